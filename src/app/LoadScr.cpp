@@ -1,0 +1,22 @@
+#include "LoadScr.h"
+
+#include "MessageBoxes.h"
+#include "Menu2.h"
+
+#include <QApplication>
+
+int RunK730Desk(int argc, char **argv)
+{
+    QApplication app(argc, argv);
+    QApplication::setOrganizationName(QStringLiteral("KAPO"));
+    QApplication::setApplicationName(QStringLiteral("K730"));
+    QApplication::setApplicationDisplayName(QString::fromLatin1(ApplicationTitle));
+    InstallMessageBoxHandler();
+
+    TMainForm mainForm;
+    MainForm = &mainForm;
+    mainForm.show();
+    const int code = app.exec();
+    MainForm = nullptr;
+    return code;
+}

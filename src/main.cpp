@@ -1,0 +1,6 @@
+#include "LoadScr.h"
+
+int main(int argc, char **argv)
+{
+    return RunK730Desk(argc, argv);
+}

@@ -1,0 +1,1 @@
+// Filled by the subsystem's own units as they are built.

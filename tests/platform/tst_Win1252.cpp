@@ -1,0 +1,32 @@
+#include "Win1252.h"
+
+#include <gtest/gtest.h>
+
+TEST(Win1252, EveryDefinedByteRoundTrips)
+{
+    QByteArray all;
+    for (int b = 0; b < 256; ++b)
+        all.append(char(b));
+    EXPECT_EQ(ToWin1252(FromWin1252(all)), all);
+}
+
+TEST(Win1252, HighBlockMapsToItsCharacters)
+{
+    struct Case {
+        unsigned char byte;
+        char16_t ch;
+    } cases[] = {{0x80, 0x20AC}, {0x85, 0x2026}, {0x8A, 0x0160}, {0x96, 0x2013},
+                 {0x99, 0x2122}, {0x9F, 0x0178}, {0xB0, 0x00B0}, {0xE9, 0x00E9}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(int(c.byte));
+        const QString s = FromWin1252(QByteArray(1, char(c.byte)));
+        ASSERT_EQ(s.size(), 1);
+        EXPECT_EQ(s[0].unicode(), c.ch);
+        EXPECT_EQ(ToWin1252(s), QByteArray(1, char(c.byte)));
+    }
+}
+
+TEST(Win1252, UnmappableCharactersBecomeQuestionMarks)
+{
+    EXPECT_EQ(ToWin1252(u"a\u4e2db\u0391"), QByteArray("a?b?"));
+}

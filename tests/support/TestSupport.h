@@ -1,0 +1,10 @@
+#pragma once
+// Shared helpers of the tests.
+
+#include <QByteArray>
+#include <QString>
+
+// "01 03 00 00" or "01030000" -> bytes.
+QByteArray HexBytes(const char *hex);
+// bytes -> "01 03 00 00" (upper-case, single blanks).
+QString ToHex(const QByteArray &bytes);
