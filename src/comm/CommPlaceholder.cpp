@@ -1,1 +1,1 @@
-// Filled by the subsystem's own units as they are built.
+// Filled by the link units as they are built.
