@@ -87,6 +87,8 @@ TEST_P(DriveSimFaults, AnswerIsChangedByTheFault)
         {"fault exception 4 node 1", [](DriveSimFaults &t) { return t.frame(1, "83 04"); }, false},
         {"fault wrong-address node 1", [](DriveSimFaults &t) { return t.frame(2, "03 04 04 B5 07 4E"); }, false},
         {"fault echo node 1", [](DriveSimFaults &t) { return t.request() + t.answer(); }, false},
+        {"fault pdu 03 02 04B5 node 1", [](DriveSimFaults &t) { return t.frame(1, "03 02 04 B5"); }, false},
+        {"fault raw 01 83 node 1", [](DriveSimFaults &) { return HexBytes("01 83"); }, false},
         {"fault bad-crc node 1",
          [](DriveSimFaults &t) {
              QByteArray bytes = t.answer();
