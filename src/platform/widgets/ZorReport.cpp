@@ -1,6 +1,8 @@
 #include "ZorReport.h"
 
 #include <QFont>
+#include <QFontDatabase>
+#include <QHash>
 #include <QLocale>
 #include <QPaintDevice>
 #include <QPainter>
@@ -15,11 +17,32 @@ constexpr double kMillimetresPerInch = 25.4;
 
 double MillimetresToUnits(double mm) { return mm / kMillimetresPerInch * kReportUnitsPerInch; }
 
+// A report font missing on this machine (Arial on Linux) is replaced by a sans serif of
+// about its width, so that texts fit their boxes as designed.
+QString AvailableFamily(const QString &family)
+{
+    static QHash<QString, QString> resolved;
+    auto it = resolved.constFind(family);
+    if (it != resolved.constEnd())
+        return *it;
+    QString chosen = family;
+    if (!QFontDatabase::hasFamily(family)) {
+        for (const char *candidate : {"Liberation Sans", "Arimo", "DejaVu Sans Condensed"}) {
+            if (QFontDatabase::hasFamily(QLatin1String(candidate))) {
+                chosen = QLatin1String(candidate);
+                break;
+            }
+        }
+    }
+    resolved.insert(family, chosen);
+    return chosen;
+}
+
 // Fonts are sized so that one report unit is one device pixel of an unscaled painter; the
 // painter's scale then takes the page to the device's resolution.
 QFont ReportFont(const QString &family, double points, const QPaintDevice *device)
 {
-    QFont font(family);
+    QFont font(AvailableFamily(family));
     font.setStyleHint(QFont::SansSerif);
     const int dpi = device ? device->logicalDpiY() : 96;
     font.setPointSizeF(points * kReportUnitsPerInch / (dpi > 0 ? dpi : 96));

@@ -18,6 +18,11 @@ QString RunHtml(const ZorTextRun &run)
 
 QString CellHtml(const ZorFlowCell &cell)
 {
+    if (!cell.picture.isNull())
+        return QStringLiteral("<img src=\"data:image/png;base64,%1\" width=\"%2\" height=\"%3\" alt=\"\">")
+            .arg(QString::fromLatin1(PngBytes(cell.picture).toBase64()))
+            .arg(qRound(cell.width))
+            .arg(qRound(cell.height));
     QString html;
     for (const ZorTextRun &run : cell.runs)
         html += RunHtml(run);
@@ -31,7 +36,9 @@ QString LineHtml(const ZorFlowLine &line, const char *cellTag)
                        : QStringLiteral("<tr>");
     const QString tag = QLatin1String(cellTag);
     for (const ZorFlowCell &cell : line.cells) {
-        const QString open = cell.span > 1 ? QStringLiteral("%1 colspan=\"%2\"").arg(tag).arg(cell.span) : tag;
+        QString open = cell.span > 1 ? QStringLiteral("%1 colspan=\"%2\"").arg(tag).arg(cell.span) : tag;
+        if (cell.fill.isValid())
+            open += QStringLiteral(" style=\"background-color:%1; width:%2px\"").arg(cell.fill.name()).arg(qRound(cell.width));
         html += QStringLiteral("<%1>%2</%3>").arg(open, CellHtml(cell), tag);
     }
     return html + QStringLiteral("</tr>\n");

@@ -2,6 +2,7 @@
 
 #include "ZorReportWriters.h"
 
+#include <QBuffer>
 #include <QPainter>
 #include <algorithm>
 
@@ -73,12 +74,41 @@ void AddDataLine(QList<ZorFlowLine> &lines, const ZorPlacedBand &band)
     lines.append(line);
 }
 
-// Texts whose middles lie within the height of a line's first text stand on that line.
+// Outside the data rows the row writers also take pictures and colour squares; frames,
+// lines and band-wide fills only dress the printed page.
+bool ExportedFree(const ZorReportObject &o, const ZorPlacedBand &band)
+{
+    if (!o.visible || o.pageOnly)
+        return false;
+    switch (o.kind) {
+    case ZorObjectKind::Text: return !o.plainText().trimmed().isEmpty();
+    case ZorObjectKind::Picture: return !o.picture.isNull();
+    case ZorObjectKind::Shape: return o.fillColor.isValid() && o.rect.width() < 0.5 * band.rect.width();
+    case ZorObjectKind::Line: break;
+    }
+    return false;
+}
+
+ZorFlowCell FreeCellOf(const ZorReportObject &o)
+{
+    if (o.kind == ZorObjectKind::Text)
+        return CellOf(o);
+    ZorFlowCell cell;
+    cell.width = o.rect.width();
+    cell.height = o.rect.height();
+    if (o.kind == ZorObjectKind::Picture)
+        cell.picture = o.picture;
+    else
+        cell.fill = o.fillColor;
+    return cell;
+}
+
+// Items whose middles lie within the height of a line's first item stand on that line.
 void AddFreeLines(QList<ZorFlowLine> &lines, const ZorPlacedBand &band)
 {
     std::vector<const ZorReportObject *> texts;
     for (const ZorReportObject &o : band.objects)
-        if (Exported(o) && !o.plainText().trimmed().isEmpty())
+        if (ExportedFree(o, band))
             texts.push_back(&o);
     std::stable_sort(texts.begin(), texts.end(), [](const ZorReportObject *a, const ZorReportObject *b) {
         return a->rect.top() < b->rect.top();
@@ -93,7 +123,7 @@ void AddFreeLines(QList<ZorFlowLine> &lines, const ZorPlacedBand &band)
         ZorFlowLine line;
         line.band = band.kind;
         for (const ZorReportObject *o : row)
-            line.cells.append(CellOf(*o));
+            line.cells.append(FreeCellOf(*o));
         lines.append(line);
     }
 }
@@ -118,6 +148,15 @@ QList<ZorFlowLine> ReportFlowLines(const ZorPreparedReport &report)
             AddFreeLines(lines, *band);
     }
     return lines;
+}
+
+QByteArray PngBytes(const QImage &image)
+{
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return bytes;
 }
 
 QImage RenderReportImage(const ZorPreparedReport &report, int page, int dotsPerInch)

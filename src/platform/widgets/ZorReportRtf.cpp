@@ -12,9 +12,10 @@ constexpr int kTwipsPerUnit = 15; // 1440 twips per inch / 96 units per inch
 // The colour table: index 0 is the automatic colour.
 class RtfColors {
 public:
-    int index(const QColor &color)
+    // Text in black takes the automatic colour; a fill always gets its own entry.
+    int index(const QColor &color, bool fill = false)
     {
-        if (!color.isValid() || color == QColor(Qt::black))
+        if (!color.isValid() || (!fill && color == QColor(Qt::black)))
             return 0;
         const QRgb key = color.rgb();
         auto it = m_index.constFind(key);
@@ -39,6 +40,14 @@ private:
 
 QByteArray CellRtf(const ZorFlowCell &cell, RtfColors &colors)
 {
+    if (!cell.picture.isNull())
+        return "{\\pict\\pngblip\\picw" + QByteArray::number(cell.picture.width()) + "\\pich"
+               + QByteArray::number(cell.picture.height()) + "\\picwgoal"
+               + QByteArray::number(qRound(cell.width * kTwipsPerUnit)) + "\\pichgoal"
+               + QByteArray::number(qRound(cell.height * kTwipsPerUnit)) + "\n"
+               + PngBytes(cell.picture).toHex() + "}";
+    if (cell.fill.isValid())
+        return "{\\chcbpat" + QByteArray::number(colors.index(cell.fill, true)) + " \\~\\~\\~\\~}";
     QByteArray out;
     for (const ZorTextRun &run : cell.runs) {
         QByteArray controls;
@@ -60,7 +69,7 @@ QByteArray RowRtf(const ZorFlowLine &line, RtfColors &colors)
     int right = 0;
     for (const ZorFlowCell &cell : line.cells) {
         if (line.background.isValid())
-            out += "\\clcbpat" + QByteArray::number(colors.index(line.background));
+            out += "\\clcbpat" + QByteArray::number(colors.index(line.background, true));
         right += qMax(1, qRound(cell.width * kTwipsPerUnit));
         out += "\\cellx" + QByteArray::number(right);
     }

@@ -11,6 +11,9 @@ struct ZorFlowCell {
     QList<ZorTextRun> runs;
     double width = 0.0; // report units
     int span = 1;       // columns of the data rows it covers (a heading over empty fields)
+    QImage picture;     // a picture (a chart) in place of text, shown at width x height
+    double height = 0.0;
+    QColor fill;        // a colour square (a signal's colour) in place of text
     QString plainText() const;
 };
 
@@ -21,6 +24,8 @@ struct ZorFlowLine {
 };
 
 QList<ZorFlowLine> ReportFlowLines(const ZorPreparedReport &report);
+// The picture of a cell as PNG bytes.
+QByteArray PngBytes(const QImage &image);
 
 // Escapes a text so that it shows as written: HTML entities; RTF control characters and
 // every non-ASCII character as \uN?. Line breaks become <br> and \line.

@@ -7,6 +7,7 @@
 #include <QMap>
 #include <QTemporaryDir>
 #include <algorithm>
+#include <cmath>
 #include <memory>
 #include <tuple>
 #include <xlsxwriter.h>
@@ -31,6 +32,9 @@ QRgb ColorKey(const QColor &c)
 {
     return c.isValid() && c != QColor(Qt::black) ? (c.rgb() & 0xFFFFFFu) | 0xFF000000u : 0;
 }
+
+// Fills keep black as a colour of its own.
+QRgb FillKey(const QColor &c) { return c.isValid() ? (c.rgb() & 0xFFFFFFu) | 0xFF000000u : 0; }
 
 Style StyleOf(const ZorTextRun &run)
 {
@@ -95,7 +99,7 @@ lxw_error WriteCell(lxw_worksheet *sheet, Formats &formats, int row, int col, co
             parts.append({style, run.text});
     }
     Style cellStyle;
-    cellStyle.background = ColorKey(background) ? ColorKey(background) : 0;
+    cellStyle.background = FillKey(cell.fill.isValid() ? cell.fill : background);
     cellStyle.wrap = cell.plainText().contains(QLatin1Char('\n'));
     if (parts.isEmpty())
         return cellStyle.background ? worksheet_write_blank(sheet, row, col, formats.get(cellStyle))
@@ -120,6 +124,21 @@ lxw_error WriteCell(lxw_worksheet *sheet, Formats &formats, int row, int col, co
         list.push_back(&t);
     list.push_back(nullptr);
     return worksheet_write_rich_string(sheet, row, col, list.data(), formats.get(cellStyle));
+}
+
+// A picture floats over the cells from its corner; the next line starts below it.
+lxw_error InsertPicture(lxw_worksheet *sheet, int row, int col, const ZorFlowCell &cell,
+                        std::vector<QByteArray> &pictures, int &rowsBelow)
+{
+    constexpr double kRowPixels = 20.0; // default row height
+    pictures.push_back(PngBytes(cell.picture));
+    lxw_image_options options{};
+    options.x_scale = cell.width / cell.picture.width();
+    options.y_scale = cell.height / cell.picture.height();
+    rowsBelow = qMax(rowsBelow, int(std::ceil(cell.height / kRowPixels)));
+    return worksheet_insert_image_buffer_opt(sheet, lxw_row_t(row), lxw_col_t(col),
+                                             reinterpret_cast<const unsigned char *>(pictures.back().constData()),
+                                             size_t(pictures.back().size()), &options);
 }
 
 } // namespace
@@ -147,8 +166,12 @@ bool WriteReportXlsx(const ZorPreparedReport &report, QByteArray &bytes, QString
 
     const QList<ZorFlowLine> lines = ReportFlowLines(report);
     bool widthsSet = false;
-    for (int r = 0; sheet && r < lines.size(); ++r) {
-        const ZorFlowLine &line = lines[r];
+    int row = 0;
+    std::vector<QByteArray> pictures; // the library reads them when the book is closed
+    pictures.reserve(size_t(lines.size()));
+    for (const ZorFlowLine &line : lines) {
+        if (!sheet)
+            break;
         const bool plainRow = std::all_of(line.cells.cbegin(), line.cells.cend(),
                                           [](const ZorFlowCell &cell) { return cell.span == 1; });
         if (!widthsSet && line.band == ZorBandKind::Data && plainRow) {
@@ -158,12 +181,16 @@ bool WriteReportXlsx(const ZorPreparedReport &report, QByteArray &bytes, QString
             widthsSet = true;
         }
         int column = 0;
+        int rowsBelow = 0;
         for (const ZorFlowCell &cell : line.cells) {
-            const lxw_error e = WriteCell(sheet, formats, r, column, cell, line.background);
+            const lxw_error e = cell.picture.isNull()
+                                    ? WriteCell(sheet, formats, row, column, cell, line.background)
+                                    : InsertPicture(sheet, row, column, cell, pictures, rowsBelow);
             if (e != LXW_NO_ERROR && status == LXW_NO_ERROR)
                 status = e;
             column += cell.span;
         }
+        row += 1 + rowsBelow;
     }
     const lxw_error closed = workbook_close(book);
     if (status == LXW_NO_ERROR)

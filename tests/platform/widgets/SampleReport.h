@@ -60,9 +60,9 @@ inline void AddRowBands(ZorReport &report)
     };
     static const Column columns[] = {
         {"ParameterLabel", "\nParameter", "PrmNumberField", 0, 74},
-        {"TitleLabel", "\nTitle", "TitleField", 74, 204},
-        {"ValueLabel", "\nValue", "ValueField", 278, 90},
-        {"InfoLabel", "\nInformation", "InfoField", 368, 282},
+        {"TitleLabel", "\nTitle", "TitleField", 74, 230},
+        {"ValueLabel", "\nValue", "ValueField", 304, 84},
+        {"InfoLabel", "\nInformation", "InfoField", 388, 262},
         {"Value2Label", "Default\nSetting", "Value2Field", 650, 90},
     };
     ZorReportBand &header = report.addBand(ZorBandKind::PageHeader, 34);

@@ -417,3 +417,68 @@ TEST_F(ZorReportTest, PreviewShowsAndCloses)
     EXPECT_TRUE(PreviewReport(report, nullptr));
     EXPECT_TRUE(messages.texts().isEmpty());
 }
+
+namespace {
+
+// A one-page report with a chart picture and signal colour squares, as the trend report has.
+void BuildChartReport(ZorReport &report)
+{
+    ZorReportBand &title = report.addBand(ZorBandKind::ReportTitle, 420);
+    title.addText("ReportTitle", {0, 0, 400, 28}, "Trend Report", true);
+    title.addPicture("CHART01", {20, 40, 700, 256});
+    for (int i = 0; i < 3; ++i) {
+        const double y = 310 + 22 * i;
+        title.addText(QStringLiteral("Label%1").arg(i + 1), {0, y, 30, 18}, QStringLiteral("%1:").arg(i + 1));
+        title.addShape(QStringLiteral("SIG%1COLOR").arg(i + 1), {32, y + 3, 12, 12}, {});
+        title.addText(QStringLiteral("SIGNAL%1").arg(i + 1), {50, y, 300, 18});
+    }
+    report.setBeforePrint([](ZorReportObject &o, const ZorPrintContext &) {
+        static const QColor colors[] = {Qt::red, Qt::blue, QColor(0, 128, 0)};
+        if (o.name == "CHART01") {
+            QImage chart(750, 275, QImage::Format_RGB32);
+            chart.fill(QColor(0, 0, 255));
+            o.picture = chart;
+        } else if (o.name.startsWith("SIG") && o.name.endsWith("COLOR")) {
+            o.fillColor = colors[o.name.mid(3, 1).toInt() - 1];
+        } else if (o.name.startsWith("SIGNAL")) {
+            o.text = QStringLiteral("Output frequency <%1> & more").arg(o.name.right(1));
+        }
+    });
+}
+
+} // namespace
+
+TEST(ZorReportPictures, PicturesAndColourSquaresReachEveryFormat)
+{
+    QTemporaryDir dir;
+    ZorReport report("Trend");
+    BuildChartReport(report);
+    ZorPreparedReport prepared;
+    ASSERT_TRUE(report.prepare(prepared));
+
+    // The page: the chart's middle is the chart's colour.
+    const ZorReportResult png = ExportPreparedReport(prepared, ZorExportFormat::Bmp, dir.filePath("t.bmp"));
+    ASSERT_TRUE(png) << png.error.toStdString();
+    const QImage page(png.files.value(0));
+    const double margin = 10 / 25.4 * 96;
+    EXPECT_EQ(QColor(page.pixel(qRound(margin + 370), qRound(margin + 168))), QColor(0, 0, 255));
+    EXPECT_EQ(QColor(page.pixel(qRound(margin + 38), qRound(margin + 319))), QColor(Qt::red));
+
+    const QString html = QString::fromUtf8(ReadAll(ExportPreparedReport(prepared, ZorExportFormat::Html, dir.filePath("t.html")).files.value(0)));
+    EXPECT_TRUE(html.contains("<img src=\"data:image/png;base64,"));
+    EXPECT_TRUE(html.contains("background-color:#0000ff"));
+    EXPECT_TRUE(html.contains("Output frequency &lt;2&gt; &amp; more"));
+
+    const QByteArray rtf = ReadAll(ExportPreparedReport(prepared, ZorExportFormat::Rtf, dir.filePath("t.rtf")).files.value(0));
+    EXPECT_TRUE(rtf.contains("{\\pict\\pngblip\\picw750\\pich275"));
+    EXPECT_TRUE(rtf.contains("\\red0\\green128\\blue0;"));
+    EXPECT_TRUE(rtf.contains("\\chcbpat"));
+
+    const QString book = ExportPreparedReport(prepared, ZorExportFormat::Xls, dir.filePath("t.xlsx")).files.value(0);
+    const QString listing = QString::fromUtf8(RunTool("unzip", {"-l", book}));
+    EXPECT_TRUE(listing.contains("xl/media/image1.png")) << listing.toStdString();
+    const QString sheet = QString::fromUtf8(RunTool("unzip", {"-p", book, "xl/worksheets/sheet1.xml"}));
+    const QString strings = QString::fromUtf8(RunTool("unzip", {"-p", book, "xl/sharedStrings.xml"}));
+    EXPECT_TRUE(strings.contains("Output frequency &lt;3&gt; &amp; more"));
+    EXPECT_TRUE(sheet.contains("<drawing "));
+}
