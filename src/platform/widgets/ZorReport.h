@@ -9,6 +9,17 @@
 // Positions and sizes are report units of 1/96 inch, relative to the band's top-left corner.
 // Texts are plain: styled parts are given as runs, never as markup, so a title or an option
 // text can hold "<", "&" or "{" and still print as written.
+//
+//   ZorReport report("Parameters");
+//   ZorReportBand &title = report.addBand(ZorBandKind::ReportTitle, 120);
+//   title.addText("ReportTitle", {0, 0, 470, 28}, {}, true);
+//   ZorReportBand &rows = report.addBand(ZorBandKind::Data, 23);
+//   rows.addText("TitleField", {32, 0, 219, 23});
+//   report.setDataRowCount(count);
+//   report.setBeforePrint([&](ZorReportObject &o, const ZorPrintContext &c) {
+//       if (o.name == "TitleField") o.text = titles[c.row];
+//   });
+//   PreviewReport(report, window);  // and PrintReport, ExportReport, CreateReportAttachment
 
 #include <QColor>
 #include <QDateTime>

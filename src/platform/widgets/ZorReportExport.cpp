@@ -4,6 +4,7 @@
 #include "SaveFileDialog.h"
 #include "ZorReportWriters.h"
 
+#include <QApplication>
 #include <QDesktopServices>
 #include <QDir>
 #include <QFileInfo>
@@ -143,6 +144,15 @@ ZorReportResult Prepare(const ZorReport &report, ZorPreparedReport &prepared)
     return ZorReportResult::success();
 }
 
+// The hourglass while a report is prepared and written.
+class WaitCursor {
+public:
+    WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
+    ~WaitCursor() { QApplication::restoreOverrideCursor(); }
+    WaitCursor(const WaitCursor &) = delete;
+    WaitCursor &operator=(const WaitCursor &) = delete;
+};
+
 // Shows a failure with its detail; done and cancelled pass silently.
 ZorReportResult Shown(ZorReportResult result, const char *text)
 {
@@ -246,15 +256,21 @@ ZorReportResult PrintPreparedReport(const ZorPreparedReport &report, QPrinter &p
         from = qBound(0, printer.fromPage() - 1, last);
         to = qBound(from, printer.toPage() > 0 ? printer.toPage() - 1 : last, last);
     }
+    // Copies the printer cannot make itself are printed one after the other.
+    const int copies = printer.supportsMultipleCopies() ? 1 : qMax(1, printer.copyCount());
     QPainter painter;
     if (!painter.begin(&printer))
         return ZorReportResult::failure(QStringLiteral("The printer could not be started."));
-    for (int page = from; page <= to; ++page) {
-        if (page > from && !printer.newPage()) {
-            painter.end();
-            return ZorReportResult::failure(QStringLiteral("The printer could not start a new page."));
+    bool first = true;
+    for (int copy = 0; copy < copies; ++copy) {
+        for (int page = from; page <= to; ++page) {
+            if (!first && !printer.newPage()) {
+                painter.end();
+                return ZorReportResult::failure(QStringLiteral("The printer could not start a new page."));
+            }
+            first = false;
+            RenderReportPage(report, page, painter);
         }
-        RenderReportPage(report, page, painter);
     }
     if (!painter.end() || printer.printerState() == QPrinter::Error)
         return ZorReportResult::failure(QStringLiteral("The printer reported an error."));
@@ -339,9 +355,13 @@ ZorReportResult ExportReport(const ZorReport &report, ZorExportFormat format, co
     path = WithReportExtension(path, format);
 
     ZorPreparedReport prepared;
-    ZorReportResult result = Prepare(report, prepared);
-    if (result)
-        result = ExportPreparedReport(prepared, format, path, options.imageDotsPerInch);
+    ZorReportResult result;
+    {
+        WaitCursor wait;
+        result = Prepare(report, prepared);
+        if (result)
+            result = ExportPreparedReport(prepared, format, path, options.imageDotsPerInch);
+    }
     if (result) {
         if (options.askFileName)
             LastExportFolder() = QFileInfo(path).absolutePath();
@@ -355,8 +375,12 @@ ZorReportResult CreateReportAttachment(const ZorReport &report, const QString &b
                                        ZorReportAttachment &attachment)
 {
     ZorPreparedReport prepared;
-    ZorReportResult result = Prepare(report, prepared);
-    if (result)
-        result = attachment.create(prepared, baseName);
+    ZorReportResult result;
+    {
+        WaitCursor wait;
+        result = Prepare(report, prepared);
+        if (result)
+            result = attachment.create(prepared, baseName);
+    }
     return Shown(result, kReportExportErrorText);
 }
