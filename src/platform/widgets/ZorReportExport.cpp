@@ -201,6 +201,11 @@ QString WithReportExtension(const QString &path, ZorExportFormat format)
     for (const QString &extension : ExtensionsOf(format))
         if (name.endsWith(extension, Qt::CaseInsensitive) && name.size() > extension.size())
             return path;
+    // The old workbook extension names the workbook we write.
+    const QString oldWorkbook = QStringLiteral(".xls");
+    if (format == ZorExportFormat::Xls && name.endsWith(oldWorkbook, Qt::CaseInsensitive)
+        && name.size() > oldWorkbook.size())
+        return path.left(path.size() - oldWorkbook.size()) + ReportExtension(format);
     return path + ReportExtension(format);
 }
 

@@ -49,7 +49,8 @@ QString ReportFileFilter(ZorExportFormat format);
 // "K730PROJECT Parameters", " Monitor", " Status", " Trend".
 QString ReportBaseName(ZorReportKind kind);
 // The path with the format's extension: kept when it has one of the format's extensions
-// (".htm" for HTML, ".jpeg" for JPEG, ".tiff" for TIFF), else the main one appended.
+// (".htm" for HTML, ".jpeg" for JPEG, ".tiff" for TIFF), ".xls" becomes ".xlsx", else the
+// main one is appended.
 QString WithReportExtension(const QString &path, ZorExportFormat format);
 // Page images: the first page is the file itself, page n (1-based) > 1 "name_n.ext".
 QString ReportPageFileName(const QString &path, int page);

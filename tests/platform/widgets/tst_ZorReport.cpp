@@ -314,7 +314,7 @@ TEST(ZorReportNames, DefaultNamesAndForcedExtensions)
         const char *out;
     } cases[] = {
         {ZorExportFormat::Pdf, "/d/a", "/d/a.pdf"},          {ZorExportFormat::Pdf, "/d/a.PDF", "/d/a.PDF"},
-        {ZorExportFormat::Xls, "/d/a.xls", "/d/a.xls.xlsx"}, {ZorExportFormat::Xls, "/d/a.xlsx", "/d/a.xlsx"},
+        {ZorExportFormat::Xls, "/d/a.XLS", "/d/a.xlsx"}, {ZorExportFormat::Xls, "/d/a.xlsx", "/d/a.xlsx"},
         {ZorExportFormat::Rtf, "/d/a.pdf", "/d/a.pdf.rtf"},  {ZorExportFormat::Html, "/d/a.htm", "/d/a.htm"},
         {ZorExportFormat::Html, "/d/a", "/d/a.html"},        {ZorExportFormat::Jpeg, "/d/a.jpeg", "/d/a.jpeg"},
         {ZorExportFormat::Jpeg, "/d/a", "/d/a.jpg"},         {ZorExportFormat::Gif, "/d/a", "/d/a.gif"},
