@@ -1,0 +1,391 @@
+#include "ZorReportExport.h"
+
+#include "Messages.h"
+#include "SaveFileDialog.h"
+#include "ZorReportWriters.h"
+
+#include <QApplication>
+#include <QDesktopServices>
+#include <QDir>
+#include <QFileInfo>
+#include <QBuffer>
+#include <QImageWriter>
+#include <QPainter>
+#include <QPdfWriter>
+#include <QPrintDialog>
+#include <QPrintPreviewDialog>
+#include <QPrinter>
+#include <QSaveFile>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QUrl>
+
+const char *const kReportExportErrorText = "An error occurred during export of the report !";
+const char *const kReportPreviewErrorText = "An error occurred during preview of the report !";
+const char *const kReportPrintErrorText = "An error occurred during printing of the report !";
+
+namespace {
+
+struct FormatInfo {
+    ZorExportFormat format;
+    const char *extensions; // the main one first
+    const char *filter;
+    const char *imageFormat; // page images: the QImageWriter format
+};
+
+constexpr FormatInfo kFormats[] = {
+    {ZorExportFormat::Pdf, ".pdf", "PDF file (*.pdf)", nullptr},
+    {ZorExportFormat::Xls, ".xlsx", "Excel workbook (*.xlsx)", nullptr},
+    {ZorExportFormat::Rtf, ".rtf", "Rich Text file (*.rtf)", nullptr},
+    {ZorExportFormat::Html, ".html .htm", "HTML file (*.html *.htm)", nullptr},
+    {ZorExportFormat::Jpeg, ".jpg .jpeg", "JPEG image (*.jpg *.jpeg)", "jpeg"},
+    {ZorExportFormat::Gif, ".gif", "GIF image (*.gif)", "gif"},
+    {ZorExportFormat::Bmp, ".bmp", "Bitmap image (*.bmp)", "bmp"},
+    {ZorExportFormat::Tiff, ".tif .tiff", "TIFF image (*.tif *.tiff)", "tiff"},
+};
+
+const FormatInfo &InfoOf(ZorExportFormat format)
+{
+    for (const FormatInfo &info : kFormats)
+        if (info.format == format)
+            return info;
+    return kFormats[0];
+}
+
+QStringList ExtensionsOf(ZorExportFormat format)
+{
+    return QString::fromLatin1(InfoOf(format).extensions).split(QLatin1Char(' '));
+}
+
+QString &LastExportFolder()
+{
+    static QString folder;
+    return folder;
+}
+
+ZorReportResult SaveBytes(const QString &path, const QByteArray &bytes)
+{
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        return ZorReportResult::failure(QStringLiteral("%1: %2").arg(QDir::toNativeSeparators(path), file.errorString()));
+    if (file.write(bytes) != bytes.size() || !file.commit())
+        return ZorReportResult::failure(QStringLiteral("%1: %2").arg(QDir::toNativeSeparators(path), file.errorString()));
+    return ZorReportResult::success({path});
+}
+
+ZorReportResult WritePdf(const ZorPreparedReport &report, const QString &path)
+{
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        return ZorReportResult::failure(QStringLiteral("%1: %2").arg(QDir::toNativeSeparators(path), file.errorString()));
+    {
+        // Qt embeds the fonts it uses.
+        QPdfWriter writer(&file);
+        writer.setPageSize(report.paper);
+        writer.setPageMargins(QMarginsF(0, 0, 0, 0));
+        writer.setResolution(600);
+        writer.setTitle(report.name);
+        writer.setCreator(QStringLiteral("K730 Desk"));
+        QPainter painter;
+        if (!painter.begin(&writer))
+            return ZorReportResult::failure(QStringLiteral("The PDF writer could not be started."));
+        for (int page = 0; page < int(report.pages.size()); ++page) {
+            if (page > 0 && !writer.newPage())
+                return ZorReportResult::failure(QStringLiteral("The PDF writer could not start a new page."));
+            RenderReportPage(report, page, painter);
+        }
+        if (!painter.end())
+            return ZorReportResult::failure(QStringLiteral("The PDF could not be completed."));
+    }
+    if (file.error() != QFileDevice::NoError || !file.commit())
+        return ZorReportResult::failure(QStringLiteral("%1: %2").arg(QDir::toNativeSeparators(path), file.errorString()));
+    return ZorReportResult::success({path});
+}
+
+ZorReportResult WriteImages(const ZorPreparedReport &report, ZorExportFormat format, const QString &path,
+                            int dotsPerInch)
+{
+    const QByteArray imageFormat = InfoOf(format).imageFormat;
+    if (format != ZorExportFormat::Gif && !QImageWriter::supportedImageFormats().contains(imageFormat))
+        return ZorReportResult::failure(
+            QStringLiteral("%1 images cannot be written: the image format plugin is missing.")
+                .arg(QString::fromLatin1(imageFormat).toUpper()));
+    QStringList files;
+    for (int page = 0; page < int(report.pages.size()); ++page) {
+        const QImage image = RenderReportImage(report, page, dotsPerInch);
+        const QString pagePath = ReportPageFileName(path, page);
+        QByteArray bytes;
+        QString error;
+        if (format == ZorExportFormat::Gif) {
+            if (!EncodeGif(image, bytes, &error))
+                return ZorReportResult::failure(error);
+        } else {
+            QBuffer buffer(&bytes);
+            buffer.open(QIODevice::WriteOnly);
+            QImageWriter writer(&buffer, imageFormat);
+            if (format == ZorExportFormat::Jpeg)
+                writer.setQuality(90);
+            if (!writer.write(image))
+                return ZorReportResult::failure(writer.errorString());
+        }
+        const ZorReportResult saved = SaveBytes(pagePath, bytes);
+        if (!saved)
+            return saved;
+        files << pagePath;
+    }
+    return ZorReportResult::success(files);
+}
+
+ZorReportResult Prepare(const ZorReport &report, ZorPreparedReport &prepared)
+{
+    QString error;
+    if (!report.prepare(prepared, &error))
+        return ZorReportResult::failure(error);
+    return ZorReportResult::success();
+}
+
+// The hourglass while a report is prepared and written.
+class WaitCursor {
+public:
+    WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
+    ~WaitCursor() { QApplication::restoreOverrideCursor(); }
+    WaitCursor(const WaitCursor &) = delete;
+    WaitCursor &operator=(const WaitCursor &) = delete;
+};
+
+// Shows a failure with its detail; done and cancelled pass silently.
+ZorReportResult Shown(ZorReportResult result, const char *text)
+{
+    if (!result.ok && !result.cancelled)
+        ShowMessageDialog(QString::fromLatin1(text) + QLatin1Char('\n') + result.error, MessageKind::Error);
+    return result;
+}
+
+} // namespace
+
+ZorReportResult ZorReportResult::success(QStringList files)
+{
+    ZorReportResult r;
+    r.ok = true;
+    r.files = std::move(files);
+    return r;
+}
+
+ZorReportResult ZorReportResult::failure(QString error)
+{
+    ZorReportResult r;
+    r.error = std::move(error);
+    return r;
+}
+
+ZorReportResult ZorReportResult::cancel()
+{
+    ZorReportResult r;
+    r.cancelled = true;
+    return r;
+}
+
+QString ReportExtension(ZorExportFormat format) { return ExtensionsOf(format).first(); }
+
+QString ReportFileFilter(ZorExportFormat format) { return QString::fromLatin1(InfoOf(format).filter); }
+
+QString ReportBaseName(ZorReportKind kind)
+{
+    static const char *const words[] = {" Parameters", " Monitor", " Status", " Trend"};
+    return QStringLiteral("K730PROJECT") + QLatin1String(words[int(kind)]);
+}
+
+QString WithReportExtension(const QString &path, ZorExportFormat format)
+{
+    const QString name = QFileInfo(path).fileName();
+    for (const QString &extension : ExtensionsOf(format))
+        if (name.endsWith(extension, Qt::CaseInsensitive) && name.size() > extension.size())
+            return path;
+    // The old workbook extension names the workbook we write.
+    const QString oldWorkbook = QStringLiteral(".xls");
+    if (format == ZorExportFormat::Xls && name.endsWith(oldWorkbook, Qt::CaseInsensitive)
+        && name.size() > oldWorkbook.size())
+        return path.left(path.size() - oldWorkbook.size()) + ReportExtension(format);
+    return path + ReportExtension(format);
+}
+
+QString ReportPageFileName(const QString &path, int page)
+{
+    if (page <= 0)
+        return path;
+    const QFileInfo info(path);
+    const QString suffix = info.suffix();
+    const QString stem = suffix.isEmpty() ? path : path.left(path.size() - suffix.size() - 1);
+    return stem + QLatin1Char('_') + QString::number(page + 1) + (suffix.isEmpty() ? QString() : QLatin1Char('.') + suffix);
+}
+
+ZorReportResult ExportPreparedReport(const ZorPreparedReport &report, ZorExportFormat format,
+                                     const QString &path, int imageDotsPerInch)
+{
+    if (report.isEmpty())
+        return ZorReportResult::failure(QStringLiteral("The report has no pages."));
+    QByteArray bytes;
+    QString error;
+    switch (format) {
+    case ZorExportFormat::Pdf:
+        return WritePdf(report, path);
+    case ZorExportFormat::Xls:
+        if (!WriteReportXlsx(report, bytes, &error))
+            return ZorReportResult::failure(error);
+        return SaveBytes(path, bytes);
+    case ZorExportFormat::Rtf:
+        return SaveBytes(path, WriteReportRtf(report));
+    case ZorExportFormat::Html:
+        return SaveBytes(path, WriteReportHtml(report));
+    case ZorExportFormat::Jpeg:
+    case ZorExportFormat::Gif:
+    case ZorExportFormat::Bmp:
+    case ZorExportFormat::Tiff:
+        return WriteImages(report, format, path, imageDotsPerInch > 0 ? imageDotsPerInch : 96);
+    }
+    return ZorReportResult::failure(QStringLiteral("Unknown export format."));
+}
+
+ZorReportResult PrintPreparedReport(const ZorPreparedReport &report, QPrinter &printer)
+{
+    if (report.isEmpty())
+        return ZorReportResult::failure(QStringLiteral("The report has no pages."));
+    printer.setFullPage(true);
+    printer.setPageSize(report.paper);
+    printer.setPageMargins(QMarginsF(0, 0, 0, 0));
+    printer.setDocName(report.name);
+    const int last = int(report.pages.size()) - 1;
+    int from = 0;
+    int to = last;
+    if (printer.printRange() == QPrinter::PageRange && printer.fromPage() > 0) {
+        from = qBound(0, printer.fromPage() - 1, last);
+        to = qBound(from, printer.toPage() > 0 ? printer.toPage() - 1 : last, last);
+    }
+    // Copies the printer cannot make itself are printed one after the other.
+    const int copies = printer.supportsMultipleCopies() ? 1 : qMax(1, printer.copyCount());
+    QPainter painter;
+    if (!painter.begin(&printer))
+        return ZorReportResult::failure(QStringLiteral("The printer could not be started."));
+    bool first = true;
+    for (int copy = 0; copy < copies; ++copy) {
+        for (int page = from; page <= to; ++page) {
+            if (!first && !printer.newPage()) {
+                painter.end();
+                return ZorReportResult::failure(QStringLiteral("The printer could not start a new page."));
+            }
+            first = false;
+            RenderReportPage(report, page, painter);
+        }
+    }
+    if (!painter.end() || printer.printerState() == QPrinter::Error)
+        return ZorReportResult::failure(QStringLiteral("The printer reported an error."));
+    return ZorReportResult::success();
+}
+
+ZorReportAttachment::ZorReportAttachment() = default;
+ZorReportAttachment::~ZorReportAttachment() = default;
+
+void ZorReportAttachment::release()
+{
+    m_path.clear();
+    m_dir.reset();
+}
+
+ZorReportResult ZorReportAttachment::create(const ZorPreparedReport &report, const QString &baseName)
+{
+    release();
+    auto dir = std::make_unique<QTemporaryDir>(QDir::temp().filePath(QStringLiteral("k730mail-XXXXXX")));
+    if (!dir->isValid())
+        return ZorReportResult::failure(QStringLiteral("No private temporary folder: %1").arg(dir->errorString()));
+    const QString path = dir->filePath(baseName + ReportExtension(ZorExportFormat::Pdf));
+    ZorReportResult result = ExportPreparedReport(report, ZorExportFormat::Pdf, path);
+    if (result) {
+        m_dir = std::move(dir);
+        m_path = path;
+    }
+    return result;
+}
+
+ZorReportResult PreviewReport(const ZorReport &report, QWidget *parent)
+{
+    ZorPreparedReport prepared;
+    ZorReportResult result = Prepare(report, prepared);
+    if (!result)
+        return Shown(result, kReportPreviewErrorText);
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setPageSize(prepared.paper);
+    QPrintPreviewDialog dialog(&printer, parent);
+    dialog.setWindowTitle(report.name());
+    dialog.resize(900, 1000);
+    QObject::connect(&dialog, &QPrintPreviewDialog::paintRequested, &dialog, [&](QPrinter *target) {
+        const ZorReportResult painted = PrintPreparedReport(prepared, *target);
+        if (!painted && result)
+            result = painted;
+    });
+    dialog.exec();
+    return Shown(result, kReportPreviewErrorText);
+}
+
+ZorReportResult PrintReport(const ZorReport &report, QWidget *parent)
+{
+    ZorPreparedReport prepared;
+    ZorReportResult result = Prepare(report, prepared);
+    if (!result)
+        return Shown(result, kReportPrintErrorText);
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setPageSize(prepared.paper);
+    QPrintDialog dialog(&printer, parent);
+    dialog.setMinMax(1, int(prepared.pages.size()));
+    if (dialog.exec() != QDialog::Accepted)
+        return ZorReportResult::cancel();
+    return Shown(PrintPreparedReport(prepared, printer), kReportPrintErrorText);
+}
+
+ZorReportResult ExportReport(const ZorReport &report, ZorExportFormat format, const QString &baseName,
+                             QWidget *parent, const ZorExportOptions &options)
+{
+    QString path = options.fileName;
+    if (path.isEmpty()) {
+        QString folder = options.folder.isEmpty() ? LastExportFolder() : options.folder;
+        if (folder.isEmpty())
+            folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+        path = QDir(folder).filePath(baseName + ReportExtension(format));
+    }
+    if (options.askFileName) {
+        path = AskSaveFileName(parent, {QStringLiteral("Export Report"), WithReportExtension(path, format),
+                                        ReportFileFilter(format)});
+        if (path.isEmpty())
+            return ZorReportResult::cancel();
+    }
+    path = WithReportExtension(path, format);
+
+    ZorPreparedReport prepared;
+    ZorReportResult result;
+    {
+        WaitCursor wait;
+        result = Prepare(report, prepared);
+        if (result)
+            result = ExportPreparedReport(prepared, format, path, options.imageDotsPerInch);
+    }
+    if (result) {
+        if (options.askFileName)
+            LastExportFolder() = QFileInfo(path).absolutePath();
+        if (options.openAfterExport)
+            QDesktopServices::openUrl(QUrl::fromLocalFile(result.files.value(0)));
+    }
+    return Shown(result, kReportExportErrorText);
+}
+
+ZorReportResult CreateReportAttachment(const ZorReport &report, const QString &baseName,
+                                       ZorReportAttachment &attachment)
+{
+    ZorPreparedReport prepared;
+    ZorReportResult result;
+    {
+        WaitCursor wait;
+        result = Prepare(report, prepared);
+        if (result)
+            result = attachment.create(prepared, baseName);
+    }
+    return Shown(result, kReportExportErrorText);
+}

@@ -1,0 +1,95 @@
+#pragma once
+// What the screens do with a report: preview, print, export in eight formats and export a
+// PDF for mailing. Every failure comes back to the caller as a result with its text; the
+// commands also show it to the user through ShowMessageDialog. Files are written through
+// QSaveFile, so a failed export leaves an existing file as it was.
+
+#include "ZorReport.h"
+
+#include <QStringList>
+#include <memory>
+
+class QPrinter;
+class QTemporaryDir;
+class QWidget;
+
+enum class ZorExportFormat { Pdf, Xls, Rtf, Html, Jpeg, Gif, Bmp, Tiff };
+constexpr ZorExportFormat kAllExportFormats[] = {
+    ZorExportFormat::Pdf,  ZorExportFormat::Xls, ZorExportFormat::Rtf, ZorExportFormat::Html,
+    ZorExportFormat::Jpeg, ZorExportFormat::Gif, ZorExportFormat::Bmp, ZorExportFormat::Tiff,
+};
+
+// Whose report it is; names the default file.
+enum class ZorReportKind { Parameters, Monitor, Status, Trend };
+
+struct ZorReportResult {
+    bool ok = false;
+    bool cancelled = false; // a dialog was closed: neither done nor failed
+    QString error;
+    QStringList files;      // written files (one per page for the page images)
+    explicit operator bool() const { return ok; }
+
+    static ZorReportResult success(QStringList files = {});
+    static ZorReportResult failure(QString error);
+    static ZorReportResult cancel();
+};
+
+struct ZorExportOptions {
+    bool askFileName = true;      // show the save dialog with the default name
+    QString fileName;             // full path; empty: folder + base name + extension
+    QString folder;               // empty: the folder of the last export, else the documents folder
+    bool openAfterExport = false; // hand the file to the desktop's viewer
+    int imageDotsPerInch = 96;    // page images
+};
+
+// ".pdf", ".xlsx", ".rtf", ".html", ".jpg", ".gif", ".bmp", ".tif".
+QString ReportExtension(ZorExportFormat format);
+// The save dialog's filter, e.g. "PDF file (*.pdf)".
+QString ReportFileFilter(ZorExportFormat format);
+// "K730PROJECT Parameters", " Monitor", " Status", " Trend".
+QString ReportBaseName(ZorReportKind kind);
+// The path with the format's extension: kept when it has one of the format's extensions
+// (".htm" for HTML, ".jpeg" for JPEG, ".tiff" for TIFF), ".xls" becomes ".xlsx", else the
+// main one is appended.
+QString WithReportExtension(const QString &path, ZorExportFormat format);
+// Page images: the first page is the file itself, page n (1-based) > 1 "name_n.ext".
+QString ReportPageFileName(const QString &path, int page);
+
+// --- Without user interface ---------------------------------------------------------------
+ZorReportResult ExportPreparedReport(const ZorPreparedReport &report, ZorExportFormat format,
+                                     const QString &path, int imageDotsPerInch = 96);
+// Prints on a printer set up by the caller (its page range is honoured).
+ZorReportResult PrintPreparedReport(const ZorPreparedReport &report, QPrinter &printer);
+
+// The PDF of a report in a private temporary folder, for a mail attachment. The folder and
+// the file live as long as the attachment (or until release()).
+class ZorReportAttachment {
+public:
+    ZorReportAttachment();
+    ~ZorReportAttachment();
+    ZorReportAttachment(const ZorReportAttachment &) = delete;
+    ZorReportAttachment &operator=(const ZorReportAttachment &) = delete;
+
+    // Exports "<private folder>/<baseName>.pdf"; an earlier attachment is released first.
+    ZorReportResult create(const ZorPreparedReport &report, const QString &baseName);
+    QString path() const { return m_path; }
+    bool isValid() const { return !m_path.isEmpty(); }
+    void release();
+
+private:
+    std::unique_ptr<QTemporaryDir> m_dir;
+    QString m_path;
+};
+
+// --- The commands of the screens: prepare afresh, ask, and show every failure ----------------
+ZorReportResult PreviewReport(const ZorReport &report, QWidget *parent);
+ZorReportResult PrintReport(const ZorReport &report, QWidget *parent);
+ZorReportResult ExportReport(const ZorReport &report, ZorExportFormat format, const QString &baseName,
+                             QWidget *parent, const ZorExportOptions &options = {});
+ZorReportResult CreateReportAttachment(const ZorReport &report, const QString &baseName,
+                                       ZorReportAttachment &attachment);
+
+// The texts shown for failures (the detail follows on a new line).
+extern const char *const kReportExportErrorText;  // "An error occurred during export of the report !"
+extern const char *const kReportPreviewErrorText;
+extern const char *const kReportPrintErrorText;

@@ -1,0 +1,42 @@
+#pragma once
+// The writers behind the report exports. The row writers (spreadsheet, HTML, RTF) see the
+// prepared report as lines of cells: a data row is one line with one cell per field; the
+// other bands are cut into lines of texts that stand side by side.
+
+#include "ZorReport.h"
+
+#include <QByteArray>
+
+struct ZorFlowCell {
+    QList<ZorTextRun> runs;
+    double width = 0.0; // report units
+    int span = 1;       // columns of the data rows it covers (a heading over empty fields)
+    QImage picture;     // a picture (a chart) in place of text, shown at width x height
+    double height = 0.0;
+    QColor fill;        // a colour square (a signal's colour) in place of text
+    QString plainText() const;
+};
+
+struct ZorFlowLine {
+    ZorBandKind band = ZorBandKind::Data;
+    QList<ZorFlowCell> cells;
+    QColor background; // invalid: none
+};
+
+QList<ZorFlowLine> ReportFlowLines(const ZorPreparedReport &report);
+// The picture of a cell as PNG bytes.
+QByteArray PngBytes(const QImage &image);
+
+// Escapes a text so that it shows as written: HTML entities; RTF control characters and
+// every non-ASCII character as \uN?. Line breaks become <br> and \line.
+QString HtmlEscape(const QString &text);
+QByteArray RtfEscape(const QString &text);
+
+QByteArray WriteReportHtml(const ZorPreparedReport &report);
+QByteArray WriteReportRtf(const ZorPreparedReport &report);
+// Writes the workbook bytes; returns false and sets the error text when the library fails.
+bool WriteReportXlsx(const ZorPreparedReport &report, QByteArray &bytes, QString *error);
+// One page as an image of the given resolution, white paper.
+QImage RenderReportImage(const ZorPreparedReport &report, int page, int dotsPerInch);
+// Quantises to a 256-colour palette and encodes a GIF; false with the error text on failure.
+bool EncodeGif(const QImage &image, QByteArray &bytes, QString *error);

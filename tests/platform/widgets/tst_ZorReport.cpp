@@ -1,0 +1,484 @@
+// The report engine: layout over pages, and every export checked with a reader of its own.
+
+#include "Messages.h"
+#include "SampleReport.h"
+#include "SaveFileDialog.h"
+#include "ZorReportExport.h"
+#include "ZorReportWriters.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QFileInfo>
+#include <QImage>
+#include <QPrinter>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QWidget>
+#include <cstdio>
+#include <gtest/gtest.h>
+
+namespace {
+
+// Output of a command-line reader; empty when it cannot run.
+QByteArray RunTool(const QString &program, const QStringList &arguments)
+{
+    QProcess process;
+    process.start(program, arguments);
+    if (!process.waitForFinished(60000) || process.exitCode() != 0)
+        return {};
+    return process.readAllStandardOutput();
+}
+
+QByteArray ReadAll(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+class ZorReportTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(dir.isValid());
+        // K730_KEEP_REPORTS=1 keeps the exported files to look at.
+        if (qEnvironmentVariableIsSet("K730_KEEP_REPORTS")) {
+            dir.setAutoRemove(false);
+            std::printf("exports in %s\n", qPrintable(dir.path()));
+        }
+        sample::BuildSampleReport(report);
+        ASSERT_TRUE(report.prepare(prepared));
+    }
+    QString path(const QString &name) const { return dir.filePath(name); }
+    ZorReportResult exportTo(ZorExportFormat format, const QString &name)
+    {
+        return ExportPreparedReport(prepared, format, path(name + ReportExtension(format)));
+    }
+
+    QTemporaryDir dir;
+    ZorReport report{"Parameters"};
+    ZorPreparedReport prepared;
+};
+
+int CountDataRows(const ZorPreparedReport &report)
+{
+    int rows = 0;
+    for (const ZorPreparedPage &page : report.pages)
+        for (const ZorPlacedBand &band : page.bands)
+            rows += band.kind == ZorBandKind::Data;
+    return rows;
+}
+
+const ZorReportObject *Find(const ZorPlacedBand &band, const QString &name)
+{
+    for (const ZorReportObject &o : band.objects)
+        if (o.name == name)
+            return &o;
+    return nullptr;
+}
+
+} // namespace
+
+TEST_F(ZorReportTest, RowsFlowOverPagesWithHeaderAndFooterOnEach)
+{
+    const int pages = int(prepared.pages.size());
+    ASSERT_GE(pages, 3);
+    ASSERT_LE(pages, 6);
+    EXPECT_EQ(CountDataRows(prepared), sample::kRows);
+    const double bottom = prepared.pageSize.height() - 10 / 25.4 * 96;
+    int expectedRow = 0;
+    for (int p = 0; p < pages; ++p) {
+        const auto &bands = prepared.pages[size_t(p)].bands;
+        EXPECT_EQ(bands.front().kind, p == 0 ? ZorBandKind::ReportTitle : ZorBandKind::PageHeader);
+        EXPECT_EQ(bands.back().kind, ZorBandKind::PageFooter);
+        const ZorReportObject *number = Find(bands.back(), "PageNumber");
+        ASSERT_TRUE(number);
+        EXPECT_EQ(number->text, QStringLiteral("Page %1 of %2").arg(p + 1).arg(pages));
+        EXPECT_TRUE(number->pageOnly);
+        EXPECT_NEAR(bands.back().rect.bottom(), bottom, 0.01);
+        for (const ZorPlacedBand &band : bands) {
+            if (band.kind != ZorBandKind::Data)
+                continue;
+            EXPECT_EQ(band.row, expectedRow++);
+            EXPECT_LE(band.rect.bottom(), bands.back().rect.top() + 0.01) << "row overlaps the footer";
+        }
+    }
+}
+
+TEST_F(ZorReportTest, CallbackFillsEveryRowAndDatesAreExpanded)
+{
+    const auto &title = prepared.pages[0].bands[0];
+    EXPECT_EQ(Find(title, "ReportTitle")->text, "Parameter Settings Report (Program)");
+    EXPECT_TRUE(Find(title, "Date")->text.contains("09:30:05"));
+    const ZorPlacedBand *row3 = nullptr;
+    for (const ZorPlacedBand &band : prepared.pages[0].bands)
+        if (band.row == 3)
+            row3 = &band;
+    ASSERT_TRUE(row3);
+    ASSERT_TRUE(sample::IsModified(3));
+    const ZorReportObject *mark = Find(*row3, "PrmNumberField");
+    EXPECT_EQ(mark->runs.first().text, "*");
+    EXPECT_EQ(mark->runs.first().color, QColor(Qt::red));
+    EXPECT_EQ(Find(*row3, "TitleField")->plainText(), "Deceleration time of the second ... [M]");
+    EXPECT_EQ(Find(*row3, "Stripe")->fillColor, QColor(0xC0, 0xC0, 0xC0));
+}
+
+TEST(ZorReportLayout, StretchingTextGrowsItsBoxAndMovesWhatIsBelow)
+{
+    ZorReport report;
+    ZorReportBand &band = report.addBand(ZorBandKind::ReportTitle, 100);
+    band.addShape("Box", {0, 10, 300, 40}, {}, true);
+    ZorReportObject &memo = band.addText("Memo", {2, 12, 296, 20});
+    memo.stretch = true;
+    memo.wordWrap = true;
+    band.addText("Below", {0, 60, 100, 20}, "below");
+    band.addText("Beside", {0, 0, 100, 10}, "above");
+    report.setBeforePrint([](ZorReportObject &o, const ZorPrintContext &) {
+        if (o.name == "Memo")
+            o.text = "one\rtwo\rthree\rfour\rfive\rsix";
+    });
+    ZorPreparedReport prepared;
+    ASSERT_TRUE(report.prepare(prepared));
+    const ZorPlacedBand &placed = prepared.pages[0].bands[0];
+    const double grown = Find(placed, "Memo")->rect.height() - 20;
+    ASSERT_GT(grown, 40); // six lines need far more than 20 units
+    EXPECT_NEAR(placed.rect.height(), 100 + grown, 0.01);
+    EXPECT_NEAR(Find(placed, "Box")->rect.height(), 40 + grown, 0.01);
+    EXPECT_NEAR(Find(placed, "Below")->rect.top() - placed.rect.top(), 60 + grown, 0.01);
+    EXPECT_NEAR(Find(placed, "Beside")->rect.top() - placed.rect.top(), 0, 0.01);
+}
+
+TEST(ZorReportLayout, ALayoutThatCannotFitIsRefused)
+{
+    ZorReport report;
+    report.addBand(ZorBandKind::PageHeader, 600);
+    report.addBand(ZorBandKind::PageFooter, 600);
+    ZorPreparedReport prepared;
+    QString error;
+    EXPECT_FALSE(report.prepare(prepared, &error));
+    EXPECT_FALSE(error.isEmpty());
+}
+
+TEST(ZorReportLayout, NoDataRowsStillGivesOnePage)
+{
+    ZorReport report;
+    sample::BuildSampleReport(report, 0);
+    ZorPreparedReport prepared;
+    ASSERT_TRUE(report.prepare(prepared));
+    EXPECT_EQ(prepared.pages.size(), 1u);
+}
+
+TEST_F(ZorReportTest, PdfHoldsTheTextsOnEveryPage)
+{
+    const ZorReportResult result = exportTo(ZorExportFormat::Pdf, "report");
+    ASSERT_TRUE(result) << result.error.toStdString();
+    const QString text = QString::fromUtf8(RunTool("pdftotext", {"-layout", result.files.value(0), "-"}));
+    ASSERT_FALSE(text.isEmpty()) << "pdftotext could not read the PDF";
+    EXPECT_EQ(text.count(QLatin1Char('\f')), int(prepared.pages.size()));
+    for (const QString &expected :
+         {QString("Parameter Settings Report (Program)"), QString("Program (K730 Selected / Connected):"),
+          QString("Pump <station> & \"3\""), QString("Commissioning of pump station 3"), QString("P1.01"),
+          QString("P6.19"), sample::kMarkupText, sample::ShortTitle(sample::kLongTitle),
+          QString("Page 1 of %1").arg(prepared.pages.size()), QString("KAPO K730 Desk Software")})
+        EXPECT_TRUE(text.contains(expected)) << expected.toStdString();
+}
+
+TEST_F(ZorReportTest, PageImagesLoadWithThePageSize)
+{
+    const QSize pageSize(qRound(prepared.pageSize.width()), qRound(prepared.pageSize.height()));
+    for (ZorExportFormat format :
+         {ZorExportFormat::Jpeg, ZorExportFormat::Bmp, ZorExportFormat::Tiff, ZorExportFormat::Gif}) {
+        const ZorReportResult result = exportTo(format, "page");
+        ASSERT_TRUE(result) << ReportExtension(format).toStdString() << ": " << result.error.toStdString();
+        ASSERT_EQ(result.files.size(), int(prepared.pages.size()));
+        EXPECT_EQ(result.files.value(1), path("page_2" + ReportExtension(format)));
+        for (const QString &file : result.files) {
+            const QImage image(file);
+            ASSERT_FALSE(image.isNull()) << file.toStdString();
+            EXPECT_EQ(image.size(), pageSize) << file.toStdString();
+        }
+        // Ink on the page: the first page is not blank paper.
+        const QImage first(result.files.first());
+        int dark = 0;
+        for (int y = 0; y < first.height(); y += 2)
+            for (int x = 0; x < first.width(); x += 2)
+                dark += qGray(first.pixel(x, y)) < 128;
+        EXPECT_GT(dark, 500) << ReportExtension(format).toStdString();
+    }
+}
+
+TEST_F(ZorReportTest, WorkbookHoldsOneRowPerReportRow)
+{
+    const ZorReportResult result = exportTo(ZorExportFormat::Xls, "book");
+    ASSERT_TRUE(result) << result.error.toStdString();
+    EXPECT_TRUE(result.files.value(0).endsWith(".xlsx"));
+    EXPECT_TRUE(ReadAll(result.files.value(0)).startsWith("PK")); // a zip container
+    const QString strings = QString::fromUtf8(RunTool("unzip", {"-p", result.files.value(0), "xl/sharedStrings.xml"}));
+    const QString sheet = QString::fromUtf8(RunTool("unzip", {"-p", result.files.value(0), "xl/worksheets/sheet1.xml"}));
+    ASSERT_FALSE(strings.isEmpty()) << "unzip could not read the workbook";
+    for (const char *expected : {"Parameter Settings Report (Program)", "P6.19", "Parameter title 119",
+                                 "&lt;b&gt;&amp;\"' {x} \\ 40 °C", "Pump &lt;station&gt;"})
+        EXPECT_TRUE(strings.contains(QString::fromUtf8(expected))) << expected;
+    EXPECT_FALSE(strings.contains("<b>&")) << "data text turned into markup";
+    EXPECT_FALSE(strings.contains("Page 1 of")); // page numbers belong to printed pages
+    // Title lines, the column header and the 120 data rows, each its own sheet row.
+    EXPECT_GE(sheet.count("<row "), sample::kRows + 2);
+}
+
+TEST_F(ZorReportTest, HtmlEscapesEveryTextAndKeepsTheStyles)
+{
+    const ZorReportResult result = exportTo(ZorExportFormat::Html, "page");
+    ASSERT_TRUE(result) << result.error.toStdString();
+    const QString html = QString::fromUtf8(ReadAll(result.files.value(0)));
+    EXPECT_TRUE(html.contains("&lt;b&gt;&amp;&quot;&#39; {x} \\ 40 °C"));
+    EXPECT_TRUE(html.contains("Pump &lt;station&gt; &amp; &quot;3&quot;"));
+    EXPECT_TRUE(html.contains("Line 2 {left} &amp; &lt;right&gt;"));
+    EXPECT_FALSE(html.contains("<b>&")) << "data text turned into markup";
+    EXPECT_FALSE(html.contains("<station>"));
+    EXPECT_TRUE(html.contains("<span style=\"color:#ff0000\"><b>*</b></span>"));
+    EXPECT_TRUE(html.contains("<th><b>Default<br>Setting</b></th>"));
+    EXPECT_TRUE(html.contains("background-color:#c0c0c0"));
+    // A group heading runs over the empty fields beside it.
+    EXPECT_TRUE(html.contains("<td colspan=\"4\"><b><u>Group 2: Motor &amp; Drive &lt;2&gt;</u></b></td><td></td></tr>"));
+    EXPECT_EQ(html.count("<tr"), html.count("</tr>"));
+    EXPECT_GE(html.count("<tr"), sample::kRows + 1);
+}
+
+TEST_F(ZorReportTest, RtfEscapesEveryTextAndStaysAscii)
+{
+    const ZorReportResult result = exportTo(ZorExportFormat::Rtf, "page");
+    ASSERT_TRUE(result) << result.error.toStdString();
+    const QByteArray rtf = ReadAll(result.files.value(0));
+    ASSERT_TRUE(rtf.startsWith("{\\rtf1"));
+    for (char c : rtf)
+        ASSERT_TRUE(uchar(c) < 0x80) << "non-ASCII byte in RTF";
+    EXPECT_TRUE(rtf.contains("<b>&\"' \\{x\\} \\\\ 40 \\u176?C"));
+    EXPECT_TRUE(rtf.contains("Line 2 \\{left\\} & <right>"));
+    EXPECT_FALSE(rtf.contains("{x}"));
+    EXPECT_TRUE(rtf.contains("{Parameter title 119}")); // no blank crept in before a plain run
+    EXPECT_TRUE(rtf.contains("\\red255\\green0\\blue0"));
+    // Braces balance: no text opened or closed a group.
+    int depth = 0;
+    for (int i = 0; i < rtf.size(); ++i) {
+        if (rtf[i] == '\\') {
+            ++i;
+            continue;
+        }
+        depth += rtf[i] == '{' ? 1 : rtf[i] == '}' ? -1 : 0;
+        ASSERT_GE(depth, 0);
+    }
+    EXPECT_EQ(depth, 0);
+    EXPECT_EQ(rtf.count("\\row"), sample::kRows + 1);
+}
+
+TEST(ZorReportEscape, TextsNeverBecomeMarkup)
+{
+    EXPECT_EQ(HtmlEscape("a<b>&\"'c\r\nd"), "a&lt;b&gt;&amp;&quot;&#39;c<br>d");
+    EXPECT_EQ(RtfEscape("{\\}\r\n°\xE2\x82\xAC"), "\\{\\\\\\}\\line \\u176?\\u8364?");
+    EXPECT_EQ(RtfEscape(QString::fromUtf8("\xF0\x9F\x98\x80")), "\\u-10179?\\u-8704?");
+}
+
+TEST_F(ZorReportTest, EveryFormatReportsAnUnwritableFolder)
+{
+    // A folder that is a file cannot be created, whoever runs the tests.
+    QFile blocker(path("blocker"));
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    for (ZorExportFormat format : kAllExportFormats) {
+        const ZorReportResult result = ExportPreparedReport(prepared, format, path("blocker/r" + ReportExtension(format)));
+        EXPECT_FALSE(result.ok) << ReportExtension(format).toStdString();
+        EXPECT_FALSE(result.error.isEmpty()) << ReportExtension(format).toStdString();
+    }
+}
+
+TEST_F(ZorReportTest, AFailedExportKeepsTheOldFile)
+{
+    QFile old(path("keep.pdf"));
+    ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+    old.write("old");
+    old.close();
+    ZorPreparedReport empty;
+    EXPECT_FALSE(ExportPreparedReport(empty, ZorExportFormat::Pdf, path("keep.pdf")));
+    EXPECT_EQ(ReadAll(path("keep.pdf")), "old");
+}
+
+TEST(ZorReportNames, DefaultNamesAndForcedExtensions)
+{
+    EXPECT_EQ(ReportBaseName(ZorReportKind::Parameters), "K730PROJECT Parameters");
+    EXPECT_EQ(ReportBaseName(ZorReportKind::Monitor), "K730PROJECT Monitor");
+    EXPECT_EQ(ReportBaseName(ZorReportKind::Status), "K730PROJECT Status");
+    EXPECT_EQ(ReportBaseName(ZorReportKind::Trend), "K730PROJECT Trend");
+    const struct {
+        ZorExportFormat format;
+        const char *in;
+        const char *out;
+    } cases[] = {
+        {ZorExportFormat::Pdf, "/d/a", "/d/a.pdf"},          {ZorExportFormat::Pdf, "/d/a.PDF", "/d/a.PDF"},
+        {ZorExportFormat::Xls, "/d/a.XLS", "/d/a.xlsx"}, {ZorExportFormat::Xls, "/d/a.xlsx", "/d/a.xlsx"},
+        {ZorExportFormat::Rtf, "/d/a.pdf", "/d/a.pdf.rtf"},  {ZorExportFormat::Html, "/d/a.htm", "/d/a.htm"},
+        {ZorExportFormat::Html, "/d/a", "/d/a.html"},        {ZorExportFormat::Jpeg, "/d/a.jpeg", "/d/a.jpeg"},
+        {ZorExportFormat::Jpeg, "/d/a", "/d/a.jpg"},         {ZorExportFormat::Gif, "/d/a", "/d/a.gif"},
+        {ZorExportFormat::Bmp, "/d/a", "/d/a.bmp"},          {ZorExportFormat::Tiff, "/d/a.tiff", "/d/a.tiff"},
+        {ZorExportFormat::Tiff, "/d/a", "/d/a.tif"},         {ZorExportFormat::Pdf, "/d/.pdf", "/d/.pdf.pdf"},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(WithReportExtension(c.in, c.format), c.out) << c.in;
+    EXPECT_EQ(ReportPageFileName("/d/K730PROJECT Parameters.jpg", 0), "/d/K730PROJECT Parameters.jpg");
+    EXPECT_EQ(ReportPageFileName("/d/K730PROJECT Parameters.jpg", 2), "/d/K730PROJECT Parameters_3.jpg");
+}
+
+TEST_F(ZorReportTest, ExportAsksForTheFileAndForcesTheExtension)
+{
+    ScopedSaveFileAnswerer files;
+    ScopedMessageAnswerer messages;
+    files.answer(path("chosen"));
+    ZorExportOptions options;
+    options.folder = dir.path();
+    const ZorReportResult result =
+        ExportReport(report, ZorExportFormat::Xls, ReportBaseName(ZorReportKind::Parameters), nullptr, options);
+    ASSERT_TRUE(result) << result.error.toStdString();
+    ASSERT_EQ(files.requests().size(), 1);
+    EXPECT_EQ(files.requests()[0].suggestedPath, path("K730PROJECT Parameters.xlsx"));
+    EXPECT_EQ(files.requests()[0].filter, "Excel workbook (*.xlsx)");
+    EXPECT_EQ(result.files, QStringList{path("chosen.xlsx")});
+    EXPECT_TRUE(QFileInfo::exists(path("chosen.xlsx")));
+    EXPECT_TRUE(messages.texts().isEmpty());
+}
+
+TEST_F(ZorReportTest, CancelledDialogIsNeitherDoneNorAnError)
+{
+    ScopedSaveFileAnswerer files; // no answer: cancelled
+    ScopedMessageAnswerer messages;
+    const ZorReportResult result = ExportReport(report, ZorExportFormat::Pdf, "x", nullptr);
+    EXPECT_FALSE(result.ok);
+    EXPECT_TRUE(result.cancelled);
+    EXPECT_TRUE(messages.texts().isEmpty());
+}
+
+TEST_F(ZorReportTest, ExportWithoutDialogWritesTheNamedFileAndShowsFailures)
+{
+    ScopedSaveFileAnswerer files;
+    ScopedMessageAnswerer messages;
+    ZorExportOptions options;
+    options.askFileName = false;
+    options.folder = dir.path();
+    ZorReportResult result = ExportReport(report, ZorExportFormat::Rtf, ReportBaseName(ZorReportKind::Status), nullptr, options);
+    ASSERT_TRUE(result) << result.error.toStdString();
+    EXPECT_EQ(result.files, QStringList{path("K730PROJECT Status.rtf")});
+    EXPECT_TRUE(files.requests().isEmpty());
+
+    options.folder = path("missing/deeper");
+    result = ExportReport(report, ZorExportFormat::Pdf, "r", nullptr, options);
+    EXPECT_FALSE(result.ok);
+    ASSERT_EQ(messages.requests().size(), 1);
+    EXPECT_TRUE(messages.texts()[0].startsWith(QString(kReportExportErrorText) + "\n"));
+    EXPECT_TRUE(messages.texts()[0].contains(result.error));
+    EXPECT_EQ(messages.requests()[0].kind, MessageKind::Error);
+}
+
+TEST_F(ZorReportTest, MailAttachmentLivesInAPrivateFolderUntilReleased)
+{
+    ZorReportAttachment first;
+    ZorReportAttachment second;
+    ASSERT_TRUE(CreateReportAttachment(report, ReportBaseName(ZorReportKind::Parameters), first));
+    ASSERT_TRUE(CreateReportAttachment(report, ReportBaseName(ZorReportKind::Parameters), second));
+    const QFileInfo info(first.path());
+    EXPECT_EQ(info.fileName(), "K730PROJECT Parameters.pdf");
+    EXPECT_TRUE(info.exists());
+    EXPECT_NE(info.absolutePath(), QFileInfo(second.path()).absolutePath());
+    EXPECT_NE(QDir(info.absolutePath()), QDir::temp());
+    EXPECT_EQ(QFile::permissions(info.absolutePath()) & (QFile::ReadOther | QFile::ReadGroup), QFile::Permissions());
+    EXPECT_TRUE(ReadAll(first.path()).startsWith("%PDF"));
+    const QString folder = info.absolutePath();
+    first.release();
+    EXPECT_FALSE(first.isValid());
+    EXPECT_FALSE(QFileInfo::exists(folder));
+    EXPECT_TRUE(QFileInfo::exists(second.path()));
+}
+
+TEST_F(ZorReportTest, PrintsOnAPrinter)
+{
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(path("printed.pdf"));
+    ASSERT_TRUE(PrintPreparedReport(prepared, printer));
+    const QString text = QString::fromUtf8(RunTool("pdftotext", {path("printed.pdf"), "-"}));
+    EXPECT_EQ(text.count(QLatin1Char('\f')), int(prepared.pages.size()));
+    EXPECT_TRUE(text.contains("Parameter Settings Report (Program)"));
+}
+
+TEST_F(ZorReportTest, PreviewShowsAndCloses)
+{
+    ScopedMessageAnswerer messages;
+    QTimer::singleShot(200, [] {
+        if (QWidget *dialog = QApplication::activeModalWidget())
+            dialog->close();
+    });
+    EXPECT_TRUE(PreviewReport(report, nullptr));
+    EXPECT_TRUE(messages.texts().isEmpty());
+}
+
+namespace {
+
+// A one-page report with a chart picture and signal colour squares, as the trend report has.
+void BuildChartReport(ZorReport &report)
+{
+    ZorReportBand &title = report.addBand(ZorBandKind::ReportTitle, 420);
+    title.addText("ReportTitle", {0, 0, 400, 28}, "Trend Report", true);
+    title.addPicture("CHART01", {20, 40, 700, 256});
+    for (int i = 0; i < 3; ++i) {
+        const double y = 310 + 22 * i;
+        title.addText(QStringLiteral("Label%1").arg(i + 1), {0, y, 30, 18}, QStringLiteral("%1:").arg(i + 1));
+        title.addShape(QStringLiteral("SIG%1COLOR").arg(i + 1), {32, y + 3, 12, 12}, {});
+        title.addText(QStringLiteral("SIGNAL%1").arg(i + 1), {50, y, 300, 18});
+    }
+    report.setBeforePrint([](ZorReportObject &o, const ZorPrintContext &) {
+        static const QColor colors[] = {Qt::red, Qt::blue, QColor(0, 128, 0)};
+        if (o.name == "CHART01") {
+            QImage chart(750, 275, QImage::Format_RGB32);
+            chart.fill(QColor(0, 0, 255));
+            o.picture = chart;
+        } else if (o.name.startsWith("SIG") && o.name.endsWith("COLOR")) {
+            o.fillColor = colors[o.name.mid(3, 1).toInt() - 1];
+        } else if (o.name.startsWith("SIGNAL")) {
+            o.text = QStringLiteral("Output frequency <%1> & more").arg(o.name.right(1));
+        }
+    });
+}
+
+} // namespace
+
+TEST(ZorReportPictures, PicturesAndColourSquaresReachEveryFormat)
+{
+    QTemporaryDir dir;
+    ZorReport report("Trend");
+    BuildChartReport(report);
+    ZorPreparedReport prepared;
+    ASSERT_TRUE(report.prepare(prepared));
+
+    // The page: the chart's middle is the chart's colour.
+    const ZorReportResult png = ExportPreparedReport(prepared, ZorExportFormat::Bmp, dir.filePath("t.bmp"));
+    ASSERT_TRUE(png) << png.error.toStdString();
+    const QImage page(png.files.value(0));
+    const double margin = 10 / 25.4 * 96;
+    EXPECT_EQ(QColor(page.pixel(qRound(margin + 370), qRound(margin + 168))), QColor(0, 0, 255));
+    EXPECT_EQ(QColor(page.pixel(qRound(margin + 38), qRound(margin + 319))), QColor(Qt::red));
+
+    const QString html = QString::fromUtf8(ReadAll(ExportPreparedReport(prepared, ZorExportFormat::Html, dir.filePath("t.html")).files.value(0)));
+    EXPECT_TRUE(html.contains("<img src=\"data:image/png;base64,"));
+    EXPECT_TRUE(html.contains("background-color:#0000ff"));
+    EXPECT_TRUE(html.contains("Output frequency &lt;2&gt; &amp; more"));
+
+    const QByteArray rtf = ReadAll(ExportPreparedReport(prepared, ZorExportFormat::Rtf, dir.filePath("t.rtf")).files.value(0));
+    EXPECT_TRUE(rtf.contains("{\\pict\\pngblip\\picw750\\pich275"));
+    EXPECT_TRUE(rtf.contains("\\red0\\green128\\blue0;"));
+    EXPECT_TRUE(rtf.contains("\\chcbpat"));
+
+    const QString book = ExportPreparedReport(prepared, ZorExportFormat::Xls, dir.filePath("t.xlsx")).files.value(0);
+    const QString listing = QString::fromUtf8(RunTool("unzip", {"-l", book}));
+    EXPECT_TRUE(listing.contains("xl/media/image1.png")) << listing.toStdString();
+    const QString sheet = QString::fromUtf8(RunTool("unzip", {"-p", book, "xl/worksheets/sheet1.xml"}));
+    const QString strings = QString::fromUtf8(RunTool("unzip", {"-p", book, "xl/sharedStrings.xml"}));
+    EXPECT_TRUE(strings.contains("Output frequency &lt;3&gt; &amp; more"));
+    EXPECT_TRUE(sheet.contains("<drawing "));
+}
