@@ -13,7 +13,9 @@
 #include <charconv>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <limits>
+#include <optional>
 #include <string>
 
 void BufferAppendByte(TZorBuffer &buffer, uint8_t value)
@@ -1000,6 +1002,8 @@ bool TZorTextFile::hasWriteError() const
 {
     return d->writeError;
 }
+
+TZorTextFile SharedTextFile;
 
 bool OpenTextFileForRead(const QString &fileName, TZorTextFile &file)
 {

@@ -228,6 +228,10 @@ private:
     std::unique_ptr<Private> d;
 };
 
+// The one text file of the project reader and writer, the flash-file loader and the monitor
+// and trend file code, which never have a file open at the same time.
+extern TZorTextFile SharedTextFile;
+
 // False when the file does not exist (links followed) or cannot be read; an open file is
 // closed (an unfinished write discarded) first.
 bool OpenTextFileForRead(const QString &fileName, TZorTextFile &file);

@@ -13,12 +13,11 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(m_dir.isValid());
-        TReg::setStoreRoot(m_dir.path());
         reg.setPath(kCom);
     }
-    void TearDown() override { TReg::setStoreRoot(QString()); }
 
     QTemporaryDir m_dir;
+    ScopedSettingsStoreRoot m_root{m_dir.path()};
     TReg reg;
 };
 
@@ -180,7 +179,10 @@ TEST_F(SettingsStore, AnUnwritableStoreIsSilentlyIgnored)
 
 TEST(SettingsStoreRoot, DefaultsToTheUsersConfigFolder)
 {
-    TReg::setStoreRoot(QString());
+    {
+        ScopedSettingsStoreRoot root("/some/folder");
+        EXPECT_EQ(TReg::storeFileName(), "/some/folder/K730.ini");
+    }
     EXPECT_TRUE(TReg::storeRoot().endsWith("/KAPO"));
     EXPECT_TRUE(TReg::storeFileName().startsWith(TReg::storeRoot() + "/"));
     TReg reg;

@@ -68,6 +68,17 @@ void TCustomRegistry::setStoreRoot(const QString &folder)
     g_storeRoot = folder;
 }
 
+ScopedSettingsStoreRoot::ScopedSettingsStoreRoot(const QString &folder)
+    : m_previous(g_storeRoot)
+{
+    TCustomRegistry::setStoreRoot(folder);
+}
+
+ScopedSettingsStoreRoot::~ScopedSettingsStoreRoot()
+{
+    TCustomRegistry::setStoreRoot(m_previous);
+}
+
 QString TCustomRegistry::storeRoot()
 {
     if (!g_storeRoot.isEmpty())

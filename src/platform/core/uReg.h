@@ -113,3 +113,16 @@ public:
 private:
     int m_Tag = 0;
 };
+
+// Points the store at a folder for the lifetime of the object (tests use a temporary
+// folder so that they never touch the user's settings); restores the previous root.
+class ScopedSettingsStoreRoot {
+public:
+    explicit ScopedSettingsStoreRoot(const QString &folder);
+    ~ScopedSettingsStoreRoot();
+    ScopedSettingsStoreRoot(const ScopedSettingsStoreRoot &) = delete;
+    ScopedSettingsStoreRoot &operator=(const ScopedSettingsStoreRoot &) = delete;
+
+private:
+    QString m_previous;
+};
