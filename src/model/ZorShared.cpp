@@ -495,6 +495,8 @@ bool SplitFirst(QStringView delimiter, QString &text, QString &head, bool trim)
 bool SplitText(QStringView delimiter, QString &text, TZorStringArray &parts, int flags)
 {
     parts.clear();
+    if (text.isEmpty())
+        return false; // nothing to split, whatever the flags
     const bool skipEmpty = flags & zstSkipEmpty;
     TZorStringArray collected;
     int added = 0;

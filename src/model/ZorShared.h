@@ -138,7 +138,7 @@ enum : int {
     zstTrim = 4,      // trim the parts
 };
 // Splits the whole text; text keeps what follows the last delimiter. True when at least
-// one part was produced.
+// one part was produced; an empty text gives false and no parts.
 bool SplitText(QStringView delimiter, QString &text, TZorStringArray &parts, int flags);
 // Zero-terminated 8-bit (Windows-1252) copy; constData() is the C string.
 QByteArray NewAnsiPChar(QStringView text);

@@ -140,7 +140,7 @@ TEST(Texts, SplitText)
         {"a;b;;c", zstAddRest, true, {"a", "b", "", "c"}, "c"},
         {"a;b;;c", zstAddRest | zstSkipEmpty, true, {"a", "b", "c"}, "c"},
         {"a;b;;c", 0, true, {"a", "b", ""}, "c"},
-        {"", zstAddRest, true, {""}, ""},
+        {"", zstAddRest, false, {}, ""},
         {"", 0, false, {}, ""},
         {"", zstAddRest | zstSkipEmpty, false, {}, ""},
         {"abc", 0, false, {}, "abc"},
@@ -339,6 +339,9 @@ TEST_F(LocaleTest, NumbersToTexts)
         EXPECT_EQ(FormatDoubleText(c.width, c.decimals, c.flags, c.value), c.expected)
             << name(c.loc) << " " << c.value << " " << c.decimals;
     }
+    apply(Loc::EnUs);
+    EXPECT_EQ(FormatExtendedText(8, 2, zffInvariant, 3.14159L), "    3.14");
+    EXPECT_EQ(FormatExtendedText(0, 2, zffInvariant, 2.675L), "2.68");
 
     struct CurrencyCase {
         Loc loc;
