@@ -272,7 +272,7 @@ const TZorPrefixSuffix HexNotationTable[3] = {
     {QByteArrayLiteral("$"), QStringLiteral("$"), true},
 };
 
-TZorCharSet CharSetOf(QStringView characters)
+TZorCharSet CharSetOf(const QString &characters)
 {
     TZorCharSet set;
     for (QChar c : characters)
@@ -416,7 +416,7 @@ void trimAroundDelimiter(QString &text, QStringView delimiter)
 }
 } // namespace
 
-QString TrimText(QStringView text)
+QString TrimText(const QString &text)
 {
     return trimRightView(trimLeftView(text)).toString();
 }
@@ -426,7 +426,7 @@ bool IsCharInSet(QChar character, const TZorCharSet &set)
     return character.unicode() <= 255 && set.test(character.unicode());
 }
 
-QString RemoveCharsInSet(QStringView text, const TZorCharSet &set)
+QString RemoveCharsInSet(const QString &text, const TZorCharSet &set)
 {
     QString result;
     result.reserve(text.size());
@@ -436,7 +436,7 @@ QString RemoveCharsInSet(QStringView text, const TZorCharSet &set)
     return result;
 }
 
-void AppendWithSeparator(QString &target, QStringView text, QStringView separator)
+void AppendWithSeparator(QString &target, const QString &text, const QString &separator)
 {
     if (!target.isEmpty())
         target += separator;
@@ -452,7 +452,7 @@ void CutLeft(QString &text, int count, QString &head)
     text.remove(0, count);
 }
 
-bool RemovePrefixText(QString &text, QStringView prefix)
+bool RemovePrefixText(QString &text, const QString &prefix)
 {
     if (prefix.isEmpty())
         return true;
@@ -462,7 +462,7 @@ bool RemovePrefixText(QString &text, QStringView prefix)
     return true;
 }
 
-bool RemoveSuffixText(QString &text, QStringView suffix)
+bool RemoveSuffixText(QString &text, const QString &suffix)
 {
     if (suffix.isEmpty())
         return true;
@@ -472,7 +472,7 @@ bool RemoveSuffixText(QString &text, QStringView suffix)
     return true;
 }
 
-bool SplitFirst(QStringView delimiter, QString &text, QString &head, bool trim)
+bool SplitFirst(const QString &delimiter, QString &text, QString &head, bool trim)
 {
     head.clear();
     if (trim)
@@ -492,7 +492,7 @@ bool SplitFirst(QStringView delimiter, QString &text, QString &head, bool trim)
     return true;
 }
 
-bool SplitText(QStringView delimiter, QString &text, TZorStringArray &parts, int flags)
+bool SplitText(const QString &delimiter, QString &text, TZorStringArray &parts, int flags)
 {
     parts.clear();
     if (text.isEmpty())
@@ -517,7 +517,7 @@ bool SplitText(QStringView delimiter, QString &text, TZorStringArray &parts, int
     return true;
 }
 
-QByteArray NewAnsiPChar(QStringView text)
+QByteArray NewAnsiPChar(const QString &text)
 {
     return ToWin1252(text);
 }
@@ -550,7 +550,7 @@ std::optional<int64_t> parseDecimalInt64(QStringView text)
     return negative ? int64_t(uint64_t(0) - magnitude) : int64_t(magnitude);
 }
 
-std::optional<int64_t> parseInt64(QStringView text, bool invariant)
+std::optional<int64_t> parseInt64(const QString &text, bool invariant)
 {
     if (invariant)
         return parseDecimalInt64(text);
@@ -605,7 +605,7 @@ std::optional<long double> parseInvariantNumber(QStringView text)
 }
 } // namespace
 
-QString RemoveThousandSeparators(QStringView text)
+QString RemoveThousandSeparators(const QString &text)
 {
     const QChar thousand = LocaleThousandSeparator();
     QString result;
@@ -616,7 +616,7 @@ QString RemoveThousandSeparators(QStringView text)
     return result;
 }
 
-QString NumberTextToInvariant(QStringView text)
+QString NumberTextToInvariant(const QString &text)
 {
     QString result = RemoveThousandSeparators(text);
     const QChar decimal = LocaleDecimalSeparator();
@@ -625,7 +625,7 @@ QString NumberTextToInvariant(QStringView text)
     return result;
 }
 
-int32_t TextToIntDef(QStringView text, int32_t defaultValue, bool invariant)
+int32_t TextToIntDef(const QString &text, int32_t defaultValue, bool invariant)
 {
     const auto value = parseInt64(text, invariant);
     if (!value || *value < std::numeric_limits<int32_t>::min() || *value > std::numeric_limits<int32_t>::max())
@@ -633,7 +633,7 @@ int32_t TextToIntDef(QStringView text, int32_t defaultValue, bool invariant)
     return int32_t(*value);
 }
 
-uint16_t TextToWordDef(QStringView text, uint16_t defaultValue, bool invariant)
+uint16_t TextToWordDef(const QString &text, uint16_t defaultValue, bool invariant)
 {
     const auto value = parseInt64(text, invariant);
     if (!value || *value < 0 || *value > 0xFFFF)
@@ -641,7 +641,7 @@ uint16_t TextToWordDef(QStringView text, uint16_t defaultValue, bool invariant)
     return uint16_t(*value);
 }
 
-int32_t TextToIntClamped(QStringView text, int32_t defaultValue, int32_t minimum, bool invariant,
+int32_t TextToIntClamped(const QString &text, int32_t defaultValue, int32_t minimum, bool invariant,
                          int32_t maximum)
 {
     const int32_t value = TextToIntDef(text, defaultValue, invariant);
@@ -650,15 +650,15 @@ int32_t TextToIntClamped(QStringView text, int32_t defaultValue, int32_t minimum
     return qBound(minimum, value, maximum);
 }
 
-long double TextToExtendedDef(QStringView text, bool invariant, long double defaultValue)
+long double TextToExtendedDef(const QString &text, bool invariant, long double defaultValue)
 {
-    const auto value = parseInvariantNumber(invariant ? text.toString() : NumberTextToInvariant(text));
+    const auto value = parseInvariantNumber(invariant ? text : NumberTextToInvariant(text));
     return value ? *value : defaultValue;
 }
 
-uint32_t TextToCardinalDef(QStringView text, uint32_t defaultValue, bool invariant)
+uint32_t TextToCardinalDef(const QString &text, uint32_t defaultValue, bool invariant)
 {
-    const auto value = parseInvariantNumber(invariant ? text.toString() : NumberTextToInvariant(text));
+    const auto value = parseInvariantNumber(invariant ? text : NumberTextToInvariant(text));
     if (!value)
         return defaultValue;
     const long double truncated = std::trunc(*value);
@@ -667,7 +667,7 @@ uint32_t TextToCardinalDef(QStringView text, uint32_t defaultValue, bool invaria
     return uint32_t(truncated);
 }
 
-Currency TextToCurrencyDef(QStringView text, bool invariant, Currency defaultValue)
+Currency TextToCurrencyDef(const QString &text, bool invariant, Currency defaultValue)
 {
     const auto value = invariant
         ? ParseCurrency(text, RoundingMode::HalfEven, QLatin1Char('.'))
@@ -675,7 +675,7 @@ Currency TextToCurrencyDef(QStringView text, bool invariant, Currency defaultVal
     return value.value_or(defaultValue);
 }
 
-int64_t HexTextToInt64(QStringView text, bool normalise, int64_t defaultValue)
+int64_t HexTextToInt64(const QString &text, bool normalise, int64_t defaultValue)
 {
     QString t = TrimText(text);
     if (t.isEmpty())
@@ -706,9 +706,9 @@ int64_t HexTextToInt64(QStringView text, bool normalise, int64_t defaultValue)
     return int64_t(negative ? uint64_t(0) - pattern : pattern);
 }
 
-QString NormalizeHexText(QStringView text)
+QString NormalizeHexText(const QString &text)
 {
-    QString t = text.toString();
+    QString t = text;
     bool hex = false;
     for (const TZorPrefixSuffix &row : HexNotationTable) {
         if (row.IsPrefix ? t.startsWith(row.Text, Qt::CaseInsensitive)
@@ -844,7 +844,7 @@ QString FormatIntegerText(int64_t value, int width, int flags)
     return composeNumber(value < 0, std::to_string(magnitude), 0, width, flags);
 }
 
-QString NormalizeIntegerText(QStringView text, int32_t minimum, int32_t maximum, int32_t defaultValue,
+QString NormalizeIntegerText(const QString &text, int32_t minimum, int32_t maximum, int32_t defaultValue,
                              int flags)
 {
     const int32_t value =
@@ -924,7 +924,7 @@ QString DurationText(int flags, double time)
     if (unitStyle) {
         const auto part = [&text](bool shown, int value, const char *unit) {
             if (shown)
-                AppendWithSeparator(text, QString::number(value) + u' ' + QLatin1String(unit), u" ");
+                AppendWithSeparator(text, QString::number(value) + u' ' + QLatin1String(unit), QStringLiteral(" "));
         };
         part(showH, h, "h");
         part(showM, m, "min");
@@ -1053,7 +1053,7 @@ void CancelTextFile(TZorTextFile &file)
     file.d->reset();
 }
 
-bool ReadTextLine(TZorTextFile &file, QString &line, QStringView prefix, int flags)
+bool ReadTextLine(TZorTextFile &file, QString &line, const QString &prefix, int flags)
 {
     line.clear();
     QFile *reader = file.d->reader.get();
@@ -1074,7 +1074,7 @@ bool ReadTextLine(TZorTextFile &file, QString &line, QStringView prefix, int fla
     return true;
 }
 
-bool WriteText(TZorTextFile &file, QStringView text)
+bool WriteText(TZorTextFile &file, const QString &text)
 {
     QSaveFile *writer = file.d->writer.get();
     if (!writer)
@@ -1087,9 +1087,9 @@ bool WriteText(TZorTextFile &file, QStringView text)
     return true;
 }
 
-bool WriteTextLine(TZorTextFile &file, QStringView line)
+bool WriteTextLine(TZorTextFile &file, const QString &line)
 {
-    return WriteText(file, line) && WriteText(file, u"\r\n");
+    return WriteText(file, line) && WriteText(file, QStringLiteral("\r\n"));
 }
 
 bool CopyFileTo(const QString &source, const QString &destination, bool failIfExists)

@@ -91,7 +91,7 @@ extern const TZorPrefixSuffix HexNotationTable[3];
 
 // A set of character codes 0..255.
 using TZorCharSet = std::bitset<256>;
-TZorCharSet CharSetOf(QStringView characters);
+TZorCharSet CharSetOf(const QString &characters);
 TZorCharSet CharSetRange(char16_t first, char16_t last);
 
 // --- Locale separators --------------------------------------------------------------------
@@ -118,20 +118,20 @@ private:
 
 // --- Characters and texts -----------------------------------------------------------------
 // Removes blanks and control characters (codes up to 32) at both ends.
-QString TrimText(QStringView text);
+QString TrimText(const QString &text);
 bool IsCharInSet(QChar character, const TZorCharSet &set);
-QString RemoveCharsInSet(QStringView text, const TZorCharSet &set);
+QString RemoveCharsInSet(const QString &text, const TZorCharSet &set);
 // The separator goes in only when the target is not empty.
-void AppendWithSeparator(QString &target, QStringView text, QStringView separator);
+void AppendWithSeparator(QString &target, const QString &text, const QString &separator);
 // head := the first count characters, text := the rest (nothing for count <= 0).
 void CutLeft(QString &text, int count, QString &head);
 // Case-insensitive; true (and removed) when present, always true for an empty prefix/suffix.
-bool RemovePrefixText(QString &text, QStringView prefix);
-bool RemoveSuffixText(QString &text, QStringView suffix);
+bool RemovePrefixText(QString &text, const QString &prefix);
+bool RemoveSuffixText(QString &text, const QString &suffix);
 // Cuts text at the first delimiter (case-sensitive): head := before it, text := after it.
 // With trim both are trimmed, except at an end where the text begins or ends with the
 // delimiter. False (text only trimmed) when the delimiter does not occur or is empty.
-bool SplitFirst(QStringView delimiter, QString &text, QString &head, bool trim);
+bool SplitFirst(const QString &delimiter, QString &text, QString &head, bool trim);
 enum : int {
     zstAddRest = 1,   // after the last delimiter add the rest as a last part
     zstSkipEmpty = 2, // leave empty parts out
@@ -139,32 +139,32 @@ enum : int {
 };
 // Splits the whole text; text keeps what follows the last delimiter. True when at least
 // one part was produced; an empty text gives false and no parts.
-bool SplitText(QStringView delimiter, QString &text, TZorStringArray &parts, int flags);
+bool SplitText(const QString &delimiter, QString &text, TZorStringArray &parts, int flags);
 // Zero-terminated 8-bit (Windows-1252) copy; constData() is the C string.
-QByteArray NewAnsiPChar(QStringView text);
+QByteArray NewAnsiPChar(const QString &text);
 
 // --- Numbers from texts -------------------------------------------------------------------
 // invariant: "." as decimal point, no thousand separators. Otherwise the locale thousand
 // separators are removed first and the locale decimal separator is used.
-QString RemoveThousandSeparators(QStringView text);
-QString NumberTextToInvariant(QStringView text);
-int32_t TextToIntDef(QStringView text, int32_t defaultValue, bool invariant);
+QString RemoveThousandSeparators(const QString &text);
+QString NumberTextToInvariant(const QString &text);
+int32_t TextToIntDef(const QString &text, int32_t defaultValue, bool invariant);
 // Texts outside 0..65535 give the default.
-uint16_t TextToWordDef(QStringView text, uint16_t defaultValue, bool invariant);
+uint16_t TextToWordDef(const QString &text, uint16_t defaultValue, bool invariant);
 // TextToIntDef limited to minimum..maximum (the default too) when minimum <= maximum.
 // Mind the order: text, default, minimum, invariant, maximum.
-int32_t TextToIntClamped(QStringView text, int32_t defaultValue, int32_t minimum, bool invariant,
+int32_t TextToIntClamped(const QString &text, int32_t defaultValue, int32_t minimum, bool invariant,
                          int32_t maximum);
-long double TextToExtendedDef(QStringView text, bool invariant, long double defaultValue);
+long double TextToExtendedDef(const QString &text, bool invariant, long double defaultValue);
 // The number truncated towards zero; the default when that is outside 0..4294967295.
-uint32_t TextToCardinalDef(QStringView text, uint32_t defaultValue, bool invariant);
+uint32_t TextToCardinalDef(const QString &text, uint32_t defaultValue, bool invariant);
 // Exact decimal parsing into the fixed-point value, ties to even; never through double.
-Currency TextToCurrencyDef(QStringView text, bool invariant, Currency defaultValue);
+Currency TextToCurrencyDef(const QString &text, bool invariant, Currency defaultValue);
 // Trimmed; with normalise NormalizeHexText first, else read as hexadecimal. A leading "$"
 // means hexadecimal (up to 16 digits, taken as the 64-bit pattern).
-int64_t HexTextToInt64(QStringView text, bool normalise, int64_t defaultValue);
+int64_t HexTextToInt64(const QString &text, bool normalise, int64_t defaultValue);
 // "1Ah", "0x1A", "$1A", "1A" -> "$1A"; "26" stays "26"; other characters are dropped.
-QString NormalizeHexText(QStringView text);
+QString NormalizeHexText(const QString &text);
 
 // --- Numbers to texts ---------------------------------------------------------------------
 enum : int {
@@ -177,7 +177,7 @@ QString FormatDoubleText(int width, int decimals, int flags, double value);
 QString FormatCurrencyText(int width, int decimals, int flags, Currency value);
 QString FormatIntegerText(int64_t value, int width, int flags);
 // Canonical text of an entered integer: trimmed, clamped, formatted with width 0.
-QString NormalizeIntegerText(QStringView text, int32_t minimum, int32_t maximum, int32_t defaultValue,
+QString NormalizeIntegerText(const QString &text, int32_t minimum, int32_t maximum, int32_t defaultValue,
                              int flags);
 
 // --- Times --------------------------------------------------------------------------------
@@ -222,8 +222,8 @@ private:
     friend bool OpenTextFileForWrite(const QString &, TZorTextFile &);
     friend bool CloseTextFile(TZorTextFile &);
     friend void CancelTextFile(TZorTextFile &);
-    friend bool ReadTextLine(TZorTextFile &, QString &, QStringView, int);
-    friend bool WriteText(TZorTextFile &, QStringView);
+    friend bool ReadTextLine(TZorTextFile &, QString &, const QString &, int);
+    friend bool WriteText(TZorTextFile &, const QString &);
     struct Private;
     std::unique_ptr<Private> d;
 };
@@ -248,11 +248,11 @@ enum : int {
 };
 // Reads the next line and removes the prefix (case-insensitive) when present. False at
 // the end of the file.
-bool ReadTextLine(TZorTextFile &file, QString &line, QStringView prefix = {}, int flags = 0);
+bool ReadTextLine(TZorTextFile &file, QString &line, const QString &prefix = QString(), int flags = 0);
 // Writes the text (Windows-1252); WriteTextLine adds CR LF. False when not open for writing
 // or the write failed.
-bool WriteText(TZorTextFile &file, QStringView text);
-bool WriteTextLine(TZorTextFile &file, QStringView line);
+bool WriteText(TZorTextFile &file, const QString &text);
+bool WriteTextLine(TZorTextFile &file, const QString &line);
 // Copies through a temporary file and an atomic rename; with failIfExists an existing
 // destination makes it fail.
 bool CopyFileTo(const QString &source, const QString &destination, bool failIfExists);

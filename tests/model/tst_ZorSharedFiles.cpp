@@ -24,7 +24,7 @@ void writeAll(const QString &path, const QByteArray &bytes)
     f.write(bytes);
 }
 
-QStringList readLines(const QString &path, QStringView prefix = {}, int flags = 0)
+QStringList readLines(const QString &path, const QString &prefix = QString(), int flags = 0)
 {
     TZorTextFile file;
     QStringList lines;
@@ -128,7 +128,7 @@ TEST_F(TextFiles, OpenAndCloseFailures)
     EXPECT_FALSE(OpenTextFileForRead(m_dir.path(), file)); // a folder
     EXPECT_FALSE(OpenTextFileForRead(QString(), file));
     EXPECT_FALSE(ReadTextLine(file, line));
-    EXPECT_FALSE(WriteTextLine(file, u"x"));
+    EXPECT_FALSE(WriteTextLine(file, "x"));
     EXPECT_FALSE(CloseTextFile(file));
     EXPECT_FALSE(OpenTextFileForWrite(path("no/such/folder/file.txt"), file));
     EXPECT_FALSE(file.isOpen());
@@ -148,7 +148,7 @@ TEST_F(TextFiles, FailedOrCancelledWritesLeaveTheOldFile)
     {
         TZorTextFile out;
         ASSERT_TRUE(OpenTextFileForWrite(file, out));
-        WriteTextLine(out, u"half");
+        WriteTextLine(out, "half");
         CancelTextFile(out);
         EXPECT_FALSE(out.isOpen());
     }
@@ -157,7 +157,7 @@ TEST_F(TextFiles, FailedOrCancelledWritesLeaveTheOldFile)
     {
         TZorTextFile out;
         ASSERT_TRUE(OpenTextFileForWrite(file, out));
-        WriteTextLine(out, u"never closed");
+        WriteTextLine(out, "never closed");
     } // destroyed while writing
     EXPECT_EQ(readAll(file), old);
 

@@ -57,15 +57,15 @@ TEST(Texts, CharacterSets)
     EXPECT_TRUE(IsCharInSet(QLatin1Char('5'), digits));
     EXPECT_FALSE(IsCharInSet(QLatin1Char('a'), digits));
     EXPECT_FALSE(IsCharInSet(QChar(0x20AC), all)); // above 255: never in a set
-    EXPECT_TRUE(IsCharInSet(QChar(0xE9), CharSetOf(u"\u00E9x")));
-    EXPECT_EQ(RemoveCharsInSet(u"1a2b3\u20AC", digits), QStringLiteral(u"ab\u20AC"));
+    EXPECT_TRUE(IsCharInSet(QChar(0xE9), CharSetOf(QStringLiteral("\u00E9x"))));
+    EXPECT_EQ(RemoveCharsInSet(QStringLiteral("1a2b3\u20AC"), digits), QStringLiteral(u"ab\u20AC"));
 }
 
 TEST(Texts, AppendCutAndAffixes)
 {
     QString target;
-    AppendWithSeparator(target, u"a", u", ");
-    AppendWithSeparator(target, u"b", u", ");
+    AppendWithSeparator(target, "a", ", ");
+    AppendWithSeparator(target, "b", ", ");
     EXPECT_EQ(target, "a, b");
 
     struct CutCase {
@@ -100,7 +100,7 @@ TEST(Texts, AppendCutAndAffixes)
         EXPECT_EQ(RemoveSuffixText(s, QString(c.affix)), c.suffixOk) << c.text;
         EXPECT_EQ(s, c.afterSuffix);
     }
-    EXPECT_EQ(TrimText(u"\t\r\n x y \x01"), "x y");
+    EXPECT_EQ(TrimText(QStringLiteral("\t\r\n x y \x01")), "x y");
 }
 
 TEST(Texts, SplitFirst)
@@ -153,7 +153,7 @@ TEST(Texts, SplitText)
         SCOPED_TRACE(testing::Message() << '"' << c.text << "\" flags " << c.flags);
         QString text = c.text;
         TZorStringArray parts{"stale"};
-        EXPECT_EQ(SplitText(u";", text, parts, c.flags), c.ok);
+        EXPECT_EQ(SplitText(";", text, parts, c.flags), c.ok);
         EXPECT_EQ(parts, c.parts);
         EXPECT_EQ(text, c.rest);
     }
@@ -161,7 +161,7 @@ TEST(Texts, SplitText)
 
 TEST(Texts, AnsiCopyIsZeroTerminatedWindows1252)
 {
-    const QByteArray c = NewAnsiPChar(u"\u00E9\u20AC!");
+    const QByteArray c = NewAnsiPChar(QStringLiteral("\u00E9\u20AC!"));
     EXPECT_EQ(c, QByteArray("\xE9\x80!"));
     EXPECT_EQ(c.constData()[3], '\0');
 }
@@ -211,9 +211,9 @@ TEST_F(LocaleTest, IntegersFromTexts)
             << name(c.loc) << " \"" << c.text << "\" " << c.invariant;
     }
     apply(Loc::EnUs);
-    EXPECT_EQ(TextToWordDef(u"65535", 1, true), 65535);
-    EXPECT_EQ(TextToWordDef(u"65536", 1, true), 1);
-    EXPECT_EQ(TextToWordDef(u"-1", 1, true), 1);
+    EXPECT_EQ(TextToWordDef("65535", 1, true), 65535);
+    EXPECT_EQ(TextToWordDef("65536", 1, true), 1);
+    EXPECT_EQ(TextToWordDef("-1", 1, true), 1);
 
     struct ClampCase {
         const char *text;
@@ -258,8 +258,8 @@ TEST_F(LocaleTest, RealNumbersAndFixedPointFromTexts)
         EXPECT_EQ(fixed.raw, c.ok ? c.raw : -7);
     }
     apply(Loc::EnUs);
-    EXPECT_EQ(TextToExtendedDef(u"1.5e3", true, 0), 1500.0L);
-    EXPECT_EQ(TextToExtendedDef(u"1e", true, 0), 0.0L);
+    EXPECT_EQ(TextToExtendedDef("1.5e3", true, 0), 1500.0L);
+    EXPECT_EQ(TextToExtendedDef("1e", true, 0), 0.0L);
 
     struct CardinalCase {
         const char *text;
@@ -279,7 +279,7 @@ TEST_F(LocaleTest, RealNumbersAndFixedPointFromTexts)
         EXPECT_EQ(NumberTextToInvariant(QString(c.text)), c.expected) << name(c.loc);
     }
     apply(Loc::DeDe);
-    EXPECT_EQ(RemoveThousandSeparators(u"1.234.567,5"), "1234567,5");
+    EXPECT_EQ(RemoveThousandSeparators("1.234.567,5"), "1234567,5");
 }
 
 TEST(Texts, HexTexts)

@@ -312,11 +312,11 @@ void NormalizeEditIpAddress(QLineEdit *edit, const QString &defaultText)
     QString result = defaultText;
     QString text = TrimText(edit->text());
     TZorStringArray parts;
-    if (!text.isEmpty() && SplitText(u".", text, parts, zstAddRest | zstTrim)) {
+    if (!text.isEmpty() && SplitText(QStringLiteral("."), text, parts, zstAddRest | zstTrim)) {
         result.clear();
         for (int i = 0; i < 4; ++i) {
             const int n = i < parts.size() ? TextToIntClamped(parts[i], 0, 0, true, 255) : 0;
-            AppendWithSeparator(result, QString::number(n), u".");
+            AppendWithSeparator(result, QString::number(n), QStringLiteral("."));
         }
     }
     if (edit->text() != result)

@@ -47,7 +47,7 @@ TEST(UiHelper, EveryRoutineAcceptsNull)
     SetControlVisible(nullptr, false);
     NormalizeEditNumber(nullptr, 0, 0, 1, 0);
     NormalizeEditIpAddress(nullptr, "0.0.0.0");
-    EXPECT_TRUE(FilterKey(key, CharSetOf(u"a")));
+    EXPECT_TRUE(FilterKey(key, CharSetOf("a")));
 }
 
 TEST(UiHelper, ComboBoxValues)
@@ -219,7 +219,7 @@ TEST(UiHelper, CaptionsTextsAndVisibilityChangeOnlyWhenDifferent)
 
 TEST(UiHelper, FilterKey)
 {
-    const TZorCharSet allowed = CharSetRange(u'0', u'9') | CharSetOf(u"-\b");
+    const TZorCharSet allowed = CharSetRange(u'0', u'9') | CharSetOf(QStringLiteral("-\b"));
     struct Case {
         char16_t key;
         bool kept;
