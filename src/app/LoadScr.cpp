@@ -2,6 +2,8 @@
 
 #include "MessageBoxes.h"
 #include "Menu2.h"
+#include "VarDrive.h"
+#include "DriveSize.h"
 
 #include <QApplication>
 
@@ -12,11 +14,13 @@ int RunK730Desk(int argc, char **argv)
     QApplication::setApplicationName(QStringLiteral("K730"));
     QApplication::setApplicationDisplayName(QString::fromLatin1(ApplicationTitle));
     InstallMessageBoxHandler();
+    InitializeDriveModel();
 
     TMainForm mainForm;
     MainForm = &mainForm;
     mainForm.show();
     const int code = app.exec();
     MainForm = nullptr;
+    FreeDriveTables();
     return code;
 }
