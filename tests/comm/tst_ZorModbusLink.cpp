@@ -425,6 +425,52 @@ TEST_P(ModbusLink, EchoOfTheRequestIsSkipped)
     EXPECT_FALSE(link.ReadHoldingRegisters(1, kModelRegister, values, &rs));
 }
 
+TEST_P(ModbusLink, SurplusBytesOnTcpKeepTheNewestAnswer)
+{
+    if (serial())
+        GTEST_SKIP() << "TCP only";
+    // The echoed request arrives ahead of the answer: only the last, expected bytes count.
+    fault("fault echo");
+    uint16_t values[2] = {};
+    ASSERT_TRUE(link.ReadHoldingRegisters(1, kModelRegister, values));
+    EXPECT_EQ(values[0], kDefaultModel);
+    fault("fault none");
+    ASSERT_TRUE(link.ReadHoldingRegisters(1, kModelRegister, values));
+    EXPECT_EQ(values[1], kDefaultSoftware);
+}
+
+TEST_P(ModbusLink, FunctionsWithoutCallerStillBuildTheirRequests)
+{
+    // The drive knows functions 3 and 16 only; the request bytes are what matters here.
+    struct Case
+    {
+        std::function<bool(TZorModbus &, TZorModbus_RequestSettings *)> request;
+        const char *rtu;
+        const char *tcp;
+    };
+    const Case cases[] = {
+        {[](TZorModbus &m, TZorModbus_RequestSettings *rs) { return m.WriteSingleRegister(1, 0x2501, 1, rs); },
+         "01 06 25 01 00 01 12 C6", "00 00 00 00 00 06 01 06 25 01 00 01"},
+        {[](TZorModbus &m, TZorModbus_RequestSettings *rs) { return m.WriteSingleCoil(1, 0x0010, true, rs); },
+         "01 05 00 10 FF 00 8D FF", "00 01 00 00 00 06 01 05 00 10 FF 00"},
+        {[](TZorModbus &m, TZorModbus_RequestSettings *rs) { return m.MaskWriteRegister(1, 4, 0xF2, 0x25, rs); },
+         "01 16 00 04 00 F2 00 25 67 EE", "00 02 00 00 00 08 01 16 00 04 00 F2 00 25"},
+    };
+    QStringList expected;
+    for (const Case &c : cases) {
+        TZorModbus_RequestSettings rs = ignoring(1);
+        EXPECT_FALSE(c.request(link, &rs));
+        EXPECT_EQ(rs.ResponseError, zmeIllegalFunction_Fatal);
+        expected << frame(c.rtu, c.tcp);
+    }
+    // Diagnostics exist on a serial line only.
+    TZorModbus_RequestSettings rs = ignoring(1);
+    EXPECT_FALSE(link.Diagnostics_ReturnQueryData(1, 0xA537, &rs));
+    if (serial())
+        expected << "01 08 00 00 A5 37 DA 8D";
+    EXPECT_EQ(sim.requestLog(), expected);
+}
+
 TEST_P(ModbusLink, InvertedCrcIsSentAndExpectedHighByteFirst)
 {
     if (tcp())
