@@ -38,23 +38,35 @@ QString TZorModbus_Settings::GetSerialPort() const
     return QStringLiteral("/dev/ttyS%1").arg(qMax(int(SerialPort), 1) - 1);
 }
 
+ZorSerialPortSettings::Parity TZorModbus_Settings::GetSerialParity() const
+{
+    switch (SerialParity) {
+    case mspEven: return ZorSerialPortSettings::Parity::Even;
+    case mspMark: return ZorSerialPortSettings::Parity::Mark;
+    case mspOdd: return ZorSerialPortSettings::Parity::Odd;
+    case mspSpace: return ZorSerialPortSettings::Parity::Space;
+    case mspNone: break;
+    }
+    return ZorSerialPortSettings::Parity::None;
+}
+
+ZorSerialPortSettings::StopBits TZorModbus_Settings::GetSerialStopBits() const
+{
+    switch (SerialStopBits) {
+    case msbOneAndOneHalf: return ZorSerialPortSettings::StopBits::OneAndHalf;
+    case msbTwo: return ZorSerialPortSettings::StopBits::Two;
+    case msbOne: break;
+    }
+    return ZorSerialPortSettings::StopBits::One;
+}
+
 ZorSerialPortSettings TZorModbus_Settings::GetSerialPortSettings() const
 {
     ZorSerialPortSettings port;
     port.device = GetSerialPort();
     port.baud = qint32(qMin<uint32_t>(GetSerialBaud(), INT32_MAX));
-    switch (SerialParity) {
-    case mspEven: port.parity = ZorSerialPortSettings::Parity::Even; break;
-    case mspMark: port.parity = ZorSerialPortSettings::Parity::Mark; break;
-    case mspOdd: port.parity = ZorSerialPortSettings::Parity::Odd; break;
-    case mspSpace: port.parity = ZorSerialPortSettings::Parity::Space; break;
-    case mspNone: port.parity = ZorSerialPortSettings::Parity::None; break;
-    }
-    switch (SerialStopBits) {
-    case msbOneAndOneHalf: port.stopBits = ZorSerialPortSettings::StopBits::OneAndHalf; break;
-    case msbTwo: port.stopBits = ZorSerialPortSettings::StopBits::Two; break;
-    case msbOne: port.stopBits = ZorSerialPortSettings::StopBits::One; break;
-    }
+    port.parity = GetSerialParity();
+    port.stopBits = GetSerialStopBits();
     port.dataBits = Medium == zmmModbusAscii ? 7 : 8;
     port.rs485 = GetSerialInterface();
     return port;
@@ -625,7 +637,7 @@ TZorModbus_CheckResponseError TZorModbus::HandleRequest(uint8_t deviceAddress, u
             responseData.clear();
             const Transmission sent = transmit(frame, rs.Cancel);
             if (sent == Transmission::Cancelled) {
-                result = zmeNone;
+                result = rs.ResponseError = zmeNone;
                 break;
             }
             if (sent == Transmission::NotSent) {
@@ -635,7 +647,7 @@ TZorModbus_CheckResponseError TZorModbus::HandleRequest(uint8_t deviceAddress, u
             } else {
                 const TZorBuffer response = receive(frame, dataLength, rs.Cancel);
                 if (rs.Cancel && *rs.Cancel) {
-                    result = zmeNone;
+                    result = rs.ResponseError = zmeNone;
                     break;
                 }
                 result = ZorModbusCheckResponse(medium, frame, response, dataLength, options, responseData);

@@ -11,6 +11,7 @@
 // Everything runs in the UI thread. Waits pump events; a request started from inside such a
 // wait (a timer, a button) while another runs on the link is refused without being sent.
 
+#include "ZorSerialPort.h"
 #include "ZorShared.h"
 
 #include <QString>
@@ -21,8 +22,6 @@
 #include <memory>
 #include <span>
 
-class ZorSerialPort;
-class ZorStreamPort;
 class ZorTcpClient;
 
 // --- Settings ---------------------------------------------------------------------------------
@@ -87,8 +86,6 @@ enum TZorModbus_SerialInterface : uint8_t { msiRs232, msiRs422, msiRs485 };
 enum TZorModbus_SerialParity : uint8_t { mspNone, mspEven, mspMark, mspOdd, mspSpace };
 enum TZorModbus_SerialStopBits : uint8_t { msbOne, msbOneAndOneHalf, msbTwo };
 
-struct ZorSerialPortSettings;
-
 // The link configuration, copied into the master by Open. The constructor and Clear give the
 // defaults.
 struct TZorModbus_Settings
@@ -121,6 +118,8 @@ struct TZorModbus_Settings
     bool GetSerialInterface() const { return SerialInterface == msiRs485; }
     // The device path of the port.
     QString GetSerialPort() const;
+    ZorSerialPortSettings::Parity GetSerialParity() const;
+    ZorSerialPortSettings::StopBits GetSerialStopBits() const;
     QString GetTcpHost() const { return TcpHost.trimmed(); }
     uint16_t GetTcpPort() const { return TcpPort; }
     // Parity, stop bits, data bits (7 for ASCII, 8 otherwise), RS-485 mode and device.

@@ -333,6 +333,21 @@ TEST(ZorModbusSettings, SerialPortSettingsFollowTheMedium)
     EXPECT_EQ(port.stopBits, ZorSerialPortSettings::StopBits::Two);
     EXPECT_EQ(port.dataBits, 8);
     EXPECT_TRUE(port.rs485);
+    using Parity = ZorSerialPortSettings::Parity;
+    const std::pair<TZorModbus_SerialParity, Parity> parities[] = {
+        {mspNone, Parity::None}, {mspEven, Parity::Even}, {mspMark, Parity::Mark},
+        {mspOdd, Parity::Odd}, {mspSpace, Parity::Space}};
+    for (const auto &[ours, port] : parities) {
+        settings.SerialParity = ours;
+        EXPECT_EQ(settings.GetSerialParity(), port) << int(ours);
+    }
+    using StopBits = ZorSerialPortSettings::StopBits;
+    const std::pair<TZorModbus_SerialStopBits, StopBits> stopBits[] = {
+        {msbOne, StopBits::One}, {msbOneAndOneHalf, StopBits::OneAndHalf}, {msbTwo, StopBits::Two}};
+    for (const auto &[ours, port] : stopBits) {
+        settings.SerialStopBits = ours;
+        EXPECT_EQ(settings.GetSerialStopBits(), port) << int(ours);
+    }
     settings.Medium = zmmModbusAscii;
     settings.SerialDevice = "/dev/ttyUSB0";
     port = settings.GetSerialPortSettings();

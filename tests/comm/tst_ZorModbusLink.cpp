@@ -632,3 +632,29 @@ TEST(ModbusLinkOpen, RefusesWhatItCannotOpen)
 }
 
 } // namespace
+
+namespace {
+
+// (A pseudo-terminal refuses parity settings, so parity stays "none" here.)
+TEST(ModbusLinkSerial, TwoStopBitsAt38400Baud)
+{
+    DriveSim sim;
+    DriveSimOptions options;
+    options.transport = Transport::RtuSerial;
+    options.stopBits = 2;
+    options.baud = 38400;
+    ASSERT_TRUE(sim.start(options)) << sim.errorText().toStdString();
+    TZorModbus link;
+    TZorModbus_Settings s;
+    s.SerialDevice = sim.serialPort();
+    s.SerialBaud = 38400;
+    s.SerialStopBits = msbTwo;
+    s.Delay.BetweenCommands = 0;
+    s.Timeout.Response = kResponseMs;
+    ASSERT_TRUE(link.Open(s)) << link.OpenErrorText().toStdString();
+    uint16_t values[2] = {};
+    ASSERT_TRUE(link.ReadHoldingRegisters(1, kModelRegister, values));
+    EXPECT_EQ(values[1], kDefaultSoftware);
+}
+
+} // namespace

@@ -71,12 +71,25 @@ bool ZorSerialPort::enableRs485()
     serial_rs485 rs485 {};
     if (ioctl(int(m_port->handle()), TIOCGRS485, &rs485) != 0)
         return false; // not a port with a transceiver driver (pty, plain UART)
+    const serial_rs485 saved = rs485;
     rs485.flags |= SER_RS485_ENABLED | SER_RS485_RTS_ON_SEND;
     rs485.flags &= ~SER_RS485_RTS_AFTER_SEND;
-    return ioctl(int(m_port->handle()), TIOCSRS485, &rs485) == 0;
+    if (ioctl(int(m_port->handle()), TIOCSRS485, &rs485) != 0)
+        return false;
+    m_savedRs485 = std::make_unique<serial_rs485>(saved);
+    return true;
 #else
     return false;
 #endif
+}
+
+void ZorSerialPort::restoreRs485()
+{
+#ifdef Q_OS_LINUX
+    if (m_savedRs485 && m_port)
+        ioctl(int(m_port->handle()), TIOCSRS485, m_savedRs485.get());
+#endif
+    m_savedRs485.reset();
 }
 
 void ZorSerialPort::close()
@@ -84,6 +97,7 @@ void ZorSerialPort::close()
     if (!m_port)
         return;
     m_port->clear(QSerialPort::AllDirections);
+    restoreRs485();
     m_port->close();
     m_port.reset();
     m_rs485Active = false;

@@ -48,9 +48,12 @@ public:
 
 private:
     bool enableRs485();
+    void restoreRs485();
 
     std::unique_ptr<QSerialPort> m_port;
     QString m_errorText;
     bool m_rs485Active = false;
+    // The driver's RS-485 settings before we changed them, given back on close.
+    std::unique_ptr<struct serial_rs485> m_savedRs485;
     qint32 m_baud = 9600;
 };
