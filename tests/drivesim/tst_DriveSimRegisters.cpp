@@ -177,6 +177,8 @@ TEST_F(DriveSimRegisters, ControlChannelSetsAndGetsRegisters)
         {"fault bad-crc", "ERR Modbus TCP carries no CRC"},
         {"fault sometimes", "ERR fault: unknown kind sometimes"},
         {"fault delay", "ERR fault delay: wrong number of arguments"},
+        {"fault pdu 0", "ERR fault pdu: needs hex bytes"},
+        {"fault raw", "ERR fault raw: needs hex bytes"},
         {"fault silent node 3", "ERR no drive at address 3"},
         {"jump", "ERR unknown command: jump"},
     };

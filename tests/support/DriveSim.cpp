@@ -86,8 +86,8 @@ bool DriveSim::Private::startSocat(const QString &simSide)
         if (!ReadLine(socat, line, StartTimeoutMs, true))
             return fail(QStringLiteral("socat did not create the pty pair: ") + QString::fromLocal8Bit(socat.readAllStandardError()));
     }
-    // socat ends when the last opener of a pty closes it; holding the program's side
-    // open lets the program open and close the port as often as it likes.
+    // A pty hangs up while nobody has it open; holding the program's side open keeps the
+    // line up between the program's opens and closes.
     heldPortFd = ::open(QFile::encodeName(serialPort).constData(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
     if (heldPortFd < 0)
         return fail(QStringLiteral("cannot open ") + serialPort);

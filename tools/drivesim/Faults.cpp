@@ -24,6 +24,15 @@ bool ApplyFaultCommand(FaultSet &faults, const std::string &arguments, std::stri
         return false;
     }
     const std::string &kind = words[0];
+    if (kind == "pdu" || kind == "raw") {
+        std::vector<uint8_t> bytes;
+        if (words.size() < 2 || !ParseHexBytes(words, 1, bytes)) {
+            error = "fault " + kind + ": needs hex bytes";
+            return false;
+        }
+        (kind == "pdu" ? faults.pdu : faults.raw) = bytes;
+        return true;
+    }
     const size_t wanted = (kind == "silent-after" || kind == "exception" || kind == "delay") ? 2
                         : kind == "split" ? 3 : 1;
     if (words.size() != wanted) {

@@ -3,7 +3,9 @@
 // channel. Every fault is deterministic: it applies to each request from the moment it is
 // set until "fault none".
 
+#include <cstdint>
 #include <string>
+#include <vector>
 
 namespace drivesim {
 
@@ -18,6 +20,8 @@ struct FaultSet {
     int delayMs = 0;               // answer held back
     int splitBytes = 0;            // first part of the answer ...
     int splitMs = 0;               // ... then this pause before the rest
+    std::vector<uint8_t> pdu;      // answer with this PDU (function code first), framed as usual
+    std::vector<uint8_t> raw;      // answer with exactly these bytes, no framing at all
 
     // Whether the next request addressed here is answered; counts silent-after down.
     bool takeAnswer();

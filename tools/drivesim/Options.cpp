@@ -152,6 +152,8 @@ Control channel: one command per line on standard input, one answer line ("OK ..
   fault echo               send the request back before the answer (RS-485 echo)
   fault delay MS           hold each answer back MS milliseconds
   fault split BYTES MS     send BYTES bytes of the answer, pause MS, then the rest
+  fault pdu HEX...         answer with this PDU (function code first), framed as usual
+  fault raw HEX...         answer with exactly these bytes (no address, CRC or header)
   ... node N               (after any fault command) only the drive at address N;
                            without it the fault is set on every drive
   close                    drop the connected TCP clients ("OK N": how many)

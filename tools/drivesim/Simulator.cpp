@@ -264,6 +264,8 @@ void Simulator::takeFrames(Stream &stream, bool pauseSeen)
 
 Bytes Simulator::answerPdu(DriveNode &node, const Bytes &pdu)
 {
+    if (!node.faults.pdu.empty())
+        return node.faults.pdu;
     if (node.faults.exceptionCode)
         return ExceptionPdu(pdu[0], uint8_t(node.faults.exceptionCode));
     return HandleRequestPdu(node, pdu);
@@ -288,6 +290,8 @@ void Simulator::handleRtuFrame(Stream &stream, const Bytes &frame)
     if (!node || !node->faults.takeAnswer())
         return;
     const FaultSet &faults = node->faults;
+    if (!faults.raw.empty())
+        return scheduleAnswer(stream, frame.size(), faults.raw, faults);
     Bytes answer{faults.wrongAddress ? OtherAddress(address) : address};
     const Bytes response = answerPdu(*node, pdu);
     answer.insert(answer.end(), response.begin(), response.end());
@@ -313,6 +317,8 @@ void Simulator::handleMbapFrame(Stream &stream, const Bytes &frame)
     if (node && !node->faults.takeAnswer())
         return;
     const FaultSet &faults = node ? node->faults : noFaults;
+    if (!faults.raw.empty())
+        return scheduleAnswer(stream, frame.size(), faults.raw, faults);
     const Bytes response = node ? answerPdu(*node, pdu) : ExceptionPdu(pdu[0], GatewayTargetFailedToRespond);
     Bytes answer(frame.begin(), frame.begin() + 4);  // transaction and protocol identifier
     AppendWord(answer, uint16_t(response.size() + 1));

@@ -41,4 +41,21 @@ bool ParseNumber(const std::string &word, long minimum, long maximum, long &valu
     return true;
 }
 
+bool ParseHexBytes(const std::vector<std::string> &words, size_t first, std::vector<uint8_t> &bytes)
+{
+    bytes.clear();
+    for (size_t i = first; i < words.size(); ++i) {
+        const std::string &word = words[i];
+        if (word.size() % 2 != 0)
+            return false;
+        for (size_t j = 0; j < word.size(); j += 2) {
+            long value = 0;
+            if (!ParseNumber("0x" + word.substr(j, 2), 0, 255, value))
+                return false;
+            bytes.push_back(uint8_t(value));
+        }
+    }
+    return !bytes.empty();
+}
+
 } // namespace drivesim
