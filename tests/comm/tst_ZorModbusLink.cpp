@@ -678,6 +678,30 @@ TEST(ModbusLinkOpen, RefusesWhatItCannotOpen)
 
 namespace {
 
+TEST(ModbusLinkSerial, SeveralDrivesOnOneLine)
+{
+    DriveSim sim;
+    DriveSimOptions options;
+    options.transport = Transport::RtuSerial;
+    options.nodes = QStringList {"1:1205:1870", "5:1207:1870"};
+    ASSERT_TRUE(sim.start(options)) << sim.errorText().toStdString();
+    TZorModbus link;
+    TZorModbus_Settings s;
+    s.SerialDevice = sim.serialPort();
+    s.SerialBaud = 19200;
+    s.Delay.BetweenCommands = 0;
+    s.Timeout.Response = kSilenceMs;
+    ASSERT_TRUE(link.Open(s)) << link.OpenErrorText().toStdString();
+    ASSERT_TRUE(sim.command("fault silent node 1").startsWith("OK"));
+    uint16_t model = 0;
+    TZorModbus_RequestSettings rs = ignoring(1);
+    EXPECT_FALSE(link.ReadHoldingRegister(1, kModelRegister, model, &rs));
+    EXPECT_EQ(rs.ResponseError, zmeReceiveResponse_Transient);
+    ASSERT_TRUE(link.ReadHoldingRegister(5, kModelRegister, model));
+    EXPECT_EQ(model, 1207);
+    EXPECT_EQ(sim.requestLog(), (QStringList {"01 03 0D 00 00 01 86 A6", "05 03 0D 00 00 01 87 22"}));
+}
+
 // (A pseudo-terminal refuses parity settings, so parity stays "none" here.)
 TEST(ModbusLinkSerial, TwoStopBitsAt38400Baud)
 {
