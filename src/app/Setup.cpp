@@ -18,6 +18,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QShowEvent>
+#include <QStyle>
 #include <QTabWidget>
 #include <QVBoxLayout>
 
@@ -169,6 +170,10 @@ TPSetup::TPSetup(QWidget *parent)
     HelpButton = NewButton(this, QStringLiteral("&Help"), QStringLiteral("Get Help!"));
     CancelSetup = NewButton(this, QStringLiteral("&Cancel"), QStringLiteral("Discard changes"));
     SaveSetup = NewButton(this, QStringLiteral("&Accept"), QStringLiteral("Accept drive setup"));
+    // Both page buttons read "Page"; the arrows tell them apart.
+    BackStepButton->setIcon(style()->standardIcon(QStyle::SP_ArrowBack));
+    NextStepButton->setIcon(style()->standardIcon(QStyle::SP_ArrowForward));
+    NextStepButton->setLayoutDirection(Qt::RightToLeft); // arrow after the caption
     for (QPushButton *b : {NextStepButton, BackStepButton, HelpButton, CancelSetup, SaveSetup})
         b->setAutoDefault(false);
 

@@ -1,6 +1,6 @@
 #include "DesktopUrl.h"
 #include "Messages.h"
-#include "VarDrive.h"
+#include "ScopedProgramFolder.h"
 #include "uHelp.h"
 #include "uLink.h"
 
@@ -16,15 +16,8 @@ namespace {
 
 class Help : public testing::Test {
 protected:
-    Help()
-    {
-        QStandardPaths::setTestModeEnabled(true);
-        m_savedFolder = ProgramFolder;
-        ProgramFolder = programDir.path();
-    }
     ~Help() override
     {
-        ProgramFolder = m_savedFolder;
         QDir(QStandardPaths::writableLocation(QStandardPaths::AppDataLocation) + "/help").removeRecursively();
     }
 
@@ -35,12 +28,9 @@ protected:
         return folder;
     }
 
-    QTemporaryDir programDir;
+    ScopedProgramFolder programDir;
     ScopedUrlOpenRecorder urls;
     ScopedMessageAnswerer messages;
-
-private:
-    QString m_savedFolder;
 };
 
 TEST_F(Help, WithoutAHelpFolderHelpIsSilent)
