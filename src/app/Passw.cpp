@@ -9,6 +9,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageAuthenticationCode>
+#include <QProxyStyle>
 #include <QPushButton>
 #include <QRandomGenerator>
 #include <QVBoxLayout>
@@ -117,6 +118,18 @@ bool equalConstantTime(const QByteArray &a, const QByteArray &b)
     return diff == 0;
 }
 
+// Typed characters show as "*" whatever the style's own password character.
+class StarPasswordStyle : public QProxyStyle {
+public:
+    int styleHint(StyleHint hint, const QStyleOption *option, const QWidget *widget,
+                  QStyleHintReturn *returnData) const override
+    {
+        if (hint == QStyle::SH_LineEdit_PasswordCharacter)
+            return '*';
+        return QProxyStyle::styleHint(hint, option, widget, returnData);
+    }
+};
+
 } // namespace
 
 bool CheckAccessPassword(AccessPassword kind, const QString &text)
@@ -166,6 +179,9 @@ TPasswordDlg::TPasswordDlg(QWidget *parent)
     Password->setObjectName(QStringLiteral("Password"));
     Password->setMaxLength(20);
     Password->setEchoMode(QLineEdit::Password);
+    auto *starStyle = new StarPasswordStyle;
+    starStyle->setParent(this);
+    Password->setStyle(starStyle);
     label->setBuddy(Password);
     OKBtn = NewButton(this, QStringLiteral("&Ok"));
     CancelBtn = NewButton(this, QStringLiteral("&Cancel"));

@@ -88,17 +88,19 @@ QString section()
     return QString::fromLatin1(ProgramOptionsSection);
 }
 
-TReg &optionsStore()
-{
-    static TReg reg;
-    reg.setPath(QString::fromLatin1(SetupSettingsPath));
-    reg.setSection(section());
-    return reg;
-}
+// The settings store of the options: every use makes its own, as each form has its own.
+class OptionsStore : public TReg {
+public:
+    OptionsStore()
+    {
+        setPath(QString::fromLatin1(SetupSettingsPath));
+        setSection(section());
+    }
+};
 
 int readScanNodeCount()
 {
-    return optionsStore().ReadInteger(section(), QString::fromLatin1(kScanNodeValue), DefaultMaxScanNode,
+    return OptionsStore().ReadInteger(section(), QString::fromLatin1(kScanNodeValue), DefaultMaxScanNode,
                                       MinScanNode, MaxScanNode);
 }
 
@@ -111,10 +113,10 @@ TUpdateSettingsAccess defaultUpdateAccess()
 {
     TUpdateSettingsAccess access;
     access.notificationEnabled = [] {
-        return optionsStore().ReadBoolean(QString::fromLatin1(kUpdateKey), QString::fromLatin1(kUpdateValue), true);
+        return OptionsStore().ReadBoolean(QString::fromLatin1(kUpdateKey), QString::fromLatin1(kUpdateValue), true);
     };
     access.setCheckForUpdateFlag = [](bool value) {
-        optionsStore().WriteBoolean(QString::fromLatin1(kUpdateKey), QString::fromLatin1(kUpdateValue), value);
+        OptionsStore().WriteBoolean(QString::fromLatin1(kUpdateKey), QString::fromLatin1(kUpdateValue), value);
     };
     access.showProxySettingDialog = [] {};
     return access;
@@ -141,7 +143,7 @@ void SetUpdateSettingsAccess(const TUpdateSettingsAccess &access)
 
 void LoadProgramOptions()
 {
-    TReg &reg = optionsStore();
+    OptionsStore reg;
     reg.Open();
     for (const ProgramOption &option : kOptions)
         if (option.global)
@@ -288,7 +290,7 @@ void TPSetup::showEvent(QShowEvent *event)
 void TPSetup::FormShow()
 {
     SetupLoaded = false;
-    TReg &reg = optionsStore();
+    OptionsStore reg;
     reg.Open();
     const QString l1a = QStringLiteral("L1A");
     if (reg.ReadBoolean(section(), l1a, false) != OptionStandardSoftware)
@@ -325,7 +327,7 @@ void TPSetup::SaveSetupClick()
     // Accepting by keyboard leaves the edit without its leaving handler; run it here.
     SCANNODEExit();
 
-    TReg &reg = optionsStore();
+    OptionsStore reg;
     reg.Open();
     for (const ProgramOption &option : kOptions)
         reg.WriteBoolean(section(), QString::fromLatin1(option.valueName),

@@ -1,9 +1,12 @@
 #include "AppTestSupport.h"
 #include "Passw.h"
 
+#include <QApplication>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QStyle>
 
 namespace {
 
@@ -65,6 +68,8 @@ TEST_F(PasswordDialog, AcceptsTheDefaultPasswordAndRefusesAWrongOne)
     EXPECT_EQ(dialog.findChild<QLabel *>()->text(), "PASSWORD (case sensitive):");
     EXPECT_EQ(dialog.Password->maxLength(), 20);
     EXPECT_EQ(dialog.Password->echoMode(), QLineEdit::Password);
+    EXPECT_EQ(dialog.Password->style()->styleHint(QStyle::SH_LineEdit_PasswordCharacter, nullptr, dialog.Password),
+              '*');
     EXPECT_FALSE(PasswordAccepted);
 
     for (const char *wrong : {"q7xk3m9pl2", "nonsense"}) {
@@ -81,6 +86,17 @@ TEST_F(PasswordDialog, AcceptsTheDefaultPasswordAndRefusesAWrongOne)
     EXPECT_TRUE(PasswordAccepted);
     EXPECT_FALSE(dialog.isVisible());
     EXPECT_TRUE(dialog.Password->text().isEmpty()); // nothing left behind in the edit
+}
+
+TEST_F(PasswordDialog, EnterInTheEditActsAsOk)
+{
+    TPasswordDlg dialog;
+    dialog.show();
+    dialog.Password->setText("K7304419");
+    QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier, "\r");
+    QApplication::sendEvent(dialog.Password, &enter);
+    EXPECT_TRUE(PasswordAccepted);
+    EXPECT_FALSE(dialog.isVisible());
 }
 
 TEST_F(PasswordDialog, CancelLeavesItRefused)
