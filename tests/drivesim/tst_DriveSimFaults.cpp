@@ -1,0 +1,206 @@
+// Faults switched through the control channel, on every transport, seen byte for byte.
+
+#include "DriveSim.h"
+#include "RawLink.h"
+
+#include <gtest/gtest.h>
+
+#include <QElapsedTimer>
+
+#include <functional>
+
+namespace {
+
+using Transport = DriveSimOptions::Transport;
+
+std::string Hex(const QByteArray &bytes)
+{
+    return ToHex(bytes).toStdString();
+}
+
+// Long enough that a missing answer is not just a late one on a busy machine.
+constexpr int SilenceMs = 300;
+
+class DriveSimFaults : public ::testing::TestWithParam<Transport> {
+public:
+    void SetUp() override
+    {
+        DriveSimOptions options;
+        options.transport = GetParam();
+        options.nodes = {QStringLiteral("1:1205:1870"), QStringLiteral("2:401:1740")};
+        ASSERT_TRUE(sim.start(options)) << sim.errorText().toStdString();
+        ASSERT_TRUE(connectLink());
+    }
+
+    bool connectLink()
+    {
+        return GetParam() == Transport::RtuSerial ? link.openSerial(sim.serialPort()) : link.connectTcp(sim.port());
+    }
+
+    bool tcp() const { return GetParam() == Transport::Tcp; }
+
+    // A frame of this transport: RTU with CRC, or Modbus TCP with transaction identifier 1.
+    QByteArray frame(int address, const char *pduHex) const
+    {
+        const QByteArray pdu = HexBytes(pduHex);
+        if (!tcp())
+            return RtuFrame((Hex(QByteArray(1, char(address))) + ' ' + Hex(pdu)).c_str());
+        QByteArray bytes = HexBytes("00 01 00 00");
+        bytes.append(char(0)).append(char(pdu.size() + 1)).append(char(address)).append(pdu);
+        return bytes;
+    }
+
+    QByteArray request(int address = 1) const { return frame(address, "03 0D 00 00 02"); }
+    QByteArray answer(int address = 1) const
+    {
+        return frame(address, address == 1 ? "03 04 04 B5 07 4E" : "03 04 01 91 06 CC");
+    }
+
+    // Sends the request and returns the answer bytes (empty when none comes).
+    QByteArray exchange(const QByteArray &bytes, int expected)
+    {
+        EXPECT_TRUE(link.send(bytes));
+        return expected ? link.receive(expected) : link.receiveSome(SilenceMs);
+    }
+
+    void command(const char *line) { ASSERT_EQ(sim.command(QString::fromLatin1(line)), QStringLiteral("OK")) << line; }
+
+    DriveSim sim;
+    RawLink link;
+};
+
+TEST_P(DriveSimFaults, AnswersWithoutFault)
+{
+    EXPECT_EQ(Hex(exchange(request(), int(answer().size()))), Hex(answer()));
+    EXPECT_EQ(Hex(exchange(request(2), int(answer(2).size()))), Hex(answer(2)));
+}
+
+TEST_P(DriveSimFaults, AnswerIsChangedByTheFault)
+{
+    struct Case {
+        const char *command;
+        std::function<QByteArray(DriveSimFaults &)> expected;
+        bool rtuOnly;
+    };
+    const Case cases[] = {
+        {"fault exception 6 node 1", [](DriveSimFaults &t) { return t.frame(1, "83 06"); }, false},
+        {"fault exception 4 node 1", [](DriveSimFaults &t) { return t.frame(1, "83 04"); }, false},
+        {"fault wrong-address node 1", [](DriveSimFaults &t) { return t.frame(2, "03 04 04 B5 07 4E"); }, false},
+        {"fault echo node 1", [](DriveSimFaults &t) { return t.request() + t.answer(); }, false},
+        {"fault pdu 03 02 04B5 node 1", [](DriveSimFaults &t) { return t.frame(1, "03 02 04 B5"); }, false},
+        {"fault raw 01 83 node 1", [](DriveSimFaults &) { return HexBytes("01 83"); }, false},
+        {"fault bad-crc node 1",
+         [](DriveSimFaults &t) {
+             QByteArray bytes = t.answer();
+             bytes[bytes.size() - 2] = char(bytes[bytes.size() - 2] ^ 0xFF);
+             bytes[bytes.size() - 1] = char(bytes[bytes.size() - 1] ^ 0xFF);
+             return bytes;
+         },
+         true},
+        {"fault swapped-crc node 1",
+         [](DriveSimFaults &t) {
+             QByteArray bytes = t.answer();
+             std::swap(bytes[bytes.size() - 2], bytes[bytes.size() - 1]);
+             return bytes;
+         },
+         true},
+    };
+    for (const Case &c : cases) {
+        if (c.rtuOnly && tcp())
+            continue;
+        command(c.command);
+        const QByteArray expected = c.expected(*this);
+        EXPECT_EQ(Hex(exchange(request(), int(expected.size()))), Hex(expected)) << c.command;
+        // Only the fault's node is touched, and "fault none" ends it.
+        EXPECT_EQ(Hex(exchange(request(2), int(answer(2).size()))), Hex(answer(2))) << c.command;
+        command("fault none");
+        EXPECT_EQ(Hex(exchange(request(), int(answer().size()))), Hex(answer())) << c.command;
+    }
+}
+
+TEST_P(DriveSimFaults, SilentAnswersNothingUntilCleared)
+{
+    command("fault silent");
+    EXPECT_TRUE(exchange(request(), 0).isEmpty());
+    EXPECT_TRUE(exchange(request(2), 0).isEmpty());
+    command("fault none");
+    EXPECT_EQ(Hex(exchange(request(), int(answer().size()))), Hex(answer()));
+}
+
+TEST_P(DriveSimFaults, SilentAfterAnswersTheGivenNumberFirst)
+{
+    command("fault silent-after 2");
+    for (int i = 0; i < 2; ++i)
+        EXPECT_EQ(Hex(exchange(request(), int(answer().size()))), Hex(answer())) << i;
+    EXPECT_TRUE(exchange(request(), 0).isEmpty());
+    EXPECT_TRUE(exchange(request(), 0).isEmpty());
+}
+
+TEST_P(DriveSimFaults, FaultLimitedToOneNode)
+{
+    command("fault silent node 2");
+    EXPECT_TRUE(exchange(request(2), 0).isEmpty());
+    EXPECT_EQ(Hex(exchange(request(), int(answer().size()))), Hex(answer()));
+    command("fault exception 3 node 1");
+    EXPECT_EQ(Hex(exchange(request(), int(frame(1, "83 03").size()))), Hex(frame(1, "83 03")));
+    command("fault none node 2");
+    EXPECT_EQ(Hex(exchange(request(2), int(answer(2).size()))), Hex(answer(2)));
+}
+
+TEST_P(DriveSimFaults, DelayHoldsTheAnswerBack)
+{
+    command("fault delay 250");
+    QElapsedTimer timer;
+    timer.start();
+    EXPECT_EQ(Hex(exchange(request(), int(answer().size()))), Hex(answer()));
+    EXPECT_GE(timer.elapsed(), 250);
+}
+
+TEST_P(DriveSimFaults, SplitSendsTheAnswerInTwoParts)
+{
+    command("fault split 3 500");
+    ASSERT_TRUE(link.send(request()));
+    const QByteArray first = link.receiveSome();
+    EXPECT_EQ(Hex(first), Hex(answer().left(3)));
+    EXPECT_EQ(Hex(first + link.receive(int(answer().size()) - int(first.size()))), Hex(answer()));
+}
+
+TEST_P(DriveSimFaults, CloseDropsTheConnection)
+{
+    if (GetParam() == Transport::RtuSerial) {
+        EXPECT_EQ(sim.command(QStringLiteral("close")), QStringLiteral("OK 0"));
+        return;
+    }
+    EXPECT_EQ(Hex(exchange(request(), int(answer().size()))), Hex(answer()));
+    EXPECT_EQ(sim.command(QStringLiteral("close")), QStringLiteral("OK 1"));
+    EXPECT_TRUE(link.peerClosed());
+    ASSERT_TRUE(connectLink());
+    EXPECT_EQ(Hex(exchange(request(), int(answer().size()))), Hex(answer()));
+}
+
+TEST_P(DriveSimFaults, RequestLogHoldsTheFramesAsSent)
+{
+    command("fault silent node 2");
+    const QByteArray write = frame(1, "10 00 05 00 01 02 00 2A");
+    EXPECT_EQ(exchange(write, int(frame(1, "10 00 05 00 01").size())).size(), frame(1, "10 00 05 00 01").size());
+    exchange(request(2), 0);
+    EXPECT_EQ(sim.requestLog(), QStringList({ToHex(write), ToHex(request(2))}));
+    sim.clearRequestLog();
+    exchange(request(), int(answer().size()));
+    EXPECT_EQ(sim.requestLog(), QStringList({ToHex(request())}));
+}
+
+INSTANTIATE_TEST_SUITE_P(Transports, DriveSimFaults,
+                         ::testing::Values(Transport::Tcp, Transport::RtuOverTcp, Transport::RtuSerial),
+                         [](const ::testing::TestParamInfo<Transport> &info) {
+                             switch (info.param) {
+                             case Transport::Tcp:
+                                 return "Tcp";
+                             case Transport::RtuOverTcp:
+                                 return "RtuOverTcp";
+                             default:
+                                 return "RtuSerial";
+                             }
+                         });
+
+} // namespace

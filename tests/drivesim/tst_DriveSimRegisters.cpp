@@ -1,0 +1,196 @@
+// The simulator's register map, seen through libmodbus's own Modbus TCP client.
+
+#include "DriveSim.h"
+#include "RawLink.h"
+
+#include <gtest/gtest.h>
+#include <modbus.h>
+
+#include <cerrno>
+#include <vector>
+
+namespace {
+
+class DriveSimRegisters : public ::testing::Test {
+protected:
+    void startWith(const QStringList &nodes)
+    {
+        DriveSimOptions options;
+        options.nodes = nodes;
+        ASSERT_TRUE(sim.start(options)) << sim.errorText().toStdString();
+        client = modbus_new_tcp("127.0.0.1", sim.port());
+        ASSERT_NE(client, nullptr);
+        ASSERT_EQ(modbus_connect(client), 0) << modbus_strerror(errno);
+        modbus_set_response_timeout(client, 3, 0);
+        modbus_set_slave(client, 1);
+    }
+    void SetUp() override { startWith({}); }
+    void TearDown() override
+    {
+        if (client) {
+            modbus_close(client);
+            modbus_free(client);
+        }
+    }
+
+    // The error of a request that must fail: errno, or 0 when it succeeded.
+    template <typename Request>
+    int failureOf(Request request)
+    {
+        errno = 0;
+        return request() == -1 ? errno : 0;
+    }
+
+    DriveSim sim;
+    modbus_t *client = nullptr;
+};
+
+TEST_F(DriveSimRegisters, ReadsAndWritesEveryCountOfAFrame)
+{
+    std::vector<uint16_t> written(125);
+    for (size_t i = 0; i < written.size(); ++i)
+        written[i] = uint16_t(1000 + 7 * i);
+    ASSERT_EQ(modbus_write_registers(client, 0, 123, written.data()), 123);
+    ASSERT_EQ(modbus_write_registers(client, 123, 2, written.data() + 123), 2);
+
+    for (int count : {1, 2, 13, 124, 125}) {
+        std::vector<uint16_t> read(size_t(count), 0);
+        ASSERT_EQ(modbus_read_registers(client, 0, count, read.data()), count) << modbus_strerror(errno);
+        EXPECT_EQ(read, std::vector<uint16_t>(written.begin(), written.begin() + count)) << count;
+    }
+    EXPECT_EQ(sim.reg(1, 122), written[122]);
+    EXPECT_EQ(sim.reg(1, 124), written[124]);
+}
+
+TEST_F(DriveSimRegisters, MappedBlocksAnswer)
+{
+    struct Block { int first, count; } blocks[] = {{0, 1}, {4095, 1}, {3328, 2}, {3336, 1}, {9473, 2}, {9504, 14}};
+    for (const Block &block : blocks) {
+        std::vector<uint16_t> read(size_t(block.count));
+        EXPECT_EQ(modbus_read_registers(client, block.first, block.count, read.data()), block.count) << block.first;
+        EXPECT_EQ(modbus_write_registers(client, block.first, block.count, read.data()), block.count) << block.first;
+    }
+}
+
+TEST_F(DriveSimRegisters, UnmappedRegistersAnswerIllegalDataAddress)
+{
+    struct Block { int first, count; } blocks[] = {{4095, 2}, {4096, 1}, {5000, 1}, {9472, 2}, {9475, 1},
+                                                   {9503, 1}, {9517, 2}, {9518, 1}, {65535, 1}};
+    uint16_t words[2] = {};
+    for (const Block &block : blocks) {
+        EXPECT_EQ(failureOf([&] { return modbus_read_registers(client, block.first, block.count, words); }), EMBXILADD)
+            << block.first;
+        EXPECT_EQ(failureOf([&] { return modbus_write_registers(client, block.first, block.count, words); }), EMBXILADD)
+            << block.first;
+    }
+    // A refused write changes nothing, not even the mapped part.
+    EXPECT_EQ(sim.reg(1, 9474), 0);
+}
+
+TEST_F(DriveSimRegisters, OtherFunctionsAnswerIllegalFunction)
+{
+    uint16_t word = 0;
+    EXPECT_EQ(failureOf([&] { return modbus_read_input_registers(client, 0, 1, &word); }), EMBXILFUN);
+    EXPECT_EQ(failureOf([&] { return modbus_write_register(client, 0, 1); }), EMBXILFUN);
+}
+
+TEST_F(DriveSimRegisters, CountsBeyondAFrameAnswerIllegalDataValue)
+{
+    RawLink link;
+    ASSERT_TRUE(link.connectTcp(sim.port()));
+    struct Case { const char *request, *answer; } cases[] = {
+        {"00 01 00 00 00 06 01 03 00 00 00 7E", "00 01 00 00 00 03 01 83 03"},           // read 126
+        {"00 02 00 00 00 06 01 03 00 00 00 00", "00 02 00 00 00 03 01 83 03"},           // read 0
+        {"00 03 00 00 00 09 01 10 00 00 00 01 04 00 01 00 02", "00 03 00 00 00 03 01 90 03"}, // byte count
+    };
+    for (const Case &c : cases) {
+        ASSERT_TRUE(link.send(HexBytes(c.request)));
+        EXPECT_EQ(ToHex(link.receive(9)), c.answer) << c.request;
+    }
+}
+
+TEST_F(DriveSimRegisters, ResetRegisterRestoresTheDefaults)
+{
+    for (uint16_t code : {uint16_t(1150), uint16_t(1160)}) {
+        const uint16_t values[] = {11, 22};
+        ASSERT_EQ(modbus_write_registers(client, 0x0101, 2, values), 2);
+        ASSERT_EQ(modbus_write_register(client, 0, 0), -1);   // function 6 stays refused
+        ASSERT_EQ(modbus_write_registers(client, 3336, 1, &code), 1);
+        uint16_t read[2] = {9, 9};
+        ASSERT_EQ(modbus_read_registers(client, 0x0101, 2, read), 2);
+        EXPECT_EQ(read[0], 0);
+        EXPECT_EQ(read[1], 0);
+        EXPECT_EQ(sim.reg(1, 3336), 0);
+        EXPECT_EQ(sim.reg(1, 3328), 1205);
+        EXPECT_EQ(sim.reg(1, 3329), 1870);
+    }
+}
+
+TEST_F(DriveSimRegisters, OtherResetValuesAreKept)
+{
+    const uint16_t value = 112;
+    ASSERT_EQ(modbus_write_registers(client, 3336, 1, &value), 1);
+    EXPECT_EQ(sim.reg(1, 3336), 112);
+}
+
+TEST_F(DriveSimRegisters, RunCommandShowsInStatusAndOutputFrequency)
+{
+    const uint16_t command[] = {0x0001, 5000};
+    ASSERT_EQ(modbus_write_registers(client, 9473, 2, command), 2);
+    uint16_t monitor[5] = {};
+    ASSERT_EQ(modbus_read_registers(client, 9504, 5, monitor), 5);
+    EXPECT_EQ(monitor[0], 0x0005);                          // running, ready
+    EXPECT_EQ(monitor[3], 5000);                            // frequency reference
+    EXPECT_EQ(monitor[4], 5000);                            // output frequency
+}
+
+TEST_F(DriveSimRegisters, EveryNodeHasItsModelAndSoftware)
+{
+    TearDown();
+    client = nullptr;
+    startWith({"1:401:1740", "7:205:422"});
+    struct Case { int unit, model, version; } cases[] = {{1, 401, 1740}, {7, 205, 422}};
+    for (const Case &c : cases) {
+        modbus_set_slave(client, c.unit);
+        uint16_t read[2] = {};
+        ASSERT_EQ(modbus_read_registers(client, 3328, 2, read), 2);
+        EXPECT_EQ(read[0], c.model);
+        EXPECT_EQ(read[1], c.version);
+    }
+    EXPECT_EQ(sim.reg(1, 9510), 622);                       // 400 V class DC bus
+    EXPECT_EQ(sim.reg(7, 9510), 311);
+    modbus_set_slave(client, 9);
+    uint16_t word = 0;
+    EXPECT_EQ(failureOf([&] { return modbus_read_registers(client, 3328, 1, &word); }), EMBXGTAR);
+}
+
+TEST_F(DriveSimRegisters, ControlChannelSetsAndGetsRegisters)
+{
+    struct Case { const char *command, *reply; } cases[] = {
+        {"set 1 9510 300", "OK"},
+        {"get 1 9510", "OK 300"},
+        {"set 1 0x0D00 0x00C9", "OK"},
+        {"get 1 3328", "OK 201"},
+        {"get 1 5000", "ERR register 5000 is not mapped"},
+        {"set 1 0 65536", "ERR bad value 65536"},
+        {"get 2 0", "ERR no drive at address 2"},
+        {"fault bad-crc", "ERR Modbus TCP carries no CRC"},
+        {"fault sometimes", "ERR fault: unknown kind sometimes"},
+        {"fault delay", "ERR fault delay: wrong number of arguments"},
+        {"fault pdu 0", "ERR fault pdu: needs hex bytes"},
+        {"fault raw", "ERR fault raw: needs hex bytes"},
+        {"fault silent node 3", "ERR no drive at address 3"},
+        {"jump", "ERR unknown command: jump"},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(sim.command(QString::fromLatin1(c.command)).toStdString(), c.reply) << c.command;
+    uint16_t word = 0;
+    ASSERT_EQ(modbus_read_registers(client, 9510, 1, &word), 1);
+    EXPECT_EQ(word, 300);
+
+    EXPECT_EQ(sim.command(QStringLiteral("reset 1")), QStringLiteral("OK"));
+    EXPECT_EQ(sim.reg(1, 3328), 1205);
+    EXPECT_EQ(sim.reg(1, 9510), 311);
+}
+
+} // namespace

@@ -1,0 +1,133 @@
+#include "DriveNode.h"
+
+namespace drivesim {
+
+namespace {
+
+constexpr size_t MaxReadCount = 125;
+constexpr size_t MaxWriteCount = 123;
+
+bool Is400VoltModel(uint16_t model)
+{
+    return model >= 400 && model < 500;
+}
+
+void MapRange(DriveNode &node, int first, int last)
+{
+    for (int reg = first; reg <= last; ++reg)
+        node.mapped[size_t(reg)] = true;
+}
+
+void FollowCommands(DriveNode &node)
+{
+    const uint16_t command = node.words[CommandWordRegister];
+    const uint16_t frequency = node.words[FrequencyCommandRegister];
+    uint16_t &status = node.words[StatusRegister];
+    status = uint16_t((status & ~(StatusRunning | StatusReverse)) | (command & (StatusRunning | StatusReverse)));
+    node.words[FrequencyReferenceRegister] = frequency;
+    node.words[OutputFrequencyRegister] = (command & StatusRunning) ? frequency : 0;
+}
+
+Bytes ReadHoldingRegisters(DriveNode &node, const Bytes &pdu)
+{
+    if (pdu.size() != 5)
+        return ExceptionPdu(pdu[0], IllegalDataValue);
+    const uint16_t first = WordAt(&pdu[1]);
+    const size_t count = WordAt(&pdu[3]);
+    if (count < 1 || count > MaxReadCount)
+        return ExceptionPdu(pdu[0], IllegalDataValue);
+    for (size_t i = 0; i < count; ++i) {
+        if (!node.isMapped(int(first + i)))
+            return ExceptionPdu(pdu[0], IllegalDataAddress);
+    }
+    Bytes response{pdu[0], uint8_t(2 * count)};
+    for (size_t i = 0; i < count; ++i)
+        AppendWord(response, node.words[first + i]);
+    return response;
+}
+
+Bytes WriteMultipleRegisters(DriveNode &node, const Bytes &pdu)
+{
+    if (pdu.size() < 6)
+        return ExceptionPdu(pdu[0], IllegalDataValue);
+    const uint16_t first = WordAt(&pdu[1]);
+    const size_t count = WordAt(&pdu[3]);
+    if (count < 1 || count > MaxWriteCount || pdu[5] != 2 * count || pdu.size() != 6 + 2 * count)
+        return ExceptionPdu(pdu[0], IllegalDataValue);
+    for (size_t i = 0; i < count; ++i) {
+        if (!node.isMapped(int(first + i)))
+            return ExceptionPdu(pdu[0], IllegalDataAddress);
+    }
+    for (size_t i = 0; i < count; ++i)
+        WriteRegister(node, uint16_t(first + i), WordAt(&pdu[6 + 2 * i]));
+    return Bytes(pdu.begin(), pdu.begin() + 5);
+}
+
+} // namespace
+
+DriveNode MakeDriveNode(int address, uint16_t model, uint16_t version)
+{
+    DriveNode node;
+    node.address = address;
+    node.model = model;
+    node.version = version;
+    MapRange(node, 0, ParameterGroups * ParametersPerGroup - 1);
+    MapRange(node, CommandWordRegister, FrequencyCommandRegister);
+    MapRange(node, FirstMonitorRegister, LastMonitorRegister);
+    FillParameterDefaults(node);
+    FillMonitorDefaults(node);
+    return node;
+}
+
+void FillParameterDefaults(DriveNode &node)
+{
+    for (int group = 0; group < ParameterGroups; ++group) {
+        for (int number = 0; number < ParametersPerGroup; ++number)
+            node.words[size_t(group * ParametersPerGroup + number)] = 0;
+    }
+    node.words[ModelRegister] = node.model;
+    node.words[SoftwareRegister] = node.version;
+}
+
+void FillMonitorDefaults(DriveNode &node)
+{
+    for (int reg = FirstMonitorRegister; reg <= LastMonitorRegister; ++reg)
+        node.words[size_t(reg)] = 0;
+    node.words[CommandWordRegister] = 0;
+    node.words[FrequencyCommandRegister] = 0;
+    node.words[StatusRegister] = StatusReady;
+    // Rectified mains of the model's voltage class.
+    node.words[DcBusVoltageRegister] = Is400VoltModel(node.model) ? 622 : 311;
+}
+
+void WriteRegister(DriveNode &node, uint16_t reg, uint16_t value)
+{
+    if (reg == ResetRegister && (value == ResetTo50Hz || value == ResetTo60Hz)) {
+        FillParameterDefaults(node);
+        return;
+    }
+    node.words[reg] = value;
+    if (reg == CommandWordRegister || reg == FrequencyCommandRegister)
+        FollowCommands(node);
+}
+
+Bytes HandleRequestPdu(DriveNode &node, const Bytes &pdu)
+{
+    if (pdu.empty())
+        return {};
+    switch (pdu[0]) {
+    case 3:
+        return ReadHoldingRegisters(node, pdu);
+    case 16:
+        return WriteMultipleRegisters(node, pdu);
+    default:
+        return ExceptionPdu(pdu[0], IllegalFunction);
+    }
+}
+
+Bytes ExceptionPdu(uint8_t function, uint8_t code)
+{
+    return Bytes{uint8_t(function | 0x80), code};
+}
+
+} // namespace drivesim

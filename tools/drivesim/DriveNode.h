@@ -1,0 +1,72 @@
+#pragma once
+// One simulated K730 drive: its holding registers and the answers of the application
+// layer (functions 3 and 16). Faults belong to the transport side, see Faults.h.
+
+#include "Faults.h"
+#include "Frames.h"
+
+#include <cstdint>
+#include <vector>
+
+namespace drivesim {
+
+constexpr uint16_t ModelRegister = 3328;            // also parameter 13-00
+constexpr uint16_t SoftwareRegister = 3329;         // also parameter 13-01
+constexpr uint16_t ResetRegister = 3336;            // also parameter 13-08
+constexpr uint16_t CommandWordRegister = 9473;
+constexpr uint16_t FrequencyCommandRegister = 9474;
+constexpr uint16_t StatusRegister = 9504;
+constexpr uint16_t FrequencyReferenceRegister = 9507;
+constexpr uint16_t OutputFrequencyRegister = 9508;
+constexpr uint16_t DcBusVoltageRegister = 9510;
+constexpr uint16_t FirstMonitorRegister = 9504;
+constexpr uint16_t LastMonitorRegister = 9517;
+constexpr int ParameterGroups = 16;
+constexpr int ParametersPerGroup = 256;
+
+// Values written to the reset register that restore the defaults (50 Hz and 60 Hz set).
+constexpr uint16_t ResetTo50Hz = 1150;
+constexpr uint16_t ResetTo60Hz = 1160;
+
+// Modbus exception codes the drive answers with.
+constexpr uint8_t IllegalFunction = 1;
+constexpr uint8_t IllegalDataAddress = 2;
+constexpr uint8_t IllegalDataValue = 3;
+
+// Status word bits.
+constexpr uint16_t StatusRunning = 0x0001;
+constexpr uint16_t StatusReverse = 0x0002;
+constexpr uint16_t StatusReady = 0x0004;
+
+struct DriveNode {
+    int address = 1;
+    uint16_t model = 1205;
+    uint16_t version = 1870;
+    std::vector<uint16_t> words = std::vector<uint16_t>(65536, 0);
+    std::vector<bool> mapped = std::vector<bool>(65536, false);
+    FaultSet faults;
+
+    bool isMapped(int reg) const { return reg >= 0 && reg < 65536 && mapped[size_t(reg)]; }
+};
+
+DriveNode MakeDriveNode(int address, uint16_t model, uint16_t version);
+
+// The parameter registers group * 256 + number with their defaults for the node's model
+// and software, followed by the model code and software version on top of 13-00 and 13-01.
+// The one place to fill in the compiled-in parameter defaults: until the simulator has
+// the parameter table, every parameter register of groups 0..15 reads 0.
+void FillParameterDefaults(DriveNode &node);
+
+// Command word, frequency command and the status and monitor block of a stopped, ready drive.
+void FillMonitorDefaults(DriveNode &node);
+
+// Stores one register as a write from the master does, with the drive's reactions
+// (restoring the defaults, following run and frequency commands).
+void WriteRegister(DriveNode &node, uint16_t reg, uint16_t value);
+
+// The response PDU (function code first) to a request PDU addressed to the node.
+Bytes HandleRequestPdu(DriveNode &node, const Bytes &pdu);
+
+Bytes ExceptionPdu(uint8_t function, uint8_t code);
+
+} // namespace drivesim

@@ -1,0 +1,34 @@
+#pragma once
+// Misbehaviour of a drive or of the line, switched on by the tests through the control
+// channel. Every fault is deterministic: it applies to each request from the moment it is
+// set until "fault none".
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace drivesim {
+
+struct FaultSet {
+    bool silent = false;           // no answer at all
+    int answersLeft = -1;          // silent-after: answers still given; -1 = not counting
+    int exceptionCode = 0;         // answer with this exception instead; 0 = off
+    bool badCrc = false;           // CRC bytes inverted
+    bool swappedCrc = false;       // CRC high byte first
+    bool wrongAddress = false;     // answer carries another address / unit identifier
+    bool echo = false;             // the request comes back before the answer (RS-485 echo)
+    int delayMs = 0;               // answer held back
+    int splitBytes = 0;            // first part of the answer ...
+    int splitMs = 0;               // ... then this pause before the rest
+    std::vector<uint8_t> pdu;      // answer with this PDU (function code first), framed as usual
+    std::vector<uint8_t> raw;      // answer with exactly these bytes, no framing at all
+
+    // Whether the next request addressed here is answered; counts silent-after down.
+    bool takeAnswer();
+};
+
+// Applies one "fault ..." command (the words after "fault", without a trailing "node N")
+// to faults. Returns false and sets error for a command it does not know.
+bool ApplyFaultCommand(FaultSet &faults, const std::string &arguments, std::string &error);
+
+} // namespace drivesim

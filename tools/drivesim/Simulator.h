@@ -1,0 +1,91 @@
+#pragma once
+// The simulator's one loop: the link (a TCP listener with its clients, or a serial line),
+// the control channel on stdin/stdout, answers held back by faults or wire time, and the
+// request log. Single-threaded on poll(); nothing blocks except short writes.
+
+#include "DriveNode.h"
+#include "Options.h"
+
+#include <chrono>
+#include <cstdint>
+#include <list>
+#include <string>
+#include <vector>
+
+struct _modbus;
+
+namespace drivesim {
+
+class Simulator {
+public:
+    explicit Simulator(const Options &options);
+    ~Simulator();
+    Simulator(const Simulator &) = delete;
+    Simulator &operator=(const Simulator &) = delete;
+
+    // Opens the log and the link; false with error when one cannot be opened.
+    bool open(std::string &error);
+    // "READY tcp=PORT" and so on, valid after open().
+    std::string readyLine() const;
+    // Serves until SIGTERM/SIGINT or the end of stdin; the process exit code.
+    int run();
+
+    // One control line -> its answer line (without line end).
+    std::string handleCommand(const std::string &line);
+
+private:
+    using Clock = std::chrono::steady_clock;
+
+    struct Stream {
+        uint64_t id = 0;
+        int fd = -1;
+        bool client = false;       // a TCP client: ends at its EOF, dropped by "close"
+        bool dead = false;
+        Bytes input;
+        Clock::time_point lastInput;
+    };
+    struct PendingWrite {
+        uint64_t stream = 0;
+        Clock::time_point due;
+        Bytes bytes;
+    };
+
+    bool openTcp(std::string &error);
+    bool openSerial(std::string &error);
+    void acceptClient();
+    void readStream(Stream &stream);
+    void takeFrames(Stream &stream, bool pauseSeen);
+    void handleRtuFrame(Stream &stream, const Bytes &frame);
+    void handleMbapFrame(Stream &stream, const Bytes &frame);
+    Bytes answerPdu(DriveNode &node, const Bytes &pdu);
+    void scheduleAnswer(const Stream &stream, size_t requestLength, const Bytes &answer, const FaultSet &faults);
+    void schedule(uint64_t stream, Clock::time_point due, Bytes bytes);
+    void writeDue();
+    bool writeAll(int fd, const Bytes &bytes);
+    void logFrame(const Bytes &frame);
+    void readControl();
+    int closeClients();
+    void dropDeadStreams();
+    int pollTimeoutMs() const;
+    Clock::duration rtuPause() const;
+    DriveNode *findNode(int address);
+    bool parseNodeRegister(const std::vector<std::string> &words, DriveNode *&node, long &reg, std::string &error);
+
+    Options options_;
+    std::vector<DriveNode> nodes_;
+    bool lineEcho_ = false;        // "fault echo" for the whole line, also frames to absent drives
+    _modbus *modbus_ = nullptr;
+    int listenFd_ = -1;
+    int port_ = 0;
+    int logFd_ = -1;
+    std::list<Stream> streams_;
+    std::vector<PendingWrite> pending_;
+    uint64_t nextStreamId_ = 1;
+    uint64_t requestCount_ = 0;
+    std::string controlInput_;
+    bool controlOpen_ = true;
+    bool stopping_ = false;
+    int exitCode_ = 0;
+};
+
+} // namespace drivesim
