@@ -8,6 +8,7 @@
 #include <QComboBox>
 #include <QGroupBox>
 #include <QGuiApplication>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -294,6 +295,55 @@ bool FilterKey(QChar &key, const TZorCharSet &allowed)
         return true;
     key = QChar(0);
     return false;
+}
+
+namespace {
+class KeyPressFilter : public QObject {
+public:
+    KeyPressFilter(QWidget *control, KeyPressHandler handler)
+        : QObject(control)
+        , m_handler(std::move(handler))
+    {
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() != QEvent::KeyPress || m_forwarding)
+            return false;
+        const auto *keyEvent = static_cast<QKeyEvent *>(event);
+        // Delete types nothing of its own (its text is a control character on some platforms).
+        if (keyEvent->text().size() != 1 || keyEvent->key() == Qt::Key_Delete)
+            return false;
+        const QChar typed = keyEvent->text().at(0);
+        QChar key = typed;
+        m_handler(key);
+        if (key.isNull())
+            return true;
+        if (key == typed)
+            return false;
+        const int code = key.unicode() < 128 ? key.toUpper().unicode() : int(Qt::Key_unknown);
+        QKeyEvent replaced(QEvent::KeyPress, code, keyEvent->modifiers(), QString(key),
+                           keyEvent->isAutoRepeat());
+        m_forwarding = true;
+        QCoreApplication::sendEvent(watched, &replaced);
+        m_forwarding = false;
+        return true;
+    }
+
+private:
+    KeyPressHandler m_handler;
+    bool m_forwarding = false;
+};
+} // namespace
+
+QObject *InstallKeyPressHandler(QWidget *control, KeyPressHandler handler)
+{
+    if (!control || !handler)
+        return nullptr;
+    auto *filter = new KeyPressFilter(control, std::move(handler));
+    control->installEventFilter(filter);
+    return filter;
 }
 
 void NormalizeEditNumber(QLineEdit *edit, int defaultValue, int minimum, int maximum, int flags)

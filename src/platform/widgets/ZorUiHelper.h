@@ -8,6 +8,7 @@
 #include "ZorShared.h"
 
 #include <QString>
+#include <functional>
 
 class QComboBox;
 class QLabel;
@@ -76,6 +77,11 @@ void SetControlVisible(QWidget *control, bool visible);
 
 // Keeps key when it is in allowed, else sets it to 0; the result says whether it was kept.
 bool FilterKey(QChar &key, const TZorCharSet &allowed);
+// Key-press handler of a control: called with the typed character of every key press that
+// types one (Backspace is '\b', Enter '\r'); setting it to 0 drops the key, changing it
+// types the new character instead. Returns the installed filter (owned by the control).
+using KeyPressHandler = std::function<void(QChar &key)>;
+QObject *InstallKeyPressHandler(QWidget *control, KeyPressHandler handler);
 
 // Edit text := NormalizeIntegerText(edit text, minimum, maximum, defaultValue, flags).
 void NormalizeEditNumber(QLineEdit *edit, int defaultValue, int minimum, int maximum, int flags);

@@ -4,6 +4,7 @@
 #include <QComboBox>
 #include <QDialog>
 #include <QGuiApplication>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -261,4 +262,31 @@ TEST(UiHelper, NormaliseEditedNumbersAndIpAddresses)
         EXPECT_EQ(edit.text(), c.expected) << c.text;
     }
     QLocale::setDefault(saved);
+}
+
+TEST(UiHelper, KeyPressHandlerDropsAndReplacesTypedKeys)
+{
+    QLineEdit edit;
+    const TZorCharSet allowed = CharSetRange(u'0', u'9') | CharSetOf(QStringLiteral("\bF"));
+    QStringList seen;
+    InstallKeyPressHandler(&edit, [&](QChar &key) {
+        seen += QString(key);
+        if (key == u'f')
+            key = QLatin1Char('F'); // made upper case first
+        FilterKey(key, allowed);
+    });
+    const auto type = [&edit](int code, const QString &text) {
+        QKeyEvent press(QEvent::KeyPress, code, Qt::NoModifier, text);
+        QCoreApplication::sendEvent(&edit, &press);
+    };
+    type(Qt::Key_1, "1");
+    type(Qt::Key_A, "a");
+    type(Qt::Key_2, "2");
+    type(Qt::Key_F, "f");
+    type(Qt::Key_Backspace, "\b");
+    type(Qt::Key_3, "3");
+    type(Qt::Key_Left, QString()); // types nothing: not offered to the handler
+    EXPECT_EQ(edit.text(), "123");
+    EXPECT_EQ(seen, QStringList({"1", "a", "2", "f", "\b", "3"}));
+    EXPECT_EQ(InstallKeyPressHandler(nullptr, [](QChar &) {}), nullptr);
 }
