@@ -28,17 +28,6 @@ QString HeaderDate()
     return LocalFormatSettings.toString(date, LocalShortDateFormat);
 }
 
-// Trimmed, with only a-z made capitals (the files are 8-bit; other letters stay).
-QString AsciiUpper(const QString &text)
-{
-    QString upper = text;
-    for (QChar &c : upper) {
-        if (c >= QLatin1Char('a') && c <= QLatin1Char('z'))
-            c = QChar(c.unicode() - 32);
-    }
-    return upper;
-}
-
 bool IsWrittenParameter(const TPrmList &list, int n)
 {
     const PRM_REC *rec = list[n];
@@ -240,7 +229,7 @@ TProjectLine ClassifyProjectLine(TProjectReadState &state, const QString &line)
 {
     TProjectLine result;
     const QString trimmed = TrimText(line);
-    const QString upper = AsciiUpper(trimmed);
+    const QString upper = AsciiUpperText(trimmed);
 
     for (const SectionName &s : ProjectSections) {
         if (upper == QLatin1String(s.name)) {

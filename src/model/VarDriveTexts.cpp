@@ -448,6 +448,15 @@ QString PadText(int width, const QString &text)
 
 QString ByteToHexText(uint8_t value) { return QString::asprintf("%02X", unsigned(value)); }
 
+QString AsciiUpperText(QString text)
+{
+    for (QChar &c : text) {
+        if (c >= QLatin1Char('a') && c <= QLatin1Char('z'))
+            c = QChar(c.unicode() - 32);
+    }
+    return text;
+}
+
 QString TempFolderPath() { return QDir::toNativeSeparators(QDir::tempPath()).left(255); }
 
 // --- Parsing ---------------------------------------------------------------------------

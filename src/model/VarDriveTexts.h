@@ -107,6 +107,8 @@ QString FormatFileValue(int width, int decimals, Currency value);
 // Padded with blanks to width; a longer text stays whole.
 QString PadText(int width, const QString &text);
 QString ByteToHexText(uint8_t value);
+// Only the ASCII letters a-z made capitals (how the files compare keys and sections).
+QString AsciiUpperText(QString text);
 QString TempFolderPath();
 
 // --- Parsing ---------------------------------------------------------------------------
