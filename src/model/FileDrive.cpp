@@ -149,8 +149,7 @@ bool WriteProjectFile(const TPrmList &list, const QString &fileName)
     } else {
         written = CloseTextFile(SharedTextFile);
     }
-    if (!written)
-        ShowMessageDialog(QStringLiteral("FILE ERROR!"), MessageKind::Warning, MessageButton::Ok);
+    ReportFileError(written ? 0 : 1);
     return written;
 }
 

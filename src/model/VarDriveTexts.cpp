@@ -2,6 +2,7 @@
 
 #include "VarDriveTexts.h"
 
+#include "Messages.h"
 #include "ZorShared.h"
 
 #include <QDir>
@@ -375,11 +376,13 @@ QString FormatSignalValue(const TPrmList &list, int number, bool demo)
         case tifAutomatic_AlwaysShowHours:
         case tifAutomatic_AlwaysShowMinutes: {
             static const double msPerUnit[] = {0.001, 1, 1000, 60000, 3600000};
-            const double ms = double(n) * msPerUnit[std::min<int>(rec->AutomaticTimeUnits, 4)];
+            const int units = std::min<int>(rec->AutomaticTimeUnits, ztuHour);
+            const double time = units == ztuUsec ? MicrosecondsToTime(n)
+                                                 : double(n) * msPerUnit[units] / 86400000.0;
             const int flags = rec->TimeFormat == tifAutomatic_AlwaysShowHours     ? zdtHms
                               : rec->TimeFormat == tifAutomatic_AlwaysShowMinutes ? zdtMinSec
                                                                                   : 0;
-            return DurationText(flags, ms / 86400000.0);
+            return DurationText(flags, time);
         }
         case tifHoursAndMinutes: return TwoDigits(m / 100 % 100, m % 100);
         case tifMinutesAndSeconds: return TwoDigits(m / 100 % 100, m % 100, "%.1lld:%.2lld");
@@ -387,6 +390,14 @@ QString FormatSignalValue(const TPrmList &list, int number, bool demo)
         }
     }
     return LocalFixedPointText(value, SignalDecimals(list, number));
+}
+
+QString SignalValueText(const TPrmList &list, int number, const QString &defaultText, Currency value)
+{
+    if (!IsValueListSignal(list, number))
+        return defaultText;
+    const int option = FindOptionByValue(list[number]->ValueSTR, value);
+    return option >= 0 ? list[number]->ValueSTR.STRARRAY.value(option) : defaultText;
 }
 
 QString DependencyValueText(const TPrmList &signalList, const TPrmList &parameterList,
@@ -455,6 +466,14 @@ QString AsciiUpperText(QString text)
             c = QChar(c.unicode() - 32);
     }
     return text;
+}
+
+bool ReportFileError(int ioResult)
+{
+    if (ioResult == 0)
+        return false;
+    ShowMessageDialog(QStringLiteral("FILE ERROR!"), MessageKind::Warning, MessageButton::Ok);
+    return true;
 }
 
 QString TempFolderPath() { return QDir::toNativeSeparators(QDir::tempPath()).left(255); }

@@ -91,6 +91,9 @@ QString UnknownOptionText(Currency value);
 
 // Option text of a value-list signal, time texts of time signals, else the local style.
 QString FormatSignalValue(const TPrmList &list, int number, bool demo);
+// The option text of the value for a value-list signal; defaultText for other signals
+// or a value that is no option.
+QString SignalValueText(const TPrmList &list, int number, const QString &defaultText, Currency value);
 QString DependencyValueText(const TPrmList &signalList, const TPrmList &parameterList,
                             TDependencyIndex index, bool takeClock, bool demo, int column);
 // For each position 0..count-1 the signal whose LegacyIndex is that position, else the
@@ -110,6 +113,8 @@ QString ByteToHexText(uint8_t value);
 // Only the ASCII letters a-z made capitals (how the files compare keys and sections).
 QString AsciiUpperText(QString text);
 QString TempFolderPath();
+// A non-zero input/output result shows "FILE ERROR!" and gives true; 0 gives false.
+bool ReportFileError(int ioResult);
 
 // --- Parsing ---------------------------------------------------------------------------
 

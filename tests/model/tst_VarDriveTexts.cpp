@@ -265,7 +265,36 @@ TEST_F(TextTest, SignalSelectorsAndValues)
         if (IsValueListSignal(SignalList, n) && SignalList[n]->ValueSTR.TOTAL > 0) {
             SetSignalValue(SignalList, n, Currency::fromInt(SignalList[n]->ValueSTR.TRVALUE[0]));
             EXPECT_EQ(FormatSignalValue(SignalList, n, false), SignalList[n]->ValueSTR.STRARRAY[0]);
+            EXPECT_EQ(SignalValueText(SignalList, n, "x", Currency::fromInt(SignalList[n]->ValueSTR.TRVALUE[0])),
+                      SignalList[n]->ValueSTR.STRARRAY[0]);
+            EXPECT_EQ(SignalValueText(SignalList, n, "x", Currency::fromInt(9999)), "x");
             break;
         }
+    }
+}
+
+TEST_F(TextTest, TimeSignals)
+{
+    TPrmList list;
+    struct Case {
+        TTimeFormat format;
+        uint8_t units;
+        int value;
+        const char *text;
+    };
+    const Case cases[] = {
+        {tifHoursAndMinutes, 2, 1230, "12:30"},
+        {tifMinutesAndSeconds, 2, 130, "1:30"},
+        {tifAutomatic, ztuSec, 3725, "1:02:05"},
+        {tifAutomatic_AlwaysShowHours, ztuSec, 65, "0:01:05"},
+        {tifAutomatic, ztuMin, 90, "1:30:00"},
+    };
+    for (const Case &c : cases) {
+        PRM_REC &rec = AddParameter(list, 33, 1, 0, 65535);
+        rec.TimeFormat = c.format;
+        rec.AutomaticTimeUnits = c.units;
+        rec.Value_Index[TransferColumn] = Currency::fromInt(c.value);
+        EXPECT_EQ(FormatSignalValue(list, list.count(), false), QString::fromLatin1(c.text))
+            << c.value;
     }
 }
