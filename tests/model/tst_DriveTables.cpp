@@ -40,8 +40,9 @@ void ExpectConsistentTable(int modelCode, int flashIndex)
         EXPECT_EQ(rec.PRMADDR, (rec.Menu.unicode() - 'A') * 256 + rec.PRMNUM) << rec.PARAMETER_ID.toStdString();
         EXPECT_EQ(rec.PARAMETER_ID, ParameterIdText(rec.Menu, rec.PRMNUM));
         EXPECT_FALSE(AbsentIds.contains(rec.PARAMETER_ID));
-        if (rec.Menu == previousGroup)
+        if (rec.Menu == previousGroup) {
             EXPECT_GT(rec.PRMNUM, previousNumber);
+        }
         previousGroup = rec.Menu;
         previousNumber = rec.PRMNUM;
         EXPECT_EQ(rec.FLASHNO_INDEX.test(size_t(flashIndex)),

@@ -4,6 +4,8 @@
 
 #include "Messages.h"
 
+#include <QDate>
+
 namespace {
 
 Currency C(double v) { return Currency::fromDouble(v); }
@@ -401,4 +403,17 @@ TEST_F(DriveModelTest, VisibilityAndEditing)
     EXPECT_TRUE(IsParameterDependency(deiControlMode));
     EXPECT_TRUE(IsScaleDependency(Scaling_Hz));
     EXPECT_FALSE(IsScaleDependency(deiNone));
+}
+
+TEST_F(DriveValuesTest, ClockParametersTakeThePcClockInModeColumns)
+{
+    const int n = AddParameter({0, 9999, 1});
+    ClockParameterRegisters[2] = ParameterList[n]->PRMADDR;  // year
+    ParameterList[n]->Value_Index[TransferColumn] = C(1999);
+    const int year = QDate::currentDate().year();
+    EXPECT_EQ(ParameterColumnValue(ParameterList, n, 0, true), C(year));
+    EXPECT_EQ(ParameterList[n]->Value_Index[0], C(year));
+    EXPECT_EQ(ParameterColumnValue(ParameterList, n, TransferColumn, true), C(1999));
+    EXPECT_EQ(ParameterColumnValue(ParameterList, n, 1, false), C(0));
+    ClockParameterRegisters.fill(0xFFFF);
 }
