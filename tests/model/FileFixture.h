@@ -10,15 +10,12 @@
 #include <QFile>
 #include <QTemporaryDir>
 
-#include <ostream>
-
-inline void PrintTo(const QString &text, std::ostream *os) { *os << '"' << text.toStdString() << '"'; }
-
 class FileTest : public DriveModelTest {
 protected:
     void SetUp() override
     {
         DriveModelTest::SetUp();
+        m_previousLocale = QLocale();
         QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
         InitNumberFormatFrom(QLocale());
         m_previousDate = SetFileDateSource([] { return QDate(2026, 3, 14); });
@@ -27,7 +24,7 @@ protected:
     {
         SetFileDateSource(m_previousDate);
         SetProjectInfoEditor({});
-        QLocale::setDefault(QLocale::c());
+        QLocale::setDefault(m_previousLocale);
         for (auto &line : ProjectInfoLines)
             line.LINE.clear();
         CurrentProjectName.clear();
@@ -57,4 +54,5 @@ protected:
 
     QTemporaryDir m_dir;
     FileDateSource m_previousDate;
+    QLocale m_previousLocale;
 };
