@@ -70,6 +70,17 @@ TEST_F(ProjectFileTest, FreshProjectIsWrittenByteForByte)
     EXPECT_FALSE(written.contains("\r\n09-02="));  // MONITOR_ONLY
 }
 
+TEST_F(ProjectFileTest, ParametersOutsideTheSoftwareAreNotWritten)
+{
+    SelectVersion(1205, 0);
+    ASSERT_FALSE(Parameter("03-27").FLASHNO_INDEX.test(0));
+    const QStringList lines = ProjectFileLines(ParameterList, false);
+    EXPECT_EQ(lines[11], "0");
+    EXPECT_FALSE(lines.join('\n').contains("\n03-27="));
+    SelectVersion(1205, 6);
+    EXPECT_TRUE(ProjectFileLines(ParameterList, false).join('\n').contains("\n03-27="));
+}
+
 TEST_F(ProjectFileTest, ProjectInformationIsWrittenAfterAcceptAndAfterNo)
 {
     SelectVersion(1205, 6);
