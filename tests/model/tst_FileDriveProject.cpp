@@ -107,6 +107,21 @@ TEST_F(ProjectFileTest, ProjectInformationIsWrittenAfterAcceptAndAfterNo)
     EXPECT_EQ(ReadBytes(path("declined.K730Proj")), expected);
 }
 
+TEST_F(ProjectFileTest, CancelledDialogWithoutInformationWritesNoSections)
+{
+    SelectVersion(1205, 6);
+    int shown = 0;
+    SetProjectInfoEditor([&] {
+        ++shown;
+        return false;
+    });
+    ScopedMessageAnswerer answers;
+    answers.answer(MessageButton::Yes);
+    ASSERT_TRUE(WriteProjectFile(ParameterList, path("c.K730Proj")));
+    EXPECT_EQ(shown, 1);
+    EXPECT_EQ(ReadBytes(path("c.K730Proj")), DataFile("fresh_2P5_1870.K730Proj"));
+}
+
 TEST_F(ProjectFileTest, FailedWriteReportsAndKeepsNothingHalfWritten)
 {
     ScopedMessageAnswerer answers;
