@@ -36,8 +36,9 @@ TEST(Currency, ParsesDecimalTextExactly)
         SCOPED_TRACE(c.text);
         const auto v = ParseCurrency(QString::fromLatin1(c.text), c.mode);
         ASSERT_EQ(v.has_value(), c.raw.has_value());
-        if (v)
+        if (v) {
             EXPECT_EQ(v->raw, *c.raw);
+        }
     }
     EXPECT_EQ(ParseCurrency(u"1,5", RoundingMode::HalfEven, QLatin1Char(','))->raw, 15000);
 }

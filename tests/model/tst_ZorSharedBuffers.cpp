@@ -1,7 +1,9 @@
 #include "TestSupport.h"
 #include "ZorShared.h"
 
+#include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QTimer>
 #include <gtest/gtest.h>
 
 TEST(Checksums, Crc16ModbusAndLrc)
@@ -77,8 +79,9 @@ TEST(Buffers, ReadsFailWithoutMovingAndExpectRestores)
         uint8_t v = 0xAA;
         EXPECT_EQ(BufferReadByte(b, pos, v), c.ok) << c.position;
         EXPECT_EQ(pos, c.ok ? c.position + 1 : c.position);
-        if (!c.ok)
+        if (!c.ok) {
             EXPECT_EQ(v, 0);
+        }
     }
     int32_t pos = 1;
     uint16_t w = 0;
@@ -106,14 +109,24 @@ TEST(Buffers, ReadsFailWithoutMovingAndExpectRestores)
     EXPECT_EQ(rp, 3);
     EXPECT_EQ(qp, 3);
 
-    const QByteArray hex("1FzzA");
-    pos = 1;
-    uint8_t v = 0;
-    EXPECT_TRUE(BufferReadHexByte(hex, pos, v));
-    EXPECT_EQ(v, 0x1F);
-    EXPECT_TRUE(BufferReadHexByte(hex, pos, v));
-    EXPECT_EQ(v, 0);
-    EXPECT_FALSE(BufferReadHexByte(hex, pos, v));
+}
+
+TEST(Buffers, ReadHexByte)
+{
+    // Two characters read as a hexadecimal number; anything else gives 0 (and true).
+    struct Case {
+        const char *text;
+        bool ok;
+        uint8_t value;
+    } cases[] = {{"1F", true, 0x1F}, {"a0", true, 0xA0}, {"zz", true, 0}, {"1G", true, 0},
+                 {" F", true, 0x0F}, {"-1", true, 0},    {"F", false, 0}, {"", false, 0}};
+    for (const Case &c : cases) {
+        int32_t pos = 1;
+        uint8_t v = 0xAA;
+        EXPECT_EQ(BufferReadHexByte(QByteArray(c.text), pos, v), c.ok) << c.text;
+        EXPECT_EQ(v, c.value) << c.text;
+        EXPECT_EQ(pos, c.ok ? 3 : 1) << c.text;
+    }
 }
 
 TEST(Bits, UnsignedHelpersAreDefinedEverywhere)
@@ -131,10 +144,25 @@ TEST(Bits, UnsignedHelpersAreDefinedEverywhere)
     EXPECT_EQ(MaskBitsInWidth(-1, 0, 4), -1);
 }
 
-TEST(Debug, HexDumpLine)
+namespace {
+QStringList g_debugLines;
+void captureDebugLine(const QString &line)
 {
+    g_debugLines += line;
+}
+} // namespace
+
+TEST(Debug, OutputGoesToTheSinkLineByLine)
+{
+    g_debugLines.clear();
+    SetDebugSink(captureDebugLine);
     const uint8_t bytes[] = {0x41, 0x0D};
-    EXPECT_EQ(DebugHexDumpText(bytes, 2, "<<< "), "<<< 0x41 (A) 0x0D (.) ");
+    DebugHexDump(bytes, 2, "<<< ");
+    DebugOutput(QString()); // empty texts are not sent
+    DebugOutputFmt("%1 frames", 3);
+    SetDebugSink(nullptr);
+    EXPECT_EQ(g_debugLines, QStringList({"<<< 0x41 (A) 0x0D (.) ", "3 frames"}));
+    EXPECT_EQ(DebugHexDumpText(bytes, 0, ">>> "), ">>> ");
 }
 
 TEST(Wait, CancelEndsTheWaitEarly)
@@ -144,4 +172,12 @@ TEST(Wait, CancelEndsTheWaitEarly)
     t.start();
     WaitMilliseconds(5000, &cancel);
     EXPECT_LT(t.elapsed(), 1000);
+}
+
+TEST(Wait, ZeroIntervalStillProcessesPendingEvents)
+{
+    bool fired = false;
+    QTimer::singleShot(0, QCoreApplication::instance(), [&fired] { fired = true; });
+    WaitMilliseconds(0);
+    EXPECT_TRUE(fired);
 }

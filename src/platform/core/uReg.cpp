@@ -1,0 +1,279 @@
+#include "uReg.h"
+
+#include <QSettings>
+#include <QStandardPaths>
+
+#include <algorithm>
+
+namespace {
+
+QString g_storeRoot;
+
+// Registry names ignore case; the store does not, so every name is folded here.
+QString foldName(const QString &name)
+{
+    return name.toLower();
+}
+
+QStringList keyComponents(const QString &path)
+{
+    QString normalised = path;
+    normalised.replace(QLatin1Char('/'), QLatin1Char('\\'));
+    QStringList components;
+    for (const QString &part : normalised.split(QLatin1Char('\\'), Qt::SkipEmptyParts))
+        components += foldName(part);
+    return components;
+}
+
+// Value names may hold characters that the store would read as group separators.
+QString valueKey(const QString &keyName)
+{
+    QString key = foldName(keyName);
+    key.replace(QLatin1Char('%'), QStringLiteral("%25"));
+    key.replace(QLatin1Char('/'), QStringLiteral("%2F"));
+    key.replace(QLatin1Char('\\'), QStringLiteral("%5C"));
+    return key.isEmpty() ? QStringLiteral("%default") : key;
+}
+
+QSettings openStore()
+{
+    return QSettings(TCustomRegistry::storeFileName(), QSettings::IniFormat);
+}
+
+bool parseInteger(const QString &text, int32_t &value)
+{
+    bool ok = false;
+    const int parsed = text.toInt(&ok, 10);
+    if (ok)
+        value = parsed;
+    return ok;
+}
+
+int32_t clamp(int32_t value, int32_t minValue, int32_t maxValue)
+{
+    return std::min(std::max(value, minValue), maxValue);
+}
+
+} // namespace
+
+TCustomRegistry::TCustomRegistry(QObject *owner)
+    : QObject(owner)
+{
+}
+
+TCustomRegistry::~TCustomRegistry() = default;
+
+void TCustomRegistry::setStoreRoot(const QString &folder)
+{
+    g_storeRoot = folder;
+}
+
+ScopedSettingsStoreRoot::ScopedSettingsStoreRoot(const QString &folder)
+    : m_previous(g_storeRoot)
+{
+    TCustomRegistry::setStoreRoot(folder);
+}
+
+ScopedSettingsStoreRoot::~ScopedSettingsStoreRoot()
+{
+    TCustomRegistry::setStoreRoot(m_previous);
+}
+
+QString TCustomRegistry::storeRoot()
+{
+    if (!g_storeRoot.isEmpty())
+        return g_storeRoot;
+    return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) + QStringLiteral("/KAPO");
+}
+
+QString TCustomRegistry::storeFileName()
+{
+    return storeRoot() + QStringLiteral("/K730.ini");
+}
+
+QString TCustomRegistry::groupOf(const QString &section) const
+{
+    QStringList components = keyComponents(m_Path) + keyComponents(section);
+    if (m_Root != rHKEY_CURRENT_USER)
+        components.prepend(QStringLiteral("hkey_local_machine"));
+    return components.join(QLatin1Char('/'));
+}
+
+bool TCustomRegistry::Open()
+{
+    QStringList target = m_CurrentKey + keyComponents(m_Path) + keyComponents(m_Section);
+    if (m_Root != rHKEY_CURRENT_USER && m_CurrentKey.isEmpty())
+        target.prepend(QStringLiteral("hkey_local_machine"));
+    QSettings store = openStore();
+    for (const QString &component : std::as_const(target)) {
+        if (!store.childGroups().contains(component))
+            return false;
+        store.beginGroup(component);
+    }
+    m_CurrentKey = target;
+    return true;
+}
+
+void TCustomRegistry::Close()
+{
+    m_CurrentKey.clear();
+}
+
+bool TCustomRegistry::readText(const QString &section, const QString &keyName, QString &text) const
+{
+    const QSettings store = openStore();
+    const QString key = groupOf(section) + QLatin1Char('/') + valueKey(keyName);
+    if (!store.contains(key))
+        return false;
+    const QVariant value = store.value(key);
+    // A hand-edited line with commas comes back as a list.
+    text = value.typeId() == QMetaType::QStringList ? value.toStringList().join(QLatin1Char(','))
+                                                    : value.toString();
+    return true;
+}
+
+void TCustomRegistry::writeText(const QString &section, const QString &keyName, const QString &text)
+{
+    QSettings store = openStore();
+    store.setValue(groupOf(section) + QLatin1Char('/') + valueKey(keyName), text);
+    store.sync(); // errors are not reported: a setting that cannot be stored is simply lost
+}
+
+bool TCustomRegistry::ReadBoolean(const QString &section, const QString &keyName, bool defaultValue) const
+{
+    QString text;
+    int32_t value = 0;
+    if (!readText(section, keyName, text) || !parseInteger(text, value))
+        return defaultValue;
+    return value > 0;
+}
+
+bool TCustomRegistry::ReadBoolean(const QString &section, const TKeyValueSettings_Boolean &setting) const
+{
+    return ReadBoolean(section, setting.KeyName, setting.DefaultValue);
+}
+
+void TCustomRegistry::WriteBoolean(const QString &section, const QString &keyName, bool keyValue)
+{
+    writeText(section, keyName, keyValue ? QStringLiteral("1") : QStringLiteral("0"));
+}
+
+void TCustomRegistry::WriteBoolean(const QString &section, const TKeyValueSettings_Boolean &setting,
+                                   bool keyValue)
+{
+    WriteBoolean(section, setting.KeyName, keyValue);
+}
+
+int32_t TCustomRegistry::ReadInteger(const QString &section, const QString &keyName, int32_t defaultValue) const
+{
+    QString text;
+    int32_t value = defaultValue;
+    if (!readText(section, keyName, text) || !parseInteger(text, value))
+        return defaultValue;
+    return value;
+}
+
+int32_t TCustomRegistry::ReadInteger(const QString &section, const QString &keyName, int32_t defaultValue,
+                                     int32_t minValue, int32_t maxValue) const
+{
+    return clamp(ReadInteger(section, keyName, defaultValue), minValue, maxValue);
+}
+
+int32_t TCustomRegistry::ReadInteger(const QString &section, const TKeyValueSettings_Integer &setting) const
+{
+    return ReadInteger(section, setting.KeyName, setting.DefaultValue, setting.MinValue, setting.MaxValue);
+}
+
+QString TCustomRegistry::ReadIntegerAsString(const QString &section, const QString &keyName,
+                                             int32_t defaultValue, int32_t minValue, int32_t maxValue) const
+{
+    return QString::number(ReadInteger(section, keyName, defaultValue, minValue, maxValue));
+}
+
+QString TCustomRegistry::ReadIntegerAsString(const QString &section,
+                                             const TKeyValueSettings_Integer &setting) const
+{
+    return QString::number(ReadInteger(section, setting));
+}
+
+void TCustomRegistry::WriteInteger(const QString &section, const QString &keyName, int32_t keyValue)
+{
+    writeText(section, keyName, QString::number(keyValue));
+}
+
+void TCustomRegistry::WriteInteger(const QString &section, const QString &keyName, int32_t keyValue,
+                                   int32_t minValue, int32_t maxValue)
+{
+    WriteInteger(section, keyName, clamp(keyValue, minValue, maxValue));
+}
+
+void TCustomRegistry::WriteInteger(const QString &section, const TKeyValueSettings_Integer &setting,
+                                   int32_t keyValue)
+{
+    WriteInteger(section, setting.KeyName, keyValue, setting.MinValue, setting.MaxValue);
+}
+
+void TCustomRegistry::WriteIntegerAsString(const QString &section, const QString &keyName,
+                                           const QString &keyValue, int32_t minValue, int32_t maxValue)
+{
+    int32_t value = 0;
+    if (parseInteger(keyValue, value))
+        WriteInteger(section, keyName, value, minValue, maxValue);
+}
+
+void TCustomRegistry::WriteIntegerAsString(const QString &section, const TKeyValueSettings_Integer &setting,
+                                           const QString &keyValue)
+{
+    WriteIntegerAsString(section, setting.KeyName, keyValue, setting.MinValue, setting.MaxValue);
+}
+
+QString TCustomRegistry::ReadString(const QString &section, const QString &keyName,
+                                    const QString &defaultValue) const
+{
+    QString text;
+    return readText(section, keyName, text) ? text : defaultValue;
+}
+
+QString TCustomRegistry::ReadString(const QString &section, const TKeyValueSettings_String &setting) const
+{
+    return ReadString(section, setting.KeyName, setting.DefaultValue);
+}
+
+void TCustomRegistry::WriteString(const QString &section, const QString &keyName, const QString &keyValue)
+{
+    writeText(section, keyName, keyValue);
+}
+
+void TCustomRegistry::WriteString(const QString &section, const TKeyValueSettings_String &setting,
+                                  const QString &keyValue)
+{
+    WriteString(section, setting.KeyName, keyValue);
+}
+
+bool TCustomRegistry::ValueExists(const QString &section, const QString &keyName) const
+{
+    QString text;
+    return readText(section, keyName, text);
+}
+
+void TCustomRegistry::DeleteValue(const QString &section, const QString &keyName)
+{
+    QSettings store = openStore();
+    store.remove(groupOf(section) + QLatin1Char('/') + valueKey(keyName));
+    store.sync();
+}
+
+void TCustomRegistry::DeleteSection(const QString &section)
+{
+    const QString group = groupOf(section);
+    if (group.isEmpty())
+        return; // never the whole store
+    QSettings store = openStore();
+    store.remove(group);
+    store.sync();
+}
+
+TReg::TReg(QObject *owner)
+    : TCustomRegistry(owner)
+{
+}

@@ -1,0 +1,190 @@
+#include "uReg.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace {
+
+const QString kCom = QStringLiteral("SOFTWARE\\KAPO\\K730\\COM");
+
+class SettingsStore : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(m_dir.isValid());
+        reg.setPath(kCom);
+    }
+
+    QTemporaryDir m_dir;
+    ScopedSettingsStoreRoot m_root{m_dir.path()};
+    TReg reg;
+};
+
+} // namespace
+
+TEST_F(SettingsStore, EmptyStoreGivesTheDefaults)
+{
+    EXPECT_TRUE(reg.ReadBoolean("SETTINGS", "Missing", true));
+    EXPECT_FALSE(reg.ReadBoolean("SETTINGS", TKeyValueSettings_Boolean{false, "Missing"}));
+    EXPECT_EQ(reg.ReadInteger("SETTINGS", "Missing", 9600), 9600);
+    EXPECT_EQ(reg.ReadInteger("SETTINGS", "Missing", 0, 1, 254), 1); // the default is clamped too
+    EXPECT_EQ(reg.ReadInteger("SETTINGS", TKeyValueSettings_Integer{500, 0, 100, "Missing"}), 100);
+    EXPECT_EQ(reg.ReadIntegerAsString("SETTINGS", "Missing", 7, 1, 5), "5");
+    EXPECT_EQ(reg.ReadString("SETTINGS", "Missing", "COM1"), "COM1");
+    EXPECT_EQ(reg.ReadString("SETTINGS", TKeyValueSettings_String{"x", "Missing"}), "x");
+    EXPECT_FALSE(reg.ValueExists("SETTINGS", "Missing"));
+    EXPECT_FALSE(QFile::exists(TReg::storeFileName())); // reading creates nothing
+}
+
+TEST_F(SettingsStore, BooleansAreReadFromTheirText)
+{
+    struct Case {
+        const char *stored;
+        bool readWithDefaultFalse, readWithDefaultTrue;
+    } cases[] = {{"1", true, true},    {"2", true, true},      {"0", false, false},
+                 {"-1", false, false}, {"yes", false, true},   {"", false, true},
+                 {"1.5", false, true}, {"99999999999", false, true}};
+    for (const Case &c : cases) {
+        reg.WriteString("SETTINGS", "Flag", c.stored);
+        EXPECT_EQ(reg.ReadBoolean("SETTINGS", "Flag", false), c.readWithDefaultFalse) << c.stored;
+        EXPECT_EQ(reg.ReadBoolean("SETTINGS", "Flag", true), c.readWithDefaultTrue) << c.stored;
+    }
+}
+
+TEST_F(SettingsStore, EverythingIsStoredAsText)
+{
+    reg.WriteBoolean("SETTINGS", "On", true);
+    reg.WriteBoolean("SETTINGS", TKeyValueSettings_Boolean{true, "Off"}, false);
+    reg.WriteInteger("SETTINGS", "Baud", 19200);
+    reg.WriteInteger("SETTINGS", "Negative", -3);
+    EXPECT_EQ(reg.ReadString("SETTINGS", "On", "?"), "1");
+    EXPECT_EQ(reg.ReadString("SETTINGS", "Off", "?"), "0");
+    EXPECT_EQ(reg.ReadString("SETTINGS", "Baud", "?"), "19200");
+    EXPECT_EQ(reg.ReadInteger("SETTINGS", "Negative", 0), -3);
+    EXPECT_TRUE(reg.ReadBoolean("SETTINGS", "On", false));
+    EXPECT_FALSE(reg.ReadBoolean("SETTINGS", "Off", true));
+
+    const QString texts[] = {"", "a, b", "@Invalid()", "C:\\Drive\\file.K730Proj", "\u00B0C \u20AC", " padded "};
+    for (const QString &text : texts) {
+        reg.WriteString("SETTINGS", TKeyValueSettings_String{"default", "Text"}, text);
+        EXPECT_EQ(reg.ReadString("SETTINGS", "Text", "default"), text);
+    }
+}
+
+TEST_F(SettingsStore, IntegerRangesOnReadAndWrite)
+{
+    const TKeyValueSettings_Integer node{1, 1, 254, "Node"};
+    struct ReadCase {
+        const char *stored;
+        int32_t expected;
+    } reads[] = {{"300", 254}, {"abc", 1}, {"0", 1}, {"17", 17}, {" 18 ", 18}, {"12a", 1}};
+    for (const ReadCase &c : reads) {
+        reg.WriteString("SETTINGS", "Node", c.stored);
+        EXPECT_EQ(reg.ReadInteger("SETTINGS", node), c.expected) << c.stored;
+        EXPECT_EQ(reg.ReadIntegerAsString("SETTINGS", node), QString::number(c.expected)) << c.stored;
+    }
+    reg.WriteString("SETTINGS", "Node", "abc");
+    EXPECT_EQ(reg.ReadInteger("SETTINGS", "Node", 500, 1, 254), 254); // the default clamped
+    EXPECT_EQ(reg.ReadInteger("SETTINGS", "Node", 5), 5);
+    // min(max(v, min), max): with min above max the maximum wins.
+    reg.WriteInteger("SETTINGS", "Node", 50);
+    EXPECT_EQ(reg.ReadInteger("SETTINGS", "Node", 0, 100, 10), 10);
+
+    const TKeyValueSettings_Integer word{0, 0, 65535, "Word"};
+    reg.WriteInteger("SETTINGS", word, 70000);
+    EXPECT_EQ(reg.ReadString("SETTINGS", "Word", "?"), "65535");
+    reg.WriteInteger("SETTINGS", "Word", -5, 0, 10);
+    EXPECT_EQ(reg.ReadString("SETTINGS", "Word", "?"), "0");
+
+    struct TextWriteCase {
+        const char *text;
+        const char *stored;
+    } textWrites[] = {{"77", "77"}, {"12a", "77"}, {"", "77"}, {"70000", "65535"}, {"-1", "0"}};
+    for (const TextWriteCase &c : textWrites) {
+        reg.WriteIntegerAsString("SETTINGS", word, c.text);
+        EXPECT_EQ(reg.ReadString("SETTINGS", "Word", "?"), c.stored) << c.text;
+    }
+    reg.WriteIntegerAsString("SETTINGS", "Other", "3", 5, 9);
+    EXPECT_EQ(reg.ReadString("SETTINGS", "Other", "?"), "5");
+}
+
+TEST_F(SettingsStore, KeyPathsAndValueNamesIgnoreCase)
+{
+    TReg upper, mixed;
+    upper.setPath("SOFTWARE\\KAPO\\K730\\OSC");
+    mixed.setPath("Software\\Kapo\\K730\\Osc\\"); // a trailing backslash changes nothing
+    upper.WriteInteger("SETTINGS", "NSC", 5);
+    EXPECT_EQ(mixed.ReadInteger("Settings", "nsc", 0), 5);
+    mixed.WriteString("settings", "Nsc", "6");
+    EXPECT_EQ(upper.ReadInteger("SETTINGS", "NSC", 0), 6);
+    EXPECT_TRUE(upper.ValueExists("SETTINGS", "nSc"));
+}
+
+TEST_F(SettingsStore, DifferentPathsDoNotInterfere)
+{
+    TReg com, mon;
+    com.setPath("SOFTWARE\\KAPO\\K730\\COM");
+    mon.setPath("SOFTWARE\\KAPO\\K730\\MON");
+    com.WriteInteger("SETTINGS", "Port", 1);
+    mon.WriteInteger("SETTINGS", "Port", 2);
+    com.setSection("SETTINGS");
+    EXPECT_TRUE(com.Open()); // a key left open by one component does not steer the other
+    EXPECT_EQ(com.ReadInteger("SETTINGS", "Port", 0), 1);
+    EXPECT_EQ(mon.ReadInteger("SETTINGS", "Port", 0), 2);
+    EXPECT_EQ(com.ReadInteger("OTHER", "Port", 0), 0);
+}
+
+TEST_F(SettingsStore, OpenNeverCreatesAKey)
+{
+    reg.setSection("SETTINGS");
+    EXPECT_FALSE(reg.Open());
+    EXPECT_FALSE(QFile::exists(TReg::storeFileName()));
+    reg.WriteInteger("SETTINGS", "Baud", 9600);
+    EXPECT_TRUE(reg.Open());
+    EXPECT_FALSE(reg.Open()); // relative to the key that is now open
+    reg.Close();
+    EXPECT_TRUE(reg.Open());
+    reg.Close();
+    // Reads and writes use their own absolute key whatever is open.
+    EXPECT_EQ(reg.ReadInteger("SETTINGS", "Baud", 0), 9600);
+}
+
+TEST_F(SettingsStore, DeleteValueAndSection)
+{
+    reg.WriteInteger("SETTINGS", "A", 1);
+    reg.WriteInteger("SETTINGS", "B", 2);
+    reg.WriteInteger("OTHER", "A", 3);
+    reg.DeleteValue("settings", "a");
+    EXPECT_FALSE(reg.ValueExists("SETTINGS", "A"));
+    EXPECT_EQ(reg.ReadInteger("SETTINGS", "B", 0), 2);
+    reg.DeleteSection("SETTINGS");
+    EXPECT_FALSE(reg.ValueExists("SETTINGS", "B"));
+    EXPECT_EQ(reg.ReadInteger("OTHER", "A", 0), 3);
+}
+
+TEST_F(SettingsStore, AnUnwritableStoreIsSilentlyIgnored)
+{
+    // A file where the store's folder should be: nothing can be written.
+    const QString blocker = m_dir.filePath("blocker");
+    QFile file(blocker);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.close();
+    TReg::setStoreRoot(blocker);
+    reg.WriteInteger("SETTINGS", "Baud", 9600);
+    reg.WriteBoolean("SETTINGS", "On", true);
+    EXPECT_EQ(reg.ReadInteger("SETTINGS", "Baud", 1), 1);
+    EXPECT_FALSE(reg.ReadBoolean("SETTINGS", "On", false));
+}
+
+TEST(SettingsStoreRoot, DefaultsToTheUsersConfigFolder)
+{
+    {
+        ScopedSettingsStoreRoot root("/some/folder");
+        EXPECT_EQ(TReg::storeFileName(), "/some/folder/K730.ini");
+    }
+    EXPECT_TRUE(TReg::storeRoot().endsWith("/KAPO"));
+    EXPECT_TRUE(TReg::storeFileName().startsWith(TReg::storeRoot() + "/"));
+    TReg reg;
+    EXPECT_EQ(reg.Root(), rHKEY_CURRENT_USER);
+}
