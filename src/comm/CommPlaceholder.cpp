@@ -1,1 +1,0 @@
-// Filled by the link units as they are built.

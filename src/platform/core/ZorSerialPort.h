@@ -1,0 +1,59 @@
+#pragma once
+// Serial port layer on QSerialPort: line settings, RS-485 mode where the driver offers it,
+// and the byte-stream operations of the Modbus link.
+
+#include "ZorStreamPort.h"
+
+#include <QString>
+#include <memory>
+
+class QSerialPort;
+
+struct ZorSerialPortSettings
+{
+    enum class Parity { None, Odd, Even, Mark, Space };
+    enum class StopBits { One, OneAndHalf, Two };
+
+    QString device;       // "/dev/ttyUSB0", "/dev/pts/3", ...
+    qint32 baud = 9600;
+    Parity parity = Parity::None;
+    int dataBits = 8;     // 7 or 8
+    StopBits stopBits = StopBits::One;
+    bool rs485 = false;   // ask the driver for RS-485 mode (RTS drives the transmitter)
+};
+
+class ZorSerialPort : public ZorStreamPort
+{
+public:
+    ZorSerialPort();
+    ~ZorSerialPort() override;
+    ZorSerialPort(const ZorSerialPort &) = delete;
+    ZorSerialPort &operator=(const ZorSerialPort &) = delete;
+
+    // Opens and configures the port; on failure the port stays closed and errorText() says why.
+    // A port without RS-485 support (a pseudo-terminal) stays in its normal mode.
+    bool open(const ZorSerialPortSettings &settings);
+    void close();
+    QString errorText() const { return m_errorText; }
+    // True when the driver accepted RS-485 mode.
+    bool rs485Active() const { return m_rs485Active; }
+
+    void clearOutput();
+
+    bool isOpen() const override;
+    bool write(const QByteArray &bytes) override;
+    bool waitForData(int msecs) override;
+    QByteArray takeInput() override;
+    void clearInput() override;
+
+private:
+    bool enableRs485();
+    void restoreRs485();
+
+    std::unique_ptr<QSerialPort> m_port;
+    QString m_errorText;
+    bool m_rs485Active = false;
+    // The driver's RS-485 settings before we changed them, given back on close.
+    std::unique_ptr<struct serial_rs485> m_savedRs485;
+    qint32 m_baud = 9600;
+};

@@ -1,0 +1,36 @@
+#include "ZorStreamPort.h"
+
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+
+namespace {
+// Longest stretch the socket or port wait may block the UI before events are pumped again.
+constexpr int kEventSliceMs = 20;
+} // namespace
+
+QByteArray ZorStreamPort::collect(const std::function<int(const QByteArray &)> &needed,
+                                  int timeoutMs, const volatile bool *cancel)
+{
+    QByteArray input;
+    const QDeadlineTimer deadline(qMax(timeoutMs, 0));
+    for (;;) {
+        input += takeInput();
+        if (input.size() >= needed(input) || !isOpen())
+            break;
+        if (cancel && *cancel)
+            break;
+        const qint64 remaining = deadline.remainingTime();
+        if (remaining <= 0)
+            break;
+        if (!waitForData(int(qMin<qint64>(remaining, kEventSliceMs)))) {
+            // A quiet slice: let the UI run (Abort buttons, repaint) before waiting on.
+            QCoreApplication::processEvents();
+        }
+    }
+    return input;
+}
+
+QByteArray ZorStreamPort::waitForBytes(int count, int timeoutMs, const volatile bool *cancel)
+{
+    return collect([count](const QByteArray &) { return count; }, timeoutMs, cancel);
+}

@@ -1,0 +1,41 @@
+#pragma once
+// TCP client layer on QTcpSocket: blocking connect with a time-out, and the byte-stream
+// operations of the Modbus link.
+
+#include "ZorStreamPort.h"
+
+#include <QString>
+#include <memory>
+
+class QTcpSocket;
+
+class ZorTcpClient : public ZorStreamPort
+{
+public:
+    ZorTcpClient();
+    ~ZorTcpClient() override;
+    ZorTcpClient(const ZorTcpClient &) = delete;
+    ZorTcpClient &operator=(const ZorTcpClient &) = delete;
+
+    // Connects within timeoutMs; on failure the client is unconnected and errorText() says why.
+    bool connectToHost(const QString &host, quint16 port, int timeoutMs);
+    // Connects again to the last host and port.
+    bool reconnect();
+    void disconnectFromHost();
+    QString errorText() const { return m_errorText; }
+
+    // Connected as far as the socket knows; a peer's close shows once events or waits ran.
+    bool isOpen() const override;
+    bool write(const QByteArray &bytes) override;
+    bool waitForData(int msecs) override;
+    QByteArray takeInput() override;
+    // Also notices a close by the peer that happened since the last wait.
+    void clearInput() override;
+
+private:
+    std::unique_ptr<QTcpSocket> m_socket;
+    QString m_errorText;
+    QString m_host;
+    quint16 m_port = 0;
+    int m_connectTimeoutMs = 0;
+};

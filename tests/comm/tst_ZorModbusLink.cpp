@@ -1,0 +1,660 @@
+// The Modbus master against the drive simulator on all three transports: the bytes each
+// request puts on the wire (from the simulator's request log), time-outs, retries, cancel,
+// faults of the line and of the drive, and the link's own state.
+#include "DriveSim.h"
+#include "TestSupport.h"
+#include "ZorModbus.h"
+
+#include <QTimer>
+#include <gtest/gtest.h>
+
+#include <numeric>
+#include <vector>
+
+namespace {
+
+using Transport = DriveSimOptions::Transport;
+
+constexpr uint16_t kModelRegister = 3328;
+constexpr uint16_t kParameterBlock = 0x0100; // group 1, parameter 0
+constexpr uint16_t kDefaultModel = 1205;
+constexpr uint16_t kDefaultSoftware = 1870;
+// Generous for a loaded machine; tests that expect silence shorten it.
+constexpr uint16_t kResponseMs = 1000;
+constexpr uint16_t kSilenceMs = 150;
+
+// A request whose final error is ignored without the error event.
+TZorModbus_RequestSettings ignoring(uint8_t maxAttempts)
+{
+    TZorModbus_RequestSettings rs;
+    rs.MaxAttempts = maxAttempts;
+    rs.Options = {zmoAutoIgnoreError};
+    return rs;
+}
+
+struct ErrorCall
+{
+    TZorModbus_CheckResponseError error;
+    QString description;
+    bool allowIgnore;
+};
+
+class ModbusLink : public ::testing::TestWithParam<Transport>
+{
+protected:
+    void SetUp() override
+    {
+        DriveSimOptions options;
+        options.transport = GetParam();
+        ASSERT_TRUE(sim.start(options)) << sim.errorText().toStdString();
+        link.SetErrorEvent([this](TZorModbus_CheckResponseError error, const QString &description, bool allowIgnore,
+                                  TZorModbus_ErrorEventAction &action) {
+            errors.push_back({error, description, allowIgnore});
+            if (onError)
+                onError(action);
+            else
+                action = meaAbort;
+        });
+        open(kResponseMs);
+    }
+
+    void TearDown() override
+    {
+        link.Close();
+        sim.stop();
+    }
+
+    bool tcp() const { return GetParam() == Transport::Tcp; }
+    bool serial() const { return GetParam() == Transport::RtuSerial; }
+
+    TZorModbus_Settings settings(uint16_t responseMs) const
+    {
+        TZorModbus_Settings s;
+        s.Delay.BetweenCommands = 0;
+        s.Delay.TransientError = 0;
+        s.Timeout.Response = responseMs;
+        s.Timeout.Connect = 2000;
+        switch (GetParam()) {
+        case Transport::Tcp:
+            s.Medium = zmmModbusTcp;
+            s.TcpPort = sim.port();
+            break;
+        case Transport::RtuOverTcp:
+            s.Medium = zmmTcpIp;
+            s.TcpPort = sim.port();
+            break;
+        case Transport::RtuSerial:
+            s.Medium = zmmModbusRtu;
+            s.SerialDevice = sim.serialPort();
+            s.SerialBaud = 19200;
+            break;
+        }
+        return s;
+    }
+
+    void open(uint16_t responseMs, bool echo = false)
+    {
+        TZorModbus_Settings s = settings(responseMs);
+        s.SerialEcho = echo;
+        ASSERT_TRUE(link.Open(s)) << link.OpenErrorText().toStdString();
+        sim.clearRequestLog();
+    }
+
+    void fault(const QString &line)
+    {
+        const QString reply = sim.command(line);
+        ASSERT_TRUE(reply.startsWith("OK")) << line.toStdString() << " -> " << reply.toStdString();
+    }
+
+    // The request as the log shows it on this transport (RTU over TCP carries RTU frames).
+    QString frame(const char *rtu, const char *tcp) const { return QString::fromLatin1(this->tcp() ? tcp : rtu); }
+
+    DriveSim sim;
+    TZorModbus link;
+    std::vector<ErrorCall> errors;
+    std::function<void(TZorModbus_ErrorEventAction &)> onError;
+};
+
+std::string transportName(const ::testing::TestParamInfo<Transport> &info)
+{
+    switch (info.param) {
+    case Transport::Tcp: return "ModbusTcp";
+    case Transport::RtuOverTcp: return "RtuOverTcp";
+    case Transport::RtuSerial: return "RtuSerial";
+    }
+    return "Unknown";
+}
+
+// --- Reads and writes -------------------------------------------------------------------------------
+
+TEST_P(ModbusLink, ReadsTheDriveIdentity)
+{
+    uint16_t values[2] = {};
+    ASSERT_TRUE(link.ReadHoldingRegisters(1, kModelRegister, values));
+    EXPECT_EQ(values[0], kDefaultModel);
+    EXPECT_EQ(values[1], kDefaultSoftware);
+    EXPECT_EQ(sim.requestLog(),
+              QStringList {frame("01 03 0D 00 00 02 C6 A7", "00 00 00 00 00 06 01 03 0D 00 00 02")});
+    EXPECT_TRUE(errors.empty());
+}
+
+TEST_P(ModbusLink, WritesThenReadsBack)
+{
+    const uint16_t written[2] = {0x1234, 0xABCD};
+    ASSERT_TRUE(link.WriteMultipleRegisters(1, kParameterBlock, written));
+    uint16_t read[2] = {};
+    ASSERT_TRUE(link.ReadHoldingRegisters(1, kParameterBlock, read));
+    EXPECT_EQ(read[0], 0x1234);
+    EXPECT_EQ(read[1], 0xABCD);
+    EXPECT_EQ(sim.reg(1, kParameterBlock + 1), 0xABCD);
+    EXPECT_EQ(sim.requestLog(),
+              (QStringList {frame("01 10 01 00 00 02 04 12 34 AB CD 04 2C",
+                                  "00 00 00 00 00 0B 01 10 01 00 00 02 04 12 34 AB CD"),
+                            frame("01 03 01 00 00 02 C5 F7", "00 01 00 00 00 06 01 03 01 00 00 02")}));
+}
+
+TEST_P(ModbusLink, BlocksOfOneTo125Registers)
+{
+    for (int count : {1, 2, 13, 64, 123, 125}) {
+        SCOPED_TRACE(count);
+        std::vector<uint16_t> written(size_t(qMin(count, 123)));
+        std::iota(written.begin(), written.end(), uint16_t(count * 100));
+        ASSERT_TRUE(link.WriteMultipleRegisters(1, kParameterBlock, written));
+        std::vector<uint16_t> read(size_t(count), 0xFFFF);
+        ASSERT_TRUE(link.ReadHoldingRegisters(1, kParameterBlock, read));
+        EXPECT_TRUE(std::equal(written.begin(), written.end(), read.begin()));
+    }
+    EXPECT_TRUE(errors.empty());
+}
+
+TEST_P(ModbusLink, SingleRegisterWriteIsFunction16)
+{
+    ASSERT_TRUE(link.WriteMultipleRegisters(1, kParameterBlock, uint16_t(7)));
+    uint16_t value = 0xFFFF;
+    ASSERT_TRUE(link.ReadHoldingRegister(1, kParameterBlock, value));
+    EXPECT_EQ(value, 7);
+    ASSERT_EQ(sim.requestLog().size(), 2);
+    EXPECT_TRUE(sim.requestLog()[0].contains("01 10 01 00 00 01 02 00 07")) << sim.requestLog()[0].toStdString();
+}
+
+TEST_P(ModbusLink, OversizedBlocksFailWithoutTraffic)
+{
+    std::vector<uint16_t> read(126);
+    EXPECT_FALSE(link.ReadHoldingRegisters(1, kParameterBlock, read));
+    const std::vector<uint16_t> written(124);
+    EXPECT_FALSE(link.WriteMultipleRegisters(1, kParameterBlock, written));
+    EXPECT_FALSE(link.ReadHoldingRegisters(1, kParameterBlock, std::span<uint16_t>()));
+    EXPECT_TRUE(sim.requestLog().isEmpty());
+    EXPECT_TRUE(errors.empty());
+}
+
+// --- Transaction identifiers --------------------------------------------------------------------------
+
+TEST_P(ModbusLink, TransactionIdentifiersCountRequestsNotAttempts)
+{
+    if (!tcp())
+        GTEST_SKIP() << "Modbus TCP only";
+    open(kSilenceMs);
+    uint16_t value = 0;
+    ASSERT_TRUE(link.ReadHoldingRegister(1, kModelRegister, value));
+    fault("fault silent");
+    TZorModbus_RequestSettings rs;
+    rs.MaxAttempts = 2;
+    EXPECT_FALSE(link.ReadHoldingRegister(1, kModelRegister, value, &rs));
+    fault("fault none");
+    ASSERT_TRUE(link.ReadHoldingRegister(1, kModelRegister, value));
+    EXPECT_EQ(sim.requestLog(), (QStringList {"00 00 00 00 00 06 01 03 0D 00 00 01", "00 01 00 00 00 06 01 03 0D 00 00 01",
+                                              "00 01 00 00 00 06 01 03 0D 00 00 01",
+                                              "00 02 00 00 00 06 01 03 0D 00 00 01"}));
+    EXPECT_EQ(link.TransactionIdentifier(), 3);
+}
+
+// --- Time-out and retries -----------------------------------------------------------------------------
+
+TEST_P(ModbusLink, MissingAnswerIsATimeOutRetriedThenReported)
+{
+    open(kSilenceMs);
+    fault("fault silent");
+    QStringList debugLines;
+    static QStringList *sink = nullptr;
+    sink = &debugLines;
+    SetDebugSink([](const QString &line) { sink->append(line); });
+    TZorModbus_RequestSettings rs;
+    rs.MaxAttempts = 2;
+    rs.Debugging = true;
+    uint16_t value = 0xFFFF;
+    EXPECT_FALSE(link.ReadHoldingRegister(1, kModelRegister, value, &rs));
+    SetDebugSink(nullptr);
+    EXPECT_EQ(value, 0);
+    EXPECT_EQ(rs.ResponseError, zmeReceiveResponse_Transient);
+    EXPECT_FALSE(rs.ErrorWasIgnored);
+    EXPECT_EQ(sim.requestLog().size(), 2);
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_EQ(errors[0].error, zmeReceiveResponse_Transient);
+    EXPECT_EQ(errors[0].description, "No response received.");
+    EXPECT_FALSE(errors[0].allowIgnore);
+    EXPECT_EQ(debugLines, (QStringList {"*** Retry attempt 1 of 2 for error: No response received.",
+                                        "*** Retry attempt 2 of 2 for error: No response received.",
+                                        "+++ Error: No response received."}));
+}
+
+TEST_P(ModbusLink, TransientErrorIsRetriedUntilTheDriveAnswers)
+{
+    struct Case
+    {
+        const char *fault;
+        TZorModbus_CheckResponseError first;
+    };
+    const Case cases[] = {{"fault silent", zmeReceiveResponse_Transient},
+                          {"fault exception 6", zmeSlaveDeviceBusy_Transient}};
+    open(kSilenceMs);
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.fault);
+        sim.clearRequestLog();
+        fault(c.fault);
+        // The drive recovers as soon as the first answer (or its absence) is in.
+        int received = 0;
+        link.SetReceiveEvent([&](const TZorBuffer &) {
+            if (++received == 1)
+                fault("fault none");
+        });
+        TZorModbus_RequestSettings rs;
+        rs.MaxAttempts = 2;
+        uint16_t values[2] = {};
+        EXPECT_TRUE(link.ReadHoldingRegisters(1, kModelRegister, values, &rs));
+        link.SetReceiveEvent(nullptr);
+        EXPECT_EQ(values[0], kDefaultModel);
+        EXPECT_EQ(rs.ResponseError, zmeNone);
+        const QStringList log = sim.requestLog();
+        ASSERT_EQ(log.size(), 2);
+        EXPECT_EQ(log[0], log[1]); // a retry repeats the frame, transaction identifier included
+    }
+    EXPECT_TRUE(errors.empty());
+}
+
+TEST_P(ModbusLink, AutoIgnoreNeverAsksAndReportsTheIgnoredError)
+{
+    open(kSilenceMs);
+    fault("fault silent");
+    TZorModbus_RequestSettings rs = ignoring(2);
+    uint16_t value = 0;
+    EXPECT_FALSE(link.ReadHoldingRegister(1, kModelRegister, value, &rs));
+    EXPECT_TRUE(rs.ErrorWasIgnored);
+    EXPECT_TRUE(errors.empty());
+}
+
+TEST_P(ModbusLink, ErrorEventMayIgnoreOrRetry)
+{
+    fault("fault exception 4");
+    TZorModbus_RequestSettings rs;
+    rs.Options = {zmoAllowIgnoreError};
+    onError = [](TZorModbus_ErrorEventAction &action) { action = meaIgnore; };
+    uint16_t value = 0;
+    EXPECT_FALSE(link.ReadHoldingRegister(1, kModelRegister, value, &rs));
+    EXPECT_TRUE(rs.ErrorWasIgnored);
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_TRUE(errors[0].allowIgnore);
+    EXPECT_EQ(errors[0].error, zmeSlaveDeviceFailure_Fatal);
+
+    // Retry: the frame goes out again and, the fault gone, succeeds.
+    errors.clear();
+    sim.clearRequestLog();
+    onError = [this](TZorModbus_ErrorEventAction &action) {
+        fault("fault none");
+        action = meaRetry;
+    };
+    rs.Clear();
+    EXPECT_TRUE(link.ReadHoldingRegister(1, kModelRegister, value, &rs));
+    EXPECT_EQ(value, kDefaultModel);
+    EXPECT_EQ(errors.size(), 1u);
+    EXPECT_EQ(sim.requestLog().size(), 2);
+}
+
+// --- Faults of the drive and the line -------------------------------------------------------------------
+
+TEST_P(ModbusLink, FaultsGiveTheirResultsAfterOneAttempt)
+{
+    struct Case
+    {
+        const char *fault;
+        TZorModbus_CheckResponseError rtu;
+        TZorModbus_CheckResponseError tcp;
+    };
+    const Case cases[] = {
+        {"fault exception 1", zmeIllegalFunction_Fatal, zmeIllegalFunction_Fatal},
+        {"fault exception 2", zmeIllegalDataAddress_Fatal, zmeIllegalDataAddress_Fatal},
+        {"fault exception 3", zmeIllegalDataValue_Fatal, zmeIllegalDataValue_Fatal},
+        {"fault exception 9", zmeExceptionCode_Fatal, zmeExceptionCode_Fatal},
+        {"fault wrong-address", zmeRtu_SlaveAddress_Fatal, zmeTcp_UnitIdentifier_Fatal},
+        {"fault bad-crc", zmeRtu_Crc_Fatal, zmeNone}, // Modbus TCP has no checksum
+        {"fault swapped-crc", zmeRtu_Crc_Fatal, zmeNone},
+    };
+    for (const Case &c : cases) {
+        const TZorModbus_CheckResponseError expected = tcp() ? c.tcp : c.rtu;
+        if (expected == zmeNone)
+            continue;
+        SCOPED_TRACE(c.fault);
+        fault(c.fault);
+        errors.clear();
+        sim.clearRequestLog();
+        TZorModbus_RequestSettings rs;
+        rs.MaxAttempts = 2;
+        uint16_t value = 0;
+        EXPECT_FALSE(link.ReadHoldingRegister(1, kModelRegister, value, &rs));
+        EXPECT_EQ(rs.ResponseError, expected);
+        EXPECT_EQ(sim.requestLog().size(), 1); // fatal: no second attempt
+        ASSERT_EQ(errors.size(), 1u);
+        EXPECT_EQ(errors[0].error, expected);
+        EXPECT_EQ(errors[0].description, ZorModbusErrorText(expected));
+    }
+    fault("fault none");
+    uint16_t value = 0;
+    EXPECT_TRUE(link.ReadHoldingRegister(1, kModelRegister, value));
+}
+
+TEST_P(ModbusLink, DriveRefusesUnknownRegistersAndFunctions)
+{
+    uint16_t value = 0;
+    TZorModbus_RequestSettings rs;
+    EXPECT_FALSE(link.ReadHoldingRegister(1, 5000, value, &rs));
+    EXPECT_EQ(rs.ResponseError, zmeIllegalDataAddress_Fatal);
+    EXPECT_TRUE(ZorModbusIsException(rs.ResponseError));
+    rs.Clear();
+    rs.FunctionCode = 4;
+    EXPECT_FALSE(link.ReadHoldingRegister(1, kParameterBlock, value, &rs));
+    EXPECT_EQ(rs.ResponseError, zmeIllegalFunction_Fatal);
+    EXPECT_EQ(sim.requestLog().at(1), frame("01 04 01 00 00 01 30 36", "00 01 00 00 00 06 01 04 01 00 00 01"));
+}
+
+TEST_P(ModbusLink, OtherDevicesStaySilent)
+{
+    open(kSilenceMs);
+    TZorModbus_RequestSettings rs = ignoring(1);
+    uint16_t value = 0;
+    EXPECT_FALSE(link.ReadHoldingRegister(2, kModelRegister, value, &rs));
+    // A Modbus TCP gateway answers for the missing drive.
+    EXPECT_EQ(rs.ResponseError,
+              tcp() ? zmeGatewayTargetDeviceFailedToRespond_Transient : zmeReceiveResponse_Transient);
+}
+
+TEST_P(ModbusLink, RepliesInPiecesAreCollected)
+{
+    fault("fault split 3 30");
+    uint16_t values[2] = {};
+    ASSERT_TRUE(link.ReadHoldingRegisters(1, kModelRegister, values));
+    EXPECT_EQ(values[1], kDefaultSoftware);
+    fault("fault split 1 30");
+    const uint16_t written[1] = {42};
+    EXPECT_TRUE(link.WriteMultipleRegisters(1, kParameterBlock, written));
+    // An exception answer in pieces is complete at its own, shorter length.
+    fault("fault exception 2");
+    fault("fault split 2 30");
+    TZorModbus_RequestSettings rs;
+    EXPECT_FALSE(link.ReadHoldingRegisters(1, kModelRegister, values, &rs));
+    EXPECT_EQ(rs.ResponseError, zmeIllegalDataAddress_Fatal);
+}
+
+TEST_P(ModbusLink, LateRestOfAReplyDoesNotSpoilTheNextRequest)
+{
+    open(kSilenceMs);
+    fault("fault split 4 400");
+    TZorModbus_RequestSettings rs = ignoring(1);
+    uint16_t values[2] = {};
+    EXPECT_FALSE(link.ReadHoldingRegisters(1, kModelRegister, values, &rs));
+    EXPECT_NE(rs.ResponseError, zmeNone);
+    fault("fault none");
+    // Long enough for the rest of the old reply to arrive before the next request goes out.
+    WaitMilliseconds(600);
+    ASSERT_TRUE(link.ReadHoldingRegisters(1, kModelRegister, values));
+    EXPECT_EQ(values[0], kDefaultModel);
+}
+
+TEST_P(ModbusLink, EchoOfTheRequestIsSkipped)
+{
+    if (!serial())
+        GTEST_SKIP() << "echo is a serial-line matter";
+    fault("fault echo");
+    open(kResponseMs, true);
+    uint16_t values[2] = {};
+    ASSERT_TRUE(link.ReadHoldingRegisters(1, kModelRegister, values));
+    EXPECT_EQ(values[0], kDefaultModel);
+    // Without echo suppression the echo is taken for the answer and the read fails.
+    open(kSilenceMs, false);
+    TZorModbus_RequestSettings rs;
+    rs.Options = {zmoAutoIgnoreError};
+    EXPECT_FALSE(link.ReadHoldingRegisters(1, kModelRegister, values, &rs));
+}
+
+TEST_P(ModbusLink, SurplusBytesOnTcpKeepTheNewestAnswer)
+{
+    if (serial())
+        GTEST_SKIP() << "TCP only";
+    // The echoed request arrives ahead of the answer: only the last, expected bytes count.
+    fault("fault echo");
+    uint16_t values[2] = {};
+    ASSERT_TRUE(link.ReadHoldingRegisters(1, kModelRegister, values));
+    EXPECT_EQ(values[0], kDefaultModel);
+    fault("fault none");
+    ASSERT_TRUE(link.ReadHoldingRegisters(1, kModelRegister, values));
+    EXPECT_EQ(values[1], kDefaultSoftware);
+}
+
+TEST_P(ModbusLink, FunctionsWithoutCallerStillBuildTheirRequests)
+{
+    // The drive knows functions 3 and 16 only; the request bytes are what matters here.
+    struct Case
+    {
+        std::function<bool(TZorModbus &, TZorModbus_RequestSettings *)> request;
+        const char *rtu;
+        const char *tcp;
+    };
+    const Case cases[] = {
+        {[](TZorModbus &m, TZorModbus_RequestSettings *rs) { return m.WriteSingleRegister(1, 0x2501, 1, rs); },
+         "01 06 25 01 00 01 12 C6", "00 00 00 00 00 06 01 06 25 01 00 01"},
+        {[](TZorModbus &m, TZorModbus_RequestSettings *rs) { return m.WriteSingleCoil(1, 0x0010, true, rs); },
+         "01 05 00 10 FF 00 8D FF", "00 01 00 00 00 06 01 05 00 10 FF 00"},
+        {[](TZorModbus &m, TZorModbus_RequestSettings *rs) { return m.MaskWriteRegister(1, 4, 0xF2, 0x25, rs); },
+         "01 16 00 04 00 F2 00 25 67 EE", "00 02 00 00 00 08 01 16 00 04 00 F2 00 25"},
+    };
+    QStringList expected;
+    for (const Case &c : cases) {
+        TZorModbus_RequestSettings rs = ignoring(1);
+        EXPECT_FALSE(c.request(link, &rs));
+        EXPECT_EQ(rs.ResponseError, zmeIllegalFunction_Fatal);
+        expected << frame(c.rtu, c.tcp);
+    }
+    // Diagnostics exist on a serial line only.
+    TZorModbus_RequestSettings rs = ignoring(1);
+    EXPECT_FALSE(link.Diagnostics_ReturnQueryData(1, 0xA537, &rs));
+    if (serial())
+        expected << "01 08 00 00 A5 37 DA 8D";
+    EXPECT_EQ(sim.requestLog(), expected);
+}
+
+TEST_P(ModbusLink, InvertedCrcIsSentAndExpectedHighByteFirst)
+{
+    if (tcp())
+        GTEST_SKIP() << "Modbus TCP has no checksum";
+    // The drive answers a swapped request in kind.
+    TZorModbus_RequestSettings rs;
+    rs.Options = {zmoInvertErrorCheck};
+    uint16_t values[2] = {};
+    ASSERT_TRUE(link.ReadHoldingRegisters(1, kModelRegister, values, &rs));
+    EXPECT_EQ(values[1], kDefaultSoftware);
+    EXPECT_EQ(sim.requestLog(), QStringList {"01 03 0D 00 00 02 A7 C6"});
+    // A swapped answer to a normal request is a checksum error.
+    fault("fault swapped-crc");
+    rs.Clear();
+    EXPECT_FALSE(link.ReadHoldingRegisters(1, kModelRegister, values, &rs));
+    EXPECT_EQ(rs.ResponseError, zmeRtu_Crc_Fatal);
+    // The option works for the whole link as well.
+    fault("fault none");
+    TZorModbus_Settings s = settings(kResponseMs);
+    s.Options = {zmoInvertErrorCheck};
+    ASSERT_TRUE(link.Open(s));
+    EXPECT_TRUE(link.ReadHoldingRegisters(1, kModelRegister, values));
+}
+
+TEST_P(ModbusLink, Rs485ModeIsAskedForWhereThePortHasIt)
+{
+    if (!serial())
+        GTEST_SKIP() << "serial only";
+    TZorModbus_Settings s = settings(kResponseMs);
+    s.SerialInterface = msiRs485;
+    ASSERT_TRUE(link.Open(s));
+    EXPECT_FALSE(link.SerialRs485Active()); // a pseudo-terminal has no transceiver
+    uint16_t value = 0;
+    EXPECT_TRUE(link.ReadHoldingRegister(1, kModelRegister, value));
+}
+
+// --- Cancel, close and re-entrance ----------------------------------------------------------------------
+
+TEST_P(ModbusLink, CancelDuringTheResponseWaitEndsTheRequest)
+{
+    open(5000);
+    fault("fault silent");
+    volatile bool cancel = false;
+    QTimer::singleShot(50, [&] { cancel = true; });
+    TZorModbus_RequestSettings rs;
+    rs.Cancel = &cancel;
+    TZorBuffer data;
+    TZorBuffer request = HexBytes("0D 00 00 01");
+    EXPECT_EQ(link.HandleRequest(1, 3, request, 3, data, &rs), zmeNone);
+    EXPECT_TRUE(data.isEmpty());
+    EXPECT_EQ(sim.requestLog().size(), 1);
+    EXPECT_TRUE(errors.empty());
+}
+
+TEST_P(ModbusLink, CancelDuringTheDelayEndsTheRequestUnsent)
+{
+    TZorModbus_Settings s = settings(kResponseMs);
+    s.Delay.BetweenCommands = 5000;
+    ASSERT_TRUE(link.Open(s));
+    volatile bool cancel = false;
+    QTimer::singleShot(50, [&] { cancel = true; });
+    TZorModbus_RequestSettings rs;
+    rs.Cancel = &cancel;
+    uint16_t value = 0;
+    EXPECT_FALSE(link.ReadHoldingRegister(1, kModelRegister, value, &rs));
+    EXPECT_EQ(rs.ResponseError, zmeNone);
+    EXPECT_TRUE(sim.requestLog().isEmpty());
+}
+
+TEST_P(ModbusLink, RequestInsideAnotherRequestsWaitIsRefused)
+{
+    open(kSilenceMs);
+    fault("fault silent");
+    TZorModbus_CheckResponseError nested = zmeNone;
+    bool openedInside = true;
+    QTimer::singleShot(20, [&] {
+        uint16_t value = 0;
+        TZorModbus_RequestSettings rs;
+        link.ReadHoldingRegister(1, kModelRegister, value, &rs);
+        nested = rs.ResponseError;
+        openedInside = link.Open(settings(kResponseMs));
+    });
+    TZorModbus_RequestSettings rs = ignoring(1);
+    uint16_t value = 0;
+    EXPECT_FALSE(link.ReadHoldingRegister(1, kModelRegister, value, &rs));
+    EXPECT_EQ(nested, zmeSendRequest_Fatal);
+    EXPECT_FALSE(openedInside);
+    EXPECT_EQ(sim.requestLog().size(), 1);
+    EXPECT_EQ(link.Busy(), 0);
+    EXPECT_TRUE(link.IsOpen()); // the refused open left the running link alone
+    fault("fault none");
+    EXPECT_TRUE(link.ReadHoldingRegister(1, kModelRegister, value));
+}
+
+TEST_P(ModbusLink, CloseDuringARequestWaitsForItsEnd)
+{
+    open(kSilenceMs);
+    fault("fault silent");
+    bool closed = false;
+    bool openWhileRunning = false;
+    QTimer::singleShot(20, [&] {
+        closed = link.Close();
+        openWhileRunning = link.IsOpen();
+    });
+    TZorModbus_RequestSettings rs = ignoring(3);
+    uint16_t value = 0;
+    EXPECT_FALSE(link.ReadHoldingRegister(1, kModelRegister, value, &rs));
+    EXPECT_TRUE(closed);
+    EXPECT_TRUE(openWhileRunning);
+    EXPECT_FALSE(link.IsOpen());
+    EXPECT_FALSE(link.IsConnected());
+    EXPECT_EQ(sim.requestLog().size(), 1); // the pending close ended the attempts
+    rs.Clear();
+    EXPECT_FALSE(link.ReadHoldingRegister(1, kModelRegister, value, &rs));
+    EXPECT_EQ(rs.ResponseError, zmeSendRequest_Fatal);
+}
+
+TEST_P(ModbusLink, LinkClosedByThePeer)
+{
+    if (serial())
+        GTEST_SKIP() << "TCP only";
+    ASSERT_TRUE(link.IsConnected());
+    fault("close");
+    // The next request connects again on its own.
+    uint16_t value = 0;
+    ASSERT_TRUE(link.ReadHoldingRegister(1, kModelRegister, value));
+    EXPECT_EQ(value, kDefaultModel);
+    // With the drive gone, the request cannot be sent and the link reports itself closed.
+    sim.stop();
+    TZorModbus_RequestSettings rs;
+    rs.Options = {zmoAutoIgnoreError};
+    EXPECT_FALSE(link.ReadHoldingRegister(1, kModelRegister, value, &rs));
+    EXPECT_EQ(rs.ResponseError, zmeSendRequest_Fatal);
+    EXPECT_FALSE(link.IsConnected());
+}
+
+INSTANTIATE_TEST_SUITE_P(Transports, ModbusLink,
+                         ::testing::Values(Transport::Tcp, Transport::RtuOverTcp, Transport::RtuSerial),
+                         transportName);
+
+// --- Opening --------------------------------------------------------------------------------------------
+
+TEST(ModbusLinkOpen, RefusesWhatItCannotOpen)
+{
+    TZorModbus link;
+    TZorModbus_Settings s;
+    s.Medium = zmmRadio;
+    EXPECT_FALSE(link.Open(s));
+    s.Medium = zmmModbusRtu;
+    s.SerialDevice = "/dev/k730-no-such-port";
+    EXPECT_FALSE(link.Open(s));
+    EXPECT_FALSE(link.IsOpen());
+    EXPECT_FALSE(link.IsConnected());
+    TZorModbus_RequestSettings rs;
+    uint16_t value = 0;
+    EXPECT_FALSE(link.ReadHoldingRegister(1, kModelRegister, value, &rs));
+    EXPECT_EQ(rs.ResponseError, zmeSendRequest_Fatal);
+    EXPECT_TRUE(link.Close());
+}
+
+} // namespace
+
+namespace {
+
+// (A pseudo-terminal refuses parity settings, so parity stays "none" here.)
+TEST(ModbusLinkSerial, TwoStopBitsAt38400Baud)
+{
+    DriveSim sim;
+    DriveSimOptions options;
+    options.transport = Transport::RtuSerial;
+    options.stopBits = 2;
+    options.baud = 38400;
+    ASSERT_TRUE(sim.start(options)) << sim.errorText().toStdString();
+    TZorModbus link;
+    TZorModbus_Settings s;
+    s.SerialDevice = sim.serialPort();
+    s.SerialBaud = 38400;
+    s.SerialStopBits = msbTwo;
+    s.Delay.BetweenCommands = 0;
+    s.Timeout.Response = kResponseMs;
+    ASSERT_TRUE(link.Open(s)) << link.OpenErrorText().toStdString();
+    uint16_t values[2] = {};
+    ASSERT_TRUE(link.ReadHoldingRegisters(1, kModelRegister, values));
+    EXPECT_EQ(values[1], kDefaultSoftware);
+}
+
+} // namespace
