@@ -352,6 +352,49 @@ TEST_P(ModbusLink, FaultsGiveTheirResultsAfterOneAttempt)
     EXPECT_TRUE(link.ReadHoldingRegister(1, kModelRegister, value));
 }
 
+TEST_P(ModbusLink, MalformedAnswers)
+{
+    struct Case
+    {
+        const char *fault; // %1: the next transaction identifier, %2: another one
+        bool tcpOnly;
+        TZorModbus_CheckResponseError rtu;
+        TZorModbus_CheckResponseError tcp;
+        bool read; // the typed read succeeds where the frame checks pass
+    };
+    const Case cases[] = {
+        // Frame checks pass, but the byte count does not fit the request.
+        {"fault pdu 03 03 12 34", false, zmeNone, zmeNone, false},
+        {"fault pdu 04 02 12 34", false, zmeFunctionCode_Fatal, zmeFunctionCode_Fatal, false},
+        {"fault pdu 83", false, zmeExceptionCode_Fatal, zmeTcp_Length_Fatal, false},
+        // "Acknowledge" carries the data after the exception code; on Modbus TCP its length
+        // field cannot match.
+        {"fault pdu 83 05 02 12 34", false, zmeNone, zmeTcp_Length_Fatal, true},
+        {"fault raw %1 00 01 00 05 01 03 02 12 34", true, zmeNone, zmeTcp_ProtocolIdentifier_Fatal, false},
+        {"fault raw %2 00 00 00 05 01 03 02 12 34", true, zmeNone, zmeTcp_TransactionIdentifier_Transient, false},
+    };
+    open(kSilenceMs);
+    for (const Case &c : cases) {
+        if (c.tcpOnly && !tcp())
+            continue;
+        SCOPED_TRACE(c.fault);
+        const uint16_t next = link.TransactionIdentifier();
+        TZorBuffer nextWord, otherWord;
+        BufferAppendWord(nextWord, next);
+        BufferAppendWord(otherWord, uint16_t(next + 7));
+        fault(QString::fromLatin1(c.fault).replace("%1", ToHex(nextWord)).replace("%2", ToHex(otherWord)));
+        const TZorModbus_CheckResponseError expected = tcp() ? c.tcp : c.rtu;
+        TZorModbus_RequestSettings rs = ignoring(1);
+        uint16_t value = 0;
+        const bool read = c.read && expected == zmeNone;
+        EXPECT_EQ(link.ReadHoldingRegister(1, kModelRegister, value, &rs), read);
+        EXPECT_EQ(rs.ResponseError, expected);
+        if (read) {
+            EXPECT_EQ(value, 0x1234);
+        }
+    }
+}
+
 TEST_P(ModbusLink, DriveRefusesUnknownRegistersAndFunctions)
 {
     uint16_t value = 0;
@@ -634,6 +677,30 @@ TEST(ModbusLinkOpen, RefusesWhatItCannotOpen)
 } // namespace
 
 namespace {
+
+TEST(ModbusLinkSerial, SeveralDrivesOnOneLine)
+{
+    DriveSim sim;
+    DriveSimOptions options;
+    options.transport = Transport::RtuSerial;
+    options.nodes = QStringList {"1:1205:1870", "5:1207:1870"};
+    ASSERT_TRUE(sim.start(options)) << sim.errorText().toStdString();
+    TZorModbus link;
+    TZorModbus_Settings s;
+    s.SerialDevice = sim.serialPort();
+    s.SerialBaud = 19200;
+    s.Delay.BetweenCommands = 0;
+    s.Timeout.Response = kSilenceMs;
+    ASSERT_TRUE(link.Open(s)) << link.OpenErrorText().toStdString();
+    ASSERT_TRUE(sim.command("fault silent node 1").startsWith("OK"));
+    uint16_t model = 0;
+    TZorModbus_RequestSettings rs = ignoring(1);
+    EXPECT_FALSE(link.ReadHoldingRegister(1, kModelRegister, model, &rs));
+    EXPECT_EQ(rs.ResponseError, zmeReceiveResponse_Transient);
+    ASSERT_TRUE(link.ReadHoldingRegister(5, kModelRegister, model));
+    EXPECT_EQ(model, 1207);
+    EXPECT_EQ(sim.requestLog(), (QStringList {"01 03 0D 00 00 01 86 A6", "05 03 0D 00 00 01 87 22"}));
+}
 
 // (A pseudo-terminal refuses parity settings, so parity stays "none" here.)
 TEST(ModbusLinkSerial, TwoStopBitsAt38400Baud)
