@@ -210,7 +210,7 @@ void TSerialSetup::InstallEditFilters()
     for (const auto &[edit, index] : numbers) {
         const TKeyValueSettings_Integer setting = Integers[index];
         connect(edit, &QLineEdit::editingFinished, this, [edit, setting] {
-            NormalizeEditNumber(edit, setting.DefaultValue, setting.MinValue, setting.MaxValue, 0);
+            NormalizeEditNumber(edit, setting.DefaultValue, setting.MinValue, setting.MaxValue, zffInvariant);
         });
         InstallKeyPressHandler(edit, [digits](QChar &key) { FilterKey(key, digits); });
     }
