@@ -168,6 +168,23 @@ TEST_F(SerialRequests, ErrorDetectedShowsTheDriveWordingOfTheError)
     }
 }
 
+class RtuRequests : public CommTest {};
+
+TEST_F(RtuRequests, AnAnswerFromAnotherAddressIsReportedInTheDrivesWords)
+{
+    StartDrive(Transport::RtuOverTcp, {}, 10);
+    GoOnline();
+    Command("fault wrong-address");
+    QString shown;
+    WhenModal<TErrForm>([&](TErrForm *form) {
+        shown = form->ErrMes2->text();
+        form->AbortB->click();
+    });
+    uint16_t value = 0;
+    EXPECT_FALSE(setup->ReadHoldingRegister(1, 3329, value, {}, nullptr));
+    EXPECT_EQ(shown, "Incorrect K730 address in response.");
+}
+
 TEST_F(SerialRequests, RetryRepeatsTheRequestUntilTheUserAborts)
 {
     Command("fault exception 4");
