@@ -98,6 +98,17 @@ TEST_F(SerialRequests, ADriveThatStopsAnsweringFailsTheFallback)
     EXPECT_EQ(sim.requestLog().size(), 4);
 }
 
+TEST_F(SerialRequests, ADriveThatFailsEveryRegisterFailsTheFallback)
+{
+    Command("fault exception 4");
+    std::vector<uint16_t> values(5, 0);
+    bool ignored = false;
+    EXPECT_FALSE(setup->ReadHoldingRegisters(1, kBlock, values, ignored, {zmoAllowIgnoreError}, nullptr));
+    EXPECT_FALSE(ignored);
+    EXPECT_EQ(sim.requestLog().size(), 2); // the block, then the first register
+    EXPECT_TRUE(answers.texts().isEmpty());
+}
+
 TEST_F(SerialRequests, CancellingDuringTheFallbackEndsIt)
 {
     Command(QStringLiteral("unmap 1 %1").arg(kBlock));
