@@ -84,8 +84,7 @@ protected:
         setup = std::make_unique<TSerialSetup>();
         SetLinkViewHooks({[this](const TOnlineButtonState &state) { mainButton = state; },
                           [this] { ++statusBarUpdates; },
-                          [this](const QString &text) { activity << text; },
-                          [this](const QString &topic) { helpTopics << topic; }});
+                          [this](const QString &text) { activity << text; }});
     }
 
     // Modal windows of type W get act once each (see AnswerModals).
@@ -193,5 +192,4 @@ protected:
     std::optional<TOnlineButtonState> mainButton;
     int statusBarUpdates = 0;
     QStringList activity;
-    QStringList helpTopics;
 };
