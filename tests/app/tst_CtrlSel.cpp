@@ -269,6 +269,9 @@ TEST_F(Selection, ScanWhileOfflineAsksToConnectFirst)
     EXPECT_EQ(setups, 1);
     EXPECT_EQ(Lists(), qMakePair(Model405, Software1840));
     dialog->CANCELClick();
+    EXPECT_EQ(Lists(), qMakePair(Model1205, Standard)) << "Cancel after a scan restores both lists";
+    EXPECT_EQ(InForce(), qMakePair(Model1205, Standard));
+    EXPECT_EQ(DriveModelCode, 1205);
 }
 
 TEST_F(Selection, AdoptingAScanRebuildsOnlyForADifferentDrive)
