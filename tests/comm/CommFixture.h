@@ -77,6 +77,7 @@ protected:
         ASSERT_TRUE(storeDir.isValid());
         InitializeDriveModel();
         DriveAddress = 1;
+        DriveOnline = false;
         OptionIgnoreCommErrors = false;
         OptionCheckLimitsOnRead = false;
         TransferAborted = false;
@@ -101,6 +102,7 @@ protected:
         timerOwner.reset();
         HideStatusWindow();
         setup.reset();
+        DriveOnline = false;
         SetLinkViewHooks({});
         FreeDriveTables();
         sim.stop();

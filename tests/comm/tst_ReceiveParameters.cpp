@@ -118,6 +118,21 @@ TEST_F(ReadAll, ADriveThatStopsAnsweringMidwayAdoptsNothing)
     EXPECT_EQ(ProgramColumn(), before);
 }
 
+TEST_F(ReadAll, ALinkThatGoesDownDuringTheReadIsReportedAsLost)
+{
+    Online(Transport::Tcp, {}, 10);
+    int sent = 0;
+    setup->Modbus().SetSendEvent([&](const TZorBuffer &) {
+        if (++sent == 2)
+            sim.stop(); // the drive's end of the connection goes away
+    });
+    const QList<int64_t> before = ProgramColumn();
+    EXPECT_FALSE(ReceiveAllParameters(ParameterList, 0));
+    EXPECT_TRUE(TransferAborted);
+    EXPECT_EQ(answers.texts(), QStringList{"Communication has been lost."});
+    EXPECT_EQ(ProgramColumn(), before);
+}
+
 TEST_F(ReadAll, AbortDuringTheThirdRunAdoptsNothing)
 {
     Online(Transport::Tcp);

@@ -98,6 +98,17 @@ TEST_F(SerialRequests, ADriveThatStopsAnsweringFailsTheFallback)
     EXPECT_EQ(sim.requestLog().size(), 4);
 }
 
+TEST_F(SerialRequests, ADriveThatFailsEveryRegisterFailsTheFallback)
+{
+    Command("fault exception 4");
+    std::vector<uint16_t> values(5, 0);
+    bool ignored = false;
+    EXPECT_FALSE(setup->ReadHoldingRegisters(1, kBlock, values, ignored, {zmoAllowIgnoreError}, nullptr));
+    EXPECT_FALSE(ignored);
+    EXPECT_EQ(sim.requestLog().size(), 2); // the block, then the first register
+    EXPECT_TRUE(answers.texts().isEmpty());
+}
+
 TEST_F(SerialRequests, CancellingDuringTheFallbackEndsIt)
 {
     Command(QStringLiteral("unmap 1 %1").arg(kBlock));
@@ -166,6 +177,23 @@ TEST_F(SerialRequests, ErrorDetectedShowsTheDriveWordingOfTheError)
         EXPECT_FALSE(ErrorRetry);
         EXPECT_TRUE(activity.contains("Communication Error: " + c.text)) << c.fault;
     }
+}
+
+class RtuRequests : public CommTest {};
+
+TEST_F(RtuRequests, AnAnswerFromAnotherAddressIsReportedInTheDrivesWords)
+{
+    StartDrive(Transport::RtuOverTcp, {}, 10);
+    GoOnline();
+    Command("fault wrong-address");
+    QString shown;
+    WhenModal<TErrForm>([&](TErrForm *form) {
+        shown = form->ErrMes2->text();
+        form->AbortB->click();
+    });
+    uint16_t value = 0;
+    EXPECT_FALSE(setup->ReadHoldingRegister(1, 3329, value, {}, nullptr));
+    EXPECT_EQ(shown, "Incorrect K730 address in response.");
 }
 
 TEST_F(SerialRequests, RetryRepeatsTheRequestUntilTheUserAborts)
