@@ -99,7 +99,8 @@ bool ApplyDriveSelection(int modelIndex, int softwareIndex)
     if (modelIndex < 0 || modelIndex >= DriveModelCount || softwareIndex < 0 || softwareIndex >= FlashCount)
         return false;
     const SelectionState previous = SelectionState::Current();
-    const bool flashFile = NeedsFlashFile(softwareIndex);
+    const bool rebuild = modelIndex != InitialModelIndex || softwareIndex != InitialSoftwareIndex || ValueColumn != 0;
+    const bool flashFile = rebuild && NeedsFlashFile(softwareIndex);
     const auto refuseFlashFile = [] {
         ShowMessageDialog(QStringLiteral("NOT POSSIBLE TO ACTIVATE SELECTED FLASH FILE!"), MessageKind::Warning);
     };
@@ -112,7 +113,7 @@ bool ApplyDriveSelection(int modelIndex, int softwareIndex)
     DriveModelIndex = modelIndex;
     FlashIndex = softwareIndex;
     SelectedSoftwareVersion = uint16_t(FlashList[size_t(softwareIndex)]->FlashNum);
-    if (modelIndex == InitialModelIndex && softwareIndex == InitialSoftwareIndex && ValueColumn == 0)
+    if (!rebuild)
         return true;
 
     DriveModelCode = DriveModelList[modelIndex + 1]->InvNum.Maximum;
