@@ -41,6 +41,7 @@ TNetwScan::TNetwScan(QWidget *parent) : QDialog(parent)
     lime.setColor(QPalette::Window, Qt::black);
     NodeAddressDisplay->setPalette(lime);
     NodeAddressDisplay->setAutoFillBackground(true);
+    NodeAddressDisplay->setMinimumSize(72, 30);
     LabelMaxNode = new QLabel(this);
     LabelMaxNode->setObjectName(QStringLiteral("LabelMaxNode"));
     lblFond_Valu = new QLabel(this);
