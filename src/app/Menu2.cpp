@@ -5,8 +5,11 @@
 #include "Messages.h"
 #include "PlcServices.h"
 #include "Ribbon.h"
+#include "RibbonIcons.h"
 #include "SeachIt.h"
+#include "Serial.h"
 #include "StatusPanels.h"
+#include "Transmit.h"
 #include "VarDrive.h"
 #include "uReg.h"
 
@@ -39,10 +42,6 @@ const QString ConnectedQuestionText = QStringLiteral(
 
 } // namespace
 
-void LogActivity(const QString &)
-{
-}
-
 void ShowBusyText(const QString &)
 {
 }
@@ -69,6 +68,7 @@ TMainForm::TMainForm(QWidget *parent)
 TMainForm::~TMainForm()
 {
     SetDriveTablesHooks({});
+    SetLinkViewHooks({});
     if (MainForm == this)
         MainForm = nullptr;
 }
@@ -103,6 +103,24 @@ void TMainForm::FormCreate()
     DriveTablesHooks hooks;
     hooks.setCaption = [this](const QString &caption) { setWindowTitle(caption); };
     SetDriveTablesHooks(hooks);
+
+    // The one link of the program lives in the Communication Setup window.
+    if (!SerialSetup)
+        new TSerialSetup(this);
+    TLinkViewHooks linkHooks;
+    linkHooks.setMainOnlineButton = [this](const TOnlineButtonState &state) { setOnlineButton(state); };
+    linkHooks.updateStatusBar = [this] { UpdateStatusBar(); };
+    linkHooks.showHelp = [this](const QString &topic) { GetHelp(topic); };
+    SetLinkViewHooks(linkHooks);
+}
+
+void TMainForm::setOnlineButton(const TOnlineButtonState &state)
+{
+    OLN->setText(state.Caption);
+    OLN->setIconText(RibbonLargeCaption(RibbonCaption(state.Caption)));
+    OLN->setToolTip(state.Hint);
+    OLN->setIcon(K730Icon(state.LargeImageIndex == OnlineButtonState(true).LargeImageIndex ? TK730Icon::Online
+                                                                                             : TK730Icon::Offline));
 }
 
 void TMainForm::setServices(TMainFormServices services)
@@ -149,6 +167,8 @@ void TMainForm::FormShow()
     setWindowTitle(QString::fromLatin1(ApplicationTitle));
     RibbonMenu->setCurrentIndex(RibbonMenu->indexOfTab(QStringLiteral("HOME")));
     Network->setEditText(QStringLiteral("K730 Network"));
+    if (SerialSetup)
+        SerialSetup->Load_Baud();
 
     ShowWelcomeScreen();
 
@@ -252,9 +272,13 @@ void TMainForm::FormClose()
     Timer1->stop();
     Timer2->stop();
     UpdateTimer->stop();
+    if (SerialSetup)
+        SerialSetup->Save_Baud();
     REGIST->Open();
     REGIST->WriteString(QStringLiteral("FHIS"), QStringLiteral("SF"), SearchHistory);
     REGIST->Close();
+    if (CommunicationOpened && SerialSetup)
+        SerialSetup->Close_Communications();
     DisposePlcRecentFiles();
     FreeDriveTables();
 }
@@ -263,7 +287,7 @@ void TMainForm::FormClose()
 
 bool TMainForm::isMultiDrop() const
 {
-    return false;
+    return SerialSetup && SerialSetup->IsMultiDrop();
 }
 
 void TMainForm::HideStatusLed(TLedIndicator *led)
@@ -316,10 +340,7 @@ bool TMainForm::ChooseNetworkNode()
 {
     if (!isMultiDrop())
         return true;
-    if (!NetworkScanned
-        && ShowMessageDialog(ScanQuestion, MessageKind::Information, MessageButton::Yes | MessageButton::No)
-               == MessageButton::Yes)
-        ScanNetworkClick();
+    offerNetworkScan();
     if (!NetworkScanned || !m_services.selectNetworkNode)
         return false;
     const int node = m_services.selectNetworkNode();
@@ -353,9 +374,11 @@ void TMainForm::Timer2Timer()
     }
 }
 
-void TMainForm::PollDriveNode(uint8_t)
+void TMainForm::PollDriveNode(uint8_t address)
 {
-    // The drive poll (one software-version read) comes with the link's request routines.
+    uint16_t version = 0;
+    if (!ReadNodeSoftwareVersion(address, version) && DriveOnline && SerialSetup && !SerialSetup->IsConnected())
+        OLNClick(); // the link dropped: show the program offline
 }
 
 void TMainForm::Timer1Timer()
@@ -372,31 +395,13 @@ void TMainForm::Timer1Timer()
 // The connection part of the start-up questions, then the Quick setup question.
 void TMainForm::runStartupConnection()
 {
-    auto driveSelection = [this] {
-        const bool accepted = m_services.driveSelection && m_services.driveSelection();
-        UpdateStatusBar();
-        return accepted;
-    };
-
     if (ShowConnectedMessage() == 2) {
         SerialSetup1Click();
         if (!OptionAutoScanDriveType) {
-            if (isMultiDrop()) {
-                if (!NetworkScanned
-                    && ShowMessageDialog(ScanQuestion, MessageKind::Information,
-                                         MessageButton::Yes | MessageButton::No)
-                           == MessageButton::Yes)
-                    ScanNetworkClick();
-            } else if (ShowConnectedMessage() == 1) {
-                if (!driveSelection())
-                    return;
-            } else if (m_services.scanDriveAndAdopt && m_services.scanDriveAndAdopt()) {
-                if (OptionOfferBackup && m_services.backupQuestion && m_services.backupQuestion()
-                    && m_services.backupDriveToFile)
-                    m_services.backupDriveToFile();
-            } else if (!driveSelection()) {
+            if (isMultiDrop())
+                offerNetworkScan();
+            else if (!identifyDrive(ShowConnectedMessage()))
                 return;
-            }
         }
     }
     UpdateStatusBar();
@@ -406,6 +411,37 @@ void TMainForm::runStartupConnection()
                == MessageButton::Yes)
         m_services.quickSetup();
     UpdateStatusBar();
+}
+
+void TMainForm::offerNetworkScan()
+{
+    if (!NetworkScanned
+        && ShowMessageDialog(ScanQuestion, MessageKind::Information, MessageButton::Yes | MessageButton::No)
+               == MessageButton::Yes)
+        ScanNetworkClick();
+}
+
+// After the connection question: No (1) opens the selection; any other answer scans the
+// drive, offers the backup when that worked and falls back to the selection when it failed.
+// False when the selection was cancelled (the command ends).
+bool TMainForm::identifyDrive(int connectedAnswer)
+{
+    if (connectedAnswer != 1 && m_services.scanDriveAndAdopt && m_services.scanDriveAndAdopt()) {
+        UpdateStatusBar();
+        if (OptionOfferBackup && m_services.backupQuestion && m_services.backupQuestion() && m_services.backupDriveToFile)
+            m_services.backupDriveToFile();
+        return true;
+    }
+    return driveSelectionStep();
+}
+
+// The model and software selection, then the status bar; false when it was cancelled (or
+// does not exist).
+bool TMainForm::driveSelectionStep()
+{
+    const bool accepted = m_services.driveSelection && m_services.driveSelection();
+    UpdateStatusBar();
+    return accepted;
 }
 
 void TMainForm::UpdateTimerTimer()
@@ -428,14 +464,76 @@ void TMainForm::CheckforUpdatesClick()
 
 void TMainForm::SerialSetup1Click()
 {
+    TBusyGuard busy;
+    ShowBusyText(QString());
+    SerialSetup->exec();
+    setNetworkBarVisible(isMultiDrop());
+    if (DriveOnline && OptionAutoScanDriveType) {
+        if (isMultiDrop()) {
+            ScanNetworkClick();
+        } else if (m_services.scanDriveAndAdopt) {
+            m_services.scanDriveAndAdopt();
+        }
+    }
+    UpdateStatusBar();
 }
 
 void TMainForm::OLNClick()
 {
+    TBusyGuard busy;
+    ShowBusyText(QString());
+    if (DriveOnline) {
+        SerialSetup->Close_Communications();
+        setNetworkBarVisible(false);
+    } else {
+        SerialSetup1Click();
+        setNetworkBarVisible(isMultiDrop());
+    }
+    OLN->setChecked(DriveOnline);
+    if (DriveOnline && !OptionAutoScanDriveType) {
+        if (isMultiDrop()) {
+            offerNetworkScan();
+        } else {
+            const int answer = ShowConnectedMessage();
+            if (answer == 0 || !identifyDrive(answer))
+                return;
+        }
+    }
+    UpdateStatusBar();
+}
+
+int TMainForm::NetworkEntryAddress(const QString &text)
+{
+    bool ok = false;
+    const int address = text.left(3).trimmed().toInt(&ok);
+    return ok && address >= 1 && address <= NetworkNodeCount ? address : -1;
 }
 
 void TMainForm::GoNetworkClick()
 {
+    const QString text = Network->currentText();
+    if (text.isEmpty() || Network->currentIndex() < 0)
+        return;
+    const bool parameters = text.contains(QStringLiteral(": Parameters"), Qt::CaseInsensitive);
+    if (!parameters)
+        return; // the real-time screens of the other entries open from their own commands
+    // The entry's address is taken only when it is a node address, the read runs only
+    // online and under the busy guard, so that the heartbeat keeps off the link meanwhile.
+    const int address = NetworkEntryAddress(text);
+    if (address < 0)
+        return;
+    TBusyGuard busy;
+    if (!DriveOnline) {
+        ShowMessageDialog(QStringLiteral("You are currently offline, please go online to read all parameters from the K730."),
+                          MessageKind::Warning, MessageButton::Ok);
+        return;
+    }
+    DriveAddress = uint16_t(address);
+    if (!m_services.scanDriveAndAdopt || !m_services.scanDriveAndAdopt())
+        return;
+    UpdateStatusBar();
+    if (ReceiveAllParameters(ParameterList, 0))
+        AdoptDriveSettings();
 }
 
 void TMainForm::RestoreDefaultClick()

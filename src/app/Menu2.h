@@ -26,8 +26,9 @@ class TRibbon;
 class TStatusPanel;
 class TWelcomePage;
 
-// Activity-log and busy-text entry points that every unit calls; both do nothing.
-void LogActivity(const QString &text);
+#include "LinkView.h" // LogActivity, the activity-log entry point of every unit
+
+// Busy-text entry point that every unit calls ("Opening K730 File..." or empty); shows nothing.
 void ShowBusyText(const QString &text);
 
 // The automatic update (built separately): the notice in the status bar and the splash
@@ -126,6 +127,8 @@ public:
     void OLNClick();
     void SerialSetup1Click();
     void GoNetworkClick();
+    // Drive address of a network-tree entry ("012: Parameters" -> 12); -1 unless 1..254.
+    static int NetworkEntryAddress(const QString &text);
     void RestoreDefaultClick();
     void Contents1Click();
     void CheckforUpdatesClick();
@@ -182,8 +185,10 @@ private:
     QAction *addCommand(const QString &caption, int icon, const QString &hint,
                         std::function<void()> handler = {}, const QKeySequence &shortcut = {});
     void refreshCommandStates();
-    void setOnlineButton(const QString &caption, const QString &hint, bool online);
-    void showOnlineButtonPressed();
+    void setOnlineButton(const TOnlineButtonState &state);
+    bool driveSelectionStep();
+    bool identifyDrive(int connectedAnswer);
+    void offerNetworkScan();
     void runStartupConnection();
     void setNetworkBarVisible(bool visible);
     bool isMultiDrop() const;

@@ -114,8 +114,10 @@ void TMainForm::BuildRibbon()
     QAction *saveAs = addCommand(QStringLiteral("Save As..."), int(I::SaveAs), QStringLiteral("Save project as"));
     QAction *projectInfo = addCommand(QStringLiteral("Project &Info"), int(I::ProjectInfo),
                                       QStringLiteral("Project information"));
-    OLN = addCommand(QStringLiteral("OFFLINE"), int(I::Offline), QStringLiteral("OFFLINE"));
+    OLN = addCommand(QStringLiteral("OFFLINE"), int(I::Offline), QStringLiteral("OFFLINE"), [this] { OLNClick(); });
     OLN->setCheckable(true);
+    // The pressed state follows the link, never the click itself.
+    connect(OLN, &QAction::triggered, this, [this] { OLN->setChecked(DriveOnline); });
     QAction *model = pending(addCommand(QStringLiteral("Model"), int(I::DriveModel), {},
                                         [this] {
                                             ShowBusyText(QString());
@@ -261,9 +263,16 @@ void TMainForm::BuildNetworkBar()
     Network->setEditable(true);
     Network->setMinimumWidth(220);
     NetworkBar->addWidget(Network);
-    NetworkBar->addAction(addCommand(QStringLiteral("Go!"), int(TK730Icon::Go), {}));
+    // Both need the network scan, which fills the tree of the Network box.
+    auto needsScan = [](const TMainFormServices &s) { return bool(s.scanNetwork); };
+    QAction *go = addCommand(QStringLiteral("Go!"), int(TK730Icon::Go), {}, [this] { GoNetworkClick(); });
+    QAction *scan = addCommand(QStringLiteral("Scan Network"), int(TK730Icon::ScanNetwork), {},
+                               [this] { ScanNetworkClick(); });
+    m_pending.append({go, needsScan});
+    m_pending.append({scan, needsScan});
+    NetworkBar->addAction(go);
     NetworkBar->addSeparator();
-    NetworkBar->addAction(addCommand(QStringLiteral("Scan Network"), int(TK730Icon::ScanNetwork), {}));
+    NetworkBar->addAction(scan);
     addToolBar(Qt::TopToolBarArea, NetworkBar);
     NetworkBar->setVisible(false);
 }
@@ -421,6 +430,7 @@ void TMainForm::BuildStatusBar()
         return p;
     };
     StatusPanel1 = panel(QStringLiteral("Serial communication status, click here to change"));
+    connect(StatusPanel1, &TStatusPanel::clicked, this, [this] { OLNClick(); });
     StatusPanel1->setMinimumWidth(170);
     StatusPanel2 = panel(QString());
     StatusPanel2->setMinimumWidth(200);

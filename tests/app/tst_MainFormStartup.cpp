@@ -1,10 +1,13 @@
 #include "LoadScr.h"
 #include "MainFormFixture.h"
+#include "ModalHelper.h"
+#include "Serial.h"
 #include "SeachIt.h"
 #include "StatusPanels.h"
 
 #include <QComboBox>
 #include <QFile>
+#include <QPushButton>
 #include <QStackedWidget>
 #include <QDeadlineTimer>
 #include <QTimer>
@@ -122,6 +125,7 @@ TEST_F(MainFormTest, StartupConnectionAnsweredNoOpensTheSelectionThenOffersQuick
     services.quickSetup = [&] { ++wizards; };
     TMainForm &main = Show(services);
     answers.answer(MessageButton::Yes);
+    WhenModal<TSerialSetup>([](TSerialSetup *setup) { setup->Cancel->click(); });
     main.Timer1Timer();
     EXPECT_TRUE(connected.isEmpty());
     EXPECT_EQ(selections, 1);
@@ -141,6 +145,7 @@ TEST_F(MainFormTest, StartupScanFailureFallsBackToTheSelectionAndEndsWhenCancell
     services.driveSelection = [] { return false; }; // cancelled
     services.quickSetup = [] { FAIL() << "no wizard after a cancelled selection"; };
     TMainForm &main = Show(services);
+    WhenModal<TSerialSetup>([](TSerialSetup *setup) { setup->Cancel->click(); });
     main.Timer1Timer();
     EXPECT_EQ(scans, 1);
     EXPECT_TRUE(answers.texts().isEmpty());
@@ -158,6 +163,7 @@ TEST_F(MainFormTest, StartupScanSuccessOffersTheBackup)
     services.backupQuestion = [] { return true; };
     services.backupDriveToFile = [&] { ++backups; };
     TMainForm &main = Show(services);
+    WhenModal<TSerialSetup>([](TSerialSetup *setup) { setup->Cancel->click(); });
     main.Timer1Timer();
     EXPECT_EQ(backups, 1);
 }

@@ -8,6 +8,7 @@
 #include "GaugeTr.h"
 #include "LinkView.h"
 #include "Messages.h"
+#include "ModalHelper.h"
 #include "Serial.h"
 #include "Transmit.h"
 #include "VarDrive.h"
@@ -45,22 +46,6 @@ inline LoggedRequest ParseLogged(const QString &line, Transport transport)
     if (request.function == 16)
         request.value = at(pdu + 6) * 256 + at(pdu + 7);
     return request;
-}
-
-// Polls for a modal window of type W and hands it to act once; gives up with the test.
-template <typename W>
-void WhenModal(std::function<void(W *)> act)
-{
-    auto *timer = new QTimer;
-    timer->setInterval(5);
-    QObject::connect(timer, &QTimer::timeout, timer, [timer, act] {
-        if (auto *window = qobject_cast<W *>(QApplication::activeModalWidget())) {
-            timer->stop();
-            timer->deleteLater();
-            act(window);
-        }
-    });
-    timer->start();
 }
 
 class CommTest : public ::testing::Test {
