@@ -1,0 +1,35 @@
+#pragma once
+// Hands a message with one attachment to the user's mail client, which opens its compose
+// window. On this platform the desktop's "xdg-email" does it; the program is started with
+// an argument list, never through a shell. Its outcome is told in the classic mail result
+// codes (0 success ... 26, -1 no mail service) so callers keep one meaning for them.
+
+#include <QString>
+
+// Text arguments: an empty text means the item is not given. reserved is not used. The
+// originator is accepted for callers' sake but the desktop's mail hand-over has no sender:
+// the mail client uses its own account.
+int SendMapiMail(const QString &subject, const QString &body, const QString &attachmentPath,
+                 const QString &reserved = QString(), const QString &originatorName = QString(),
+                 const QString &originatorAddress = QString(), const QString &recipientName = QString(),
+                 const QString &recipientAddress = QString());
+
+QString MapiResultText(int code);
+
+// The arguments SendMapiMail passes to the mail program for that message.
+QStringList MailProgramArguments(const QString &subject, const QString &body, const QString &attachmentPath,
+                                 const QString &recipientAddress);
+
+// The mail program to start ("xdg-email" from the search path unless set); tests point it at
+// a fake. Returns the previous one; an empty text restores the default.
+QString SetMailProgram(const QString &program);
+QString MailProgram();
+
+// Result codes SendMapiMail gives for the mail program's own failures.
+inline constexpr int MailSuccess = 0;
+inline constexpr int MailServiceNotAvailable = 1; // the mail program could not be started
+inline constexpr int MailFailure = 2;
+inline constexpr int MailAttachmentNotFound = 11;
+inline constexpr int MailAttachmentOpenFailure = 12;
+inline constexpr int MailInvalidMessage = 17;
+inline constexpr int MailTypeNotSupported = 20;

@@ -1,0 +1,132 @@
+#include "Messages.h"
+#include "OutlookMail.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace {
+
+// A stand-in for xdg-email that writes its arguments, one a line, beside itself and ends
+// with the given exit code.
+class MailProgram : public testing::Test {
+protected:
+    void SetUp() override { ASSERT_TRUE(dir.isValid()); }
+    void TearDown() override { SetMailProgram(QString()); }
+
+    void installFake(int exitCode)
+    {
+        const QString script = dir.filePath("fake-xdg-email");
+        QFile f(script);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(QStringLiteral("#!/bin/sh\n"
+                               "out=\"$(dirname \"$0\")/args.txt\"\n"
+                               ": > \"$out\"\n"
+                               "for a in \"$@\"; do printf '%s\\n' \"$a\" >> \"$out\"; done\n"
+                               "exit %1\n")
+                    .arg(exitCode)
+                    .toUtf8());
+        f.close();
+        f.setPermissions(f.permissions() | QFileDevice::ExeOwner);
+        SetMailProgram(script);
+    }
+
+    QStringList recordedArguments()
+    {
+        QFile f(dir.filePath("args.txt"));
+        if (!f.open(QIODevice::ReadOnly))
+            return {};
+        QStringList lines = QString::fromUtf8(f.readAll()).split('\n');
+        lines.removeLast(); // after the last line break
+        return lines;
+    }
+
+    QTemporaryDir dir;
+    ScopedMessageAnswerer messages;
+};
+
+TEST_F(MailProgram, AttachmentOnly)
+{
+    installFake(0);
+    const QString pdf = dir.filePath("Parameter Report.pdf");
+    EXPECT_EQ(SendMapiMail("", "", pdf), 0);
+    EXPECT_EQ(recordedArguments(), (QStringList{"--utf8", "--attach", pdf}));
+    EXPECT_TRUE(messages.requests().isEmpty());
+}
+
+TEST_F(MailProgram, SubjectBodyAndRecipientGoAsSeparateArguments)
+{
+    installFake(0);
+    const QString pdf = dir.filePath("report.pdf");
+    const QString subject = "Trend; rm -rf $HOME \"quoted\" 'single' `tick`";
+    EXPECT_EQ(SendMapiMail(subject, "Body text", pdf, "", "Sender", "sender@example.com", "Service",
+                           "service@example.com"),
+              0);
+    EXPECT_EQ(recordedArguments(), (QStringList{"--utf8", "--subject", subject, "--body", "Body text", "--attach",
+                                                pdf, "mailto:service@example.com"}));
+}
+
+TEST_F(MailProgram, NothingTheMailProgramCouldTakeForAnOption)
+{
+    // A recipient starting with "-" stays an address; a relative path becomes absolute.
+    const QStringList args = MailProgramArguments("", "", "--attach", "--attach=/etc/passwd");
+    EXPECT_EQ(args, (QStringList{"--utf8", "--attach", QDir::current().absoluteFilePath("--attach"),
+                                 "mailto:--attach=/etc/passwd"}));
+}
+
+TEST_F(MailProgram, ExitCodesBecomeMailResults)
+{
+    const struct {
+        int exitCode;
+        int result;
+        const char *message; // nullptr: none
+    } cases[] = {
+        {0, 0, nullptr},
+        {1, 17, "Error detected while sending mail [INVALID MESSAGE]"},
+        {2, 11, "Error detected while sending mail [ATTACHMENT NOT FOUND]"},
+        {3, 20, "Error detected while sending mail [MAIL TYPE NOT SUPPORTED]"},
+        {4, 2, "Error detected while sending mail [EMAIL FAILURE]"},
+        {5, 12, "Error detected while sending mail [ATTACHMENT OPEN FAILURE]"},
+        {42, 2, "Error detected while sending mail [EMAIL FAILURE]"},
+    };
+    for (const auto &c : cases) {
+        messages.clear();
+        installFake(c.exitCode);
+        EXPECT_EQ(SendMapiMail("", "", dir.filePath("r.pdf")), c.result) << c.exitCode;
+        if (c.message) {
+            EXPECT_EQ(messages.texts(), QStringList{c.message}) << c.exitCode;
+            EXPECT_EQ(messages.requests()[0].kind, MessageKind::Error);
+        } else {
+            EXPECT_TRUE(messages.requests().isEmpty()) << c.exitCode;
+        }
+    }
+}
+
+TEST_F(MailProgram, MissingMailProgram)
+{
+    for (const QString &program : {dir.filePath("no-such-program"), QStringLiteral("k730-no-such-mail-program")}) {
+        messages.clear();
+        SetMailProgram(program);
+        EXPECT_EQ(SendMapiMail("", "", dir.filePath("r.pdf")), 1);
+        EXPECT_EQ(messages.texts(), QStringList{"E-Mail function [MAPI] is not available."});
+        EXPECT_EQ(messages.requests()[0].kind, MessageKind::Information);
+    }
+}
+
+TEST(MailResultText, Table)
+{
+    const struct {
+        int code;
+        const char *text;
+    } cases[] = {{0, "SUCCESS"},           {1, "USER_ABORT"},
+                 {3, "LOGON FAILURE"},     {8, "TOO MANY SESSIONS"},
+                 {15, "NO MESSAGES / BAD RECIPIENT"}, {16, "NO MESSAGES / BAD RECIPIENT"},
+                 {20, "MAIL TYPE NOT SUPPORTED"}, {26, "NO SUPPORTED"},
+                 {7, "UNKNOWN"},           {-1, "UNKNOWN"},
+                 {27, "UNKNOWN"}};
+    for (const auto &c : cases)
+        EXPECT_EQ(MapiResultText(c.code), c.text) << c.code;
+}
+
+} // namespace
