@@ -49,9 +49,3 @@ void LogActivity(const QString &text)
     if (g_hooks.logActivity)
         g_hooks.logActivity(text);
 }
-
-void ShowHelpTopic(const QString &topic)
-{
-    if (g_hooks.showHelp)
-        g_hooks.showHelp(topic);
-}

@@ -1,6 +1,6 @@
 #pragma once
 // What the link asks of the windows that show it: the ONLINE/OFFLINE bar buttons of the
-// main window and of the PLC editor, the status bar, the activity log and the help topics.
+// main window and of the PLC editor, the status bar and the activity log.
 // The main window and the editor are built later and above this library, so they install
 // hooks here; unset hooks do nothing and the link runs headless.
 
@@ -23,7 +23,6 @@ struct TLinkViewHooks {
     std::function<void(const TOnlineButtonState &)> setMainOnlineButton; // main window's OLN
     std::function<void()> updateStatusBar;
     std::function<void(const QString &text)> logActivity;
-    std::function<void(const QString &topic)> showHelp;
 };
 // Installs the hooks and returns the previous ones.
 TLinkViewHooks SetLinkViewHooks(TLinkViewHooks hooks);
@@ -39,6 +38,5 @@ TOnlineButtonSetter SetPlcEditorOnlineButtonSetter(TOnlineButtonSetter setter);
 void ShowOnlineState();
 void ShowOfflineState();
 
-// Activity lines and help through the hooks.
+// Activity lines through the hooks.
 void LogActivity(const QString &text);
-void ShowHelpTopic(const QString &topic);

@@ -2,6 +2,7 @@
 #include "Serial.h"
 
 #include "LinkView.h"
+#include "uHelp.h"
 #include "Messages.h"
 #include "Transmit.h"
 #include "VarDrive.h"
