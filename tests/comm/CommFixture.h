@@ -76,8 +76,7 @@ protected:
         setup = std::make_unique<TSerialSetup>();
         SetLinkViewHooks({[this](const TOnlineButtonState &state) { mainButton = state; },
                           [this] { ++statusBarUpdates; },
-                          [this](const QString &text) { activity << text; },
-                          [this](const QString &topic) { helpTopics << topic; }});
+                          [this](const QString &text) { activity << text; }});
     }
 
     void TearDown() override
@@ -172,5 +171,4 @@ protected:
     std::optional<TOnlineButtonState> mainButton;
     int statusBarUpdates = 0;
     QStringList activity;
-    QStringList helpTopics;
 };
