@@ -11,6 +11,7 @@
 #include "StatusPanels.h"
 #include "Transmit.h"
 #include "VarDrive.h"
+#include "uHelp.h"
 #include "uReg.h"
 
 #include <QAction>
@@ -110,7 +111,6 @@ void TMainForm::FormCreate()
     TLinkViewHooks linkHooks;
     linkHooks.setMainOnlineButton = [this](const TOnlineButtonState &state) { setOnlineButton(state); };
     linkHooks.updateStatusBar = [this] { UpdateStatusBar(); };
-    linkHooks.showHelp = [this](const QString &topic) { GetHelp(topic); };
     SetLinkViewHooks(linkHooks);
 }
 
@@ -319,8 +319,9 @@ void TMainForm::UpdateStatusBar()
     StatusPanel3->setText(QStringLiteral(" Software: ") + display);
 }
 
-void TMainForm::GetHelp(const QString &)
+void TMainForm::GetHelp(const QString &topic)
 {
+    ShowHelpTopic(topic);
 }
 
 void TMainForm::ScanNetworkClick()
