@@ -47,18 +47,25 @@ inline LoggedRequest ParseLogged(const QString &line, Transport transport)
     return request;
 }
 
-// Polls for a modal window of type W and hands it to act once; gives up with the test.
+// Answers modal windows of type W as they come: act gets each one once and returns whether
+// to wait for another. The polling ends with owner (tests pass their fixture's guard).
 template <typename W>
-void WhenModal(std::function<void(W *)> act)
+void AnswerModals(QObject *owner, std::function<bool(W *)> act)
 {
-    auto *timer = new QTimer;
+    auto *timer = new QTimer(owner);
     timer->setInterval(5);
-    QObject::connect(timer, &QTimer::timeout, timer, [timer, act] {
-        if (auto *window = qobject_cast<W *>(QApplication::activeModalWidget())) {
-            timer->stop();
-            timer->deleteLater();
-            act(window);
+    auto waitingForClose = std::make_shared<bool>(false);
+    QObject::connect(timer, &QTimer::timeout, timer, [timer, act, waitingForClose] {
+        auto *window = qobject_cast<W *>(QApplication::activeModalWidget());
+        if (!window || !window->isVisible()) {
+            *waitingForClose = false;
+            return;
         }
+        if (*waitingForClose)
+            return;
+        *waitingForClose = true;
+        if (!act(window))
+            timer->stop();
     });
     timer->start();
 }
@@ -70,6 +77,7 @@ protected:
         ASSERT_TRUE(storeDir.isValid());
         InitializeDriveModel();
         DriveAddress = 1;
+        DriveOnline = false;
         OptionIgnoreCommErrors = false;
         OptionCheckLimitsOnRead = false;
         TransferAborted = false;
@@ -79,10 +87,22 @@ protected:
                           [this](const QString &text) { activity << text; }});
     }
 
+    // Modal windows of type W get act once each (see AnswerModals).
+    template <typename W>
+    void WhenModal(std::function<void(W *)> act)
+    {
+        AnswerModals<W>(timerOwner.get(), [act](W *window) {
+            act(window);
+            return false;
+        });
+    }
+
     void TearDown() override
     {
+        timerOwner.reset();
         HideStatusWindow();
         setup.reset();
+        DriveOnline = false;
         SetLinkViewHooks({});
         FreeDriveTables();
         sim.stop();
@@ -162,6 +182,7 @@ protected:
         return values;
     }
 
+    std::unique_ptr<QObject> timerOwner = std::make_unique<QObject>();
     QTemporaryDir storeDir;
     ScopedSettingsStoreRoot storeRoot{storeDir.path()};
     ScopedMessageAnswerer answers;
