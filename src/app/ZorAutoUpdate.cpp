@@ -484,7 +484,8 @@ void TUpdateAvailableDialog::showEvent(QShowEvent *event)
 
 void TUpdateAvailableDialog::CheckNowClick()
 {
-    if (reportNotInitialized())
+    // A second click while the check waits for the server would read as "no update".
+    if (WebUpdate1->Busy() || reportNotInitialized())
         return;
     boolSuppressError = false;
     lblUpdateLabelStatus->setText(QStringLiteral("Checking for updates..."));
@@ -506,6 +507,8 @@ void TUpdateAvailableDialog::CheckNowClick()
 
 void TUpdateAvailableDialog::UpdateNowClick()
 {
+    if (WebUpdate1->Busy())
+        return;
     AvailableCancelButton->setEnabled(false);
     boolSuppressError = false;
     boolAbortAutoUpdate = false;
@@ -552,6 +555,8 @@ void TUpdateAvailableDialog::updateFilesNext()
 
 void TUpdateAvailableDialog::FileListNextClick()
 {
+    if (WebUpdate1->Busy())
+        return;
     QList<TUpdateFile> &files = WebUpdate1->FileList();
     int count = 0;
     for (int i = 0; i < FileCheckList->count() && i < files.size(); ++i) {
@@ -605,10 +610,10 @@ void TUpdateAvailableDialog::RestartNowClick()
         accept();
         return;
     }
-    if (!keptIn.isEmpty() && !boolAbortAutoUpdate) {
-        // Downloaded and checked, but the program folder is not ours to write.
-        ShowMessageDialog(QStringLiteral("The update could not be installed because the program folder \"%1\" cannot "
-                                         "be written.\n\nThe checked update files are in \"%2\".")
+    if (!keptIn.isEmpty()) {
+        // Downloaded and checked, but not (all) copied: the user can still put them in place.
+        ShowMessageDialog(QStringLiteral("The update could not be installed into the program folder \"%1\".\n\n"
+                                         "The checked update files are in \"%2\".")
                               .arg(QDir::toNativeSeparators(folder), QDir::toNativeSeparators(keptIn)),
                           MessageKind::Warning);
     }

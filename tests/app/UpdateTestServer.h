@@ -1,6 +1,7 @@
 #pragma once
 // A tiny HTTP/1.1 server on 127.0.0.1 for the update tests: answers GET requests from a table
-// of paths, records every request, and in silent mode accepts connections but never answers.
+// of paths, records every request, and in silent mode (or for a path put with status 0)
+// accepts the request but never answers.
 // It runs in the test's own thread; the update component's waits keep its events flowing.
 
 #include <QHash>
@@ -63,9 +64,9 @@ private:
                 request.headers.insert(lines[i].left(colon).trimmed().toLower(), lines[i].mid(colon + 1).trimmed());
         }
         m_requests.append(request);
-        if (m_silent)
-            return;
         const Route route = m_routes.value(request.path, {404, QByteArray("not found")});
+        if (m_silent || route.status == 0)
+            return;
         socket->write("HTTP/1.1 " + QByteArray::number(route.status) + " X\r\nContent-Length: " +
                       QByteArray::number(route.body.size()) + "\r\nConnection: close\r\n\r\n" + route.body);
         socket->disconnectFromHost();

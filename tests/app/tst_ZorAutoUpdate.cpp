@@ -137,6 +137,8 @@ TEST_F(AutoUpdate, CheckNowTellsWhetherThereIsAnUpdate)
 
     messages.clear();
     publishNewVersion();
+    // A second click while the first check waits changes nothing.
+    QTimer::singleShot(0, [&] { dialog->CheckNowButton->click(); });
     dialog->CheckNowButton->click();
     EXPECT_TRUE(messages.texts().isEmpty());
     EXPECT_EQ(dialog->lblUpdateLabelStatus->text(), "Update Available");
@@ -268,28 +270,77 @@ TEST_F(AutoUpdate, CancelOnAWizardPageEndsTheRun)
     EXPECT_TRUE(messages.texts().isEmpty());
 }
 
-// The program folder cannot be written: the checked files stay where the user is told.
-TEST_F(AutoUpdate, UnwritableFolderKeepsTheCheckedFiles)
+// The checked files cannot be put into the program folder: they stay where the user is told.
+TEST_F(AutoUpdate, FilesThatCannotBeInstalledAreKept)
 {
-    publishNewVersion();
-    dialog->InstallFolder = installDir.filePath("no such folder");
-    ASSERT_TRUE(CheckForUpdateAtStart());
-    dialog->prepareUpdateDialog(QString());
-    dialog->show();
-    dialog->UpdateNowButton->click();
-    dialog->WhatsNewNextButton->click();
-    dialog->FilesNextButton->click();
-    dialog->RestartNowButton->click();
-    ASSERT_EQ(messages.texts().size(), 1);
-    const QString text = messages.texts()[0];
-    const qsizetype at = text.lastIndexOf("are in \"");
-    ASSERT_GE(at, 0) << text.toStdString();
-    const QString keptIn = text.mid(at + 8).chopped(2);
-    QFile kept(QDir(keptIn).filePath("k730desk"));
-    ASSERT_TRUE(kept.open(QIODevice::ReadOnly)) << keptIn.toStdString();
-    EXPECT_EQ(kept.readAll(), kProgram);
-    EXPECT_FALSE(QFileInfo::exists(dialog->InstallFolder));
-    QDir(keptIn).removeRecursively();
+    const struct {
+        const char *name;
+        const char *installFolder; // below the test's folder
+        bool blockedByFolder;      // a folder where the program file should go
+        QStringList errors;
+    } cases[] = {
+        {"no program folder", "no such folder", false, {}},
+        {"file replace fails", "", true, {Aborted("File Replace Error #19")}},
+    };
+    for (const auto &c : cases) {
+        messages.clear();
+        publishNewVersion();
+        dialog->InstallFolder = installDir.filePath(c.installFolder);
+        if (c.blockedByFolder)
+            QDir(dialog->InstallFolder).mkpath("k730desk");
+        ASSERT_TRUE(CheckForUpdateAtStart()) << c.name;
+        dialog->prepareUpdateDialog(QString());
+        dialog->show();
+        dialog->UpdateNowButton->click();
+        dialog->WhatsNewNextButton->click();
+        dialog->FilesNextButton->click();
+        dialog->RestartNowButton->click();
+        EXPECT_FALSE(dialog->isVisible()) << c.name;
+        QStringList texts = messages.texts();
+        ASSERT_EQ(texts.size(), c.errors.size() + 1) << c.name;
+        const QString where = texts.takeLast();
+        EXPECT_EQ(texts, c.errors) << c.name;
+        const qsizetype at = where.lastIndexOf("are in \"");
+        ASSERT_GE(at, 0) << where.toStdString();
+        const QString keptIn = where.mid(at + 8).chopped(2);
+        QFile kept(QDir(keptIn).filePath("k730desk"));
+        ASSERT_TRUE(kept.open(QIODevice::ReadOnly)) << keptIn.toStdString();
+        EXPECT_EQ(kept.readAll(), kProgram) << c.name;
+        QDir(keptIn).removeRecursively();
+    }
+    EXPECT_FALSE(QFileInfo::exists(installDir.filePath("no such folder")));
+}
+
+// "Abort Update" or closing the window while a file is on its way ends the run quietly.
+TEST_F(AutoUpdate, DownloadCanBeAborted)
+{
+    for (bool viaAbortButton : {true, false}) {
+        messages.clear();
+        publishNewVersion();
+        server.put(kFolder + "k730desk", "", 0); // never answers
+        ASSERT_TRUE(CheckForUpdateAtStart());
+        dialog->prepareUpdateDialog(QString());
+        dialog->show();
+        dialog->UpdateNowButton->click();
+        dialog->WhatsNewNextButton->click();
+        bool downloading = false;
+        QTimer::singleShot(0, [&] {
+            downloading = page() == TUpdateAvailableDialog::PageDownload && dialog->WebUpdate1->Busy();
+            if (viaAbortButton) {
+                messages.answer(MessageButton::Yes);
+                dialog->AbortUpdateButton->click();
+            } else {
+                dialog->close();
+            }
+        });
+        dialog->FilesNextButton->click();
+        EXPECT_TRUE(downloading) << viaAbortButton;
+        EXPECT_FALSE(dialog->isVisible()) << viaAbortButton;
+        EXPECT_EQ(messages.texts(), viaAbortButton ? QStringList{"Abort update process?"} : QStringList{})
+            << viaAbortButton;
+        EXPECT_TRUE(dialog->WebUpdate1->DownloadFolder().isEmpty()) << viaAbortButton;
+        EXPECT_TRUE(QDir(installDir.path()).isEmpty()) << viaAbortButton;
+    }
 }
 
 TEST_F(AutoUpdate, ServerFaultsAreReportedOnceAndSilentAtStart)
