@@ -83,6 +83,18 @@ protected:
         return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("(missing)");
     }
     int page() const { return dialog->cxUpdatePageControl->currentIndex(); }
+    // Found by the check at start, the dialog opened on its update page and led on to the
+    // file list.
+    void openFileList()
+    {
+        ASSERT_TRUE(CheckForUpdateAtStart());
+        dialog->prepareUpdateDialog(QString());
+        dialog->show();
+        dialog->UpdateNowButton->click();
+        if (page() == TUpdateAvailableDialog::PageWhatsNew)
+            dialog->WhatsNewNextButton->click();
+        ASSERT_EQ(page(), TUpdateAvailableDialog::PageFiles);
+    }
 
     UpdateTestServer server;
     QTemporaryDir installDir;
@@ -207,11 +219,7 @@ TEST_F(AutoUpdate, BadChecksumIsNeverInstalled)
         messages.clear();
         publishNewVersion();
         server.put(kFolder + "help/Program_Setup.htm", c.served);
-        ASSERT_TRUE(CheckForUpdateAtStart()) << c.name;
-        dialog->prepareUpdateDialog(QString());
-        dialog->show();
-        dialog->UpdateNowButton->click();
-        dialog->WhatsNewNextButton->click();
+        openFileList();
         dialog->FilesNextButton->click();
         EXPECT_EQ(messages.texts(), QStringList{Aborted("Signature Error #11")}) << c.name;
         EXPECT_FALSE(dialog->isVisible()) << c.name;
@@ -225,11 +233,7 @@ TEST_F(AutoUpdate, BadChecksumIsNeverInstalled)
 TEST_F(AutoUpdate, OnlyTickedFilesAreDownloaded)
 {
     publish("1.8.0.2", {{"k730desk", kProgram}, {"help/Program_Setup.htm", kHelp}}, "");
-    ASSERT_TRUE(CheckForUpdateAtStart());
-    dialog->prepareUpdateDialog(QString());
-    dialog->show();
-    dialog->UpdateNowButton->click();
-    ASSERT_EQ(page(), TUpdateAvailableDialog::PageFiles); // no "What's new" text: no page for it
+    openFileList(); // without "What's new" text straight to the file list
     dialog->FileCheckList->item(0)->setCheckState(Qt::Unchecked);
     dialog->FileCheckList->item(1)->setCheckState(Qt::Unchecked);
     EXPECT_FALSE(dialog->FilesNextButton->isEnabled());
@@ -288,11 +292,7 @@ TEST_F(AutoUpdate, FilesThatCannotBeInstalledAreKept)
         dialog->InstallFolder = installDir.filePath(c.installFolder);
         if (c.blockedByFolder)
             QDir(dialog->InstallFolder).mkpath("k730desk");
-        ASSERT_TRUE(CheckForUpdateAtStart()) << c.name;
-        dialog->prepareUpdateDialog(QString());
-        dialog->show();
-        dialog->UpdateNowButton->click();
-        dialog->WhatsNewNextButton->click();
+        openFileList();
         dialog->FilesNextButton->click();
         dialog->RestartNowButton->click();
         EXPECT_FALSE(dialog->isVisible()) << c.name;
@@ -318,11 +318,7 @@ TEST_F(AutoUpdate, DownloadCanBeAborted)
         messages.clear();
         publishNewVersion();
         server.put(kFolder + "k730desk", "", 0); // never answers
-        ASSERT_TRUE(CheckForUpdateAtStart());
-        dialog->prepareUpdateDialog(QString());
-        dialog->show();
-        dialog->UpdateNowButton->click();
-        dialog->WhatsNewNextButton->click();
+        openFileList();
         bool downloading = false;
         QTimer::singleShot(0, [&] {
             downloading = page() == TUpdateAvailableDialog::PageDownload && dialog->WebUpdate1->Busy();
