@@ -2,14 +2,18 @@
 // A tiny HTTP/1.1 server on 127.0.0.1 for the update tests: answers GET requests from a table
 // of paths, records every request, and in silent mode (or for a path put with status 0)
 // accepts the request but never answers.
-// It runs in the test's own thread; the update component's waits keep its events flowing.
+// With a TLS configuration it speaks HTTPS. It runs in the test's own thread; the update
+// component's waits keep its events flowing.
 
 #include <QHash>
 #include <QHostAddress>
 #include <QList>
+#include <QSslConfiguration>
+#include <QSslServer>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QUrl>
+#include <memory>
 
 class UpdateTestServer : public QObject {
 public:
@@ -19,19 +23,31 @@ public:
         QHash<QByteArray, QByteArray> headers; // names in lower case
     };
 
-    UpdateTestServer()
+    explicit UpdateTestServer(const QSslConfiguration &tls = QSslConfiguration())
     {
-        m_server.listen(QHostAddress::LocalHost, 0);
-        connect(&m_server, &QTcpServer::newConnection, this, [this] {
-            while (QTcpSocket *socket = m_server.nextPendingConnection()) {
+        if (tls.isNull()) {
+            m_server = std::make_unique<QTcpServer>();
+        } else {
+            auto server = std::make_unique<QSslServer>();
+            server->setSslConfiguration(tls);
+            m_server = std::move(server);
+            m_tls = true;
+        }
+        m_server->listen(QHostAddress::LocalHost, 0);
+        // Announced once a TLS connection has finished its handshake.
+        connect(m_server.get(), &QTcpServer::pendingConnectionAvailable, this, [this] {
+            while (QTcpSocket *socket = m_server->nextPendingConnection()) {
                 socket->setParent(this);
                 connect(socket, &QTcpSocket::readyRead, this, [this, socket] { serve(socket); });
             }
         });
     }
 
-    quint16 port() const { return m_server.serverPort(); }
-    QString base() const { return QStringLiteral("http://127.0.0.1:%1").arg(port()); }
+    quint16 port() const { return m_server->serverPort(); }
+    QString base() const
+    {
+        return QStringLiteral("%1://127.0.0.1:%2").arg(m_tls ? "https" : "http").arg(port());
+    }
 
     void put(const QString &path, const QByteArray &body, int status = 200) { m_routes.insert(path, {status, body}); }
     void setSilent(bool silent) { m_silent = silent; }
@@ -76,9 +92,10 @@ private:
         int status;
         QByteArray body;
     };
-    QTcpServer m_server;
+    std::unique_ptr<QTcpServer> m_server;
     QHash<QString, Route> m_routes;
     QHash<QTcpSocket *, QByteArray> m_pending;
     QList<Request> m_requests;
     bool m_silent = false;
+    bool m_tls = false;
 };

@@ -12,8 +12,10 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPlainTextEdit>
+#include <QProcess>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSslKey>
 #include <QStackedWidget>
 #include <QTimer>
 
@@ -50,6 +52,28 @@ private:
 
 const QByteArray kProgram = "new program\x7f\x00\x01 contents";
 const QByteArray kHelp = "<html>new help</html>";
+
+// A server configuration with a fresh self-signed certificate for 127.0.0.1 made by openssl;
+// null when openssl cannot make one.
+QSslConfiguration SelfSignedTls(const QString &folder, QSslCertificate &certificate)
+{
+    QProcess openssl;
+    openssl.start("openssl", {"req", "-x509", "-newkey", "rsa:2048", "-nodes", "-keyout", folder + "/key.pem", "-out",
+                              folder + "/cert.pem", "-days", "1", "-subj", "/CN=127.0.0.1", "-addext",
+                              "subjectAltName=IP:127.0.0.1"});
+    if (!openssl.waitForFinished(60000) || openssl.exitStatus() != QProcess::NormalExit || openssl.exitCode() != 0)
+        return QSslConfiguration();
+    QFile cert(folder + "/cert.pem");
+    QFile key(folder + "/key.pem");
+    if (!cert.open(QIODevice::ReadOnly) || !key.open(QIODevice::ReadOnly))
+        return QSslConfiguration();
+    certificate = QSslCertificate(cert.readAll());
+    QSslConfiguration tls = QSslConfiguration::defaultConfiguration();
+    tls.setLocalCertificate(certificate);
+    tls.setPrivateKey(QSslKey(key.readAll(), QSsl::Rsa));
+    tls.setPeerVerifyMode(QSslSocket::VerifyNone);
+    return tls;
+}
 
 class AutoUpdate : public AppTest {
 protected:
@@ -374,6 +398,38 @@ TEST_F(AutoUpdate, PlainHttpGoesToLoopbackOnly)
     dialog->show();
     dialog->CheckNowButton->click();
     EXPECT_EQ(messages.texts(), QStringList{Aborted("Incorrect Source Error #10")});
+}
+
+// The real server speaks HTTPS: a certificate nobody vouches for is refused before a request
+// is sent.
+TEST_F(AutoUpdate, HttpsServerMustBeTrusted)
+{
+    QTemporaryDir certificateDir;
+    QSslCertificate certificate;
+    const QSslConfiguration tls = SelfSignedTls(certificateDir.path(), certificate);
+    if (tls.isNull())
+        GTEST_SKIP() << "openssl made no certificate";
+    UpdateTestServer https(tls);
+    https.put(kInfoPath, "[UPDATE]\r\nVERSION=1.8.0.2\r\n[FILES]\r\n" + UpdateFileLine("k730desk", kProgram).toLatin1());
+    https.put(kFolder + "k730desk", kProgram);
+    dialog->WebUpdate1->URL = https.base() + kInfoPath;
+
+    EXPECT_FALSE(CheckForUpdateAtStart());
+    EXPECT_TRUE(https.requests().isEmpty());
+    dialog->prepareUpdateDialog(QString());
+    dialog->show();
+    dialog->CheckNowButton->click();
+    EXPECT_EQ(messages.texts(), QStringList{Aborted("Access Error #1")});
+    EXPECT_TRUE(https.requests().isEmpty());
+
+    messages.clear();
+    dialog->WebUpdate1->ExtraCaCertificates = {certificate};
+    openFileList();
+    dialog->FilesNextButton->click();
+    dialog->RestartNowButton->click();
+    EXPECT_EQ(installed("k730desk"), kProgram);
+    EXPECT_EQ(https.paths(), QStringList({kInfoPath, kFolder + "k730desk"}));
+    EXPECT_TRUE(https.requests()[0].headers.value("authorization").startsWith("Basic "));
 }
 
 TEST_F(AutoUpdate, ServerThatNeverAnswersTimesOut)

@@ -13,6 +13,7 @@
 #include <QNetworkRequest>
 #include <QRegularExpression>
 #include <QSaveFile>
+#include <QSslConfiguration>
 #include <QTemporaryDir>
 
 namespace {
@@ -188,6 +189,15 @@ void TWebUpdate::fail(int code)
         Q_EMIT Status(code);
 }
 
+void TWebUpdate::beginOperation()
+{
+    m_busy = true;
+    m_cancelled = false;
+    // Connections are kept with the proxy and trust they were opened with; settings may
+    // have changed since.
+    m_manager.clearConnectionCache();
+}
+
 QNetworkReply *TWebUpdate::startGet(const QUrl &url)
 {
     if (Proxy.isEmpty())
@@ -199,6 +209,11 @@ QNetworkReply *TWebUpdate::startGet(const QUrl &url)
     request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
     request.setTransferTimeout(ReceiveTimeOut);
     request.setHeader(QNetworkRequest::UserAgentHeader, Agent);
+    if (!ExtraCaCertificates.isEmpty()) {
+        QSslConfiguration ssl = QSslConfiguration::defaultConfiguration();
+        ssl.addCaCertificates(ExtraCaCertificates);
+        request.setSslConfiguration(ssl);
+    }
     if (!UserID.isEmpty() || !Password.isEmpty())
         request.setRawHeader("Authorization", "Basic " + (UserID + QLatin1Char(':') + Password).toUtf8().toBase64());
     m_reply = m_manager.get(request);
@@ -235,8 +250,7 @@ bool TWebUpdate::NewVersionAvailable()
 {
     if (m_busy)
         return false;
-    m_busy = true;
-    m_cancelled = false;
+    beginOperation();
     m_info = TUpdateInfo();
     bool result = false;
     const QUrl url(URL);
@@ -322,8 +336,7 @@ bool TWebUpdate::Download()
 {
     if (m_busy)
         return false;
-    m_busy = true;
-    m_cancelled = false;
+    beginOperation();
     m_downloadComplete = false;
     m_download = std::make_unique<QTemporaryDir>();
     bool ok = m_download->isValid();

@@ -19,6 +19,7 @@
 #include <QList>
 #include <QNetworkAccessManager>
 #include <QObject>
+#include <QSslCertificate>
 #include <QString>
 #include <QUrl>
 #include <memory>
@@ -77,6 +78,9 @@ public:
     int Port = 21;
     QString ProxyUserID;
     QString ProxyPassword;
+    // Certificate authorities trusted besides the system's; empty in the program (tests trust
+    // the certificate of their own server).
+    QList<QSslCertificate> ExtraCaCertificates;
     // A transfer that receives nothing for this long fails.
     int ReceiveTimeOut = 20000;
     // The running program's version; an update is newer than this.
@@ -111,6 +115,7 @@ Q_SIGNALS:
     void FileProgress(const QString &fileName, qint64 position, qint64 maximum);
 
 private:
+    void beginOperation();
     QNetworkReply *startGet(const QUrl &url);
     void waitFor(QNetworkReply *reply);
     // Reports the reply's failure unless cancelled; true when it succeeded.
