@@ -51,6 +51,11 @@ public:
 
     void put(const QString &path, const QByteArray &body, int status = 200) { m_routes.insert(path, {status, body}); }
     void setSilent(bool silent) { m_silent = silent; }
+    // As a proxy (a request for an absolute address) it asks for these credentials.
+    void setProxyCredentials(const QString &user, const QString &password)
+    {
+        m_proxyAuthorization = "Basic " + (user + QLatin1Char(':') + password).toUtf8().toBase64();
+    }
     const QList<Request> &requests() const { return m_requests; }
     QStringList paths() const
     {
@@ -83,6 +88,13 @@ private:
         const Route route = m_routes.value(request.path, {404, QByteArray("not found")});
         if (m_silent || route.status == 0)
             return;
+        if (!m_proxyAuthorization.isEmpty() && request.target.startsWith(QLatin1String("http")) &&
+            request.headers.value("proxy-authorization") != m_proxyAuthorization) {
+            socket->write("HTTP/1.1 407 X\r\nProxy-Authenticate: Basic realm=\"test\"\r\nContent-Length: 0\r\n"
+                          "Connection: close\r\n\r\n");
+            socket->disconnectFromHost();
+            return;
+        }
         socket->write("HTTP/1.1 " + QByteArray::number(route.status) + " X\r\nContent-Length: " +
                       QByteArray::number(route.body.size()) + "\r\nConnection: close\r\n\r\n" + route.body);
         socket->disconnectFromHost();
@@ -98,4 +110,5 @@ private:
     QList<Request> m_requests;
     bool m_silent = false;
     bool m_tls = false;
+    QByteArray m_proxyAuthorization;
 };

@@ -493,6 +493,7 @@ TEST_F(AutoUpdate, FirstStartAsksAboutTheNotification)
 TEST_F(AutoUpdate, ProxyPasswordIsStoredOnlyWhenRemembered)
 {
     server.put(kInfoPath, "[UPDATE]\r\nVERSION=1\r\n");
+    server.setProxyCredentials("proxy user", "s3cret");
     for (bool remember : {false, true}) {
         dialog->prepareUpdateDialog(QString());
         dialog->show();
@@ -520,16 +521,25 @@ TEST_F(AutoUpdate, ProxyPasswordIsStoredOnlyWhenRemembered)
         ASSERT_TRUE(storeFile.open(QIODevice::ReadOnly));
         EXPECT_EQ(storeFile.readAll().contains("s3cret"), remember);
 
-        // The page shows the password again for this run, and the checks go through the proxy.
+        // This run checks through the proxy with the password; the next run knows it only
+        // when it was remembered.
+        const QString address = "http://127.0.0.2:9" + kInfoPath;
+        dialog->WebUpdate1->URL = address;
+        EXPECT_FALSE(dialog->CheckForUpdate(false));
+        EXPECT_TRUE(messages.texts().isEmpty()) << remember;
+        ASSERT_FALSE(server.requests().isEmpty());
+        EXPECT_EQ(server.requests().last().target, address);
+        EXPECT_EQ(server.requests().last().headers.value("proxy-authorization"),
+                  "Basic " + QByteArray("proxy user:s3cret").toBase64());
+
         FreeAutoUpdate();
         dialog = InitAutoUpdate();
-        dialog->WebUpdate1->URL = "http://127.0.0.2:9" + kInfoPath;
+        dialog->WebUpdate1->URL = address;
         EXPECT_EQ(dialog->ProxyPassword->text(), remember ? "s3cret" : "");
-        EXPECT_FALSE(CheckForUpdateAtStart());
-        ASSERT_FALSE(server.requests().isEmpty());
-        EXPECT_EQ(server.requests().last().target, "http://127.0.0.2:9" + kInfoPath);
+        EXPECT_FALSE(dialog->CheckForUpdate(false));
+        EXPECT_EQ(messages.texts(), remember ? QStringList{} : QStringList{Aborted("Access Error #1")});
+        messages.clear();
     }
-    EXPECT_TRUE(messages.texts().isEmpty());
 }
 
 TEST_F(AutoUpdate, ProgramPropertiesUseTheUpdateSettings)
