@@ -15,6 +15,24 @@ SaveFileHandler &Handler()
     return handler;
 }
 
+OpenFileHandler &OpenHandler()
+{
+    static OpenFileHandler handler;
+    return handler;
+}
+
+// Answers from a queue and records every request; an empty queue cancels.
+template <typename Request>
+QString TakeAnswer(std::deque<QString> &answers, QList<Request> &requests, const Request &request)
+{
+    requests.append(request);
+    if (answers.empty())
+        return QString();
+    QString path = answers.front();
+    answers.pop_front();
+    return path;
+}
+
 } // namespace
 
 QString AskSaveFileName(QWidget *parent, const SaveFileRequest &request)
@@ -33,13 +51,41 @@ SaveFileHandler SetSaveFileHandler(SaveFileHandler handler)
 ScopedSaveFileAnswerer::ScopedSaveFileAnswerer()
 {
     m_previous = SetSaveFileHandler([this](QWidget *, const SaveFileRequest &request) {
-        m_requests.append(request);
-        if (m_answers.empty())
-            return QString();
-        QString path = m_answers.front();
-        m_answers.pop_front();
-        return path;
+        return TakeAnswer(m_answers, m_requests, request);
     });
 }
 
 ScopedSaveFileAnswerer::~ScopedSaveFileAnswerer() { SetSaveFileHandler(std::move(m_previous)); }
+
+QString AskOpenFileName(QWidget *parent, const OpenFileRequest &request)
+{
+    const OpenFileHandler &handler = OpenHandler();
+    if (handler)
+        return handler(parent, request);
+    return QFileDialog::getOpenFileName(parent, request.caption, request.folder, request.filter);
+}
+
+OpenFileHandler SetOpenFileHandler(OpenFileHandler handler)
+{
+    OpenFileHandler previous = std::move(OpenHandler());
+    OpenHandler() = std::move(handler);
+    return previous;
+}
+
+QString QtFileFilter(const QString &pipeFilter)
+{
+    const QStringList parts = pipeFilter.split(QLatin1Char('|'));
+    QStringList descriptions;
+    for (int i = 0; i + 1 < parts.size(); i += 2)
+        descriptions << parts[i];
+    return descriptions.join(QStringLiteral(";;"));
+}
+
+ScopedOpenFileAnswerer::ScopedOpenFileAnswerer()
+{
+    m_previous = SetOpenFileHandler([this](QWidget *, const OpenFileRequest &request) {
+        return TakeAnswer(m_answers, m_requests, request);
+    });
+}
+
+ScopedOpenFileAnswerer::~ScopedOpenFileAnswerer() { SetOpenFileHandler(std::move(m_previous)); }

@@ -1,7 +1,7 @@
 #pragma once
-// Every "save as" question of the program goes through AskSaveFileName. The program shows
-// a QFileDialog; tests install an answerer that records the question and answers with a
-// path or with nothing (cancelled).
+// Every "save as" question of the program goes through AskSaveFileName and every "open"
+// question through AskOpenFileName. The program shows a QFileDialog; tests install an
+// answerer that records the question and answers with a path or with nothing (cancelled).
 
 #include <QList>
 #include <QString>
@@ -38,4 +38,38 @@ private:
     SaveFileHandler m_previous;
     std::deque<QString> m_answers;
     QList<SaveFileRequest> m_requests;
+};
+
+// --- Open dialogs ---------------------------------------------------------------------
+
+struct OpenFileRequest {
+    QString caption;
+    QString folder;  // initial folder, empty: the dialog's own choice
+    QString filter;  // "K730 Program Files (*.K730Proj)"
+};
+
+using OpenFileHandler = std::function<QString(QWidget *parent, const OpenFileRequest &request)>;
+
+// Returns the chosen existing file, empty when the user cancelled.
+QString AskOpenFileName(QWidget *parent, const OpenFileRequest &request);
+OpenFileHandler SetOpenFileHandler(OpenFileHandler handler);
+
+// Filters written as "Text (*.a)|*.a|Other (*.b)|*.b|" become "Text (*.a);;Other (*.b)".
+QString QtFileFilter(const QString &pipeFilter);
+
+class ScopedOpenFileAnswerer {
+public:
+    ScopedOpenFileAnswerer();
+    ~ScopedOpenFileAnswerer();
+    ScopedOpenFileAnswerer(const ScopedOpenFileAnswerer &) = delete;
+    ScopedOpenFileAnswerer &operator=(const ScopedOpenFileAnswerer &) = delete;
+
+    // Queued answers; an empty path cancels. With the queue empty the question is cancelled.
+    void answer(const QString &path) { m_answers.push_back(path); }
+    const QList<OpenFileRequest> &requests() const { return m_requests; }
+
+private:
+    OpenFileHandler m_previous;
+    std::deque<QString> m_answers;
+    QList<OpenFileRequest> m_requests;
 };
