@@ -1,0 +1,103 @@
+#pragma once
+// Tests of the main window's drive and file commands: the link fixture of the transfer
+// tests (simulated drive, Communication Setup, hooks), the commands with a window stand-in
+// that counts what it was asked, and the file dialogs answered by the test.
+
+#include "../comm/CommFixture.h"
+#include "MainCommands.h"
+#include "SaveFileDialog.h"
+
+#include <QDir>
+#include <QFile>
+#include <QStandardPaths>
+
+// Program setting and transfer (drive) column of a parameter.
+inline Currency Program(int n)
+{
+    return ParameterColumnValue(ParameterList, n, ValueColumn, false);
+}
+inline Currency Transfer(int n)
+{
+    return ParameterColumnValue(ParameterList, n, 7, false);
+}
+
+class MainCommandsTest : public CommTest {
+protected:
+    MainCommandsTest() { QStandardPaths::setTestModeEnabled(true); }
+
+    void SetUp() override
+    {
+        CommTest::SetUp();
+        ASSERT_TRUE(files.isValid());
+        ProjectModified = false;
+        CurrentFileName.clear();
+        OptionStandardSoftware = false;
+        OptionOverviewAfterRead = false;
+        OptionOverviewAfterLoad = false;
+        OptionUserInfoAfterLoad = false;
+        BusyCount = 0;
+        // The selection the program starts with (software 1870).
+        FlashIndex = 6;
+        SelectedSoftwareVersion = 1870;
+        BuildDriveTables(RebuildMode);
+        TMainWindowAccess access;
+        access.updateStatusBar = [this] { ++window.statusBar; };
+        access.communicationSetup = [this] {
+            ++window.setupShown;
+            if (setupOpensLink)
+                setup->open_communications();
+        };
+        access.refreshProgramOverview = [this] { ++window.overviewRefreshed; };
+        access.showDriveComparison = [this] { ++window.comparisonShown; };
+        access.showParameterPage = [this] { ++window.parameterPage; };
+        access.showWelcomePage = [this] { ++window.welcomePage; };
+        access.programMemoryOverview = [this] { ++window.memoryOverview; };
+        access.setCaption = [this](const QString &caption) { window.caption = caption; };
+        access.driveSelection = [this] {
+            ++window.selectionShown;
+            return false;
+        };
+        access.showProjectInformation = [this] { ++window.projectInfoShown; };
+        commands.setAccess(access);
+    }
+    void TearDown() override
+    {
+        BusyCount = 0;
+        ProjectModified = false;
+        CurrentFileName.clear();
+        CommTest::TearDown();
+    }
+
+    QString FilePath(const QString &name) const { return files.filePath(name); }
+
+    // The parameter "Acceleration Time 1" (one register, one decimal).
+    static int Acceleration()
+    {
+        for (int n = 1; n <= ParameterCount; ++n) {
+            if (ParameterList[n]->Title == QStringLiteral("Acceleration Time 1"))
+                return n;
+        }
+        ADD_FAILURE() << "no acceleration time";
+        return 0;
+    }
+
+    // Writes a project of the current settings without questions.
+    QString SavedProject(const QString &name)
+    {
+        ScopedSaveFileAnswerer save;
+        const QString path = FilePath(name);
+        save.answer(path);
+        answers.answer(MessageButton::No); // project information
+        EXPECT_TRUE(commands.SaveProjectAs());
+        return path;
+    }
+
+    struct Window {
+        int statusBar = 0, setupShown = 0, overviewRefreshed = 0, comparisonShown = 0, parameterPage = 0,
+            welcomePage = 0, memoryOverview = 0, selectionShown = 0, projectInfoShown = 0;
+        QString caption;
+    } window;
+    bool setupOpensLink = true;
+    QTemporaryDir files;
+    TMainCommands commands;
+};
