@@ -98,6 +98,9 @@ protected:
         QString caption;
     } window;
     bool setupOpensLink = true;
+    // No file dialog ever shows: unanswered questions are cancelled.
+    ScopedSaveFileAnswerer noSaveDialog;
+    ScopedOpenFileAnswerer noOpenDialog;
     QTemporaryDir files;
     TMainCommands commands;
 };

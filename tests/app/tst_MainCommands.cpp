@@ -275,3 +275,26 @@ TEST_F(MainCommandsTest, BackupNames)
     commands.BackupDriveToFile();
     EXPECT_EQ(answers.texts(), QStringList{"File Already Exists!, Overwrite"});
 }
+
+TEST_F(MainCommandsTest, ReadingAnotherDriveTypeOffersToSaveFirst)
+{
+    StartDrive(Transport::Tcp, {QStringLiteral("--node"), QStringLiteral("1:201:1870")});
+    GoOnline();
+    const int accel = Acceleration();
+    SetParameterValue(ParameterList, accel, ValueColumn, true, Currency::fromDouble(17.5));
+    const int modelCode = DriveModelCode;
+    ASSERT_NE(modelCode, 201);
+
+    // Yes, then Save As cancelled: nothing is adopted nor read.
+    answers.answer(MessageButton::Yes);
+    commands.Readsettingsfromdrive1Click();
+    EXPECT_EQ(answers.texts(), QStringList{"Save K730 active parameter settings?"});
+    EXPECT_EQ(DriveModelCode, modelCode);
+    EXPECT_EQ(Program(accel), Currency::fromDouble(17.5));
+
+    answers.clear();
+    answers.answer(MessageButton::No);
+    commands.Readsettingsfromdrive1Click();
+    EXPECT_EQ(DriveModelCode, 201);
+    ExpectProgramEqualsDrive(sim);
+}

@@ -1,0 +1,387 @@
+// The main window's file commands: save and save as with their extension and replace
+// questions, opening (failed opens keep everything), the save question before settings are
+// replaced, the PLC hand-over, open backup and the recent documents.
+#include "MainCommandsFixture.h"
+#include "PlcServices.h"
+#include "UserInfo.h"
+#include "Default.h"
+#include "Win1252.h"
+
+namespace {
+
+void WriteText(const QString &path, const QStringList &lines)
+{
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(ToWin1252(lines.join("\r\n") + "\r\n"));
+}
+
+QString ReadText(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? FromWin1252(file.readAll()) : QString();
+}
+
+const char *ExtensionWarning = "The Extension specified does not match the program's file extension, the program will "
+                               "automatically update the specified extension to the correct extension.";
+
+} // namespace
+
+TEST_F(MainCommandsTest, SaveAsForcesTheProjectExtension)
+{
+    const struct {
+        const char *typed;
+        const char *saved;
+        bool warned;
+    } cases[] = {
+        {"pump.txt", "pump.K730Proj", true},
+        {"fan", "fan.K730Proj", false},
+        {"mixer.K730Proj", "mixer.K730Proj", false},
+        {"press.k730proj", "press.K730Proj", true},
+    };
+    for (const auto &c : cases) {
+        answers.clear();
+        ScopedSaveFileAnswerer save;
+        save.answer(FilePath(c.typed));
+        answers.answer(MessageButton::No); // project information
+        ProjectModified = true;
+        EXPECT_TRUE(commands.SaveProjectAs()) << c.typed;
+        EXPECT_TRUE(QFile::exists(FilePath(c.saved))) << c.saved;
+        EXPECT_EQ(answers.texts().contains(ExtensionWarning), c.warned) << c.typed;
+        EXPECT_EQ(CurrentFileName, FilePath(c.saved));
+        EXPECT_FALSE(ProjectModified);
+        ASSERT_EQ(save.requests().size(), 1);
+        EXPECT_EQ(save.requests()[0].caption, QStringLiteral("Save K730 File"));
+        EXPECT_EQ(save.requests()[0].filter, QStringLiteral("K730 Program Files (*.K730Proj)"));
+    }
+}
+
+TEST_F(MainCommandsTest, SaveAsSuggestsTheFileOrProjectName)
+{
+    const struct {
+        QString fileName, projectName, suggested;
+    } cases[] = {
+        {"", "", "K730PROJECT.K730Proj"},
+        {"", "Pumps", "Pumps"},
+        {"/data/pump.K730Proj", "Pumps", "/data/pump.K730Proj"},
+    };
+    for (const auto &c : cases) {
+        CurrentFileName = c.fileName;
+        CurrentProjectName = c.projectName;
+        ScopedSaveFileAnswerer save;
+        EXPECT_FALSE(commands.SaveProjectAs());
+        ASSERT_EQ(save.requests().size(), 1);
+        EXPECT_TRUE(save.requests()[0].suggestedPath.endsWith(c.suggested)) << c.suggested.toStdString();
+    }
+    CurrentProjectName.clear();
+}
+
+TEST_F(MainCommandsTest, ReplacingAnExistingProjectIsAsked)
+{
+    const QString path = FilePath("pump.K730Proj");
+    WriteText(path, {"old"});
+    const QString question = path + " already exists!\rDo you want to replace it?";
+
+    ScopedSaveFileAnswerer save;
+    save.answer(path);
+    answers.answer(MessageButton::No);
+    ProjectModified = true;
+    EXPECT_FALSE(commands.SaveProjectAs());
+    EXPECT_EQ(answers.texts(), QStringList{question});
+    EXPECT_EQ(ReadText(path), QStringLiteral("old\r\n"));
+    EXPECT_TRUE(ProjectModified);
+    ASSERT_EQ(commands.recentDocuments().recentDocuments().size(), 1);
+    EXPECT_EQ(commands.recentDocuments().recentDocuments()[0].path, path);
+
+    save.answer(path);
+    answers.answer(MessageButton::Yes);
+    answers.answer(MessageButton::No); // project information
+    EXPECT_TRUE(commands.SaveProjectAs());
+    EXPECT_TRUE(ReadText(path).startsWith(QStringLiteral("[FILE INFO]")));
+    EXPECT_FALSE(ProjectModified);
+}
+
+TEST_F(MainCommandsTest, AFailedSaveKeepsTheProjectModified)
+{
+    const QString path = SavedProject("pump.K730Proj");
+    ProjectModified = true;
+    // The folder becomes a file: no temporary file can be made beside the project.
+    const QString blocked = FilePath("gone/pump.K730Proj");
+    ScopedSaveFileAnswerer save;
+    save.answer(blocked);
+    answers.answer(MessageButton::No);
+    EXPECT_FALSE(commands.SaveProjectAs());
+    EXPECT_TRUE(ProjectModified);
+    EXPECT_EQ(CurrentFileName, path);
+    EXPECT_TRUE(answers.texts().contains(QStringLiteral("Unable to open file for write access.")));
+}
+
+TEST_F(MainCommandsTest, SaveWritesTheCurrentFile)
+{
+    const QString path = SavedProject("pump.K730Proj");
+    const int accel = Acceleration();
+    SetParameterValue(ParameterList, accel, ValueColumn, true, Currency::fromDouble(17.5));
+    answers.answer(MessageButton::No);
+    commands.SaveFileClick();
+    EXPECT_FALSE(ProjectModified);
+    EXPECT_TRUE(ReadText(path).contains(QStringLiteral("=17.5;")));
+    EXPECT_TRUE(activity.contains(QStringLiteral("File Saved: ") + path));
+}
+
+TEST_F(MainCommandsTest, AFailedOpenKeepsNameSelectionAndValues)
+{
+    const QString project = SavedProject("pump.K730Proj");
+    const int accel = Acceleration();
+    SetParameterValue(ParameterList, accel, ValueColumn, true, Currency::fromDouble(17.5));
+    const int modelCode = DriveModelCode;
+    CurrentProjectName = QStringLiteral("Pumps");
+
+    const QString otherModel = DriveModelNameText(201);
+    ASSERT_FALSE(otherModel.isEmpty());
+    const struct {
+        const char *name;
+        QStringList lines;
+        MessageButton answer;
+        const char *message;
+    } cases[] = {
+        {"nomodel.K730Proj", {"[FLASH NO.]", "1870", "[PARAMETERS K730]"}, MessageButton::Ok,
+         "K730 type information must be set before parameter section. File read aborted."},
+        {"version.K730Proj", {"[DRIVE TYPE]", otherModel, "[FLASH NO.]", "1234", "[PARAMETERS K730]"},
+         MessageButton::Ok, "Software Version not supported by program."},
+        // Another model: the tables are rebuilt before the bad line is met and cancelled.
+        {"badline.K730Proj", {"[DRIVE TYPE]", otherModel, "[FLASH NO.]", "1870", "[PARAMETERS K730]", "A1-00 12"},
+         MessageButton::Cancel, "Error in line: 6."},
+    };
+    for (const auto &c : cases) {
+        WriteText(FilePath(c.name), c.lines);
+        answers.clear();
+        answers.answer(MessageButton::No); // save first?
+        answers.answer(c.answer);
+        ScopedOpenFileAnswerer open;
+        open.answer(FilePath(c.name));
+        commands.OpenProject();
+        EXPECT_TRUE(answers.texts().contains(c.message)) << answers.texts().join('|').toStdString();
+        EXPECT_EQ(CurrentFileName, project) << c.name;
+        EXPECT_EQ(DriveModelCode, modelCode) << c.name;
+        EXPECT_EQ(Program(accel), Currency::fromDouble(17.5)) << c.name;
+        EXPECT_EQ(CurrentProjectName, QStringLiteral("Pumps")) << c.name;
+        EXPECT_TRUE(ProjectModified) << c.name;
+    }
+    CurrentProjectName.clear();
+}
+
+TEST_F(MainCommandsTest, OpenAdoptsTheFile)
+{
+    const int accel = Acceleration();
+    SetParameterValue(ParameterList, accel, ValueColumn, false, Currency::fromDouble(21));
+    CurrentProjectName = QStringLiteral("Fans");
+    const QString project = SavedProject("fan.K730Proj");
+    CurrentProjectName.clear();
+    SetParameterValue(ParameterList, accel, ValueColumn, false, Currency::fromDouble(5));
+    CurrentFileName.clear();
+
+    ScopedOpenFileAnswerer open;
+    open.answer(project);
+    EXPECT_TRUE(commands.OpenProject());
+    ASSERT_EQ(open.requests().size(), 1);
+    EXPECT_EQ(open.requests()[0].caption, QStringLiteral("Open K730 File"));
+    EXPECT_EQ(open.requests()[0].filter, QStringLiteral("K730 Program Files (*.K730Proj;*.K730PLC)"));
+    EXPECT_EQ(Program(accel), Currency::fromDouble(21));
+    EXPECT_EQ(CurrentFileName, project);
+    EXPECT_EQ(window.caption, QStringLiteral("K730 Desk Software: fan.K730Proj"));
+    EXPECT_TRUE(activity.contains(QStringLiteral("Open File: ") + project));
+    EXPECT_EQ(commands.recentDocuments().recentDocuments()[0].path, project);
+}
+
+TEST_F(MainCommandsTest, UnsavedSettingsAreOfferedForSavingBeforeTheyAreReplaced)
+{
+    const QString project = SavedProject("pump.K730Proj");
+    const int accel = Acceleration();
+    const QString question = QStringLiteral("Save K730 active parameter settings?");
+    const struct {
+        const char *name;
+        std::function<void(TMainCommands &)> command;
+    } cases[] = {
+        {"open", [](TMainCommands &c) { c.OpenProject(); }},
+        {"open recent", [&](TMainCommands &c) { c.OpenFile(project); }},
+        {"open backup", [](TMainCommands &c) { c.LoadBackupfile1Click(); }},
+        {"compare file", [](TMainCommands &c) { c.CompareFiletodrive1Click(); }},
+        {"new", [](TMainCommands &c) { c.NewClick(); }},
+        {"restore defaults", [](TMainCommands &c) { c.RestoreDefaultClick(); }},
+    };
+    for (const auto &c : cases) {
+        SetParameterValue(ParameterList, accel, ValueColumn, true, Currency::fromDouble(17.5));
+        answers.clear();
+        window = {};
+        // Yes to the question, then Save As cancelled: nothing may go on.
+        answers.answerWith([](const MessageRequest &) { return MessageButton::Yes; });
+        ScopedOpenFileAnswerer open;
+        open.answer(project);
+        ScopedSaveFileAnswerer save; // cancels
+        c.command(commands);
+        EXPECT_TRUE(answers.texts().contains(question)) << c.name;
+        EXPECT_EQ(Program(accel), Currency::fromDouble(17.5)) << c.name;
+        EXPECT_TRUE(ProjectModified) << c.name;
+        EXPECT_EQ(window.welcomePage, 0) << c.name;
+        answers.answerWith({});
+    }
+}
+
+TEST_F(MainCommandsTest, QuerySaveModifiedAnswers)
+{
+    const struct {
+        bool modified;
+        MessageButton answer;
+        bool saveAnswered;
+        bool goesOn;
+    } cases[] = {
+        {false, MessageButton::Abort, false, true},
+        {true, MessageButton::No, false, true},
+        {true, MessageButton::Abort, false, false},
+        {true, MessageButton::Yes, false, false},
+        {true, MessageButton::Yes, true, true},
+    };
+    for (const auto &c : cases) {
+        ProjectModified = c.modified;
+        answers.clear();
+        if (c.modified)
+            answers.answer(c.answer);
+        ScopedSaveFileAnswerer save;
+        if (c.saveAnswered) {
+            save.answer(FilePath("saved"));
+            answers.answer(MessageButton::No); // project information
+        }
+        EXPECT_EQ(commands.QuerySaveModified(), c.goesOn);
+        EXPECT_EQ(answers.texts().contains("Save K730 active parameter settings?"), c.modified);
+    }
+}
+
+TEST_F(MainCommandsTest, NewStartsAFreshProject)
+{
+    const int accel = Acceleration();
+    const Currency defaultValue = Program(accel);
+    SetParameterValue(ParameterList, accel, ValueColumn, false, Currency::fromDouble(17.5));
+    CurrentFileName = FilePath("old.K730Proj");
+    CurrentProjectName = QStringLiteral("Old");
+    ProjectInfoCancelled = false;
+    commands.NewClick();
+    EXPECT_EQ(Program(accel), defaultValue);
+    EXPECT_TRUE(CurrentFileName.isEmpty());
+    EXPECT_TRUE(CurrentProjectName.isEmpty());
+    EXPECT_EQ(window.welcomePage, 1);
+    EXPECT_EQ(window.projectInfoShown, 1);
+    EXPECT_EQ(window.selectionShown, 1);
+    EXPECT_EQ(window.memoryOverview, 1);
+}
+
+TEST_F(MainCommandsTest, PlcFilesGoToTheEditor)
+{
+    const QString plc = FilePath("ladder.K730PLC");
+    WriteText(plc, {"ladder"});
+    const int accel = Acceleration();
+    SetParameterValue(ParameterList, accel, ValueColumn, true, Currency::fromDouble(17.5));
+
+    // Without the editor the user is told so.
+    ScopedOpenFileAnswerer open;
+    open.answer(plc);
+    EXPECT_FALSE(commands.OpenProject());
+    EXPECT_EQ(answers.texts(), QStringList{"The PLC editor is not available in this version of the program; the PLC "
+                                           "file was not opened."});
+
+    int shown = 0;
+    QString handed;
+    const TPlcEditorHooks previous = SetPlcEditorHooks({[&] {
+                                                            ++shown;
+                                                            handed = PlcFileToOpen;
+                                                        },
+                                                        {}});
+    open.answer(plc);
+    EXPECT_FALSE(commands.OpenProject());
+    commands.dxBarLargeButton8Click(); // nothing chosen
+    open.answer(plc);
+    commands.dxBarLargeButton8Click();
+    EXPECT_EQ(shown, 2);
+    EXPECT_EQ(handed, plc);
+    EXPECT_TRUE(PlcOpenPending);
+    EXPECT_EQ(open.requests().last().filter, QStringLiteral("K730 PLC Files (*.K730PLC)"));
+    EXPECT_EQ(Program(accel), Currency::fromDouble(17.5));
+    EXPECT_TRUE(ProjectModified);
+    SetPlcEditorHooks(previous);
+    PlcOpenPending = false;
+    PlcFileToOpen.clear();
+}
+
+TEST_F(MainCommandsTest, OpenBackupLoadsWithoutAFileName)
+{
+    const int accel = Acceleration();
+    SetParameterValue(ParameterList, accel, ValueColumn, false, Currency::fromDouble(21));
+    const QString backup = SavedProject("BACKUP.K7B.K730Proj");
+    SetParameterValue(ParameterList, accel, ValueColumn, false, Currency::fromDouble(5));
+    CurrentFileName = FilePath("current.K730Proj");
+    ProjectModified = false;
+
+    ScopedOpenFileAnswerer open;
+    open.answer(backup);
+    answers.answer(MessageButton::No); // download?
+    EXPECT_TRUE(commands.LoadBackupfile1Click());
+    EXPECT_EQ(open.requests()[0].caption, QStringLiteral("Open K730 Backup File"));
+    EXPECT_EQ(Program(accel), Currency::fromDouble(21));
+    EXPECT_TRUE(CurrentFileName.isEmpty());
+    EXPECT_EQ(answers.texts().last(),
+              QStringLiteral("Would you like to download the backup parameters to the K730?"));
+}
+
+TEST_F(MainCommandsTest, RecentDocumentsKeepTheTenNewest)
+{
+    QStringList paths;
+    for (int i = 0; i < 11; ++i) {
+        paths << FilePath(QStringLiteral("p%1.K730Proj").arg(i));
+        WriteText(paths.last(), {"x"});
+        commands.AddRecentDocument(paths.last());
+    }
+    commands.AddRecentDocument(FilePath("missing.K730Proj")); // not there: not added
+    const TRecentGroup &documents = commands.recentDocuments().recentDocuments();
+    ASSERT_EQ(documents.size(), MaxRecentItems);
+    EXPECT_EQ(documents.first().path, paths[10]);
+    EXPECT_EQ(documents.last().path, paths[1]);
+    EXPECT_EQ(documents.first().caption(), QStringLiteral("p10.K730Proj"));
+    ASSERT_EQ(commands.recentDocuments().recentPaths().size(), 1);
+
+    // Again: to the top, no second item (case does not count).
+    commands.AddRecentDocument(paths[5]);
+    EXPECT_EQ(documents.size(), MaxRecentItems);
+    EXPECT_EQ(documents.first().path, paths[5]);
+}
+
+TEST_F(MainCommandsTest, RecentDocumentsFileLayout)
+{
+    TRecentDocumentsController recent;
+    recent.Add("/data/a.K730Proj");
+    recent.Add("/data/b.K730Proj");
+    recent.SetPinned(1, true);
+    const QString ini = FilePath(RecentDocumentsIniName);
+    ASSERT_TRUE(recent.SaveToIniFile(ini));
+    EXPECT_EQ(ReadText(ini), QStringLiteral("[RecentDocuments]\r\nCount=2\r\n0=/data/b.K730Proj\r\n0Pinned=0\r\n"
+                                            "1=/data/a.K730Proj\r\n1Pinned=1\r\n\r\n"
+                                            "[RecentPaths]\r\nCount=1\r\n0=/data\r\n0Pinned=0\r\n"));
+
+    TRecentDocumentsController loaded;
+    loaded.LoadFromIniFile(ini);
+    ASSERT_EQ(loaded.recentDocuments().size(), 2);
+    EXPECT_EQ(loaded.recentDocuments()[0].path, QStringLiteral("/data/b.K730Proj"));
+    EXPECT_TRUE(loaded.recentDocuments()[1].pinned);
+    const QString again = FilePath("again.ini");
+    ASSERT_TRUE(loaded.SaveToIniFile(again));
+    EXPECT_EQ(ReadText(again), ReadText(ini));
+
+    // The program's file lives in the per-user data folder.
+    EXPECT_TRUE(RecentDocumentsFileName().endsWith(QStringLiteral("/K730DESK_RecentDocuments.ini")));
+    EXPECT_FALSE(RecentDocumentsFileName().startsWith(ProgramFolder + u'/') && !ProgramFolder.isEmpty());
+}
+
+TEST_F(MainCommandsTest, AMissingRecentFileIsReported)
+{
+    const QString gone = FilePath("gone.K730Proj");
+    EXPECT_FALSE(commands.OpenFile(gone));
+    EXPECT_EQ(answers.texts(), QStringList{"The file you are trying to load does not exist!"});
+}
