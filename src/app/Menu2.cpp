@@ -9,7 +9,13 @@
 #include "SeachIt.h"
 #include "Serial.h"
 #include "StatusPanels.h"
+#include "Setup.h"
+#include "Skin.h"
 #include "Transmit.h"
+#include "WinView4.h"
+#include "DesktopUrl.h"
+#include "ProgramFiles.h"
+#include "uHelp.h"
 #include "VarDrive.h"
 #include "uReg.h"
 
@@ -22,6 +28,7 @@
 #include <QThread>
 #include <QTimer>
 #include <QToolBar>
+#include <QUrl>
 
 TMainForm *MainForm = nullptr;
 
@@ -33,12 +40,18 @@ const QString ClickToUpdateText = QStringLiteral("CLICK HERE TO UPDATE");
 const QString ScanQuestion = QStringLiteral(
     "Network has not been scanned!, would you like to scan the K730 Network now?\r"
     "NOTE: It is not possible to use this feature when the K730 Network has not been scanned.");
-const QString ConnectedQuestionText = QStringLiteral(
-    "Is your K730 connected to this computer?\r\r"
-    "Make sure the following has been done:\r\r"
-    "* Serial cable connected to the K730\r"
-    "* Main power supply connected and turned ON\r"
-    "* Communication parameters setup correctly (09-00 ~ 09-04)?");
+
+// Creates a window of the program when it is first needed, as a child of the main window,
+// and keeps its global instance variable valid.
+template <typename W>
+W *EnsureWindow(W *&instance, QWidget *owner)
+{
+    if (!instance) {
+        instance = new W(owner);
+        QObject::connect(instance, &QObject::destroyed, [&instance] { instance = nullptr; });
+    }
+    return instance;
+}
 
 } // namespace
 
@@ -67,6 +80,8 @@ TMainForm::TMainForm(QWidget *parent)
 
 TMainForm::~TMainForm()
 {
+    if (ProgramHelp() == hlpHelp)
+        SetProgramHelp(nullptr);
     SetDriveTablesHooks({});
     SetLinkViewHooks({});
     if (MainForm == this)
@@ -82,6 +97,9 @@ void TMainForm::FormCreate()
 
     REGIST = new TReg(this);
     REGIST->setPath(SetupPath);
+    hlpHelp = new THelp(this);
+    hlpHelp->setChmFile(QString::fromLatin1(ApplicationHelpFile));
+    SetProgramHelp(hlpHelp);
 
     Timer1 = new QTimer(this);
     Timer1->setInterval(StartupQuestionsDelay);
@@ -163,6 +181,7 @@ void TMainForm::showEvent(QShowEvent *event)
 void TMainForm::FormShow()
 {
     RibbonMenu->setCurrentIndex(RibbonMenu->indexOfTab(QStringLiteral("HOME")));
+    SelectProgramSkin();
     UpdateStatusBar();
     setWindowTitle(QString::fromLatin1(ApplicationTitle));
     RibbonMenu->setCurrentIndex(RibbonMenu->indexOfTab(QStringLiteral("HOME")));
@@ -319,8 +338,9 @@ void TMainForm::UpdateStatusBar()
     StatusPanel3->setText(QStringLiteral(" Software: ") + display);
 }
 
-void TMainForm::GetHelp(const QString &)
+void TMainForm::GetHelp(const QString &topic)
 {
+    hlpHelp->HelpTopic(topic);
 }
 
 void TMainForm::ScanNetworkClick()
@@ -331,9 +351,34 @@ void TMainForm::ScanNetworkClick()
 
 int TMainForm::ShowConnectedMessage()
 {
-    if (!m_services.connectedQuestion)
-        return 0;
-    return m_services.connectedQuestion(ConnectedQuestionText, QStringLiteral("-"));
+    if (m_services.connectedQuestion)
+        return m_services.connectedQuestion(DriveConnectedQuestion(), QStringLiteral("-"));
+    ConnectedQuestion = DriveConnectedQuestion();
+    ConnectedHint = QStringLiteral("-");
+    EnsureWindow(ConnectedWindow, this)->exec();
+    return ConnectedAnswer;
+}
+
+void TMainForm::Programsetup1Click()
+{
+    TPSetup *setup = EnsureWindow(PSetup, this);
+    if (!m_setupConnected) {
+        m_setupConnected = true;
+        connect(setup, &TPSetup::driveSelectionRequested, this, [this] { Drive_Selection_Click(); });
+    }
+    ShowBackstage(false);
+    setup->exec();
+    UpdateStatusBar();
+}
+
+void TMainForm::Drive_Selection_Click()
+{
+    ShowBusyText(QString());
+    if (DriveOnline && !ChooseNetworkNode())
+        return;
+    if (m_services.driveSelection)
+        m_services.driveSelection();
+    UpdateStatusBar();
 }
 
 bool TMainForm::ChooseNetworkNode()
@@ -586,6 +631,18 @@ void TMainForm::Contents1Click()
     GetHelp(QStringLiteral("contents"));
 }
 
-void TMainForm::OpenProgramDocument(const QString &)
+void TMainForm::OpenProgramDocument(const QString &fileName)
 {
+    const QString path = LocateReadOnlyFile(fileName);
+    if (path.isEmpty()) {
+        ShowMessageDialog(QStringLiteral("PDF File not found!"), MessageKind::Error, MessageButton::Ok);
+        return;
+    }
+    // The desktop refuses a document it has no viewer for.
+    if (!OpenDesktopUrl(QUrl::fromLocalFile(path))) {
+        ShowMessageDialog(QStringLiteral("This option requires a PDF viewer to be installed on your PC."),
+                          MessageKind::Information, MessageButton::Ok);
+        return;
+    }
+    LogActivity(QStringLiteral("PDF File opened: ") + path);
 }

@@ -20,6 +20,7 @@ class QTimer;
 class QToolBar;
 class QToolButton;
 class TBackstageView;
+class THelp;
 class TLedIndicator;
 class TReg;
 class TRibbon;
@@ -62,7 +63,7 @@ struct TMainFormServices {
     // The network scan dialog; the node picker of the network tree (-1: none chosen).
     std::function<void()> scanNetwork;
     std::function<int()> selectNetworkNode;
-    // The "Connected?" question: 0 closed without a choice, 1 No, 2 Yes.
+    // Replaces the "Connected?" window (tests): 0 closed without a choice, 1 No, 2 Yes.
     std::function<int(const QString &question, const QString &hint)> connectedQuestion;
 };
 
@@ -137,6 +138,8 @@ public:
     void ShowParametersScreen();
     void ShowHelpScreen();
     void MainPageControlChange();
+    void Programsetup1Click();
+    void Drive_Selection_Click();
     void ShowBackstage(bool show);
     bool isBackstageShown() const;
 
@@ -165,6 +168,7 @@ public:
     TLedIndicator *HEARTBEAT = nullptr;
     TLedIndicator *ilrTrip = nullptr;
     TReg *REGIST = nullptr;
+    THelp *hlpHelp = nullptr;
 
     // Commands by their caption as the ribbon shows it ("&Read from Drive"), or nullptr.
     QAction *command(const QString &caption) const;
@@ -200,6 +204,7 @@ private:
     QStackedWidget *m_centralStack = nullptr;
     bool m_firstShowDone = false;
     bool m_closing = false;
+    bool m_setupConnected = false;
 
     // Commands that wait for another unit: the service that enables each.
     struct PendingCommand {

@@ -50,7 +50,7 @@ void LogActivity(const QString &text)
         g_hooks.logActivity(text);
 }
 
-void ShowHelpTopic(const QString &topic)
+void ShowLinkHelpTopic(const QString &topic)
 {
     if (g_hooks.showHelp)
         g_hooks.showHelp(topic);

@@ -39,6 +39,7 @@ TOnlineButtonSetter SetPlcEditorOnlineButtonSetter(TOnlineButtonSetter setter);
 void ShowOnlineState();
 void ShowOfflineState();
 
-// Activity lines and help through the hooks.
+// Activity lines and help through the hooks (the help of the link's own windows goes to the
+// main window, which owns the program's help).
 void LogActivity(const QString &text);
-void ShowHelpTopic(const QString &topic);
+void ShowLinkHelpTopic(const QString &topic);

@@ -439,7 +439,7 @@ void TSerialSetup::TestComClick()
     SetTestControlsDisabled(false);
 }
 
-void TSerialSetup::HelpClick() { ShowHelpTopic(QStringLiteral("Establish_Communication")); }
+void TSerialSetup::HelpClick() { ShowLinkHelpTopic(QStringLiteral("Establish_Communication")); }
 
 void TSerialSetup::showEvent(QShowEvent *event)
 {

@@ -8,12 +8,14 @@
 #include "VarDrive.h"
 #include "uReg.h"
 
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include <memory>
 
 class MainFormTest : public ::testing::Test {
 protected:
+    MainFormTest() { QStandardPaths::setTestModeEnabled(true); }
     void SetUp() override
     {
         ASSERT_TRUE(m_dir.isValid());

@@ -2,6 +2,7 @@
 #include "MainFormFixture.h"
 #include "ModalHelper.h"
 #include "Serial.h"
+#include "WinView4.h"
 #include "SeachIt.h"
 #include "StatusPanels.h"
 
@@ -92,7 +93,7 @@ TEST_F(MainFormTest, StartupQuestionsFollow500msAfterTheFirstShow)
     while (questions.isEmpty() && !deadline.hasExpired())
         QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 50);
     ASSERT_EQ(questions.size(), 1);
-    EXPECT_TRUE(questions[0].startsWith("Is your K730 connected to this computer?\r\rMake sure"));
+    EXPECT_EQ(questions[0], DriveConnectedQuestion());
     EXPECT_FALSE(main.Timer1->isActive()); // once only
     main.Timer1Timer();
     EXPECT_EQ(questions.size(), 1);
