@@ -99,11 +99,11 @@ public:
     bool ReadHoldingRegister(uint8_t deviceAddress, uint16_t firstRegister, uint16_t &value,
                              TZorModbus_Options options, const volatile bool *cancel);
     // Block transfers. With zmoAllowIgnoreError an ignored final error redoes the block one
-    // register at a time. A register that the drive refuses (a Modbus exception) is skipped:
-    // its element keeps the caller's value and, when failed is given, failed[i] is set. A
-    // register that gets no valid answer means the drive stopped answering: the transfer
-    // fails with errorWasIgnored false. A cancelled single request ends it with false and
-    // errorWasIgnored true.
+    // register at a time. A register that the drive refuses (exception 2 or 3: no such
+    // register or value) is skipped: its element keeps the caller's value and, when failed is
+    // given, failed[i] is set. A register without a valid answer (or with another exception)
+    // means the drive stopped serving: the transfer fails with errorWasIgnored false. A
+    // cancelled single request ends it with false and errorWasIgnored true.
     bool ReadHoldingRegisters(uint8_t deviceAddress, uint16_t firstRegister, std::span<uint16_t> values,
                               bool &errorWasIgnored, TZorModbus_Options options, const volatile bool *cancel,
                               std::vector<bool> *failed = nullptr);

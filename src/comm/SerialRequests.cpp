@@ -25,15 +25,17 @@ TZorModbus_Options FallbackOptions(TZorModbus_Options options)
 
 enum class SingleResult { Done, Refused, Lost, Cancelled };
 
-// One request of a block fallback: done, refused by the drive (a Modbus exception),
-// lost (no valid answer) or cancelled.
+// One request of a block fallback: done, refused (the drive answered that it has no such
+// register or value), lost (no valid answer, or the drive or a gateway failed) or cancelled.
 SingleResult ClassifySingle(bool ok, const TZorModbus_RequestSettings &settings)
 {
     if (ok)
         return SingleResult::Done;
     if (!settings.ErrorWasIgnored)
         return SingleResult::Cancelled;
-    return ZorModbusIsException(settings.ResponseError) ? SingleResult::Refused : SingleResult::Lost;
+    const bool refused = settings.ResponseError == zmeIllegalDataAddress_Fatal
+                         || settings.ResponseError == zmeIllegalDataValue_Fatal;
+    return refused ? SingleResult::Refused : SingleResult::Lost;
 }
 
 } // namespace

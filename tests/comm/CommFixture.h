@@ -8,7 +8,6 @@
 #include "GaugeTr.h"
 #include "LinkView.h"
 #include "Messages.h"
-#include "ModalHelper.h"
 #include "Serial.h"
 #include "Transmit.h"
 #include "VarDrive.h"
@@ -48,6 +47,29 @@ inline LoggedRequest ParseLogged(const QString &line, Transport transport)
     return request;
 }
 
+// Answers modal windows of type W as they come: act gets each one once and returns whether
+// to wait for another. The polling ends with owner (tests pass their fixture's guard).
+template <typename W>
+void AnswerModals(QObject *owner, std::function<bool(W *)> act)
+{
+    auto *timer = new QTimer(owner);
+    timer->setInterval(5);
+    auto waitingForClose = std::make_shared<bool>(false);
+    QObject::connect(timer, &QTimer::timeout, timer, [timer, act, waitingForClose] {
+        auto *window = qobject_cast<W *>(QApplication::activeModalWidget());
+        if (!window || !window->isVisible()) {
+            *waitingForClose = false;
+            return;
+        }
+        if (*waitingForClose)
+            return;
+        *waitingForClose = true;
+        if (!act(window))
+            timer->stop();
+    });
+    timer->start();
+}
+
 class CommTest : public ::testing::Test {
 protected:
     void SetUp() override
@@ -55,6 +77,7 @@ protected:
         ASSERT_TRUE(storeDir.isValid());
         InitializeDriveModel();
         DriveAddress = 1;
+        DriveOnline = false;
         OptionIgnoreCommErrors = false;
         OptionCheckLimitsOnRead = false;
         TransferAborted = false;
@@ -65,10 +88,22 @@ protected:
                           [this](const QString &topic) { helpTopics << topic; }});
     }
 
+    // Modal windows of type W get act once each (see AnswerModals).
+    template <typename W>
+    void WhenModal(std::function<void(W *)> act)
+    {
+        AnswerModals<W>(timerOwner.get(), [act](W *window) {
+            act(window);
+            return false;
+        });
+    }
+
     void TearDown() override
     {
+        timerOwner.reset();
         HideStatusWindow();
         setup.reset();
+        DriveOnline = false;
         SetLinkViewHooks({});
         FreeDriveTables();
         sim.stop();
@@ -148,6 +183,7 @@ protected:
         return values;
     }
 
+    std::unique_ptr<QObject> timerOwner = std::make_unique<QObject>();
     QTemporaryDir storeDir;
     ScopedSettingsStoreRoot storeRoot{storeDir.path()};
     ScopedMessageAnswerer answers;

@@ -306,6 +306,30 @@ TEST_F(SerialSetupForm, CancelReopensALinkThatWasOpenAtShow)
     EXPECT_EQ(setup->Modbus().Settings().Timeout.Response, 300);
 }
 
+TEST_F(SerialSetupForm, CancelStopsTheLinkTestOnTheEthernetPage)
+{
+    StartDrive(Transport::Tcp);
+    Command("fault delay 40");
+    setup->show();
+    ChooseLink(30);
+    int sent = 0;
+    bool cancelEnabled = false;
+    setup->Modbus().SetSendEvent([&](const TZorBuffer &) {
+        if (++sent == 3) {
+            cancelEnabled = setup->bibCnclTest->isEnabled();
+            QTimer::singleShot(0, setup->bibCnclTest, [this] { setup->bibCnclTest->click(); });
+        }
+    });
+    setup->TestComClick();
+    EXPECT_TRUE(cancelEnabled);
+    EXPECT_EQ(sent, 3);
+    EXPECT_EQ(setup->PBar1->value(), 20);
+    EXPECT_EQ(setup->Perc->text(), "20 %");
+    EXPECT_FALSE(setup->bibCnclTest->isEnabled());
+    EXPECT_TRUE(answers.texts().isEmpty());
+    setup->CancelClick();
+}
+
 // --- The link on each transport ----------------------------------------------------------
 
 class SerialSetupLink : public CommTest, public ::testing::WithParamInterface<Transport> {};
