@@ -6,6 +6,7 @@
 #include "MessageBoxes.h"
 #include "Setup.h"
 #include "Skin.h"
+#include "UserInfo.h"
 #include "VarDrive.h"
 
 #include <QFileInfo>
@@ -163,6 +164,7 @@ int RunK730Desk(int argc, char **argv)
         TMainForm mainForm;
         // Program Properties' part of the start: the options, before any screen is used.
         LoadProgramOptions();
+        InstallProjectInfoEditor();
         ApplicationStarted = true;
         InstallAutoCloseHook(mainForm);
         mainForm.show();

@@ -13,6 +13,8 @@
 #include "Skin.h"
 #include "Transmit.h"
 #include "WinView4.h"
+#include "Backup2.h"
+#include "UserInfo.h"
 #include "DesktopUrl.h"
 #include "ProgramFiles.h"
 #include "uHelp.h"
@@ -359,6 +361,13 @@ int TMainForm::ShowConnectedMessage()
     return ConnectedAnswer;
 }
 
+void TMainForm::UserInformation1Click()
+{
+    ProjectInfoViewOnly = false;
+    ShowBusyText(QString());
+    EnsureWindow(UserInformation, this)->exec();
+}
+
 void TMainForm::Programsetup1Click()
 {
     TPSetup *setup = EnsureWindow(PSetup, this);
@@ -473,7 +482,9 @@ bool TMainForm::identifyDrive(int connectedAnswer)
 {
     if (connectedAnswer != 1 && m_services.scanDriveAndAdopt && m_services.scanDriveAndAdopt()) {
         UpdateStatusBar();
-        if (OptionOfferBackup && m_services.backupQuestion && m_services.backupQuestion() && m_services.backupDriveToFile)
+        // The question only where a backup can follow its Yes.
+        if (OptionOfferBackup && m_services.backupDriveToFile
+            && (m_services.backupQuestion ? m_services.backupQuestion() : AskForBackup(0, this)))
             m_services.backupDriveToFile();
         return true;
     }

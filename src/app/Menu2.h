@@ -55,7 +55,7 @@ struct TMainFormServices {
     std::function<bool()> driveSelection;
     // Reads the drive's model and software and adopts them; false when that failed.
     std::function<bool()> scanDriveAndAdopt;
-    // The backup question in its parameter mode; true when answered Yes.
+    // Replaces the backup question in its parameter mode (tests); true when answered Yes.
     std::function<bool()> backupQuestion;
     std::function<void()> backupDriveToFile;
     // The start-up wizard command.
@@ -139,6 +139,7 @@ public:
     void ShowHelpScreen();
     void MainPageControlChange();
     void Programsetup1Click();
+    void UserInformation1Click();
     void Drive_Selection_Click();
     void ShowBackstage(bool show);
     bool isBackstageShown() const;

@@ -114,7 +114,7 @@ void TMainForm::BuildRibbon()
     QAction *save = addCommand(QStringLiteral("&Save"), int(I::Save), QStringLiteral("Save project"));
     QAction *saveAs = addCommand(QStringLiteral("Save As..."), int(I::SaveAs), QStringLiteral("Save project as"));
     QAction *projectInfo = addCommand(QStringLiteral("Project &Info"), int(I::ProjectInfo),
-                                      QStringLiteral("Project information"));
+                                      QStringLiteral("Project information"), [this] { UserInformation1Click(); });
     OLN = addCommand(QStringLiteral("OFFLINE"), int(I::Offline), QStringLiteral("OFFLINE"), [this] { OLNClick(); });
     OLN->setCheckable(true);
     // The pressed state follows the link, never the click itself.

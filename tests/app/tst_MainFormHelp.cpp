@@ -6,6 +6,7 @@
 #include "Serial.h"
 #include "Setup.h"
 #include "StatusPanels.h"
+#include "UserInfo.h"
 #include "WinView4.h"
 
 #include <QAction>
@@ -87,6 +88,21 @@ TEST_F(MainFormTest, PropertiesOpensProgramPropertiesAndRefreshesTheStatusBar)
     EXPECT_TRUE(shown);
     EXPECT_EQ(main.StatusPanel1->text(), " ONLINE, SINGLE");
     DriveOnline = false;
+}
+
+TEST_F(MainFormTest, ProjectInfoOpensTheProjectInformationForEditing)
+{
+    TMainForm &main = Show();
+    ProjectInfoViewOnly = true;
+    bool shown = false;
+    WhenModal<TUserInformation>([&](TUserInformation *info) {
+        shown = true;
+        EXPECT_FALSE(ProjectInfoViewOnly);
+        info->ESCCANCEL->click();
+    });
+    main.command("Project &Info")->trigger();
+    EXPECT_TRUE(shown);
+    EXPECT_FALSE(ProjectModified);
 }
 
 } // namespace

@@ -223,7 +223,7 @@ TEST_F(MainFormTest, RibbonCaptionsHintsAndShortcuts)
 TEST_F(MainFormTest, CommandsWhoseScreensDoNotExistStayDisabled)
 {
     TMainForm &main = Show();
-    for (const char *caption : {"&New", "&Open", "&Save", "Save As...", "Project &Info", "&Read from Drive",
+    for (const char *caption : {"&New", "&Open", "&Save", "Save As...", "&Read from Drive",
                                 "&Write to Drive", "Modified Parameters", "Basic Startup Wizard", "E-&mail",
                                 "&Export", "Search", "Trend Recorder", "Monitor Panel", "Diagnostics",
                                 "Keypad Control", "Keypad Demo", "Open PLC Project", "PLC Editor",
