@@ -84,10 +84,12 @@ TMainForm::~TMainForm()
 {
     if (ProgramHelp() == hlpHelp)
         SetProgramHelp(nullptr);
-    SetDriveTablesHooks({});
-    SetLinkViewHooks({});
-    if (MainForm == this)
+    // The hooks are this window's only while it is the program's main window.
+    if (MainForm == this) {
+        SetDriveTablesHooks({});
+        SetLinkViewHooks({});
         MainForm = nullptr;
+    }
 }
 
 void TMainForm::FormCreate()

@@ -33,6 +33,7 @@ protected:
     // Creates the main window and shows it (the first-show steps run).
     TMainForm &Show(TMainFormServices services = {})
     {
+        form.reset(); // one main window at a time
         form = std::make_unique<TMainForm>();
         form->setServices(std::move(services));
         form->show();

@@ -135,6 +135,7 @@ TEST_F(MainFormTest, UpdateNoticeBlinksUntilTheUserOpensTheDialog)
         SCOPED_TRACE(available);
         auto updates = std::make_shared<FakeUpdates>();
         updates->available = available;
+        form.reset();
         form = std::make_unique<TMainForm>();
         form->setUpdateNotifier(updates);
         form->show();
