@@ -428,12 +428,18 @@ void TMainForm::BuildStatusBar()
     bar->setSizeGripEnabled(true);
     bar->setStyleSheet(QStringLiteral(
         "QStatusBar { background: #e9ecf0; border-top: 1px solid #c8ccd2; }"
-        "QStatusBar::item { border: none; }"
-        "TStatusPanel { border-right: 1px solid #c8ccd2; padding: 3px 4px; }"));
-    auto panel = [this, bar](const QString &hint) {
+        "QStatusBar::item { border: none; }"));
+    // Panels are separated by thin rules; the last one, the update notice, needs none.
+    auto panel = [this, bar](const QString &hint, bool rule = true) {
         auto *p = new TStatusPanel(this);
         p->setToolTip(hint);
         bar->addWidget(p);
+        if (rule) {
+            auto *line = new QFrame(this);
+            line->setFrameShape(QFrame::VLine);
+            line->setStyleSheet(QStringLiteral("color: #c3c8cf;"));
+            bar->addWidget(line);
+        }
         return p;
     };
     StatusPanel1 = panel(QStringLiteral("Serial communication status, click here to change"));
@@ -446,7 +452,7 @@ void TMainForm::BuildStatusBar()
     Image2 = panel(QStringLiteral("Search for parameter(s)"));
     Image2->setPixmap(K730IconPixmap(TK730Icon::Search, 16));
     Image2->setEnabled(false);
-    STATUSPANEL4 = panel(QStringLiteral("Click here to update software"));
+    STATUSPANEL4 = panel(QStringLiteral("Click here to update software"), false);
     QFont bold = STATUSPANEL4->font();
     bold.setBold(true);
     STATUSPANEL4->setFont(bold);

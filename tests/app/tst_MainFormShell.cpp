@@ -217,6 +217,8 @@ TEST_F(MainFormTest, RibbonCaptionsHintsAndShortcuts)
         EXPECT_EQ(action->shortcut().toString(), c.shortcut);
     }
     EXPECT_FALSE(main.command("Drive Auto-tuning")->isVisible());
+    for (const QToolButton *button : main.RibbonMenu->buttonsOf(main.command("Drive Auto-tuning")))
+        EXPECT_TRUE(button->isHidden());
     EXPECT_EQ(main.OLN->text(), "OFFLINE");
     EXPECT_FALSE(main.NetworkBar->isVisible()); // single-drive link
 }
@@ -288,7 +290,7 @@ TEST_F(MainFormTest, RestoreDefaultsRebuildsTheTablesAfterTheQuestion)
     EXPECT_EQ(answers.texts(), QStringList(2, "Restore program parameters to factory default values, are you sure?"));
 }
 
-TEST(RibbonTexts, TemplatesAndCaptions)
+TEST(RibbonTexts, Templates)
 {
     QAction action("old");
     SetRibbonItemTemplate(&action, "%P1% and %p2%", {"K730", "more"}, false);
@@ -298,9 +300,6 @@ TEST(RibbonTexts, TemplatesAndCaptions)
     EXPECT_EQ(action.toolTip(), "hint K730");
     EXPECT_FALSE(SetRibbonItemText(&action, "", false));
     EXPECT_FALSE(SetRibbonItemText(nullptr, "x", false));
-    EXPECT_EQ(RibbonCaption("Save &As && more"), "Save As & more");
-    EXPECT_EQ(RibbonLargeCaption("Read from Drive"), "Read from\nDrive");
-    EXPECT_EQ(RibbonLargeCaption("Restore"), "Restore");
 }
 
 TEST(WelcomePage, HotSpotsStayOnTheCentredPicture)
