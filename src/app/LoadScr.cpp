@@ -4,6 +4,9 @@
 #include "Fatal.h"
 #include "Menu2.h"
 #include "MessageBoxes.h"
+#include "Setup.h"
+#include "Skin.h"
+#include "UserInfo.h"
 #include "VarDrive.h"
 
 #include <QFileInfo>
@@ -54,6 +57,7 @@ TLoading::TLoading(QWidget *parent)
     CommandLineFileExists = false;
     CommandLineFile = CommandLineFileOf(QCoreApplication::arguments());
     CommandLineFileExists = !CommandLineFile.isEmpty() && QFileInfo::exists(CommandLineFile);
+    SelectProgramSkin();
 
     setFixedSize(520, 300);
     lblUpdateSplash = new QLabel(QStringLiteral("Checking for updates, please wait..."), this);
@@ -158,6 +162,9 @@ int RunK730Desk(int argc, char **argv)
     int code = 0;
     {
         TMainForm mainForm;
+        // Program Properties' part of the start: the options, before any screen is used.
+        LoadProgramOptions();
+        InstallProjectInfoEditor();
         ApplicationStarted = true;
         InstallAutoCloseHook(mainForm);
         mainForm.show();

@@ -9,9 +9,16 @@
 #include "SeachIt.h"
 #include "Serial.h"
 #include "StatusPanels.h"
+#include "Setup.h"
+#include "Skin.h"
 #include "Transmit.h"
-#include "VarDrive.h"
+#include "WinView4.h"
+#include "Backup2.h"
+#include "UserInfo.h"
+#include "DesktopUrl.h"
+#include "ProgramFiles.h"
 #include "uHelp.h"
+#include "VarDrive.h"
 #include "uReg.h"
 
 #include <QAction>
@@ -23,6 +30,7 @@
 #include <QThread>
 #include <QTimer>
 #include <QToolBar>
+#include <QUrl>
 
 TMainForm *MainForm = nullptr;
 
@@ -34,12 +42,18 @@ const QString ClickToUpdateText = QStringLiteral("CLICK HERE TO UPDATE");
 const QString ScanQuestion = QStringLiteral(
     "Network has not been scanned!, would you like to scan the K730 Network now?\r"
     "NOTE: It is not possible to use this feature when the K730 Network has not been scanned.");
-const QString ConnectedQuestionText = QStringLiteral(
-    "Is your K730 connected to this computer?\r\r"
-    "Make sure the following has been done:\r\r"
-    "* Serial cable connected to the K730\r"
-    "* Main power supply connected and turned ON\r"
-    "* Communication parameters setup correctly (09-00 ~ 09-04)?");
+
+// Creates a window of the program when it is first needed, as a child of the main window,
+// and keeps its global instance variable valid.
+template <typename W>
+W *EnsureWindow(W *&instance, QWidget *owner)
+{
+    if (!instance) {
+        instance = new W(owner);
+        QObject::connect(instance, &QObject::destroyed, [&instance] { instance = nullptr; });
+    }
+    return instance;
+}
 
 } // namespace
 
@@ -68,10 +82,14 @@ TMainForm::TMainForm(QWidget *parent)
 
 TMainForm::~TMainForm()
 {
-    SetDriveTablesHooks({});
-    SetLinkViewHooks({});
-    if (MainForm == this)
+    if (ProgramHelp() == hlpHelp)
+        SetProgramHelp(nullptr);
+    // The hooks are this window's only while it is the program's main window.
+    if (MainForm == this) {
+        SetDriveTablesHooks({});
+        SetLinkViewHooks({});
         MainForm = nullptr;
+    }
 }
 
 void TMainForm::FormCreate()
@@ -83,6 +101,9 @@ void TMainForm::FormCreate()
 
     REGIST = new TReg(this);
     REGIST->setPath(SetupPath);
+    hlpHelp = new THelp(this);
+    hlpHelp->setChmFile(QString::fromLatin1(ApplicationHelpFile));
+    SetProgramHelp(hlpHelp);
 
     Timer1 = new QTimer(this);
     Timer1->setInterval(StartupQuestionsDelay);
@@ -163,6 +184,7 @@ void TMainForm::showEvent(QShowEvent *event)
 void TMainForm::FormShow()
 {
     RibbonMenu->setCurrentIndex(RibbonMenu->indexOfTab(QStringLiteral("HOME")));
+    SelectProgramSkin();
     UpdateStatusBar();
     setWindowTitle(QString::fromLatin1(ApplicationTitle));
     RibbonMenu->setCurrentIndex(RibbonMenu->indexOfTab(QStringLiteral("HOME")));
@@ -321,7 +343,7 @@ void TMainForm::UpdateStatusBar()
 
 void TMainForm::GetHelp(const QString &topic)
 {
-    ShowHelpTopic(topic);
+    hlpHelp->HelpTopic(topic);
 }
 
 void TMainForm::ScanNetworkClick()
@@ -332,9 +354,41 @@ void TMainForm::ScanNetworkClick()
 
 int TMainForm::ShowConnectedMessage()
 {
-    if (!m_services.connectedQuestion)
-        return 0;
-    return m_services.connectedQuestion(ConnectedQuestionText, QStringLiteral("-"));
+    if (m_services.connectedQuestion)
+        return m_services.connectedQuestion(DriveConnectedQuestion(), QStringLiteral("-"));
+    ConnectedQuestion = DriveConnectedQuestion();
+    ConnectedHint = QStringLiteral("-");
+    EnsureWindow(ConnectedWindow, this)->exec();
+    return ConnectedAnswer;
+}
+
+void TMainForm::UserInformation1Click()
+{
+    ProjectInfoViewOnly = false;
+    ShowBusyText(QString());
+    EnsureWindow(UserInformation, this)->exec();
+}
+
+void TMainForm::Programsetup1Click()
+{
+    TPSetup *setup = EnsureWindow(PSetup, this);
+    if (!m_setupConnected) {
+        m_setupConnected = true;
+        connect(setup, &TPSetup::driveSelectionRequested, this, [this] { Drive_Selection_Click(); });
+    }
+    ShowBackstage(false);
+    setup->exec();
+    UpdateStatusBar();
+}
+
+void TMainForm::Drive_Selection_Click()
+{
+    ShowBusyText(QString());
+    if (DriveOnline && !ChooseNetworkNode())
+        return;
+    if (m_services.driveSelection)
+        m_services.driveSelection();
+    UpdateStatusBar();
 }
 
 bool TMainForm::ChooseNetworkNode()
@@ -429,7 +483,9 @@ bool TMainForm::identifyDrive(int connectedAnswer)
 {
     if (connectedAnswer != 1 && m_services.scanDriveAndAdopt && m_services.scanDriveAndAdopt()) {
         UpdateStatusBar();
-        if (OptionOfferBackup && m_services.backupQuestion && m_services.backupQuestion() && m_services.backupDriveToFile)
+        // The question only where a backup can follow its Yes.
+        if (OptionOfferBackup && m_services.backupDriveToFile
+            && (m_services.backupQuestion ? m_services.backupQuestion() : AskForBackup(0, this)))
             m_services.backupDriveToFile();
         return true;
     }
@@ -587,6 +643,18 @@ void TMainForm::Contents1Click()
     GetHelp(QStringLiteral("contents"));
 }
 
-void TMainForm::OpenProgramDocument(const QString &)
+void TMainForm::OpenProgramDocument(const QString &fileName)
 {
+    const QString path = LocateReadOnlyFile(fileName);
+    if (path.isEmpty()) {
+        ShowMessageDialog(QStringLiteral("PDF File not found!"), MessageKind::Error, MessageButton::Ok);
+        return;
+    }
+    // The desktop refuses a document it has no viewer for.
+    if (!OpenDesktopUrl(QUrl::fromLocalFile(path))) {
+        ShowMessageDialog(QStringLiteral("This option requires a PDF viewer to be installed on your PC."),
+                          MessageKind::Information, MessageButton::Ok);
+        return;
+    }
+    LogActivity(QStringLiteral("PDF File opened: ") + path);
 }

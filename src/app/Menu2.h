@@ -20,6 +20,7 @@ class QTimer;
 class QToolBar;
 class QToolButton;
 class TBackstageView;
+class THelp;
 class TLedIndicator;
 class TReg;
 class TRibbon;
@@ -54,7 +55,7 @@ struct TMainFormServices {
     std::function<bool()> driveSelection;
     // Reads the drive's model and software and adopts them; false when that failed.
     std::function<bool()> scanDriveAndAdopt;
-    // The backup question in its parameter mode; true when answered Yes.
+    // Replaces the backup question in its parameter mode (tests); true when answered Yes.
     std::function<bool()> backupQuestion;
     std::function<void()> backupDriveToFile;
     // The start-up wizard command.
@@ -62,7 +63,7 @@ struct TMainFormServices {
     // The network scan dialog; the node picker of the network tree (-1: none chosen).
     std::function<void()> scanNetwork;
     std::function<int()> selectNetworkNode;
-    // The "Connected?" question: 0 closed without a choice, 1 No, 2 Yes.
+    // Replaces the "Connected?" window (tests): 0 closed without a choice, 1 No, 2 Yes.
     std::function<int(const QString &question, const QString &hint)> connectedQuestion;
 };
 
@@ -137,6 +138,9 @@ public:
     void ShowParametersScreen();
     void ShowHelpScreen();
     void MainPageControlChange();
+    void Programsetup1Click();
+    void UserInformation1Click();
+    void Drive_Selection_Click();
     void ShowBackstage(bool show);
     bool isBackstageShown() const;
 
@@ -165,6 +169,7 @@ public:
     TLedIndicator *HEARTBEAT = nullptr;
     TLedIndicator *ilrTrip = nullptr;
     TReg *REGIST = nullptr;
+    THelp *hlpHelp = nullptr;
 
     // Commands by their caption as the ribbon shows it ("&Read from Drive"), or nullptr.
     QAction *command(const QString &caption) const;
@@ -200,6 +205,7 @@ private:
     QStackedWidget *m_centralStack = nullptr;
     bool m_firstShowDone = false;
     bool m_closing = false;
+    bool m_setupConnected = false;
 
     // Commands that wait for another unit: the service that enables each.
     struct PendingCommand {

@@ -8,6 +8,7 @@
 #include "StatusPanels.h"
 #include "VarDrive.h"
 #include "WelcomePage.h"
+#include "uLink.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -113,20 +114,12 @@ void TMainForm::BuildRibbon()
     QAction *save = addCommand(QStringLiteral("&Save"), int(I::Save), QStringLiteral("Save project"));
     QAction *saveAs = addCommand(QStringLiteral("Save As..."), int(I::SaveAs), QStringLiteral("Save project as"));
     QAction *projectInfo = addCommand(QStringLiteral("Project &Info"), int(I::ProjectInfo),
-                                      QStringLiteral("Project information"));
+                                      QStringLiteral("Project information"), [this] { UserInformation1Click(); });
     OLN = addCommand(QStringLiteral("OFFLINE"), int(I::Offline), QStringLiteral("OFFLINE"), [this] { OLNClick(); });
     OLN->setCheckable(true);
     // The pressed state follows the link, never the click itself.
     connect(OLN, &QAction::triggered, this, [this] { OLN->setChecked(DriveOnline); });
-    QAction *model = pending(addCommand(QStringLiteral("Model"), int(I::DriveModel), {},
-                                        [this] {
-                                            ShowBusyText(QString());
-                                            if (DriveOnline && !ChooseNetworkNode())
-                                                return;
-                                            if (m_services.driveSelection)
-                                                m_services.driveSelection();
-                                            UpdateStatusBar();
-                                        }),
+    QAction *model = pending(addCommand(QStringLiteral("Model"), int(I::DriveModel), {}, [this] { Drive_Selection_Click(); }),
                              [](const TMainFormServices &s) { return bool(s.driveSelection); });
     QAction *readDrive = addCommand(QStringLiteral("&Read from Drive"), int(I::ReadDrive), {}, {},
                                     QKeySequence(Qt::Key_F5));
@@ -232,8 +225,8 @@ void TMainForm::BuildRibbon()
     // HELP
     TRibbonTab *help = RibbonMenu->addTab(QStringLiteral("HELP"));
     TRibbonGroup *helpMenu = help->addGroup(QStringLiteral("Help Menu"));
-    m_helpContentsAction = addCommand(QStringLiteral("Help Contents"), int(I::HelpContents), {}, {},
-                                      QKeySequence(Qt::Key_F1));
+    m_helpContentsAction = addCommand(QStringLiteral("Help Contents"), int(I::HelpContents), {},
+                                      [this] { Contents1Click(); }, QKeySequence(Qt::Key_F1));
     helpMenu->addLargeButton(m_helpContentsAction);
     helpMenu->addLargeButton(addCommand(QStringLiteral("Drive Setup Examples"), int(I::Examples), {}, {},
                                         QKeySequence(Qt::ALT | Qt::Key_U)));
@@ -293,9 +286,11 @@ void TMainForm::BuildPages()
     WelcomePage->setHotSpot(3, command(QStringLiteral("PLC Editor")));
     WelcomePage->setHotSpot(4, addCommand(QStringLiteral("Help and Documentation"), int(I::HelpPage), {},
                                           [this] { ShowHelpScreen(); }));
-    auto *url = new QLabel(QStringLiteral("Click here to visit our website"));
+    auto *url = new TLink(QString::fromLatin1(MakerWebSite));
+    url->setURL(QString::fromLatin1(MakerWebSite));
     url->setToolTip(QStringLiteral("Click here to visit our website"));
-    url->setStyleSheet(QStringLiteral("color: #cfe0ff;"));
+    url->setFontColor(QColor(207, 224, 255)); // readable on the dark picture
+    url->setHoverColor(Qt::white);
     WelcomePage->setLinkWidget(url);
     MainPageControl->addWidget(WelcomePage);
 
@@ -332,7 +327,12 @@ void TMainForm::BuildPages()
     };
     for (const HelpLink &link : links) {
         QCommandLinkButton *button = linkButton(link.icon, link.title, link.description, helpPage);
-        button->setEnabled(false);
+        if (link.icon == I::HelpContents)
+            connect(button, &QCommandLinkButton::clicked, this, [this] { Contents1Click(); });
+        else if (!link.document.isEmpty())
+            connect(button, &QCommandLinkButton::clicked, this, [this, file = link.document] { OpenProgramDocument(file); });
+        else
+            button->setEnabled(false); // the update check
         helpLayout->addWidget(button);
     }
     helpLayout->addStretch(1);
@@ -362,7 +362,10 @@ void TMainForm::BuildBackstage()
     auto *helpLayout = static_cast<QVBoxLayout *>(help->layout());
     QCommandLinkButton *programHelp = linkButton(TK730Icon::HelpContents, QStringLiteral("Program Help"),
                                                  QStringLiteral("How to use K730 Desk Software."), help);
-    programHelp->setEnabled(false);
+    connect(programHelp, &QCommandLinkButton::clicked, this, [this] {
+        ShowBackstage(false);
+        Contents1Click();
+    });
     helpLayout->addWidget(programHelp);
     QCommandLinkButton *documentation = linkButton(TK730Icon::HelpPage, QStringLiteral("Documentation"),
                                                    QStringLiteral("Drive documentation and manuals."), help);
@@ -375,7 +378,9 @@ void TMainForm::BuildBackstage()
                                             QStringLiteral("Look for a newer version of this program."), help);
     update->setEnabled(false);
     helpLayout->addWidget(update);
-    auto *web = new QLabel(QStringLiteral("Visit us on the web: ") + QString::fromLatin1(MakerWebSite), help);
+    auto *web = new TLink(QStringLiteral("Visit us on the web"), help);
+    web->setURL(QString::fromLatin1(MakerWebSite));
+    web->setToolTip(QString::fromLatin1(MakerWebSite));
     web->setContentsMargins(12, 12, 0, 0);
     helpLayout->addWidget(web);
     helpLayout->addStretch(1);
@@ -385,19 +390,21 @@ void TMainForm::BuildBackstage()
     auto *aboutLayout = static_cast<QVBoxLayout *>(about->layout());
     for (const QString &line : {QStringLiteral("Professional Edition"),
                                 QStringLiteral("Version ") + QString::fromLatin1(ProgramVersionText),
-                                QStringLiteral("Copyright \u00A9 KAPO. All rights reserved."),
-                                QString::fromLatin1(MakerWebSite)}) {
+                                QStringLiteral("Copyright \u00A9 KAPO. All rights reserved.")}) {
         auto *label = new QLabel(line, about);
         label->setContentsMargins(0, 2, 0, 2);
         aboutLayout->addWidget(label);
     }
+    auto *urlLink = new TLink(QString::fromLatin1(MakerWebSite), about);
+    urlLink->setURL(QString::fromLatin1(MakerWebSite));
+    aboutLayout->addWidget(urlLink);
     aboutLayout->addStretch(1);
     BackstageView->addTab(QStringLiteral("About"), about);
 
     BackstageView->addButton(command(QStringLiteral("&New")));
     BackstageView->addButton(addCommand(QStringLiteral("Print"), int(TK730Icon::Print), {}));
     m_propertiesAction = addCommand(QStringLiteral("Properties"), int(TK730Icon::Properties),
-                                    QStringLiteral("Program Properties"));
+                                    QStringLiteral("Program Properties"), [this] { Programsetup1Click(); });
     BackstageView->addButton(m_propertiesAction);
     BackstageView->setActiveTab(BackstageView->indexOfTab(QStringLiteral("Help")));
 }
@@ -421,12 +428,18 @@ void TMainForm::BuildStatusBar()
     bar->setSizeGripEnabled(true);
     bar->setStyleSheet(QStringLiteral(
         "QStatusBar { background: #e9ecf0; border-top: 1px solid #c8ccd2; }"
-        "QStatusBar::item { border: none; }"
-        "TStatusPanel { border-right: 1px solid #c8ccd2; padding: 3px 4px; }"));
-    auto panel = [this, bar](const QString &hint) {
+        "QStatusBar::item { border: none; }"));
+    // Panels are separated by thin rules; the last one, the update notice, needs none.
+    auto panel = [this, bar](const QString &hint, bool rule = true) {
         auto *p = new TStatusPanel(this);
         p->setToolTip(hint);
         bar->addWidget(p);
+        if (rule) {
+            auto *line = new QFrame(this);
+            line->setFrameShape(QFrame::VLine);
+            line->setStyleSheet(QStringLiteral("color: #c3c8cf;"));
+            bar->addWidget(line);
+        }
         return p;
     };
     StatusPanel1 = panel(QStringLiteral("Serial communication status, click here to change"));
@@ -439,7 +452,7 @@ void TMainForm::BuildStatusBar()
     Image2 = panel(QStringLiteral("Search for parameter(s)"));
     Image2->setPixmap(K730IconPixmap(TK730Icon::Search, 16));
     Image2->setEnabled(false);
-    STATUSPANEL4 = panel(QStringLiteral("Click here to update software"));
+    STATUSPANEL4 = panel(QStringLiteral("Click here to update software"), false);
     QFont bold = STATUSPANEL4->font();
     bold.setBold(true);
     STATUSPANEL4->setFont(bold);

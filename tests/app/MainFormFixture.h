@@ -8,12 +8,14 @@
 #include "VarDrive.h"
 #include "uReg.h"
 
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include <memory>
 
 class MainFormTest : public ::testing::Test {
 protected:
+    MainFormTest() { QStandardPaths::setTestModeEnabled(true); }
     void SetUp() override
     {
         ASSERT_TRUE(m_dir.isValid());
@@ -31,6 +33,7 @@ protected:
     // Creates the main window and shows it (the first-show steps run).
     TMainForm &Show(TMainFormServices services = {})
     {
+        form.reset(); // one main window at a time
         form = std::make_unique<TMainForm>();
         form->setServices(std::move(services));
         form->show();

@@ -135,6 +135,7 @@ TEST_F(MainFormTest, UpdateNoticeBlinksUntilTheUserOpensTheDialog)
         SCOPED_TRACE(available);
         auto updates = std::make_shared<FakeUpdates>();
         updates->available = available;
+        form.reset();
         form = std::make_unique<TMainForm>();
         form->setUpdateNotifier(updates);
         form->show();
@@ -216,6 +217,8 @@ TEST_F(MainFormTest, RibbonCaptionsHintsAndShortcuts)
         EXPECT_EQ(action->shortcut().toString(), c.shortcut);
     }
     EXPECT_FALSE(main.command("Drive Auto-tuning")->isVisible());
+    for (const QToolButton *button : main.RibbonMenu->buttonsOf(main.command("Drive Auto-tuning")))
+        EXPECT_TRUE(button->isHidden());
     EXPECT_EQ(main.OLN->text(), "OFFLINE");
     EXPECT_FALSE(main.NetworkBar->isVisible()); // single-drive link
 }
@@ -223,7 +226,7 @@ TEST_F(MainFormTest, RibbonCaptionsHintsAndShortcuts)
 TEST_F(MainFormTest, CommandsWhoseScreensDoNotExistStayDisabled)
 {
     TMainForm &main = Show();
-    for (const char *caption : {"&New", "&Open", "&Save", "Save As...", "Project &Info", "&Read from Drive",
+    for (const char *caption : {"&New", "&Open", "&Save", "Save As...", "&Read from Drive",
                                 "&Write to Drive", "Modified Parameters", "Basic Startup Wizard", "E-&mail",
                                 "&Export", "Search", "Trend Recorder", "Monitor Panel", "Diagnostics",
                                 "Keypad Control", "Keypad Demo", "Open PLC Project", "PLC Editor",
@@ -287,7 +290,7 @@ TEST_F(MainFormTest, RestoreDefaultsRebuildsTheTablesAfterTheQuestion)
     EXPECT_EQ(answers.texts(), QStringList(2, "Restore program parameters to factory default values, are you sure?"));
 }
 
-TEST(RibbonTexts, TemplatesAndCaptions)
+TEST(RibbonTexts, Templates)
 {
     QAction action("old");
     SetRibbonItemTemplate(&action, "%P1% and %p2%", {"K730", "more"}, false);
@@ -297,9 +300,6 @@ TEST(RibbonTexts, TemplatesAndCaptions)
     EXPECT_EQ(action.toolTip(), "hint K730");
     EXPECT_FALSE(SetRibbonItemText(&action, "", false));
     EXPECT_FALSE(SetRibbonItemText(nullptr, "x", false));
-    EXPECT_EQ(RibbonCaption("Save &As && more"), "Save As & more");
-    EXPECT_EQ(RibbonLargeCaption("Read from Drive"), "Read from\nDrive");
-    EXPECT_EQ(RibbonLargeCaption("Restore"), "Restore");
 }
 
 TEST(WelcomePage, HotSpotsStayOnTheCentredPicture)

@@ -1,7 +1,9 @@
 #include "LoadScr.h"
 #include "MainFormFixture.h"
 #include "ModalHelper.h"
+#include "Backup2.h"
 #include "Serial.h"
+#include "WinView4.h"
 #include "SeachIt.h"
 #include "StatusPanels.h"
 
@@ -92,7 +94,7 @@ TEST_F(MainFormTest, StartupQuestionsFollow500msAfterTheFirstShow)
     while (questions.isEmpty() && !deadline.hasExpired())
         QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 50);
     ASSERT_EQ(questions.size(), 1);
-    EXPECT_TRUE(questions[0].startsWith("Is your K730 connected to this computer?\r\rMake sure"));
+    EXPECT_EQ(questions[0], DriveConnectedQuestion());
     EXPECT_FALSE(main.Timer1->isActive()); // once only
     main.Timer1Timer();
     EXPECT_EQ(questions.size(), 1);
@@ -156,16 +158,23 @@ TEST_F(MainFormTest, StartupScanSuccessOffersTheBackup)
     OptionShowWelcome = false;
     OptionStartupQuestions = true;
     OptionOfferBackup = true;
-    int backups = 0;
-    TMainFormServices services;
-    services.connectedQuestion = [](const QString &, const QString &) { return 2; };
-    services.scanDriveAndAdopt = [] { return true; };
-    services.backupQuestion = [] { return true; };
-    services.backupDriveToFile = [&] { ++backups; };
-    TMainForm &main = Show(services);
-    WhenModal<TSerialSetup>([](TSerialSetup *setup) { setup->Cancel->click(); });
-    main.Timer1Timer();
-    EXPECT_EQ(backups, 1);
+    for (bool backupWindow : {false, true}) { // the question as a stand-in, then the real window
+        SCOPED_TRACE(backupWindow);
+        int backups = 0;
+        TMainFormServices services;
+        services.connectedQuestion = [](const QString &, const QString &) { return 2; };
+        services.scanDriveAndAdopt = [] { return true; };
+        if (!backupWindow)
+            services.backupQuestion = [] { return true; };
+        services.backupDriveToFile = [&] { ++backups; };
+        StartupQuestionsDone = false;
+        TMainForm &main = Show(services);
+        WhenModal<TSerialSetup>([](TSerialSetup *setup) { setup->Cancel->click(); });
+        if (backupWindow)
+            WhenModal<TBackupView>([](TBackupView *question) { question->CloseB->click(); }); // "&Yes"
+        main.Timer1Timer();
+        EXPECT_EQ(backups, 1);
+    }
 }
 
 TEST_F(MainFormTest, CommandLineFileIsOpenedInsteadOfTheStartupQuestions)

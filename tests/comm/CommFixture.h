@@ -8,7 +8,6 @@
 #include "GaugeTr.h"
 #include "LinkView.h"
 #include "Messages.h"
-#include "ModalHelper.h"
 #include "Serial.h"
 #include "Transmit.h"
 #include "VarDrive.h"

@@ -62,6 +62,9 @@ QToolButton *makeButton(QAction *action, bool large, QWidget *parent)
     button->setDefaultAction(action);
     button->setAutoRaise(true);
     button->setFocusPolicy(Qt::NoFocus);
+    // A hidden command hides its button, as on a toolbar.
+    button->setHidden(!action->isVisible());
+    QObject::connect(action, &QAction::changed, button, [button, action] { button->setHidden(!action->isVisible()); });
     if (large) {
         button->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
         button->setIconSize(QSize(LargeIconSize, LargeIconSize));
