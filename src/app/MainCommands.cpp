@@ -391,11 +391,10 @@ void TMainCommands::CompareFiletodrive1Click()
         updateStatusBar();
         return;
     }
-    const LoadResult result = LoadProjectFile(file, false, QStringLiteral("K730 Software: "));
+    const LoadResult result = LoadProjectFile(file, false, QStringLiteral("K730 Software: "),
+                                              QStringLiteral("Read settings from K730, address: ") + AddressText());
     if (result == LoadResult::Refused)
         return;
-    if (result == LoadResult::Loaded)
-        LogActivity(QStringLiteral("Read settings from K730, address: ") + AddressText());
     updateStatusBar();
     AddRecentDocument(file);
     ShowBusyText(QString());

@@ -88,14 +88,17 @@ public:
 
 private:
     enum class LoadResult { Loaded, Refused, Failed };
-    LoadResult LoadProjectFile(const QString &fileName, bool keepFileName, const QString &captionPrefix);
+    // Reads the file's header, adopts its drive type and reads its values; anything but
+    // Loaded leaves the program as it was (selection, values, names, CurrentFileName).
+    LoadResult LoadProjectFile(const QString &fileName, bool keepFileName, const QString &captionPrefix,
+                               const QString &logText);
     bool AdoptDriveType(int softwareVersion, int modelCode);
     bool GoOnlineForCommand(const QString &offlineText);
     bool ReadAll();
     bool WriteAll();
     bool CompareWithDrive();
     void AfterLoadOptions(bool showOverview);
-    bool OpenNamedProject(const QString &fileName, bool addToRecent, const QString &captionPrefix);
+    bool OpenNamedProject(const QString &fileName);
     void OpenPlcFile(const QString &fileName);
     QString AskOpen(const QString &filter, const QString &title);
 

@@ -21,6 +21,11 @@ const QString PlcExtension = QStringLiteral("K730PLC");
 const QString OpeningText = QStringLiteral("Opening K730 File...");
 const QString SoftwareCaption = QStringLiteral("K730 Software: ");
 
+QString OpenFileLog(const QString &fileName)
+{
+    return QStringLiteral("Open File: ") + fileName;
+}
+
 bool IsPlcFile(const QString &fileName)
 {
     return QFileInfo(fileName).suffix() == PlcExtension;
@@ -83,7 +88,7 @@ QString TMainCommands::AskOpen(const QString &filter, const QString &title)
 }
 
 TMainCommands::LoadResult TMainCommands::LoadProjectFile(const QString &fileName, bool keepFileName,
-                                                         const QString &captionPrefix)
+                                                         const QString &captionPrefix, const QString &logText)
 {
     const TProgramSnapshot before;
     if (!ReadProjectFile(fileName, ParameterList, false)) {
@@ -103,7 +108,7 @@ TMainCommands::LoadResult TMainCommands::LoadProjectFile(const QString &fileName
     AdoptDriveSettings();
     ProjectModified = false;
     CurrentFileName = keepFileName ? fileName : QString();
-    LogActivity(QStringLiteral("Open File: ") + fileName);
+    LogActivity(logText);
     if (UserInformation)
         UserInformation->FillProjectInformationForm();
     if (m_access.setCaption)
@@ -205,7 +210,7 @@ bool TMainCommands::OpenProject()
         updateStatusBar();
         return true;
     }
-    const LoadResult result = LoadProjectFile(file, true, QStringLiteral("K730 Desk Software: "));
+    const LoadResult result = LoadProjectFile(file, true, QStringLiteral("K730 Desk Software: "), OpenFileLog(file));
     if (result == LoadResult::Refused)
         return false;
     updateStatusBar();
@@ -216,7 +221,7 @@ bool TMainCommands::OpenProject()
     return true;
 }
 
-bool TMainCommands::OpenNamedProject(const QString &fileName, bool addToRecent, const QString &captionPrefix)
+bool TMainCommands::OpenNamedProject(const QString &fileName)
 {
     ShowBusyText(OpeningText);
     if (!QFileInfo::exists(fileName)) {
@@ -232,28 +237,24 @@ bool TMainCommands::OpenNamedProject(const QString &fileName, bool addToRecent, 
         updateStatusBar();
         return false;
     }
-    const LoadResult result = LoadProjectFile(fileName, true, captionPrefix);
+    const LoadResult result = LoadProjectFile(fileName, true, SoftwareCaption, OpenFileLog(fileName));
     CommandLineFileExists = false;
     if (result == LoadResult::Refused)
         return false;
     updateStatusBar();
-    if (result == LoadResult::Loaded) {
-        if (addToRecent)
-            AddRecentDocument(fileName);
+    if (result == LoadResult::Loaded)
         AfterLoadOptions(OptionOverviewAfterLoad);
-    }
     return true;
 }
 
 bool TMainCommands::OpenFile(const QString &fileName)
 {
-    // Opening from the list moves the project to the top again.
-    return OpenNamedProject(fileName, true, SoftwareCaption);
+    return OpenNamedProject(fileName);
 }
 
 void TMainCommands::OpenFileByName(const QString &fileName)
 {
-    OpenNamedProject(fileName, false, SoftwareCaption);
+    OpenNamedProject(fileName);
 }
 
 bool TMainCommands::LoadBackupfile1Click()
@@ -265,7 +266,7 @@ bool TMainCommands::LoadBackupfile1Click()
         updateStatusBar();
         return false;
     }
-    const LoadResult result = LoadProjectFile(file, false, SoftwareCaption);
+    const LoadResult result = LoadProjectFile(file, false, SoftwareCaption, OpenFileLog(file));
     updateStatusBar();
     if (result != LoadResult::Loaded)
         return false;
