@@ -50,6 +50,25 @@ QString DefaultProjectFolder()
     return QFileInfo(probe).absolutePath();
 }
 
+TMainWindowAccess MainFormAccess(TMainForm *form)
+{
+    TMainWindowAccess access;
+    access.updateStatusBar = [form] { form->UpdateStatusBar(); };
+    access.chooseNetworkNode = [form] { return form->ChooseNetworkNode(); };
+    access.communicationSetup = [form] { form->SerialSetup1Click(); };
+    access.showParameterPage = [form] { form->ShowParametersScreen(); };
+    access.showWelcomePage = [form] { form->ShowWelcomeScreen(); };
+    access.setCaption = [form](const QString &caption) { form->setWindowTitle(caption); };
+    access.driveSelection = [form] {
+        if (form->services().driveSelection)
+            return form->services().driveSelection();
+        CtrlMeth()->exec();
+        return !SelectionCancelled;
+    };
+    access.dialogParent = [form] { return static_cast<QWidget *>(form); };
+    return access;
+}
+
 TMainCommands::TMainCommands(TMainWindowAccess access)
     : m_access(std::move(access))
 {

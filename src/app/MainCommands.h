@@ -35,6 +35,12 @@ struct TMainWindowAccess {
     std::function<QWidget *()> dialogParent;
 };
 
+class TMainForm;
+// What the main window lends the commands: status bar, node choice, Communication Setup,
+// pages, caption, selection dialog and dialog parent. The overview entries stay unset
+// until the parameter overview exists.
+TMainWindowAccess MainFormAccess(TMainForm *form);
+
 // Default folder of backups and of a new project's first save.
 QString DefaultProjectFolder();
 

@@ -1,0 +1,41 @@
+// The commands on the real main window: its Communication Setup, status bar and pages.
+#include "MainCommands.h"
+#include "MainFormFixture.h"
+#include "ModalHelper.h"
+#include "SaveFileDialog.h"
+#include "Serial.h"
+#include "StatusPanels.h"
+
+#include <QPushButton>
+#include <QStackedWidget>
+
+TEST_F(MainFormTest, ReadAllOfflineGoesThroughTheWindowsCommunicationSetup)
+{
+    TMainForm &main = Show();
+    TMainCommands commands(MainFormAccess(&main));
+    bool setupShown = false;
+    WhenModal<TSerialSetup>([&](TSerialSetup *setup) {
+        setupShown = true;
+        setup->Cancel->click();
+    });
+    answers.clear();
+    commands.Readsettingsfromdrive1Click();
+    EXPECT_TRUE(setupShown);
+    EXPECT_TRUE(answers.texts().contains(
+        QStringLiteral("You are currently offline, please go online to read all parameters from the K730.")));
+    EXPECT_EQ(BusyCount, 0);
+}
+
+TEST_F(MainFormTest, OpenedProjectNamesTheWindow)
+{
+    TMainForm &main = Show();
+    TMainCommands commands(MainFormAccess(&main));
+    ScopedSaveFileAnswerer save;
+    const QString path = m_dir.filePath(QStringLiteral("pump.K730Proj"));
+    save.answer(path);
+    answers.answer(MessageButton::No); // project information
+    ASSERT_TRUE(commands.SaveProjectAs());
+    EXPECT_EQ(main.StatusPanel1->text(), QStringLiteral(" OFFLINE, SINGLE"));
+    EXPECT_TRUE(commands.OpenFile(path));
+    EXPECT_EQ(main.windowTitle(), QStringLiteral("K730 Software: pump.K730Proj"));
+}
