@@ -298,3 +298,21 @@ TEST_F(MainCommandsTest, ReadingAnotherDriveTypeOffersToSaveFirst)
     EXPECT_EQ(DriveModelCode, 201);
     ExpectProgramEqualsDrive(sim);
 }
+
+TEST_F(MainCommandsTest, ABackupOfAnotherModelHoldsTheDrivesValues)
+{
+    StartDrive(Transport::Tcp, {QStringLiteral("--node"), QStringLiteral("1:201:1870")});
+    GoOnline();
+    const int accel = Acceleration();
+    Command(QStringLiteral("set 1 %1 234").arg(ParameterList[accel]->PRMADDR));
+    ScopedSaveFileAnswerer save;
+    save.answer(FilePath("BACKUP"));
+    answers.answer(MessageButton::No); // project information
+    commands.BackupDriveToFile();
+    EXPECT_EQ(DriveModelCode, 201);
+    EXPECT_EQ(Program(accel), Currency::fromDouble(23.4));
+    QFile file(FilePath("BACKUP.K7B"));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QString text = QString::fromLatin1(file.readAll());
+    EXPECT_TRUE(text.contains(QStringLiteral("=23.4;"))) << text.left(600).toStdString();
+}
