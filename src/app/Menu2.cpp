@@ -153,6 +153,8 @@ void TMainForm::setServices(TMainFormServices services)
 void TMainForm::setUpdateNotifier(std::shared_ptr<TUpdateNotifier> notifier)
 {
     m_updateNotifier = std::move(notifier);
+    if (m_checkForUpdatesAction)
+        m_checkForUpdatesAction->setEnabled(m_updateNotifier != nullptr);
 }
 
 void TMainForm::refreshCommandStates()

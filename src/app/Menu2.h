@@ -214,6 +214,7 @@ private:
     };
     QList<PendingCommand> m_pending;
     QAction *m_welcomeAction = nullptr;
+    QAction *m_checkForUpdatesAction = nullptr;
     QAction *m_parametersAction = nullptr;
     QAction *m_helpPageAction = nullptr;
     QAction *m_helpContentsAction = nullptr;

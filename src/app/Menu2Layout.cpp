@@ -231,7 +231,10 @@ void TMainForm::BuildRibbon()
     helpMenu->addLargeButton(addCommand(QStringLiteral("Drive Setup Examples"), int(I::Examples), {}, {},
                                         QKeySequence(Qt::ALT | Qt::Key_U)));
     helpMenu->addSeparator();
-    helpMenu->addLargeButton(addCommand(QStringLiteral("Check for updates"), int(I::Update), {}));
+    m_checkForUpdatesAction = addCommand(QStringLiteral("Check for updates"), int(I::Update), {},
+                                         [this] { CheckforUpdatesClick(); });
+    m_checkForUpdatesAction->setEnabled(false); // until the update component is installed
+    helpMenu->addLargeButton(m_checkForUpdatesAction);
     addActiveView(help);
 
     // Quick-access toolbar: the "Save" there stays disabled, as the Project group's is the
