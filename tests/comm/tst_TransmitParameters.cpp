@@ -24,7 +24,6 @@ protected:
         OptionConfirmDriveChange = false;
         OptionStandardSoftware = false;
         TransmitKvaIndependentOnly = false;
-        SetDriveScan({});
         CommTest::TearDown();
     }
 
@@ -346,7 +345,6 @@ struct CheckCase {
 
 const QString VersionRefused = "Software Version does not match Software Version selected in Program. Use K730 "
                                "setup to change Software Version.";
-const QString VersionQuestion = "Software Version does not match Software Version selected in program. Proceed anyway?";
 const QString ModelQuestion = "The K730 model connected does not match the model selected in program."
                               + QString(QChar(13)) + "Transmit non-KVA dependent parameters only?";
 const QString ModelWarning = "Please take into account that certain parameters (e.g. motor related parameters are "
@@ -375,10 +373,10 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         CheckCase{"Same", "1:1205:1870", 1870, false, {}, true, {}, false},
         CheckCase{"OlderVersion", "1:1205:1860", 1870, false, {}, false, {VersionRefused}, false},
-        CheckCase{"NewerVersionBeyond130", "1:1205:1880", 1870, false, {}, false, {VersionRefused}, false},
+        CheckCase{"NewerVersionBeyond130", "1:1205:1870", 1860, false, {}, false, {VersionRefused}, false},
+        CheckCase{"VersionNotInTheList", "1:1205:1880", 1870, false, {}, false,
+                  {"Software Version not supported by program."}, false},
         CheckCase{"StandardSoftwareSkipsTheVersion", "1:1205:1860", 1870, true, {}, true, {}, false},
-        CheckCase{"NewerSmallVersionNo", "1:1205:100", 0, false, {MessageButton::No}, false, {VersionQuestion}, false},
-        CheckCase{"NewerSmallVersionYes", "1:1205:100", 0, false, {MessageButton::Yes}, true, {VersionQuestion}, false},
         CheckCase{"OtherModelAbort", "1:401:1870", 1870, false, {MessageButton::Abort}, false, {ModelQuestion}, false},
         CheckCase{"OtherModelYesAbort", "1:401:1870", 1870, false, {MessageButton::Yes, MessageButton::Abort}, false,
                   {ModelQuestion, ModelWarning}, false},
