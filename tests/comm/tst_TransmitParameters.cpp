@@ -204,6 +204,31 @@ TEST_F(TransmitTest, ASingleParameterIsOneFunction16Frame)
     }
 }
 
+TEST_F(TransmitTest, AnItemOfTwoRegistersGoesInOneRequest)
+{
+    Online();
+    const int accel = ByTitle("Acceleration Time 1");
+    ASSERT_EQ(ParameterList[accel + 1]->PRMADDR, ParameterList[accel]->PRMADDR + 1);
+    ParameterList[accel + 1]->IsContinuation = true;
+    ASSERT_TRUE(TransmitSingleParameter(ParameterList, accel, ValueColumn));
+    const QList<LoggedRequest> requests = Requests();
+    ASSERT_EQ(requests.size(), 2);
+    EXPECT_EQ(requests[1].function, 16);
+    EXPECT_EQ(requests[1].first, ParameterList[accel]->PRMADDR);
+    EXPECT_EQ(requests[1].count, 2);
+    ParameterList[accel + 1]->IsContinuation = false;
+}
+
+TEST_F(TransmitTest, ASingleWriteAsksForItsOwnConfirmation)
+{
+    Online();
+    OptionConfirmDriveChange = true;
+    answers.answer(MessageButton::Cancel);
+    EXPECT_FALSE(TransmitSingleParameter(ParameterList, ByTitle("Acceleration Time 1"), ValueColumn));
+    EXPECT_EQ(answers.texts(), QStringList{"Change K730 parameter value?"});
+    EXPECT_TRUE(sim.requestLog().isEmpty());
+}
+
 TEST_F(TransmitTest, WhileTheMotorRunsOnlyRunningParametersAreWritten)
 {
     Online();
