@@ -2,6 +2,7 @@
 
 #include "DriveSize.h"
 #include "Fatal.h"
+#include "MainServices.h"
 #include "Menu2.h"
 #include "ZorAutoUpdate.h"
 #include "MessageBoxes.h"
@@ -176,6 +177,7 @@ int RunK730Desk(int argc, char **argv)
         // Program Properties' part of the start: the options, before any screen is used.
         LoadProgramOptions();
         InstallProjectInfoEditor();
+        InstallMainFormServices(mainForm);
         InitAutoUpdate(&mainForm);
         mainForm.setUpdateNotifier(MakeAutoUpdateNotifier());
         ApplicationStarted = true;
