@@ -1,0 +1,137 @@
+// Project information dialog.
+
+#include "UserInfo.h"
+
+#include "FileDrive.h"
+#include "VarDrive.h"
+
+#include <QFormLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+bool ProjectInfoCancelled = false;
+bool ProjectInfoViewOnly = false;
+TUserInformation *UserInformation = nullptr;
+
+TUserInformation::TUserInformation(QWidget *parent)
+    : QDialog(parent)
+    , ProjectName(new QLineEdit(this))
+    , username(new QLineEdit(this))
+    , USERBLOCK(new QPlainTextEdit(this))
+    , F3OK(new QPushButton(tr("&Accept"), this))
+    , ESCCANCEL(new QPushButton(tr("&Cancel"), this))
+    , CloseB(new QPushButton(tr("&Close"), this))
+{
+    setWindowTitle(QStringLiteral("Project Information"));
+    setObjectName(QStringLiteral("UserInformation"));
+    ProjectName->setObjectName(QStringLiteral("ProjectName"));
+    username->setObjectName(QStringLiteral("username"));
+    USERBLOCK->setObjectName(QStringLiteral("USERBLOCK"));
+    USERBLOCK->setLineWrapMode(QPlainTextEdit::NoWrap);
+    F3OK->setToolTip(QStringLiteral("Accept user information"));
+    ESCCANCEL->setToolTip(QStringLiteral("Discard changes"));
+    CloseB->setToolTip(QStringLiteral("Close user information screen"));
+    F3OK->setDefault(true);
+
+    auto *form = new QFormLayout;
+    form->addRow(new QLabel(QStringLiteral("Project Name"), this), ProjectName);
+    form->addRow(new QLabel(QStringLiteral("User Name"), this), username);
+    auto *buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(F3OK);
+    buttons->addWidget(ESCCANCEL);
+    buttons->addWidget(CloseB);
+    auto *layout = new QVBoxLayout(this);
+    layout->addLayout(form);
+    layout->addWidget(new QLabel(QStringLiteral("Information"), this));
+    layout->addWidget(USERBLOCK);
+    layout->addLayout(buttons);
+
+    connect(F3OK, &QPushButton::clicked, this, &TUserInformation::OKBTNClick);
+    connect(CloseB, &QPushButton::clicked, this, &TUserInformation::OKBTNClick);
+    connect(ESCCANCEL, &QPushButton::clicked, this, &TUserInformation::CANCELClick);
+    connect(USERBLOCK, &QPlainTextEdit::textChanged, this, &TUserInformation::limitMemo);
+}
+
+void TUserInformation::limitMemo()
+{
+    const QString text = USERBLOCK->toPlainText();
+    if (text.size() <= ProjectInfoMaxCharacters)
+        return;
+    USERBLOCK->setPlainText(text.left(ProjectInfoMaxCharacters));
+    USERBLOCK->moveCursor(QTextCursor::End);
+}
+
+void TUserInformation::FillProjectInformationForm()
+{
+    QStringList lines;
+    for (const INFO_REC &line : ProjectInfoLines)
+        lines << line.LINE;
+    USERBLOCK->setPlainText(lines.join(QLatin1Char('\n')));
+    USERBLOCK->moveCursor(QTextCursor::Start);
+    ProjectName->setText(CurrentProjectName);
+    username->setText(CurrentUserName);
+}
+
+bool TUserInformation::StoreProjectInformation()
+{
+    const QStringList memo = USERBLOCK->toPlainText().split(QLatin1Char('\n'));
+    bool changed = CurrentProjectName != ProjectName->text() || CurrentUserName != username->text();
+    for (int i = 0; i < ProjectInfoLineCount; ++i) {
+        const QString line = i < memo.size() ? memo[i] : QString();
+        changed = changed || ProjectInfoLines[size_t(i)].LINE != line;
+        ProjectInfoLines[size_t(i)].LINE = line;
+    }
+    CurrentProjectName = ProjectName->text();
+    CurrentUserName = username->text();
+    return changed;
+}
+
+void TUserInformation::showEvent(QShowEvent *event)
+{
+    ProjectInfoCancelled = true;
+    FillProjectInformationForm();
+    F3OK->setVisible(!ProjectInfoViewOnly);
+    ESCCANCEL->setVisible(!ProjectInfoViewOnly);
+    CloseB->setVisible(ProjectInfoViewOnly);
+    // Viewing only: nothing can be changed, so Close has nothing to store.
+    ProjectName->setReadOnly(ProjectInfoViewOnly);
+    username->setReadOnly(ProjectInfoViewOnly);
+    USERBLOCK->setReadOnly(ProjectInfoViewOnly);
+    setWindowTitle(QStringLiteral("Project Information"));
+    QDialog::showEvent(event);
+}
+
+void TUserInformation::OKBTNClick()
+{
+    ProjectInfoCancelled = false;
+    if (!ProjectInfoViewOnly && StoreProjectInformation())
+        ProjectModified = true;
+    accept();
+}
+
+void TUserInformation::CANCELClick()
+{
+    ProjectInfoCancelled = true;
+    reject();
+}
+
+bool EditProjectInformation(QWidget *parent)
+{
+    ProjectInfoViewOnly = false;
+    if (UserInformation) {
+        UserInformation->exec();
+    } else {
+        TUserInformation dialog(parent);
+        dialog.exec();
+    }
+    return !ProjectInfoCancelled;
+}
+
+void InstallProjectInfoEditor()
+{
+    SetProjectInfoEditor([] { return EditProjectInformation(); });
+}
