@@ -1,17 +1,17 @@
 #include "PrmReport.h"
 
 #include "OutlookMail.h"
-#include "Messages.h"
 #include "VarDriveTexts.h"
 
 #include <QColor>
 
 const char *const kParameterReportFooter = "KAPO K730 Desk Software - Parameter Report";
-const char *const kMailFailedText = "The e-mail program could not be opened.";
 
 namespace {
 
-constexpr double kPageWidth = 740;  // Letter less 10 mm margins, report units
+// Letter less 10 mm margins, report units; the comparison prints across the page.
+constexpr double kPortraitWidth = 740;
+constexpr double kLandscapeWidth = 980;
 constexpr double kRowHeight = 17;
 const QColor kMarkRed(0xFF, 0x00, 0x00);
 const QColor kStripe(0xC0, 0xC0, 0xC0);      // silver
@@ -37,91 +37,105 @@ QList<Column> ColumnsOf(uint8_t mode)
 {
     switch (mode) {
     case ofmComparison:
-        return {{"ParameterLabel", "\nParameter", "PrmNumberField", 44},
-                {"TitleLabel", "\n", "TitleField", 190},
-                {"ValueLabel", "Program\nSetting", "ValueField", 84},
-                {"InfoLabel", "Program\nInformation", "InfoField", 132},
-                {"Info2ValueLabel", "K730\nSetting", "DriveValueField", 84},
-                {"Info2Label", "K730\nSetting Info", "Info2Field", 132},
-                {"Value2Label", "Default\nSetting", "Value2Field", 74}};
+        return {{"ParameterLabel", "\nParameter", "PrmNumberField", 48},
+                {"TitleLabel", "\n", "TitleField", 290},
+                {"ValueLabel", "Program\nSetting", "ValueField", 96},
+                {"InfoLabel", "Program\nInformation", "InfoField", 180},
+                {"Info2ValueLabel", "K730\nSetting", "DriveValueField", 96},
+                {"Info2Label", "K730\nSetting Info", "Info2Field", 180},
+                {"Value2Label", "Default\nSetting", "Value2Field", 90}};
     case ofmModified:
         return {{"ParameterLabel", "\nParameter", "PrmNumberField", 44},
-                {"TitleLabel", "\n", "TitleField", 296},
-                {"ValueLabel", "\nValue", "ValueField", 120},
+                {"TitleLabel", "\n", "TitleField", 300},
+                {"ValueLabel", "\nValue", "ValueField", 116},
                 {"InfoLabel", "\nInformation", "InfoField", 280}};
     default:
         return {{"ParameterLabel", "\nParameter", "PrmNumberField", 44},
-                {"TitleLabel", "\n", "TitleField", 246},
-                {"ValueLabel", "\nValue", "ValueField", 110},
-                {"InfoLabel", "\nInformation", "InfoField", 240},
-                {"Value2Label", "Default\nSetting", "Value2Field", 100}};
+                {"TitleLabel", "\n", "TitleField", 262},
+                {"ValueLabel", "\nValue", "ValueField", 96},
+                {"InfoLabel", "\nInformation", "InfoField", 242},
+                {"Value2Label", "Default\nSetting", "Value2Field", 96}};
     }
 }
 
-void AddTitleBand(ZorReport &report, bool comparison)
+double PageWidthOf(uint8_t mode) { return mode == ofmComparison ? kLandscapeWidth : kPortraitWidth; }
+
+void AddTitleBand(ZorReport &report, bool comparison, double pageWidth)
 {
+    const double half = pageWidth / 2;
     ZorReportBand &title = report.addBand(ZorBandKind::ReportTitle, 206);
     ZorReportObject &caption = title.addText("ReportTitle", {0, 0, 480, 28}, "Parameter Overview", true);
     caption.fontSize = 15;
-    ZorReportObject &date = title.addText("Date", {480, 0, 260, 28}, "[<Date>] [<Time>]", true);
+    ZorReportObject &date = title.addText("Date", {pageWidth - 260, 0, 260, 28}, "[<Date>] [<Time>]", true);
     date.fields = true;
     date.alignment = Qt::AlignRight | Qt::AlignVCenter;
-    title.addLine("Line1", {0, 32}, {kPageWidth, 32}, 1.5);
-    title.addShape("ProgramBox", {0, 38, kPageWidth, 56}, {}, true);
+    title.addLine("Line1", {0, 32}, {pageWidth, 32}, 1.5);
+    title.addShape("ProgramBox", {0, 38, pageWidth, 56}, {}, true);
     title.addText("Memo14", {6, 40, 360, 18}, "Program (K730 Selected / Connected):", true);
     title.addText("SeriesLabel", {6, 58, 110, 16}, "Series:");
     title.addText("ModelNumber", {116, 58, 250, 16});
     title.addText("FirmwareLabel", {6, 74, 110, 16}, "Firmware Version:");
     title.addText("SoftwareVersion", {116, 74, 250, 16});
     if (comparison) {
-        title.addText("DRIVECOMPARELABEL", {380, 40, 200, 18}, "Compare to:", true);
-        title.addText("SeriesLabel2", {380, 58, 110, 16}, "Series:");
-        title.addText("ModelNumber2", {490, 58, 246, 16});
-        title.addText("FirmwareLabel2", {380, 74, 110, 16}, "Firmware Version:");
-        title.addText("SoftwareVersion2", {490, 74, 246, 16});
+        title.addText("DRIVECOMPARELABEL", {half, 40, 200, 18}, "Compare to:", true);
+        title.addText("SeriesLabel2", {half, 58, 110, 16}, "Series:");
+        title.addText("ModelNumber2", {half + 110, 58, half - 114, 16});
+        title.addText("FirmwareLabel2", {half, 74, 110, 16}, "Firmware Version:");
+        title.addText("SoftwareVersion2", {half + 110, 74, half - 114, 16});
     }
     title.addText("ProjectLabel", {0, 100, 60, 18}, "Project:", true);
     title.addText("ProjectName", {60, 100, 310, 18});
-    title.addText("UserLabel", {380, 100, 50, 18}, "User:", true);
-    title.addText("UserName", {430, 100, 306, 18});
-    title.addLine("Line2", {0, 122}, {kPageWidth, 122});
-    title.addShape("InfoBox", {0, 128, kPageWidth, 70}, {}, true);
+    title.addText("UserLabel", {half, 100, 50, 18}, "User:", true);
+    title.addText("UserName", {half + 50, 100, half - 54, 18});
+    title.addLine("Line2", {0, 122}, {pageWidth, 122});
+    title.addShape("InfoBox", {0, 128, pageWidth, 70}, {}, true);
     title.addText("InfoHeading", {6, 130, 200, 16}, "Information", true);
-    ZorReportObject &info = title.addText("UserInfo", {6, 146, 728, 48});
+    ZorReportObject &info = title.addText("UserInfo", {6, 146, pageWidth - 12, 48});
     info.wordWrap = true;
     info.stretch = true;
     info.alignment = Qt::AlignLeft | Qt::AlignTop;
 }
 
-void AddRowBands(ZorReport &report, const QList<Column> &columns)
+void AddRowBands(ZorReport &report, const QList<Column> &columns, double width)
 {
+    // Each band is filled before the next is added: adding a band may move the others.
     ZorReportBand &header = report.addBand(ZorBandKind::PageHeader, 36);
-    header.addShape("HeaderFrame", {0, 0, kPageWidth, 32}, {}, true);
-    ZorReportBand &data = report.addBand(ZorBandKind::Data, kRowHeight);
-    data.addShape("Stripe", {0, 0, kPageWidth, kRowHeight}, {});
+    header.addShape("HeaderFrame", {0, 0, width, 32}, {}, true);
     double left = 0;
-    for (const Column &c : columns) {
-        ZorReportObject &label = header.addText(c.label, {left + 2, 1, c.width - 4, 30}, c.caption, true);
+    for (int i = 0; i < columns.size(); ++i) {
+        const Column &c = columns[i];
+        left += c.width;
+        if (qstrcmp(c.caption, "\n") == 0)
+            continue;  // the label before runs over this column
+        double labelWidth = c.width;
+        for (int j = i + 1; j < columns.size() && qstrcmp(columns[j].caption, "\n") == 0; ++j)
+            labelWidth += columns[j].width;
+        ZorReportObject &label = header.addText(c.label, {left - c.width + 2, 1, labelWidth - 4, 30}, c.caption, true);
         label.alignment = Qt::AlignLeft | Qt::AlignBottom;
+    }
+    ZorReportBand &data = report.addBand(ZorBandKind::Data, kRowHeight);
+    data.addShape("Stripe", {0, 0, width, kRowHeight}, {});
+    left = 0;
+    for (const Column &c : columns) {
         ZorReportObject &field = data.addText(c.field, {left + 2, 0, c.width - 4, kRowHeight});
         field.fontSize = 8;
         left += c.width;
     }
 }
 
-void AddFooterBand(ZorReport &report)
+void AddFooterBand(ZorReport &report, double pageWidth)
 {
     ZorReportBand &footer = report.addBand(ZorBandKind::PageFooter, 26);
-    footer.addLine("FooterLine", {0, 4}, {kPageWidth, 4});
+    footer.addLine("FooterLine", {0, 4}, {pageWidth, 4});
     footer.addText("PrintFooter", {0, 6, 500, 18}, {}, true);
-    ZorReportObject &page = footer.addText("PageNumber", {540, 6, 200, 18}, "[Page#]/[TotalPages#]", true);
+    ZorReportObject &page = footer.addText("PageNumber", {pageWidth - 200, 6, 200, 18}, "[Page#]/[TotalPages#]", true);
     page.fields = true;
     page.alignment = Qt::AlignRight | Qt::AlignVCenter;
 }
 
 QList<ZorTextRun> Plain(const QString &text) { return {{text, false, false, {}}}; }
 
-void FillDataObject(ZorReportObject &o, const TParameterReportRow &row, int line)
+void FillDataObject(ZorReportObject &o, const TParameterReportRow &row, int line, double pageWidth)
 {
     const QString name = o.name;
     if (name == QLatin1String("Stripe")) {
@@ -132,7 +146,7 @@ void FillDataObject(ZorReportObject &o, const TParameterReportRow &row, int line
     if (row.heading) {
         if (name == QLatin1String("PrmNumberField")) {
             o.runs = {{row.title, true, true, {}}};
-            o.rect.setWidth(kPageWidth - 4); // the heading runs over the row
+            o.rect.setWidth(pageWidth - 4); // the heading runs over the row
         } else {
             o.visible = false;
         }
@@ -268,14 +282,18 @@ TParameterReportData CurrentParameterReportData(uint8_t mode, const QString &sea
 void BuildParameterReport(ZorReport &report, const TParameterReportData &data)
 {
     const bool comparison = data.mode == ofmComparison;
-    AddTitleBand(report, comparison);
-    AddRowBands(report, ColumnsOf(data.mode));
-    AddFooterBand(report);
+    const double width = PageWidthOf(data.mode);
+    if (comparison)
+        report.setPageSize(QPageSize(QSizeF(279.4, 215.9), QPageSize::Millimeter, QStringLiteral("Letter landscape"),
+                                     QPageSize::ExactMatch));
+    AddTitleBand(report, comparison, width);
+    AddRowBands(report, ColumnsOf(data.mode), width);
+    AddFooterBand(report, width);
     report.setDataRowCount(int(data.rows.size()));
-    report.setBeforePrint([&data](ZorReportObject &o, const ZorPrintContext &context) {
+    report.setBeforePrint([&data, width](ZorReportObject &o, const ZorPrintContext &context) {
         if (context.band == ZorBandKind::Data) {
             if (context.row >= 0 && context.row < data.rows.size())
-                FillDataObject(o, data.rows[context.row], context.row);
+                FillDataObject(o, data.rows[context.row], context.row, width);
             return;
         }
         const QString name = o.name;
@@ -330,11 +348,7 @@ ZorReportResult MailParameterReport(const TParameterReportData &data, ZorReportA
     ZorReportResult result = CreateReportAttachment(ParameterReport(data), ReportBaseName(ZorReportKind::Parameters), attachment);
     if (!result)
         return result;
+    // The mail sender tells the user itself when the mail program fails.
     const int code = SendMapiMail(QString(), QString(), attachment.path());
-    if (code != MailSuccess) {
-        const QString text = QString::fromLatin1(kMailFailedText) + QLatin1Char('\n') + MapiResultText(code);
-        ShowMessageDialog(text, MessageKind::Error);
-        return ZorReportResult::failure(text);
-    }
-    return result;
+    return code == MailSuccess ? result : ZorReportResult::failure(MapiResultText(code));
 }

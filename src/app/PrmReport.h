@@ -49,7 +49,7 @@ TParameterReportData CurrentParameterReportData(uint8_t mode, const QString &sea
 void BuildParameterReport(ZorReport &report, const TParameterReportData &data);
 
 // The commands. The mail exports the PDF into attachment (kept until the next mail) and
-// hands it to the mail client; a mail client that cannot be started is reported.
+// hands it to the mail client; the mail sender reports a mail client that fails.
 ZorReportResult PreviewParameterReport(const TParameterReportData &data, QWidget *parent);
 ZorReportResult PrintParameterReport(const TParameterReportData &data, QWidget *parent);
 ZorReportResult ExportParameterReport(const TParameterReportData &data, ZorExportFormat format, QWidget *parent,
@@ -57,4 +57,3 @@ ZorReportResult ExportParameterReport(const TParameterReportData &data, ZorExpor
 ZorReportResult MailParameterReport(const TParameterReportData &data, ZorReportAttachment &attachment);
 
 extern const char *const kParameterReportFooter;
-extern const char *const kMailFailedText;
