@@ -169,12 +169,15 @@ std::bitset<80> DependencyBits(const std::array<TDependencyIndex, 2> &serves)
 
 } // namespace
 
+Currency ModelRatedCurrent(int modelIndex)
+{
+    return Fx(RatedCurrent[size_t((modelIndex >= 1 && modelIndex <= MaxDriveModelCount) ? modelIndex - 1 : 0)]);
+}
+
 void BuildSignalTable(uint8_t mode)
 {
     StartSignalRegistration();
-    const int modelIndex = DriveModelIndexFromCode(DriveModelCode, 1);
-    const double ratedCurrent =
-        RatedCurrent[size_t((modelIndex >= 1 && modelIndex <= MaxDriveModelCount) ? modelIndex - 1 : 0)];
+    const double ratedCurrent = ModelRatedCurrent(DriveModelIndexFromCode(DriveModelCode, 1)).toDouble();
     DependencySignalMap[deiNone] = 0;
     for (int i = FirstSignalDependency; i <= LastSignalDependency; ++i)
         DependencySignalMap[size_t(i)] = -1;

@@ -16,5 +16,8 @@ void AddSignalOption(DESC_REC &desc, const QString &text, uint8_t enabled1, uint
                      uint8_t enabled3, uint8_t enabled4, uint16_t value, const QString &ext,
                      int units);
 
+// Rated output current of a drive model (1-based model-list index; others: the first model).
+Currency ModelRatedCurrent(int modelIndex);
+
 inline constexpr int CompiledSignalCount = 33;
 inline constexpr uint16_t SignalBaseAddress = 62;

@@ -111,6 +111,9 @@ TEST_F(DriveSimRegisters, CountsBeyondAFrameAnswerIllegalDataValue)
 
 TEST_F(DriveSimRegisters, ResetRegisterRestoresTheDefaults)
 {
+    uint16_t defaults[2] = {};
+    ASSERT_EQ(modbus_read_registers(client, 0x0101, 2, defaults), 2);
+    const uint16_t resetDefault = sim.reg(1, 3336);
     for (uint16_t code : {uint16_t(1150), uint16_t(1160)}) {
         const uint16_t values[] = {11, 22};
         ASSERT_EQ(modbus_write_registers(client, 0x0101, 2, values), 2);
@@ -118,9 +121,9 @@ TEST_F(DriveSimRegisters, ResetRegisterRestoresTheDefaults)
         ASSERT_EQ(modbus_write_registers(client, 3336, 1, &code), 1);
         uint16_t read[2] = {9, 9};
         ASSERT_EQ(modbus_read_registers(client, 0x0101, 2, read), 2);
-        EXPECT_EQ(read[0], 0);
-        EXPECT_EQ(read[1], 0);
-        EXPECT_EQ(sim.reg(1, 3336), 0);
+        EXPECT_EQ(read[0], defaults[0]);
+        EXPECT_EQ(read[1], defaults[1]);
+        EXPECT_EQ(sim.reg(1, 3336), resetDefault);
         EXPECT_EQ(sim.reg(1, 3328), 1205);
         EXPECT_EQ(sim.reg(1, 3329), 1870);
     }

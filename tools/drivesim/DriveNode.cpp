@@ -1,5 +1,11 @@
 #include "DriveNode.h"
 
+#include "DriveSize.h"
+#include "VarDrive.h"
+
+#include <map>
+#include <utility>
+
 namespace drivesim {
 
 namespace {
@@ -79,11 +85,47 @@ DriveNode MakeDriveNode(int address, uint16_t model, uint16_t version)
     return node;
 }
 
+namespace {
+
+using RegisterWords = std::vector<std::pair<uint16_t, uint16_t>>;
+
+// The parameter registers of a model and software with the program's compiled-in defaults
+// (control mode 1), converted to register words by the model's own routines.
+RegisterWords CompiledDefaults(uint16_t model, uint16_t version)
+{
+    static std::map<std::pair<uint16_t, uint16_t>, RegisterWords> cache;
+    const auto key = std::make_pair(model, version);
+    if (auto it = cache.find(key); it != cache.end())
+        return it->second;
+    static const bool initialized = (InitializeDriveModel(), true);
+    (void)initialized;
+    int flashIndex = 0;
+    for (int i = 1; i < FlashCount; ++i) {
+        if (FlashList[size_t(i)] && FlashList[size_t(i)]->FlashNum == version)
+            flashIndex = i;
+    }
+    DriveModelCode = model;
+    FlashIndex = flashIndex;
+    BuildDriveTables(RebuildMode);
+    RegisterWords words;
+    for (int n = 1; n <= ParameterCount; ++n) {
+        if (IsParameterVisible(ParameterList, n, 0, 0))
+            words.emplace_back(ParameterList[n]->PRMADDR, ParameterRegisterWord(ParameterList, n, 0));
+    }
+    return cache[key] = words;
+}
+
+} // namespace
+
 void FillParameterDefaults(DriveNode &node)
 {
     for (int group = 0; group < ParameterGroups; ++group) {
         for (int number = 0; number < ParametersPerGroup; ++number)
             node.words[size_t(group * ParametersPerGroup + number)] = 0;
+    }
+    for (const auto &[reg, word] : CompiledDefaults(node.model, node.version)) {
+        if (reg < ParameterGroups * ParametersPerGroup)
+            node.words[reg] = word;
     }
     node.words[ModelRegister] = node.model;
     node.words[SoftwareRegister] = node.version;

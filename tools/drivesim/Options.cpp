@@ -159,6 +159,7 @@ Control channel: one command per line on standard input, one answer line ("OK ..
   close                    drop the connected TCP clients ("OK N": how many)
   set NODE REGISTER VALUE  store a register value (mapped registers only)
   get NODE REGISTER        answer "OK VALUE"
+  unmap NODE REGISTER      the register answers exception 2 from now on
   reset NODE               restore the drive's defaults (parameters, commands, monitor)
   requests                 answer "OK N": request frames received so far
   ping                     answer "OK" once every request received before is handled

@@ -543,6 +543,12 @@ std::string Simulator::handleCommand(const std::string &line)
         node->words[size_t(reg)] = uint16_t(value);
         return "OK";
     }
+    if (verb == "unmap" && words.size() == 3) {
+        if (!parseNodeRegister(words, node, reg, error))
+            return error;
+        node->mapped[size_t(reg)] = false;
+        return "OK";
+    }
     if (verb == "reset" && words.size() == 2) {
         if (!parseNodeRegister(words, node, reg, error))
             return error;

@@ -1,0 +1,476 @@
+// The link and settings logic of the "Communication Setup" window.
+#include "Serial.h"
+
+#include "LinkView.h"
+#include "uHelp.h"
+#include "Messages.h"
+#include "Transmit.h"
+#include "VarDrive.h"
+#include "ZorUiHelper.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QRegularExpression>
+#include <QTabWidget>
+
+#include <algorithm>
+
+namespace CommSettings {
+const TKeyValueSettings_Integer Integers[IntegerCount] = {
+    {1, 1, 254, QStringLiteral("ADDRESS")},
+    {0, 0, 1, QStringLiteral("MEDIUM")},
+    {4, 0, 5, QStringLiteral("BAUDRATE")},
+    {8, 7, 8, QStringLiteral("DATABITS")},
+    {1, 1, 13, QStringLiteral("TYPE")},
+    {0, 0, 2, QStringLiteral("PARITY")},
+    {0, 0, 15, QStringLiteral("PORT")},
+    {1, 0, 100, QStringLiteral("TRANSMISSION_DELAY")},
+    {10, 1, 2000, QStringLiteral("RESPONSE_DELAY")},
+    {0, 0, 1, QStringLiteral("STOPBITS")},
+    {4, 4, 14, QStringLiteral("ModbusTcp_Interface")},
+    {0, 0, 1, QStringLiteral("ModbusTcp_Medium")},
+    {502, 0, 65535, QStringLiteral("ModbusTcp_Port")},
+    {1, 0, 200, QStringLiteral("ModbusTcp_RequestDelay")},
+    {20, 2, 4000, QStringLiteral("ModbusTcp_ResponseTimeout")},
+};
+const TKeyValueSettings_Boolean Booleans[BooleanCount] = {
+    {false, QStringLiteral("ECHOBACK")},
+    {false, QStringLiteral("RTS")},
+};
+const TKeyValueSettings_String TcpHost = {QStringLiteral("192.168.1.100"), QStringLiteral("ModbusTcp_Host")};
+const TKeyValueSettings_String PortName = {QString(), QStringLiteral("PORT_NAME")};
+} // namespace CommSettings
+
+bool CommunicationOpened = false;
+TSerialSetup *SerialSetup = nullptr;
+
+namespace {
+
+using namespace CommSettings;
+
+int IntegerOf(const QString &text, int defaultValue)
+{
+    bool ok = false;
+    const int value = text.trimmed().toInt(&ok);
+    return ok ? value : defaultValue;
+}
+
+// "Com3" -> 2; -1 for anything else.
+int ComIndexOf(const QString &text)
+{
+    static const QRegularExpression com(QStringLiteral("^com(\\d+)$"), QRegularExpression::CaseInsensitiveOption);
+    const QRegularExpressionMatch match = com.match(text.trimmed());
+    if (!match.hasMatch())
+        return -1;
+    const int n = match.captured(1).toInt();
+    return (n >= 1 && n <= 16) ? n - 1 : -1;
+}
+
+TZorModbus_SerialParity ParityOf(const QString &text)
+{
+    static const std::pair<const char *, TZorModbus_SerialParity> names[] = {
+        {"even", mspEven}, {"mark", mspMark}, {"no", mspNone}, {"odd", mspOdd}, {"space", mspSpace}};
+    for (const auto &[name, parity] : names) {
+        if (text.contains(QLatin1String(name), Qt::CaseInsensitive))
+            return parity;
+    }
+    return mspNone;
+}
+
+TZorModbus_SerialStopBits StopBitsOf(const QString &text)
+{
+    static const std::pair<const char *, TZorModbus_SerialStopBits> names[] = {
+        {"1.5", msbOneAndOneHalf}, {"1", msbOne}, {"2", msbTwo}};
+    for (const auto &[name, stopBits] : names) {
+        if (text.contains(QLatin1String(name)))
+            return stopBits;
+    }
+    return msbOne;
+}
+
+uint16_t Milliseconds(int entry, int unit)
+{
+    return uint16_t(std::clamp(entry * unit, 0, 65535));
+}
+
+} // namespace
+
+TZorModbus_Settings ModbusSettingsOf(const TLinkChoice &choice)
+{
+    TZorModbus_Settings settings;
+    settings.Debugging = false;
+    settings.Options = TZorModbus_Options();
+    int betweenCommands = 0;
+    int response = 0;
+    if (choice.ethernet) {
+        betweenCommands = IntegerOf(choice.transmitDelayIpText, 50);
+        settings.TcpHost = choice.ipAddress;
+        settings.TcpPort = uint16_t(IntegerOf(choice.tcpPortText, 502));
+        response = IntegerOf(choice.responseDelayIpText, 100);
+        settings.Medium = choice.tcpMediumText == QLatin1String("Modbus TCP") ? zmmModbusTcp : zmmTcpIp;
+    } else {
+        betweenCommands = IntegerOf(choice.transmitDelayText, 50);
+        settings.Medium = zmmModbusRtu;
+        settings.SerialBaud = uint32_t(IntegerOf(choice.baudText, 9600));
+        settings.SerialEcho = choice.echoBack;
+        settings.SerialParity = ParityOf(choice.parityText);
+        settings.SerialPort = uint8_t(choice.comPortIndex + 1);
+        settings.SerialDevice = choice.serialDevice;
+        settings.SerialStopBits = StopBitsOf(choice.stopBitsText);
+        response = IntegerOf(choice.responseText, 100);
+        settings.SerialInterface = choice.rtsControl ? msiRs485 : msiRs232;
+    }
+    settings.Delay.BetweenCommands = Milliseconds(betweenCommands, 25);
+    settings.Timeout.Response = Milliseconds(response, 10);
+    // Beyond the 16-bit field the wait after a failure stays at its largest value.
+    settings.Delay.TransientError = Milliseconds(response, 20);
+    return settings;
+}
+
+TSerialSetup::TSerialSetup(QWidget *parent) : QDialog(parent)
+{
+    BuildForm();
+    Regist = new TReg(this);
+    Regist->setName(QStringLiteral("Regist"));
+    Regist->setPath(Path);
+    m_zbmModbus.SetErrorEvent([this](TZorModbus_CheckResponseError error, const QString &description,
+                                     bool allowIgnore, TZorModbus_ErrorEventAction &action) {
+        ModbusError(error, description, allowIgnore, action);
+    });
+    BuildRadioCaptions();
+    InstallEditFilters();
+    if (!SerialSetup)
+        SerialSetup = this;
+}
+
+TSerialSetup::~TSerialSetup()
+{
+    m_zbmModbus.Close();
+    if (SerialSetup == this)
+        SerialSetup = nullptr;
+}
+
+int TSerialSetup::RadioTag(const QRadioButton *button) const
+{
+    return button ? button->property("tag").toInt() : 0;
+}
+
+void TSerialSetup::GetInterfaceDescription(int interfaceIdentifier, QString &interfaceText,
+                                           QString &connectionTypeText)
+{
+    connectionTypeText = interfaceIdentifier > 10 ? QStringLiteral("Network") : QString();
+    switch (interfaceIdentifier > 10 ? interfaceIdentifier - 10 : interfaceIdentifier) {
+    case 1: interfaceText = QStringLiteral("RS485"); break;
+    case 2: interfaceText = QStringLiteral("RS422"); break;
+    case 3: interfaceText = QStringLiteral("RS485"); break;
+    case 4: interfaceText = QStringLiteral("Ethernet"); break;
+    default: interfaceText.clear(); break;
+    }
+}
+
+void TSerialSetup::GetInterfaceDescription(QString &interfaceText, QString &connectionTypeText) const
+{
+    GetInterfaceDescription(GetInterfaceIdentifier(IsModbusTcp() ? EthernetRadios() : SerialRadios()),
+                            interfaceText, connectionTypeText);
+}
+
+void TSerialSetup::BuildRadioCaptions()
+{
+    for (QRadioButton *button : SerialRadios() + EthernetRadios()) {
+        QString interfaceText, connectionTypeText;
+        GetInterfaceDescription(RadioTag(button), interfaceText, connectionTypeText);
+        if (interfaceText.isEmpty()) {
+            button->hide();
+            continue;
+        }
+        const bool network = connectionTypeText == QLatin1String("Network");
+        const bool ethernet = EthernetRadios().contains(button);
+        QString caption = network ? QStringLiteral("Multi-Drop") : ethernet ? QStringLiteral("Direct IP")
+                                                                          : QStringLiteral("Direct Link");
+        caption += QStringLiteral(" (") + interfaceText
+                   + (network ? QStringLiteral(" ") + connectionTypeText : QStringLiteral(" Single K730"))
+                   + QStringLiteral(")");
+        button->setText(caption);
+    }
+    Rs422L->hide();
+}
+
+void TSerialSetup::InstallEditFilters()
+{
+    const std::pair<QLineEdit *, IntegerIndex> numbers[] = {
+        {Address, CommSettings::Address},   {Transmit_Delay, TransmissionDelay},  {Response, ResponseDelay},
+        {FixedPort502, CommSettings::TcpPort}, {Transmit_Delay_Ip, TcpRequestDelay}, {Response_Delay_Ip, TcpResponseTimeout},
+    };
+    const TZorCharSet digits = CharSetOf(QStringLiteral("0123456789\b"));
+    for (const auto &[edit, index] : numbers) {
+        const TKeyValueSettings_Integer setting = Integers[index];
+        connect(edit, &QLineEdit::editingFinished, this, [edit, setting] {
+            NormalizeEditNumber(edit, setting.DefaultValue, setting.MinValue, setting.MaxValue, zffInvariant);
+        });
+        InstallKeyPressHandler(edit, [digits](QChar &key) { FilterKey(key, digits); });
+    }
+    connect(IpAddr, &QLineEdit::editingFinished, this,
+            [this] { NormalizeEditIpAddress(IpAddr, CommSettings::TcpHost.DefaultValue); });
+    const TZorCharSet ipCharacters = CharSetOf(QStringLiteral("0123456789.\b"));
+    InstallKeyPressHandler(IpAddr, [ipCharacters](QChar &key) { FilterKey(key, ipCharacters); });
+}
+
+bool TSerialSetup::IsModbusTcp() const { return CommunicationPage->currentWidget() == ctsModbTcp; }
+
+int TSerialSetup::GetInterfaceIdentifier(const QList<QRadioButton *> &controls) const
+{
+    for (const QRadioButton *button : controls) {
+        if (button && button->isChecked() && RadioTag(button) != 0)
+            return RadioTag(button);
+    }
+    return 0;
+}
+
+bool TSerialSetup::IsMultiDrop() const
+{
+    QString interfaceText, connectionTypeText;
+    GetInterfaceDescription(interfaceText, connectionTypeText);
+    return connectionTypeText == QLatin1String("Network");
+}
+
+bool TSerialSetup::Load_Baud()
+{
+    const QString &s = Section;
+    DriveAddress = uint16_t(Regist->ReadInteger(s, Integers[CommSettings::Address]));
+    BaudR->setCurrentIndex(Regist->ReadInteger(s, Integers[BaudRate]));
+    cboModbTcp_Medm->setCurrentIndex(Regist->ReadInteger(s, Integers[TcpMedium]));
+    const QString portName = Regist->ReadString(s, PortName).trimmed();
+    if (portName.isEmpty())
+        ComPort->setCurrentIndex(Regist->ReadInteger(s, Integers[Port]));
+    else
+        ComPort->setCurrentText(portName);
+    DataFormat->setCurrentIndex(Regist->ReadInteger(s, Integers[DataBits]));
+    Parity->setCurrentIndex(Regist->ReadInteger(s, Integers[CommSettings::Parity]));
+    StopBits->setCurrentIndex(Regist->ReadInteger(s, Integers[CommSettings::StopBits]));
+    CommunicationPage->setCurrentIndex(Regist->ReadInteger(s, Integers[Medium]));
+    EchoB->setChecked(Regist->ReadBoolean(s, Booleans[EchoBack]));
+    Usb->setChecked(Regist->ReadBoolean(s, Booleans[Rts]));
+    FixedPort502->setText(Regist->ReadIntegerAsString(s, Integers[CommSettings::TcpPort]));
+    Response->setText(Regist->ReadIntegerAsString(s, Integers[ResponseDelay]));
+    Response_Delay_Ip->setText(Regist->ReadIntegerAsString(s, Integers[TcpResponseTimeout]));
+    Transmit_Delay->setText(Regist->ReadIntegerAsString(s, Integers[TransmissionDelay]));
+    Transmit_Delay_Ip->setText(Regist->ReadIntegerAsString(s, Integers[TcpRequestDelay]));
+    IpAddr->setText(Regist->ReadString(s, CommSettings::TcpHost));
+    const int tcpInterface = Regist->ReadInteger(s, Integers[TcpInterface]);
+    for (QRadioButton *button : EthernetRadios()) {
+        if (RadioTag(button) == tcpInterface)
+            button->setChecked(true);
+    }
+    const int type = Regist->ReadInteger(s, Integers[Type]);
+    for (QRadioButton *button : SerialRadios()) {
+        if (RadioTag(button) == type)
+            button->setChecked(true);
+    }
+    return true;
+}
+
+bool TSerialSetup::Save_Baud()
+{
+    const QString &s = Section;
+    Regist->WriteInteger(s, Integers[CommSettings::Address], DriveAddress);
+    Regist->WriteInteger(s, Integers[Medium], CommunicationPage->currentIndex());
+    Regist->WriteInteger(s, Integers[BaudRate], BaudR->currentIndex());
+    Regist->WriteInteger(s, Integers[DataBits], DataFormat->currentIndex());
+    Regist->WriteInteger(s, Integers[CommSettings::Parity], Parity->currentIndex());
+    const TLinkChoice choice = LinkChoice();
+    if (choice.serialDevice.isEmpty())
+        Regist->WriteInteger(s, Integers[Port], choice.comPortIndex);
+    Regist->WriteString(s, PortName, choice.serialDevice);
+    Regist->WriteInteger(s, Integers[CommSettings::StopBits], StopBits->currentIndex());
+    Regist->WriteInteger(s, Integers[TcpMedium], cboModbTcp_Medm->currentIndex());
+    Regist->WriteBoolean(s, Booleans[EchoBack], EchoB->isChecked());
+    Regist->WriteBoolean(s, Booleans[Rts], Usb->isChecked());
+    Regist->WriteInteger(s, Integers[Type], GetInterfaceIdentifier(SerialRadios()));
+    Regist->WriteInteger(s, Integers[TcpInterface], GetInterfaceIdentifier(EthernetRadios()));
+    Regist->WriteString(s, CommSettings::TcpHost, IpAddr->text());
+    Regist->WriteIntegerAsString(s, Integers[TransmissionDelay], Transmit_Delay->text());
+    Regist->WriteIntegerAsString(s, Integers[ResponseDelay], Response->text());
+    Regist->WriteIntegerAsString(s, Integers[CommSettings::TcpPort], FixedPort502->text());
+    Regist->WriteIntegerAsString(s, Integers[TcpRequestDelay], Transmit_Delay_Ip->text());
+    Regist->WriteIntegerAsString(s, Integers[TcpResponseTimeout], Response_Delay_Ip->text());
+    return true;
+}
+
+TLinkChoice TSerialSetup::LinkChoice() const
+{
+    TLinkChoice choice;
+    choice.ethernet = IsModbusTcp();
+    choice.baudText = BaudR->currentText();
+    choice.parityText = Parity->currentText();
+    choice.stopBitsText = StopBits->currentText();
+    choice.transmitDelayText = Transmit_Delay->text();
+    choice.responseText = Response->text();
+    const QString port = ComPort->currentText().trimmed();
+    const int comIndex = ComIndexOf(port);
+    if (comIndex >= 0 || port.isEmpty()) {
+        choice.comPortIndex = std::max(comIndex, 0);
+    } else {
+        choice.comPortIndex = std::clamp(Regist->ReadInteger(Section, Integers[Port]), 0, 15);
+        choice.serialDevice = port;
+    }
+    choice.echoBack = EchoB->isChecked();
+    choice.rtsControl = Usb->isChecked();
+    choice.tcpMediumText = cboModbTcp_Medm->currentText();
+    choice.ipAddress = IpAddr->text();
+    choice.tcpPortText = FixedPort502->text();
+    choice.transmitDelayIpText = Transmit_Delay_Ip->text();
+    choice.responseDelayIpText = Response_Delay_Ip->text();
+    return choice;
+}
+
+void TSerialSetup::open_communications()
+{
+    CommunicationOpened = false;
+    const TLinkChoice choice = LinkChoice();
+    CommunicationOpened = m_zbmModbus.Open(ModbusSettingsOf(choice));
+    DriveOnline = CommunicationOpened;
+    if (CommunicationOpened) {
+        ShowOnlineState();
+        return;
+    }
+    ShowOfflineState();
+    ShowMessageDialog(choice.ethernet
+                          ? QStringLiteral("Unable to open communication with the selected IP address on the selected port.")
+                          : QStringLiteral("Unable to open the selected communication port."),
+                      MessageKind::Warning, MessageButton::Ok);
+}
+
+void TSerialSetup::Close_Communications()
+{
+    NetworkScanned = false;
+    m_zbmModbus.Close();
+    CommunicationOpened = false;
+    DriveOnline = false;
+    ShowOfflineState();
+}
+
+bool TSerialSetup::ReopenWithAddress()
+{
+    const int address = IntegerOf(Address->text(), -1);
+    if (address < 1 || address > 254) {
+        QApplication::beep();
+        ShowMessageDialog(QStringLiteral("Address ranges from 1 - %1").arg(254), MessageKind::Warning,
+                          MessageButton::Ok);
+        Address->setText(QString::number(DriveAddress));
+    } else {
+        DriveAddress = uint16_t(address);
+        Close_Communications();
+        WaitMilliseconds(250);
+        open_communications();
+        if (!DriveOnline)
+            return false;
+    }
+    if (DriveOnline) {
+        QString interfaceText, connectionTypeText;
+        GetInterfaceDescription(interfaceText, connectionTypeText);
+        LogActivity(QStringLiteral("Communication ONLINE, ") + interfaceText + QStringLiteral(" ") + connectionTypeText);
+    }
+    return true;
+}
+
+void TSerialSetup::OkBtnClick()
+{
+    if (!ReopenWithAddress())
+        return;
+    if (!Save_Baud()) {
+        QApplication::beep();
+        ShowMessageDialog(QStringLiteral("Not possible to save serial setup to disk!"), MessageKind::Error,
+                          MessageButton::Ok);
+    }
+    QDialog::done(QDialog::Accepted);
+}
+
+void TSerialSetup::CancelClick()
+{
+    Load_Baud();
+    Address->setText(QString::number(DriveAddress));
+    if (m_linkOpenAtShow) {
+        if (!ReopenWithAddress())
+            return;
+    } else if (DriveOnline || m_zbmModbus.IsOpen()) {
+        Close_Communications();
+    }
+    QDialog::done(QDialog::Rejected);
+}
+
+void TSerialSetup::reject() { CancelClick(); }
+
+void TSerialSetup::SetTestControlsDisabled(bool disabled)
+{
+    for (QWidget *control : {static_cast<QWidget *>(Cancel), static_cast<QWidget *>(Help),
+                             static_cast<QWidget *>(OkBtn), static_cast<QWidget *>(TestCom)})
+        control->setEnabled(!disabled);
+    SetControlsDisabled(CommunicationPage->currentWidget(), disabled, true);
+    if (IsModbusTcp())
+        bibCnclTest->setEnabled(disabled);
+}
+
+void TSerialSetup::TestComClick()
+{
+    m_blnCancelTest = false;
+    PBar1->setValue(0);
+    Perc->setText(QStringLiteral("0 %"));
+    SetTestControlsDisabled(true);
+    QCoreApplication::processEvents();
+    Close_Communications();
+    WaitMilliseconds(250);
+    open_communications();
+    if (DriveOnline) {
+        const uint8_t address = uint8_t(IntegerOf(Address->text(), 1));
+        for (int n = 1; n <= 10; ++n) {
+            int64_t version = 0;
+            if (!ReadSignalValue(address, SignalList, ParameterList, deiSoftwareVersion, version, {},
+                                 &m_blnCancelTest))
+                break;
+            Perc->setText(QString::number(n * 10) + QStringLiteral(" %"));
+            PBar1->setValue(n * 10);
+        }
+    }
+    SetTestControlsDisabled(false);
+}
+
+void TSerialSetup::HelpClick() { ShowHelpTopic(QStringLiteral("Establish_Communication")); }
+
+void TSerialSetup::LoadStoredSettings()
+{
+    Regist->setPath(Path);
+    Load_Baud();
+    Address->setText(QString::number(DriveAddress));
+}
+
+void TSerialSetup::OpenWithStoredSettings()
+{
+    LoadStoredSettings();
+    open_communications();
+}
+
+void TSerialSetup::showEvent(QShowEvent *event)
+{
+    if (!m_busyHeld) {
+        ++BusyCount;
+        m_busyHeld = true;
+    }
+    LoadStoredSettings();
+    m_linkOpenAtShow = DriveOnline;
+    QDialog::showEvent(event);
+}
+
+void TSerialSetup::hideEvent(QHideEvent *event)
+{
+    if (m_busyHeld) {
+        --BusyCount;
+        m_busyHeld = false;
+    }
+    QDialog::hideEvent(event);
+}
