@@ -1,7 +1,10 @@
 #include "PrmGrp2.h"
 
 #include "DialogParts.h"
+#include "GaugeTr.h"
 #include "Messages.h"
+#include "Serial.h"
+#include "Transmit.h"
 #include "VarDriveTexts.h"
 #include "uHelp.h"
 
@@ -17,7 +20,8 @@ TGroupPrm2 *GroupPrm2 = nullptr;
 
 namespace {
 
-TParameterDriveWriter g_writer;
+TDriveWriteResult TransmitEditedParameter(int n);
+TParameterDriveWriter g_writer = TransmitEditedParameter;
 
 // The parameters whose values the motor current depends on; they follow the page in the
 // edit column so that a write sends a consistent set.
@@ -63,12 +67,68 @@ Currency ConvertTemperature(Currency value, QChar from, QChar to)
     return Currency::fromRaw(DivRound((value.raw - Currency::fromInt(32).raw) * 5, 9, RoundingMode::HalfEven));
 }
 
+// Brings the link up for a write started while offline; false when it stays down.
+bool GoOnlineForWrite()
+{
+    if (DriveOnline)
+        return true;
+    if (SerialSetup)
+        SerialSetup->OpenWithStoredSettings();
+    if (DriveOnline)
+        return true;
+    if (ShowMessageDialog(QStringLiteral("You are currently OFFLINE!, would you like to go ONLINE?"),
+                          MessageKind::Confirmation, MessageButton::Yes | MessageButton::No)
+        != MessageButton::Yes)
+        return false;
+    if (SerialSetup)
+        SerialSetup->exec();
+    return DriveOnline;
+}
+
+// The parameter in the edit column, after what its range depends on: the motor current needs
+// the CT value, frame rating, turns through the CT and service factor; a parameter whose range
+// follows the temperature unit needs that unit. Each write only while the earlier ones went.
+TDriveWriteResult TransmitEditedParameter(int n)
+{
+    if (!GoOnlineForWrite())
+        return TDriveWriteResult::Failed;
+    TransferAborted = false;
+    QList<int> writes;
+    if (n == DependencyRow(deiMotorFla)) {
+        for (TDependencyIndex index : {deiCtValue, deiFrameRating, deiNumberOfTurnsThroughCt, deiServiceFactor}) {
+            if (const int row = DependencyRow(index))
+                writes.append(row);
+        }
+    } else if (IsModeRangeParameter(ParameterList, n)) {
+        if (const int row = DependencyRow(deiTemperatureUnits))
+            writes.append(row);
+    }
+    writes.append(n);
+    bool ok = CheckDriveBeforeTransmit();
+    for (int i = 0; ok && i < writes.size(); ++i) {
+        // Only the parameter itself tells when the drive cannot take it now.
+        ReportInactiveParameters = writes[i] == n;
+        ok = TransmitSingleParameter(ParameterList, writes[i], EditColumn);
+        if (ok) {
+            // The drive now holds the value: the comparison's drive column shows it.
+            CopyValueColumn(ParameterList, writes[i], EditColumn, false, TransferColumn);
+        }
+    }
+    ReportInactiveParameters = true;
+    HideStatusWindow();
+    if (ok)
+        return TDriveWriteResult::Written;
+    if (SingleTransmitRefused || ParametersNotWritten.contains(n))
+        return TDriveWriteResult::Refused;
+    return TDriveWriteResult::Failed;
+}
+
 } // namespace
 
 TParameterDriveWriter SetParameterDriveWriter(TParameterDriveWriter writer)
 {
     TParameterDriveWriter previous = std::move(g_writer);
-    g_writer = std::move(writer);
+    g_writer = writer ? std::move(writer) : TParameterDriveWriter(TransmitEditedParameter);
     return previous;
 }
 
@@ -309,11 +369,6 @@ void TGroupPrm2::WriteToDriveClick()
                                          "advanced parameter group.\n"
                                          "Check the \"Edit/View advanced parameters\" checkbox to enable this feature."),
                           MessageKind::Information);
-        return;
-    }
-    if (!g_writer) {
-        ShowMessageDialog(QStringLiteral("Writing to the K730 is not available. The setting was not changed."),
-                          MessageKind::Error);
         return;
     }
     for (const TPrmEdit &edit : std::as_const(PrmEdits)) {

@@ -20,8 +20,8 @@ enum class TDriveWriteResult {
     Failed,   // the link or the preparation failed; already reported to the user
 };
 // Writes the dialog's parameter (its edit-column value, and the parameters it depends on) to
-// the drive. The transfer engine installs it; without one the write command says it cannot
-// write and changes nothing.
+// the drive. The default goes through the transfer engine (TransmitSingleParameter); tests
+// install their own. An empty writer restores the default; the previous one is returned.
 using TParameterDriveWriter = std::function<TDriveWriteResult(int parameter)>;
 TParameterDriveWriter SetParameterDriveWriter(TParameterDriveWriter writer);
 

@@ -167,14 +167,6 @@ TEST_F(PrmGrp2Test, DriveWriteOutcomes)
     const int n = PlainNumberParameter();
     const Currency wanted = Default(n) + Currency::fromInt(1);
 
-    // Without the transfer engine nothing is written and nothing changes.
-    dialog.FillControls(n, 0);
-    Type(Text(n, wanted));
-    dialog.WriteToDriveClick();
-    ASSERT_EQ(messages.requests().size(), 1);
-    EXPECT_EQ(messages.requests()[0].kind, MessageKind::Error);
-    EXPECT_EQ(Program(n), Default(n));
-
     struct Case {
         TDriveWriteResult outcome;
         bool kept;
