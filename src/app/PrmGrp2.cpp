@@ -160,10 +160,10 @@ TGroupPrm2::TGroupPrm2(QWidget *parent) : QDialog(parent)
 
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(ParameterTabs, 1);
-    auto *buttons = ButtonRow({btnDefault, SavePrmButton, WriteToDrive, ESCCANCEL, Help_Button});
+    auto *buttons = ButtonRow({btnDefault, SavePrmButton, WriteToDrive, ESCCANCEL});
     buttons->insertWidget(0, Help_Button);  // help on the left, the commands on the right
     layout->addLayout(buttons);
-    resize(820, 240);
+    resize(880, 240);
 }
 
 void TGroupPrm2::FillControls(int ParameterNumber, int Highlight)
@@ -193,6 +193,7 @@ void TGroupPrm2::FillControls(int ParameterNumber, int Highlight)
         scroll->setObjectName(QStringLiteral("SCROLLBOX_") + key);
         scroll->setWidgetResizable(true);
         scroll->setFrameShape(QFrame::NoFrame);
+        scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
         auto *pageLayout = new QVBoxLayout(page);
         pageLayout->addWidget(scroll);
         auto *body = new QWidget;
@@ -249,9 +250,22 @@ void TGroupPrm2::FillControls(int ParameterNumber, int Highlight)
                 });
             }
             const QString range = ParameterRangeHint(ParameterList, n, ValueColumn);
-            auto *hint = new QLabel(body);
+            QString defaultText;
+            if (edit.ComboBox) {
+                const TOptionChoices choices = ParameterOptionChoices(ParameterList, n, DefaultColumn);
+                defaultText = choices.selected >= 0 ? choices.items[choices.selected].text : QString();
+            } else {
+                const QString unit = ParameterUnitText(ParameterList, n, ValueColumn);
+                defaultText = ParameterValueText(ParameterList, n, DefaultColumn, false)
+                              + (unit.isEmpty() ? QString() : QLatin1Char(' ') + unit);
+            }
+            QStringList hints;
+            if (!range.isEmpty())
+                hints << QStringLiteral("Range: ") + range;
+            if (!defaultText.isEmpty())
+                hints << QStringLiteral("Default: ") + defaultText;
+            auto *hint = new QLabel(hints.join(QStringLiteral("      ")), body);
             hint->setObjectName(QStringLiteral("RangeHint"));
-            hint->setText(range.isEmpty() ? QString() : QStringLiteral("Range: ") + range);
             hint->setStyleSheet(QStringLiteral("color: #606060"));
             grid->addWidget(hint, 1, 1, 1, 3);
         }

@@ -171,6 +171,8 @@ bool TParameterOverviewFilter::filterAcceptsRow(int sourceRow, const QModelIndex
 TParameterOverview::TParameterOverview(QWidget *parent) : QWidget(parent)
 {
     setObjectName(QStringLiteral("ParameterOverview"));
+    if (!ParameterOverview)
+        ParameterOverview = this;
     m_model = new TParameterOverviewModel(this);
     m_filter = new TParameterOverviewFilter(this);
     m_filter->setSourceModel(m_model);

@@ -145,5 +145,5 @@ private:
     bool m_treeFilling = false;
 };
 
-// The page instance of the main window (nullptr before it exists).
+// The page instance of the main window: the first page created (nullptr before).
 extern TParameterOverview *ParameterOverview;

@@ -1,7 +1,9 @@
 // Pictures of the overview page and of the parameter report of a known project, to look at:
-// with K730_SNAPSHOT_DIR set they are written there (overview.png, report.pdf).
+// with K730_SNAPSHOT_DIR set they are written there (overview.png, editor.png, report.pdf,
+// program.pdf).
 
 #include "OverviewFixture.h"
+#include "PrmGrp2.h"
 #include "PrmOverview.h"
 
 #include <QDir>
@@ -43,6 +45,14 @@ TEST_F(OverviewTest, PageAndReportPictures)
     options.fileName = QDir(folder).filePath("program.pdf");
     page.MemorySettings1Click();
     EXPECT_TRUE(page.ExportClick(ZorExportFormat::Pdf, options).ok);
+
+    TGroupPrm2 dialog;
+    dialog.FillControls(first, 0);
+    dialog.show();
+    const QImage editor = dialog.grab().toImage();
+    EXPECT_FALSE(editor.isNull());
+    editor.save(QDir(folder).filePath("editor.png"));
+    dialog.hide();
 
     CurrentProjectName.clear();
     CurrentUserName.clear();
