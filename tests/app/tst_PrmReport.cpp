@@ -332,3 +332,17 @@ TEST_F(PrmReportTest, MailHandsThePdfToTheMailProgram)
     EXPECT_EQ(messages.texts()[0], "E-Mail function [MAPI] is not available.");
     SetMailProgram(previous);
 }
+
+TEST_F(PrmReportTest, PreviewShowsTheReportOfTheCurrentView)
+{
+    TParameterOverview page;
+    page.RefreshAfterTableRebuild();
+    page.ModifiedParametersClick();
+    QString shownTitle;
+    WhenModalShown([&](QWidget *preview) { shownTitle = preview->windowTitle(); });
+    EXPECT_TRUE(page.Preview_reportClick().ok);
+    EXPECT_FALSE(shownTitle.isEmpty());
+    EXPECT_TRUE(messages.texts().isEmpty());
+    EXPECT_EQ(page.reportData().mode, ofmModified);
+    EXPECT_EQ(Parameters(page.reportData().rows).size(), 2);
+}
