@@ -9,6 +9,9 @@
 #include "uHelp.h"
 
 #include <QComboBox>
+#include <QPainter>
+#include <QPrintDialog>
+#include <QPrinter>
 #include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -145,6 +148,9 @@ TGroupPrm2::TGroupPrm2(QWidget *parent) : QDialog(parent)
     btnDefault = NewButton(this, QStringLiteral("&Default"), QStringLiteral("Set parameter back to default value"));
     ESCCANCEL = NewButton(this, QStringLiteral("&Cancel"), QStringLiteral("Discard changes"));
     Help_Button = NewButton(this, QStringLiteral("&Help"), QStringLiteral("View program help"));
+    BitBtn1 = NewButton(this, QStringLiteral("P&rint"), QStringLiteral("Print page contents"));
+    BitBtn1->setAutoDefault(false);
+    connect(BitBtn1, &QPushButton::clicked, this, &TGroupPrm2::Print_ButtonClick);
     SavePrmButton->setDefault(false);
     SavePrmButton->setAutoDefault(false);
     WriteToDrive->setAutoDefault(false);
@@ -161,7 +167,8 @@ TGroupPrm2::TGroupPrm2(QWidget *parent) : QDialog(parent)
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(ParameterTabs, 1);
     auto *buttons = ButtonRow({btnDefault, SavePrmButton, WriteToDrive, ESCCANCEL});
-    buttons->insertWidget(0, Help_Button);  // help on the left, the commands on the right
+    buttons->insertWidget(0, BitBtn1);
+    buttons->insertWidget(0, Help_Button);  // help and print on the left, the commands on the right
     layout->addLayout(buttons);
     resize(880, 240);
 }
@@ -408,6 +415,25 @@ void TGroupPrm2::WriteToDriveClick()
 }
 
 void TGroupPrm2::ESCCANCELClick() { reject(); }
+
+void TGroupPrm2::Print_ButtonClick()
+{
+    QPrinter printer(QPrinter::HighResolution);
+    QPrintDialog dialog(&printer, this);
+    if (dialog.exec() != QDialog::Accepted)
+        return;
+    const QPixmap image = grab();
+    QPainter painter;
+    if (!painter.begin(&printer)) {
+        ShowMessageDialog(QStringLiteral("The selected printer is currently unavailable."), MessageKind::Error);
+        return;
+    }
+    // The form's picture across the page width, at the top.
+    const QRect page = painter.viewport();
+    const QSize size = image.size().scaled(page.width(), page.height(), Qt::KeepAspectRatio);
+    painter.drawPixmap(QRect(page.topLeft(), size), image);
+    painter.end();
+}
 
 void TGroupPrm2::btnDefaultClick()
 {

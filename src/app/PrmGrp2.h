@@ -38,6 +38,8 @@ public:
     void WriteToDriveClick();
     void ESCCANCELClick();
     void btnDefaultClick();
+    // Prints the form's picture on the printer the user picks.
+    void Print_ButtonClick();
 
     // Stores the page's control into the program settings (after the temperature-unit step).
     void SaveControls();
@@ -48,6 +50,7 @@ public:
     QPushButton *btnDefault = nullptr;
     QPushButton *ESCCANCEL = nullptr;
     QPushButton *Help_Button = nullptr;
+    QPushButton *BitBtn1 = nullptr;  // print
 
     QList<TPrmEdit> PrmEdits;  // at most one
     int PrmEditCount() const { return int(PrmEdits.size()); }

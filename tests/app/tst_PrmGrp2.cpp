@@ -203,3 +203,16 @@ TEST_F(PrmGrp2Test, OnlineOffersOnlyTheWriteButton)
         EXPECT_EQ(BusyCount.load(), 0);
     }
 }
+
+TEST_F(PrmGrp2Test, CancelledPrintDialogPrintsNothing)
+{
+    dialog.FillControls(PlainNumberParameter(), 0);
+    bool asked = false;
+    WhenModalShown([&](QWidget *printDialog) {
+        asked = true;
+        printDialog->close();
+    });
+    dialog.Print_ButtonClick();
+    EXPECT_TRUE(asked);
+    EXPECT_TRUE(messages.texts().isEmpty());
+}
