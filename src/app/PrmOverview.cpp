@@ -29,7 +29,8 @@ const QColor kDriveBack(255, 255, 0);
 const QColor kReadOnlyText(128, 128, 128);
 constexpr int kStateRole = Qt::UserRole + 1;
 
-// Calls handler when the watched widget is clicked or gets the focus.
+// Calls handler when the watched widget is clicked (a focus change alone, as when the page
+// is shown, must not switch the view).
 class ClickFilter : public QObject {
 public:
     ClickFilter(QObject *parent, std::function<void()> handler) : QObject(parent), m_handler(std::move(handler)) {}
@@ -37,7 +38,7 @@ public:
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override
     {
-        if (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::FocusIn)
+        if (event->type() == QEvent::MouseButtonPress)
             m_handler();
         return QObject::eventFilter(watched, event);
     }

@@ -8,6 +8,7 @@
 
 #include <QApplication>
 #include <QKeyEvent>
+#include <QMouseEvent>
 #include <QLineEdit>
 #include <QStandardItemModel>
 #include <QTableView>
@@ -151,6 +152,12 @@ TEST_F(PrmOverviewTest, SearchIsCaseInsensitiveContainsAndDropsTheWildcards)
 {
     const int n = PlainNumberParameter();
     const QString title = ParameterList[n]->Title;
+    page->SearchEdit->setFocus();  // the focus alone keeps the view
+    EXPECT_EQ(OverviewFilterMode, ofmProgram);
+    QMouseEvent click(QEvent::MouseButtonPress, QPointF(5, 5), QPointF(5, 5), Qt::LeftButton, Qt::LeftButton,
+                      Qt::NoModifier);
+    QApplication::sendEvent(page->SearchEdit, &click);
+    EXPECT_EQ(OverviewFilterMode, ofmSearch);
     page->SearchEdit->setText(title.toLower());
     EXPECT_EQ(OverviewFilterMode, ofmSearch);
     EXPECT_TRUE(ShownRows().contains(n));
