@@ -50,13 +50,6 @@ void FillOverviewRow(const TPrmList &list, int n, TOverviewRow &row)
     row.modifiedPrmDrv = !readOnly && row.programValue != row.driveValue;
 }
 
-QString ParameterSearchText(const TPrmList &list, int n)
-{
-    TOverviewRow row;
-    FillOverviewRow(list, n, row);
-    return row.search;
-}
-
 bool OverviewSearchMatches(const QString &searchText, const QString &text)
 {
     return searchText.isEmpty() || text.contains(searchText, Qt::CaseInsensitive);
@@ -76,16 +69,6 @@ bool OverviewRowShown(const TOverviewRow &row, int groupIndex, uint8_t mode, con
     case ofmSearch: return OverviewSearchMatches(searchText, row.search);
     default: return groupIndex <= 0 || row.treeGroup == groupIndex;
     }
-}
-
-bool IsParameterModified(const TPrmList &list, int n)
-{
-    const PRM_REC *rec = list[n];
-    if (!rec || rec->MONITOR_ONLY)
-        return false;
-    const parameter_info program = InfoOf(list, n, 0);
-    const parameter_info deflt = InfoOf(list, n, 4);
-    return ValueWithUnit(program) != ValueWithUnit(deflt);
 }
 
 QStringList OverviewGroupTitles(const TPrmList &list)

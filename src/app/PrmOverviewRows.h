@@ -25,7 +25,7 @@ struct TOverviewRow {
     QString number, address, title;
     QString programValue, driveValue, defaultValue;  // value + unit; default "--" when read-only
     QString programInfo, driveInfo;
-    QString search;  // what the search looks in
+    QString search;  // what the search looks in: number, title, program value, program info
     bool modifiedPrmDef = false;  // program setting differs from the default
     bool modifiedDrvDef = false;  // drive setting differs from the default
     bool modifiedPrmDrv = false;  // program setting differs from the drive setting
@@ -42,8 +42,6 @@ QList<int> OverviewParameters(const TPrmList &list);
 // Fills every cell of row from parameter n.
 void FillOverviewRow(const TPrmList &list, int n, TOverviewRow &row);
 
-// The text the search looks in: number, title, program value and unit, program information.
-QString ParameterSearchText(const TPrmList &list, int n);
 // Case-insensitive "contains"; an empty search text matches everything.
 bool OverviewSearchMatches(const QString &searchText, const QString &text);
 // The search box drops the characters that were the grid filter's wildcards.
@@ -52,10 +50,6 @@ QString CleanSearchText(QString text);
 // Whether a view shows the row: modified view the modified rows, search view the matching
 // rows, otherwise the rows of the group (every row for the root).
 bool OverviewRowShown(const TOverviewRow &row, int groupIndex, uint8_t mode, const QString &searchText);
-
-// Whether parameter n counts as modified: its default value text differs from its program
-// value text (never for a read-only parameter).
-bool IsParameterModified(const TPrmList &list, int n);
 
 // The group tree: titles of the group nodes in list order (state index = position + 1).
 QStringList OverviewGroupTitles(const TPrmList &list);

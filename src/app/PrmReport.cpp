@@ -17,13 +17,6 @@ const QColor kMarkRed(0xFF, 0x00, 0x00);
 const QColor kStripe(0xC0, 0xC0, 0xC0);      // silver
 const QColor kDriveDiffers(0xFF, 0xFF, 0x80); // the grid's yellow, lighter for paper
 
-QString ValueWithUnit(const parameter_info &info) { return info.Prm_Value + info.Prm_Unit_wSp; }
-
-bool IsSearchRow(const TPrmList &list, int n, const QString &searchText)
-{
-    return OverviewSearchMatches(searchText, ParameterSearchText(list, n));
-}
-
 // One data column of the report: its header label, its field and where it stands.
 struct Column {
     const char *label;      // header object
@@ -219,10 +212,12 @@ QList<TParameterReportRow> ParameterReportRows(const TPrmList &list, uint8_t mod
         // every view: they are not the selected drive's settings.
         if (rec->MONITOR_ONLY || !IsParameterVisible(list, n, ValueColumn, 2))
             continue;
-        const bool modified = IsParameterModified(list, n);
-        if (mode == ofmSearch && !IsSearchRow(list, n, searchText))
+        // The grid's row, so that the report's views list what the grid's views show.
+        TOverviewRow grid;
+        FillOverviewRow(list, n, grid);
+        if (mode == ofmSearch && !OverviewRowShown(grid, TreeRootIndex, ofmSearch, searchText))
             continue;
-        if (mode == ofmModified && !modified)
+        if (mode == ofmModified && !grid.modifiedPrmDef)
             continue;
         // A parameter goes in only together with the heading it needs.
         const bool needsHeading = rec->intTreeMainIndex != previousGroup;
@@ -237,20 +232,16 @@ QList<TParameterReportRow> ParameterReportRows(const TPrmList &list, uint8_t mod
             heading.title = ParameterGroupTitle(QString(rec->Menu) + rec->Menu_Sub);
             rows.append(heading);
         }
-        parameter_info program, drive, deflt;
-        FillParameterInfo(list, n, 0, Currency(), program);
-        FillParameterInfo(list, n, 3, Currency(), drive);
-        FillParameterInfo(list, n, 4, Currency(), deflt);
         TParameterReportRow row;
-        row.modified = modified && mode != ofmModified;
-        row.number = program.Prm_Number;
-        row.title = program.Prm_Title;
-        row.value = ValueWithUnit(program);
-        row.defaultValue = ValueWithUnit(deflt);
-        row.info = program.Prm_Info;
-        row.driveValue = ValueWithUnit(drive);
-        row.driveInfo = drive.Prm_Info;
-        row.driveDiffers = row.value != row.driveValue;
+        row.modified = grid.modifiedPrmDef && mode != ofmModified;
+        row.number = grid.number;
+        row.title = grid.title;
+        row.value = grid.programValue;
+        row.defaultValue = grid.defaultValue;
+        row.info = grid.programInfo;
+        row.driveValue = grid.driveValue;
+        row.driveInfo = grid.driveInfo;
+        row.driveDiffers = grid.driveDiffers();
         rows.append(row);
     }
     if (truncated)

@@ -161,8 +161,11 @@ TEST_F(PrmOverviewTest, SearchIsCaseInsensitiveContainsAndDropsTheWildcards)
     page->SearchEdit->setText(title.toLower());
     EXPECT_EQ(OverviewFilterMode, ofmSearch);
     EXPECT_TRUE(ShownRows().contains(n));
-    for (int shown : ShownRows())
-        EXPECT_TRUE(ParameterSearchText(ParameterList, shown).contains(title, Qt::CaseInsensitive));
+    for (int shown : ShownRows()) {
+        TOverviewRow row;
+        FillOverviewRow(ParameterList, shown, row);
+        EXPECT_TRUE(row.search.contains(title, Qt::CaseInsensitive));
+    }
 
     page->SearchEdit->clear();
     for (const QString &typed : {QStringLiteral("#"), QStringLiteral("_")}) {
