@@ -1,6 +1,6 @@
 // Pictures of the overview page and of the parameter report of a known project, to look at:
 // with K730_SNAPSHOT_DIR set they are written there (overview.png, editor.png, report.pdf,
-// program.pdf).
+// program.pdf, modified.pdf).
 
 #include "OverviewFixture.h"
 #include "PrmGrp2.h"
@@ -44,6 +44,9 @@ TEST_F(OverviewTest, PageAndReportPictures)
     EXPECT_TRUE(page.ExportClick(ZorExportFormat::Pdf, options).ok);
     options.fileName = QDir(folder).filePath("program.pdf");
     page.MemorySettings1Click();
+    EXPECT_TRUE(page.ExportClick(ZorExportFormat::Pdf, options).ok);
+    options.fileName = QDir(folder).filePath("modified.pdf");
+    page.ModifiedParametersClick();
     EXPECT_TRUE(page.ExportClick(ZorExportFormat::Pdf, options).ok);
 
     TGroupPrm2 dialog;
