@@ -4,32 +4,11 @@
 
 #include "AppTestSupport.h"
 #include "DriveSize.h"
+#include "ModalHelper.h"
 #include "VarDrive.h"
 
-#include <QApplication>
 #include <QLocale>
-#include <QTimer>
-#include <QWidget>
 #include <functional>
-
-// Runs action on the next modal window as soon as it is shown; a modal window the action
-// leaves open is closed so that a failing test cannot hang.
-inline void WhenModalShown(std::function<void(QWidget *)> action)
-{
-    auto *timer = new QTimer;
-    timer->setInterval(10);
-    QObject::connect(timer, &QTimer::timeout, [timer, action] {
-        QWidget *modal = QApplication::activeModalWidget();
-        if (!modal)
-            return;
-        timer->stop();
-        timer->deleteLater();
-        action(modal);
-        if (QApplication::activeModalWidget() == modal)
-            modal->close();
-    });
-    timer->start();
-}
 
 class OverviewTest : public AppTest {
 protected:

@@ -193,7 +193,7 @@ TEST_F(PrmGrp2Test, OnlineOffersOnlyTheWriteButton)
     for (bool online : {false, true}) {
         DriveOnline = online;
         dialog.FillControls(PlainNumberParameter(), 0);
-        WhenModalShown([&](QWidget *) {
+        WhenModal<TGroupPrm2>([&](TGroupPrm2 *) {
             EXPECT_EQ(dialog.SavePrmButton->isVisible(), !online);
             EXPECT_EQ(dialog.WriteToDrive->isVisible(), online);
             EXPECT_EQ(BusyCount.load(), 1);
@@ -208,7 +208,7 @@ TEST_F(PrmGrp2Test, CancelledPrintDialogPrintsNothing)
 {
     dialog.FillControls(PlainNumberParameter(), 0);
     bool asked = false;
-    WhenModalShown([&](QWidget *printDialog) {
+    WhenModal<QDialog>([&](QDialog *printDialog) {
         asked = true;
         printDialog->close();
     });

@@ -21,7 +21,7 @@ protected:
     }
     void TearDown() override
     {
-        SetDriveScan({});
+        OptionConfirmDriveChange = false;
         CommTest::TearDown();
     }
     // Opens the dialog on the parameter, types the text and writes.

@@ -205,12 +205,14 @@ TEST_F(PrmOverviewTest, EditOpensTheDialogAndShowsTheSavedValue)
     const int n = PlainNumberParameter();
     SelectRow(n);
     const Currency wanted = Default(n) + Currency::fromInt(1);
-    WhenModalShown([n, wanted](QWidget *modal) {
-        auto *dialog = qobject_cast<TGroupPrm2 *>(modal);
-        ASSERT_NE(dialog, nullptr);
-        SetParameterValue(ParameterList, n, EditColumn, false, wanted);
+    WhenModal<TGroupPrm2>([n, wanted](TGroupPrm2 *dialog) {
         auto *edit = dialog->PrmEdits.value(0).EditBox;
-        ASSERT_NE(edit, nullptr);
+        if (!edit) {
+            ADD_FAILURE() << "no edit box";
+            dialog->reject();
+            return;
+        }
+        SetParameterValue(ParameterList, n, EditColumn, false, wanted);
         edit->setText(ParameterValueText(ParameterList, n, EditColumn, false));
         dialog->SavePrmButtonClick();
     });

@@ -9,6 +9,7 @@
 
 #include "TestSupport.h"
 
+#include <QDialog>
 #include <QDir>
 #include <QSet>
 #include <QFile>
@@ -339,7 +340,10 @@ TEST_F(PrmReportTest, PreviewShowsTheReportOfTheCurrentView)
     page.RefreshAfterTableRebuild();
     page.ModifiedParametersClick();
     QString shownTitle;
-    WhenModalShown([&](QWidget *preview) { shownTitle = preview->windowTitle(); });
+    WhenModal<QDialog>([&](QDialog *preview) {
+        shownTitle = preview->windowTitle();
+        preview->close();
+    });
     EXPECT_TRUE(page.Preview_reportClick().ok);
     EXPECT_FALSE(shownTitle.isEmpty());
     EXPECT_TRUE(messages.texts().isEmpty());
