@@ -522,7 +522,7 @@ void TParameterOverview::SearchFor(const QString &text)
 
 void TParameterOverview::EditRow(int prmNum)
 {
-    if (prmNum <= 0)
+    if (!IsValidParameterIndex(ParameterList, prmNum))
         return;
     if (!IsParameterAccessible(ParameterList, prmNum)) {
         ShowMessage(QStringLiteral("The selected parameter requires factory access."));
