@@ -1,4 +1,5 @@
 #include "Menu2.h"
+#include "PrmOverview.h"
 
 #include "Default.h"
 #include "LoadScr.h"
@@ -124,6 +125,7 @@ void TMainForm::FormCreate()
 
     DriveTablesHooks hooks;
     hooks.setCaption = [this](const QString &caption) { setWindowTitle(caption); };
+    hooks.refreshParameterViews = [this] { Overview->RefreshAfterTableRebuild(); };
     SetDriveTablesHooks(hooks);
 
     // The one link of the program lives in the Communication Setup window.
@@ -591,8 +593,10 @@ void TMainForm::GoNetworkClick()
     if (!m_services.scanDriveAndAdopt || !m_services.scanDriveAndAdopt())
         return;
     UpdateStatusBar();
-    if (ReceiveAllParameters(ParameterList, 0))
+    if (ReceiveAllParameters(ParameterList, 0)) {
         AdoptDriveSettings();
+        Overview->RefreshChangedRows();
+    }
 }
 
 void TMainForm::RestoreDefaultClick()

@@ -91,6 +91,7 @@ bool SetRibbonItemText(QAction *item, const QString &text, bool hintOnly);
 // 1000 x 590 picture centred in a W x H control (halves round to even).
 QPoint WelcomeHotSpotPosition(int width, int height, int top);
 
+class TParameterOverview;
 class TMainForm : public QMainWindow {
     Q_OBJECT
 public:
@@ -160,6 +161,7 @@ public:
     TWelcomePage *WelcomePage = nullptr;
     QToolBar *NetworkBar = nullptr;
     QComboBox *Network = nullptr;
+    TParameterOverview *Overview = nullptr; // the Parameters page
     TStatusPanel *StatusPanel1 = nullptr;
     TStatusPanel *StatusPanel2 = nullptr;
     TStatusPanel *StatusPanel3 = nullptr;

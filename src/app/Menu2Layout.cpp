@@ -1,6 +1,7 @@
 // The main window's controls: ribbon, network bar, pages, backstage view and status bar.
 
 #include "Menu2.h"
+#include "PrmOverview.h"
 
 #include "LoadScr.h"
 #include "Ribbon.h"
@@ -164,9 +165,15 @@ void TMainForm::BuildRibbon()
     TRibbonTab *edit = RibbonMenu->addTab(QStringLiteral("EDIT"), QStringLiteral("E"));
     TRibbonGroup *parameters = edit->addGroup(QStringLiteral("Parameters"));
     parameters->addLargeButton(addCommand(QStringLiteral("Parameters"), int(I::Parameters),
-                                          QStringLiteral("Parameter overview (program memory)")));
+                                          QStringLiteral("Parameter overview (program memory)"), [this] {
+                                              ShowParametersScreen();
+                                              Overview->MemorySettings1Click();
+                                          }));
     parameters->addLargeButton(addCommand(QStringLiteral("Modified Parameters"), int(I::ModifiedParameters),
-                                          QStringLiteral("Parameters that differ from the defaults")));
+                                          QStringLiteral("Parameters that differ from the defaults"), [this] {
+                                              ShowParametersScreen();
+                                              Overview->ModifiedParametersClick();
+                                          }));
     parameters->addLargeButton(addCommand(QStringLiteral("Basic Startup Wizard"), int(I::Wizard), {}, {},
                                           QKeySequence(Qt::ALT | Qt::Key_Q)));
     parameters->addSeparator();
@@ -186,8 +193,16 @@ void TMainForm::BuildRibbon()
                                           QStringLiteral("Restore program parameters to factory default values"),
                                           [this] { RestoreDefaultClick(); }));
     parameters->addSeparator();
-    parameters->addSmallButtons({addCommand(QStringLiteral("E-&mail"), int(I::Mail), {}),
-                                 addCommand(QStringLiteral("&Export"), int(I::Export), {}),
+    parameters->addSmallButtons({addCommand(QStringLiteral("E-&mail"), int(I::Mail), {},
+                                            [this] {
+                                                ShowParametersScreen();
+                                                Overview->btnEmailClick();
+                                            }),
+                                 addCommand(QStringLiteral("&Export"), int(I::Export), {},
+                                            [this] {
+                                                ShowParametersScreen();
+                                                Overview->btnExportClick();
+                                            }),
                                  addCommand(QStringLiteral("Search"), int(I::Search), {}, {},
                                             QKeySequence(Qt::ALT | Qt::Key_F))});
     addActiveView(edit);
@@ -303,7 +318,9 @@ void TMainForm::BuildPages()
     auto *parametersLayout = new QVBoxLayout(parametersPage);
     parametersLayout->setContentsMargins(24, 18, 24, 18);
     parametersLayout->addWidget(pageHeading(QStringLiteral("Parameters"), {}, parametersPage));
-    parametersLayout->addStretch(1);
+    Overview = new TParameterOverview(parametersPage);
+    parametersLayout->addWidget(Overview, 1);
+    connect(Overview, &TParameterOverview::parameterScreenRequested, this, [this] { ShowParametersScreen(); });
     MainPageControl->addWidget(parametersPage);
 
     // Help and Documentation
@@ -405,7 +422,10 @@ void TMainForm::BuildBackstage()
     BackstageView->addTab(QStringLiteral("About"), about);
 
     BackstageView->addButton(command(QStringLiteral("&New")));
-    BackstageView->addButton(addCommand(QStringLiteral("Print"), int(TK730Icon::Print), {}));
+    BackstageView->addButton(addCommand(QStringLiteral("Print"), int(TK730Icon::Print), {}, [this] {
+        ShowBackstage(false);
+        Overview->print_reportClick();
+    }));
     m_propertiesAction = addCommand(QStringLiteral("Properties"), int(TK730Icon::Properties),
                                     QStringLiteral("Program Properties"), [this] { Programsetup1Click(); });
     BackstageView->addButton(m_propertiesAction);
