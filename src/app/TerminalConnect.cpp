@@ -168,7 +168,8 @@ void DrawContact(QPainter &p, QPointF a, QPointF b, Contact kind, const QString 
         break;
     }
     }
-    Caption(p, QRectF(a.x() - 10, a.y() - 42, w + 20, 16), label);
+    // The name sits on the wire before the contact, clear of the rows above and below.
+    Caption(p, QRectF(a.x() - 80, a.y() - 18, 72, 16), label, Qt::AlignRight | Qt::AlignVCenter);
 }
 
 // A round source symbol: "V" with + and -, or "mA" with an arrow.
@@ -188,23 +189,24 @@ void DrawSource(QPainter &p, QPointF centre, const QString &label, bool current)
     Caption(p, QRectF(centre.x() - 90, centre.y() - 10, 64, 20), label, Qt::AlignRight | Qt::AlignVCenter);
 }
 
+// A vertical resistor from top to bottom whose wiper, drawn from the right, leads to wiper.
 void DrawPotentiometer(QPainter &p, QPointF top, QPointF bottom, QPointF wiper)
 {
-    const QRectF body(top.x() - 8, top.y() + 18, 16, bottom.y() - top.y() - 36);
+    const QRectF body(top.x() - 8, top.y() + 12, 16, bottom.y() - top.y() - 24);
     Wire(p, {top, QPointF(top.x(), body.top())});
     Wire(p, {QPointF(bottom.x(), body.bottom()), bottom});
     p.setPen(QPen(Ink, 1.5));
     p.setBrush(DeviceFill);
     p.drawRect(body);
-    // The wiper arrow points at the middle of the resistor.
-    const QPointF tip(body.left() - 1, body.center().y());
-    Wire(p, {wiper, QPointF(tip.x() - 20, wiper.y()), QPointF(tip.x() - 20, tip.y()), tip});
+    const QPointF tip(body.right() + 1, wiper.y());
+    Wire(p, {wiper, tip});
+    p.setPen(QPen(Ink, 1.5));
     p.setBrush(Ink);
     QPolygonF head;
-    head << tip << tip + QPointF(-8, -4) << tip + QPointF(-8, 4);
+    head << tip << tip + QPointF(9, -4) << tip + QPointF(9, 4);
     p.drawPolygon(head);
-    Caption(p, QRectF(body.right() + 6, body.center().y() - 10, 60, 20), QStringLiteral("1-5 k\u2126"),
-            Qt::AlignLeft | Qt::AlignVCenter);
+    Caption(p, QRectF(body.left() - 70, body.center().y() - 10, 62, 20), QStringLiteral("1-5 k\u2126"),
+            Qt::AlignRight | Qt::AlignVCenter);
 }
 
 void DrawDevice(QPainter &p, const QRectF &rect, const QString &title)
@@ -292,22 +294,22 @@ void PaintTerminalPicture(QPainter &p, const QRectF &rect, TTerminalPicture pict
     case P::TwoWire: {
         DrawDrive(p, {QStringLiteral("S1  FWD"), QStringLiteral("S2  REV"), QStringLiteral("COM")});
         const QPointF s1 = TerminalPoint(0), s2 = TerminalPoint(1), com = TerminalPoint(2);
-        const qreal rail = 120;
+        const qreal rail = 60;
         Wire(p, {QPointF(rail, s1.y()), QPointF(rail, com.y()), com});
         Junction(p, QPointF(rail, s1.y() + 0.0));
         Junction(p, QPointF(rail, s2.y()));
-        Wire(p, {QPointF(rail, s1.y()), QPointF(180, s1.y())});
-        DrawContact(p, QPointF(180, s1.y()), QPointF(230, s1.y()), Contact::Switch, QStringLiteral("Forward"));
-        Wire(p, {QPointF(230, s1.y()), s1});
-        Wire(p, {QPointF(rail, s2.y()), QPointF(180, s2.y())});
-        DrawContact(p, QPointF(180, s2.y()), QPointF(230, s2.y()), Contact::Switch, QStringLiteral("Reverse"));
-        Wire(p, {QPointF(230, s2.y()), s2});
+        Wire(p, {QPointF(rail, s1.y()), QPointF(200, s1.y())});
+        DrawContact(p, QPointF(200, s1.y()), QPointF(250, s1.y()), Contact::Switch, QStringLiteral("Forward"));
+        Wire(p, {QPointF(250, s1.y()), s1});
+        Wire(p, {QPointF(rail, s2.y()), QPointF(200, s2.y())});
+        DrawContact(p, QPointF(200, s2.y()), QPointF(250, s2.y()), Contact::Switch, QStringLiteral("Reverse"));
+        Wire(p, {QPointF(250, s2.y()), s2});
         break;
     }
     case P::ThreeWire: {
         DrawDrive(p, {QStringLiteral("S1  RUN"), QStringLiteral("S2  STOP"), QStringLiteral("S3  FWD/REV"),
                       QStringLiteral("COM")});
-        const qreal rail = 100;
+        const qreal rail = 60;
         const QPointF com = TerminalPoint(3);
         Wire(p, {QPointF(rail, TerminalPoint(0).y()), QPointF(rail, com.y()), com});
         const struct {
@@ -318,9 +320,9 @@ void PaintTerminalPicture(QPainter &p, const QRectF &rect, TTerminalPicture pict
         for (const auto &c : contacts) {
             const QPointF t = TerminalPoint(c.slot);
             Junction(p, QPointF(rail, t.y()));
-            Wire(p, {QPointF(rail, t.y()), QPointF(190, t.y())});
-            DrawContact(p, QPointF(190, t.y()), QPointF(240, t.y()), c.kind, QString::fromLatin1(c.label));
-            Wire(p, {QPointF(240, t.y()), t});
+            Wire(p, {QPointF(rail, t.y()), QPointF(200, t.y())});
+            DrawContact(p, QPointF(200, t.y()), QPointF(250, t.y()), c.kind, QString::fromLatin1(c.label));
+            Wire(p, {QPointF(250, t.y()), t});
         }
         break;
     }
@@ -339,7 +341,7 @@ void PaintTerminalPicture(QPainter &p, const QRectF &rect, TTerminalPicture pict
     case P::Potentiometer: {
         DrawDrive(p, {QStringLiteral("+10V"), QStringLiteral("AI1"), QStringLiteral("GND")});
         const QPointF supply = TerminalPoint(0), in = TerminalPoint(1), gnd = TerminalPoint(2);
-        const qreal x = 170;
+        const qreal x = 170.0;
         Wire(p, {supply, QPointF(x, supply.y())});
         Wire(p, {QPointF(x, gnd.y()), gnd});
         DrawPotentiometer(p, QPointF(x, supply.y()), QPointF(x, gnd.y()), in);

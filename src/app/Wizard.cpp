@@ -249,7 +249,7 @@ TQuickSetup::TQuickSetup(QWidget *parent)
         }
     }
     WizardPagesChange();
-    resize(sizeHint().expandedTo(QSize(760, 500)));
+    resize(sizeHint().expandedTo(QSize(760, 440)));
 }
 
 TQuickSetup::~TQuickSetup()

@@ -79,7 +79,7 @@ TEST_F(TerminalConnectTest, GrabPages)
         GTEST_SKIP() << "K730_GRAB_DIR not set";
     window.show();
     for (int tag = 0; tag < window.Buttons.size(); ++tag) {
-        window.ShowPage(tag);
+        window.Buttons[tag]->setChecked(true);
         EXPECT_TRUE(window.grab().save(QDir(folder).filePath(QStringLiteral("terminal_%1.png").arg(tag))));
     }
 }
