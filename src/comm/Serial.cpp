@@ -442,15 +442,26 @@ void TSerialSetup::TestComClick()
 
 void TSerialSetup::HelpClick() { ShowHelpTopic(QStringLiteral("Establish_Communication")); }
 
+void TSerialSetup::LoadStoredSettings()
+{
+    Regist->setPath(Path);
+    Load_Baud();
+    Address->setText(QString::number(DriveAddress));
+}
+
+void TSerialSetup::OpenWithStoredSettings()
+{
+    LoadStoredSettings();
+    open_communications();
+}
+
 void TSerialSetup::showEvent(QShowEvent *event)
 {
     if (!m_busyHeld) {
         ++BusyCount;
         m_busyHeld = true;
     }
-    Regist->setPath(Path);
-    Load_Baud();
-    Address->setText(QString::number(DriveAddress));
+    LoadStoredSettings();
     m_linkOpenAtShow = DriveOnline;
     QDialog::showEvent(event);
 }

@@ -70,6 +70,9 @@ public:
 
     // --- Link control ---
     void open_communications();
+    // The stored settings loaded as showing the window does, then the link opened, without
+    // showing the window (writes started while offline).
+    void OpenWithStoredSettings();
     void Close_Communications();
     bool Load_Baud();
     bool Save_Baud();
@@ -158,6 +161,7 @@ protected:
 
 private:
     void BuildForm();
+    void LoadStoredSettings();
     void BuildRadioCaptions();
     void InstallEditFilters();
     // Accept steps 1-4: false when the link did not open (the form stays).

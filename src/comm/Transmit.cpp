@@ -7,6 +7,7 @@
 #include "Messages.h"
 #include "Serial.h"
 #include "SignalTable.h"
+#include "TransmitShared.h"
 
 #include <QCoreApplication>
 
@@ -22,14 +23,6 @@ QString ProbedModelText;
 namespace {
 
 constexpr int64_t One = 10000;
-
-// A message of the transfer itself: the progress window does not take it for the user
-// leaving the window.
-void TransferMessage(const QString &text, MessageKind kind)
-{
-    ScopedProgramMessage message;
-    ShowMessageDialog(text, kind, MessageButton::Ok);
-}
 
 bool ReadWords(uint8_t address, uint16_t firstRegister, std::span<uint16_t> words, TZorModbus_Options options,
                const volatile bool *cancel)
@@ -105,17 +98,23 @@ void StoreRun(const TPrmList &list, const TParameterRun &run, std::span<const ui
     }
 }
 
-void ReportUnreadParameters(const TPrmList &list, const QList<int> &unread)
+} // namespace
+
+void TransferMessage(const QString &text, MessageKind kind)
 {
-    if (unread.isEmpty())
+    ScopedProgramMessage message;
+    ShowMessageDialog(text, kind, MessageButton::Ok);
+}
+
+void ReportParameterList(const QString &heading, const TPrmList &list, const QList<int> &parameters)
+{
+    if (parameters.isEmpty())
         return;
-    QString text = QStringLiteral("These parameters could not be read from the K730 and keep the program's setting:");
-    for (int p : unread)
+    QString text = heading;
+    for (int p : parameters)
         text += QChar(13) + list[p]->PARAMETER_ID + QStringLiteral(" ") + list[p]->Title;
     TransferMessage(text, MessageKind::Warning);
 }
-
-} // namespace
 
 QList<TParameterRun> ParameterRuns(const TPrmList &list, const QList<uint16_t> &selection)
 {
@@ -217,7 +216,8 @@ bool ReceiveParameterRange(const TPrmList &list, const TZorCharSet &menuSet, con
     if (window)
         HideStatusWindow();
     if (messages)
-        ReportUnreadParameters(list, unread);
+        ReportParameterList(QStringLiteral("These parameters could not be read from the K730 and keep the program's setting:"),
+                            list, unread);
     return true;
 }
 
@@ -568,8 +568,13 @@ QString SoftwareVersionText(int version)
 
 bool WriteResetCommand(uint16_t code)
 {
-    return WriteSignalValue(uint8_t(DriveAddress), SignalList, ParameterList, deiResetParameter,
-                            int64_t(code) * One, {zmoAutoIgnoreError}, nullptr);
+    if (WriteSignalValue(uint8_t(DriveAddress), SignalList, ParameterList, deiResetParameter, int64_t(code) * One,
+                         {zmoAutoIgnoreError}, nullptr))
+        return true;
+    // The request itself is silent; a reset that did not happen must not look like one that did.
+    ShowMessageDialog(QStringLiteral("The factory reset could not be written to the K730."), MessageKind::Warning,
+                      MessageButton::Ok);
+    return false;
 }
 
 int ProbeNetworkNode(uint8_t address, const volatile bool *cancel)

@@ -11,6 +11,7 @@
 
 #include <QList>
 #include <QString>
+#include <functional>
 #include <span>
 #include <vector>
 
@@ -96,6 +97,7 @@ int ReadDriveSoftwareVersion();
 // -1 on failure; 0 for a code in no model's range; else the model's highest code.
 int ReadDriveModelNumber(uint8_t address, const volatile bool *cancel);
 QString SoftwareVersionText(int version);
+// False, after telling the user, when the drive did not take the reset code.
 bool WriteResetCommand(uint16_t code);
 // The address when the node answers its model and version, else -1.
 int ProbeNetworkNode(uint8_t address, const volatile bool *cancel);
@@ -103,3 +105,47 @@ bool ReadNodeSoftwareVersion(uint8_t address, uint16_t &version);
 bool CanWriteToDrive();
 bool CommitChangesStub();
 bool WriteRealTimeClock(int year, int month, int day, int hour, int minute, int second);
+
+// --- Transmitting parameters -------------------------------------------------------------
+
+// Write kinds of a write-all: everything, or without the parameters that depend on the
+// drive's rating (KVA_TOTAL) or on its voltage class (KVA_VOLTAGE).
+enum : uint8_t { wkAll = 0, wkSkipKvaTotal = 4, wkSkipKvaVoltage = 5 };
+
+// Set when a single-parameter write was refused before anything was sent (not active,
+// not changeable while running, size dependent); the editor then restores its value.
+extern bool SingleTransmitRefused;
+// Parameters of the last write that the drive refused: they were not written.
+extern QList<int> ParametersNotWritten;
+// Set by CheckDriveBeforeTransmit when the drive is another model and the user chose to
+// transmit only parameters that do not depend on the drive's size; the single writes that
+// follow leave KVA_TOTAL and KVA_VOLTAGE parameters alone.
+extern bool TransmitKvaIndependentOnly;
+
+// Writes the parameters First..Last of Column that are editable and visible, whose group
+// characters are in the sets, only RUNNING ones while the motor runs, without the skipped
+// size-dependent ones, in runs of at most 13 consecutive registers (function 16). False
+// when cancelled, when nothing could be read or written, and when the drive refused any
+// register (those are named in a warning and kept in ParametersNotWritten).
+bool TransmitParameterRange(const TPrmList &list, const TZorCharSet &menuSet, const TZorCharSet &subMenuSet,
+                            int first, int last, int column, bool skipKvaTotal, bool skipKvaVoltage,
+                            bool noConfirm);
+// Write-all: the five key parameters first, then every parameter, asking once for the
+// confirmation and, while the motor runs, whether to go on. True only when every parameter
+// selected was written.
+bool TransmitAllParameters(const TPrmList &list, int column, uint8_t writeKind);
+// The item (one parameter and its further registers) starting at index, in one request.
+bool TransmitSingleParameter(const TPrmList &list, int index, int column);
+// Before a write from the parameter editor: the link, the drive's software version and
+// model against the program's selection, with the questions of a mismatch.
+bool CheckDriveBeforeTransmit();
+// One function-16 block with the register-by-register fallback; refused[i] tells which
+// registers the drive refused. False when the drive stopped answering or when cancelled.
+bool WriteParameterBlock(uint8_t address, uint16_t firstRegister, std::span<const uint16_t> words,
+                         std::vector<bool> *refused = nullptr);
+
+// How CheckDriveBeforeTransmit learns the drive's software version and model code (the
+// selection dialog installs its scan; until then both are read with the drive-level
+// routines). Returns the previous scan.
+using TDriveScan = std::function<bool(int &softwareVersion, int &modelCode)>;
+TDriveScan SetDriveScan(TDriveScan scan);

@@ -1,0 +1,264 @@
+#include "NetwTree.h"
+
+#include "Messages.h"
+#include "Transmit.h"
+#include "VarDrive.h"
+
+#include <QHBoxLayout>
+#include <QMouseEvent>
+#include <QPointer>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+bool NodeSelectMode = false;
+int SelectedNode = -1;
+
+namespace {
+
+const QString RootText = QStringLiteral("K730 Network");
+const QString SoftwareInfix = QStringLiteral(": Software: ");
+
+// The entries under a drive line of the main window's tree, in order.
+struct EntryText {
+    TNetworkEntry entry;
+    const char *suffix;
+};
+constexpr EntryText MainEntries[] = {
+    {TNetworkEntry::Parameters, ": Parameters"},
+    {TNetworkEntry::MonitorPanel, ": Monitor Panel"},
+    {TNetworkEntry::TrendRecorder, ": Trend Recorder"},
+    {TNetworkEntry::Diagnostics, ": Diagnostics"},
+};
+
+QPointer<TNetworkTree> g_mainTree;
+
+// Reports presses on the tree, also those that hit no line.
+class PressFilter : public QObject {
+public:
+    PressFilter(TNetworkTree *tree, std::function<void(QTreeWidgetItem *)> onPress)
+        : QObject(tree), m_tree(tree), m_onPress(std::move(onPress))
+    {
+    }
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::MouseButtonPress)
+            m_onPress(m_tree->itemAt(static_cast<QMouseEvent *>(event)->position().toPoint()));
+        return false;
+    }
+
+private:
+    TNetworkTree *m_tree;
+    std::function<void(QTreeWidgetItem *)> m_onPress;
+};
+
+} // namespace
+
+QString NodeAddressText(int address)
+{
+    return QStringLiteral("%1").arg(address, 3, 10, QLatin1Char('0'));
+}
+
+QString NetworkDriveText(int address, const QString &modelText)
+{
+    return NodeAddressText(address) + QStringLiteral(" K730: ") + modelText;
+}
+
+QString NetworkSoftwareText(int address, int softwareVersion)
+{
+    return NodeAddressText(address) + SoftwareInfix + SoftwareVersionText(softwareVersion);
+}
+
+QString NetworkScanLineText(int address, int softwareVersion)
+{
+    return QStringLiteral("Node ") + NetworkSoftwareText(address, softwareVersion);
+}
+
+TNetworkEntry NetworkEntryOfText(const QString &text, int *address)
+{
+    TNetworkEntry entry = TNetworkEntry::None;
+    for (const EntryText &e : MainEntries) {
+        if (text.contains(QLatin1String(e.suffix), Qt::CaseInsensitive)) {
+            entry = e.entry;
+            break;
+        }
+    }
+    if (entry == TNetworkEntry::None) {
+        if (text.contains(QStringLiteral(" K730"), Qt::CaseInsensitive))
+            entry = TNetworkEntry::Drive;
+        else if (text.contains(SoftwareInfix, Qt::CaseInsensitive))
+            entry = TNetworkEntry::Software;
+    }
+    bool ok = false;
+    const int node = text.left(3).toInt(&ok);
+    if (entry == TNetworkEntry::None || !ok) {
+        entry = TNetworkEntry::None;
+    }
+    if (address)
+        *address = entry == TNetworkEntry::None ? -1 : node;
+    return entry;
+}
+
+// --- Tree ----------------------------------------------------------------------------------
+
+TNetworkTree::TNetworkTree(QWidget *parent) : QTreeWidget(parent)
+{
+    setHeaderHidden(true);
+    setIndentation(19);
+    setEditTriggers(QAbstractItemView::NoEditTriggers);
+    QFont arial = font();
+    arial.setFamily(QStringLiteral("Arial"));
+    setFont(arial);
+    ClearNetwork();
+}
+
+void TNetworkTree::ClearNetwork()
+{
+    clear();
+    auto *root = new QTreeWidgetItem(this, QStringList{RootText});
+    root->setExpanded(true);
+}
+
+QTreeWidgetItem *TNetworkTree::Root() const
+{
+    return topLevelItem(0);
+}
+
+QTreeWidgetItem *TNetworkTree::AddNode(int address, const QString &modelText, int softwareVersion, bool withEntries)
+{
+    auto *drive = new QTreeWidgetItem(Root(), QStringList{NetworkDriveText(address, modelText)});
+    if (withEntries) {
+        for (const EntryText &e : MainEntries)
+            new QTreeWidgetItem(drive, QStringList{NodeAddressText(address) + QLatin1String(e.suffix)});
+    }
+    new QTreeWidgetItem(drive, QStringList{NetworkSoftwareText(address, softwareVersion)});
+    return drive;
+}
+
+void TNetworkTree::FillFromNetworkNodes(bool withEntries)
+{
+    ClearNetwork();
+    for (int a = 1; a <= NetworkNodeCount; ++a) {
+        const STAT_REC &node = NetworkNodes[size_t(a)];
+        if (node.NODE_ID)
+            AddNode(a, node.STR1, node.SREV, withEntries);
+    }
+    Root()->setExpanded(true);
+}
+
+QStringList TNetworkTree::Lines() const
+{
+    QStringList lines;
+    const std::function<void(QTreeWidgetItem *)> walk = [&](QTreeWidgetItem *item) {
+        for (int i = 0; i < item->childCount(); ++i) {
+            lines << item->child(i)->text(0);
+            walk(item->child(i));
+        }
+    };
+    if (Root())
+        walk(Root());
+    return lines;
+}
+
+TNetworkTree *SetMainNetworkTree(TNetworkTree *tree)
+{
+    TNetworkTree *previous = g_mainTree;
+    g_mainTree = tree;
+    return previous;
+}
+
+TNetworkTree *MainNetworkTree()
+{
+    return g_mainTree;
+}
+
+// --- "Network Tree" window -----------------------------------------------------------------
+
+TNwT::TNwT(QWidget *parent) : QDialog(parent)
+{
+    setObjectName(QStringLiteral("NwT"));
+    setWindowTitle(QStringLiteral("Network Tree"));
+    setModal(true);
+    resize(392, 454);
+
+    NETWORK = new TNetworkTree(this);
+    NETWORK->setObjectName(QStringLiteral("NETWORK"));
+    SelectDrive = new QPushButton(QStringLiteral("&Select node"), this);
+    SelectDrive->setObjectName(QStringLiteral("SelectDrive"));
+    SelectDrive->setToolTip(QStringLiteral("Select drive on network"));
+    CloseButton = new QPushButton(QStringLiteral("&Close"), this);
+    CloseButton->setObjectName(QStringLiteral("CloseButton"));
+    CloseButton->setToolTip(QStringLiteral("Close network tree"));
+
+    auto *buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(SelectDrive);
+    buttons->addWidget(CloseButton);
+    auto *layout = new QVBoxLayout(this);
+    layout->addWidget(NETWORK, 1);
+    layout->addLayout(buttons);
+
+    NETWORK->viewport()->installEventFilter(
+        new PressFilter(NETWORK, [this](QTreeWidgetItem *item) { PickItem(item); }));
+    connect(SelectDrive, &QPushButton::clicked, this, &TNwT::SelectDriveClick);
+    connect(CloseButton, &QPushButton::clicked, this, &TNwT::CloseButtonClick);
+}
+
+void TNwT::showEvent(QShowEvent *event)
+{
+    SelectDrive->setVisible(NodeSelectMode);
+    if (!NodeSelectMode)
+        setWindowTitle(QStringLiteral("Network Tree"));
+    NETWORK->FillFromNetworkNodes(false);
+    QDialog::showEvent(event);
+}
+
+void TNwT::PickItem(QTreeWidgetItem *item)
+{
+    SelectedNode = -1;
+    if (!NodeSelectMode || !item)
+        return;
+    int address = -1;
+    const TNetworkEntry entry = NetworkEntryOfText(item->text(0), &address);
+    if (entry == TNetworkEntry::Drive || entry == TNetworkEntry::Software)
+        SelectedNode = address;
+}
+
+void TNwT::SelectDriveClick()
+{
+    if (SelectedNode <= 0) {
+        ShowMessageDialog(QStringLiteral("Please select Network node first!"), MessageKind::Information);
+        return;
+    }
+    accept();
+}
+
+void TNwT::CloseButtonClick()
+{
+    QDialog::reject();
+}
+
+void TNwT::reject()
+{
+    if (SelectDrive->isVisible())
+        SelectDriveClick();
+    else
+        QDialog::reject();
+}
+
+TNwT *NwT()
+{
+    static QPointer<TNwT> instance;
+    if (!instance)
+        instance = new TNwT;
+    return instance;
+}
+
+int SelectNetworkNode()
+{
+    SelectedNode = -1;
+    NodeSelectMode = true;
+    TNwT *window = NwT();
+    window->setWindowTitle(QStringLiteral("Select Network Node"));
+    window->exec();
+    return SelectedNode;
+}
