@@ -2,6 +2,7 @@
 
 #include "DialogParts.h"
 #include "FormPrint.h"
+#include "GaugeTr.h"
 #include "Messages.h"
 #include "Transmit.h"
 #include "VarDriveTexts.h"
@@ -643,20 +644,32 @@ void TQuickSetup::F3OKClick() { reject(); }
 
 bool TransmitWizardSettings()
 {
-    if (!DriveOnline)
+    if (!DriveOnline || !CheckDriveBeforeTransmit() || !CheckDriveStopped())
         return false;
-    if (OptionConfirmDriveChange
-        && ShowMessageDialog(QStringLiteral("Change K730 parameter values?"), MessageKind::Warning,
-                             MessageButton::Yes | MessageButton::Cancel)
-               != MessageButton::Yes)
-        return false;
+    QList<int> rows;
     for (TDependencyIndex index : WizardDependencies()) {
-        if (!ParameterDependencyAssigned(index))
-            continue;
-        const int row = DependencyParameterMap[index];
-        const Currency value = ParameterValue(ParameterList, row, ValueColumn, false);
-        if (!WriteParameterItem(uint8_t(DriveAddress), ParameterList, index, value.raw, {}, nullptr))
-            return false;
+        if (ParameterDependencyAssigned(index))
+            rows.append(DependencyParameterMap[index]);
     }
-    return true;
+    std::sort(rows.begin(), rows.end());
+    rows.erase(std::unique(rows.begin(), rows.end()), rows.end());
+
+    static const TZorCharSet menus = CharSetRange(u'A', u'Z') | CharSetRange(u'a', u'z');
+    static const TZorCharSet subMenus = CharSetRange(u'0', u'9');
+    // The wizard's parameters in runs of neighbours, so that nothing else is written; one
+    // confirmation for all, and a run without active parameters is no news to the user.
+    const bool reportInactive = ReportInactiveParameters;
+    ReportInactiveParameters = false;
+    TransferAborted = false;
+    bool ok = true;
+    for (qsizetype first = 0; ok && first < rows.size();) {
+        qsizetype last = first;
+        while (last + 1 < rows.size() && rows[last + 1] == rows[last] + 1)
+            ++last;
+        ok = TransmitParameterRange(ParameterList, menus, subMenus, rows[first], rows[last], ValueColumn,
+                                    TransmitKvaIndependentOnly, TransmitKvaIndependentOnly, first > 0);
+        first = last + 1;
+    }
+    ReportInactiveParameters = reportInactive;
+    return ok;
 }

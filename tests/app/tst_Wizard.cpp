@@ -385,6 +385,7 @@ protected:
     {
         WizardTest::SetUp();
         DriveAddress = 1;
+        SelectedSoftwareVersion = 1870;  // the simulator's drive
         ASSERT_TRUE(sim.start()) << sim.errorText().toStdString();
         setup = std::make_unique<TSerialSetup>();
         SerialSetup = setup.get();
@@ -406,6 +407,14 @@ protected:
         DriveOnline = false;
         sim.stop();
         WizardTest::TearDown();
+    }
+    // Function-16 requests in the simulator's log (Modbus TCP: the function follows the header).
+    int WriteRequests() const
+    {
+        int count = 0;
+        for (const QString &line : sim.requestLog())
+            count += line.split(' ').value(7) == "10";
+        return count;
     }
     quint16 DriveRegister(TDependencyIndex index) { return sim.reg(1, ParameterList[Row(index)]->PRMADDR); }
 
@@ -445,7 +454,23 @@ TEST_F(WizardDriveTest, DeclinedConfirmationWritesNothing)
     Open();
     Save();
     sim.clearRequestLog();
-    messages.answer(MessageButton::Cancel);
+    messages.clear();
+    messages.answerWith([](const MessageRequest &request) {
+        return request.text == "Change K730 parameter values?" ? MessageButton::Cancel : DefaultButtonOf(request);
+    });
     EXPECT_FALSE(TransmitWizardSettings());
-    EXPECT_TRUE(sim.requestLog().isEmpty());
+    EXPECT_EQ(messages.texts(), QStringList{"Change K730 parameter values?"});
+    EXPECT_EQ(WriteRequests(), 0);
+}
+
+TEST_F(WizardDriveTest, ARunningMotorIsStoppedFirst)
+{
+    sim.setReg(1, 9504, 0x0005);  // operation state: running
+    Open();
+    Save();
+    messages.clear();
+    sim.clearRequestLog();
+    EXPECT_FALSE(TransmitWizardSettings());
+    EXPECT_EQ(messages.texts(), QStringList{"Stop the K730 first."});
+    EXPECT_EQ(WriteRequests(), 0);
 }
