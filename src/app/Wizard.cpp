@@ -266,7 +266,7 @@ QWidget *TQuickSetup::buildPage(int step)
     auto *layout = new QVBoxLayout(page);
     const auto boundGrid = [this, step](QWidget *parent) {
         auto *grid = new QGridLayout(parent);
-        grid->setColumnStretch(1, 1);
+        grid->setColumnStretch(3, 1);
         int row = 0;
         for (const TWizardBinding &binding : WizardBindings()) {
             if (binding.step == step && binding.index != deiVfSelection)
@@ -298,7 +298,7 @@ QWidget *TQuickSetup::buildPage(int step)
         VFPanel->setObjectName(QStringLiteral("VFPanel"));
         auto *vfLayout = new QVBoxLayout(VFPanel);
         auto *selection = new QGridLayout;
-        selection->setColumnStretch(1, 1);
+        selection->setColumnStretch(3, 1);
         addBoundRow(selection, 0, WizardBindings().last());
         vfLayout->addLayout(selection);
         auto *points = new QWidget(VFPanel);

@@ -370,6 +370,7 @@ TEST_F(WizardTest, GrabPages)
     if (folder.isEmpty())
         GTEST_SKIP() << "K730_GRAB_DIR not set";
     Open();
+    EXPECT_TRUE(wizard->grab().save(QDir(folder).filePath(QStringLiteral("wizard_1_application.png"))));
     wizard->APPSELECT[acCustom]->click();
     for (int page = 0; page < WizardStepCount; ++page) {
         wizard->WizardPages->setCurrentIndex(page);
