@@ -4,7 +4,11 @@
 // ramps, digital input functions, jog and preset frequencies, save). Every control is bound
 // to a drive quantity by its dependency index; edits go to the edit column and only "Save"
 // takes them into the program settings. The wizard itself sends nothing: after a Save the
-// main window hands the saved settings to the drive with TransmitWizardSettings when online.
+// main window hands the saved settings to the drive with TransmitWizardSettings when online:
+//
+//   QuickSetup->exec();
+//   if (QuickSetup->SettingsSaved() && DriveOnline)
+//       TransmitWizardSettings();
 
 #include "PrmEdit.h"
 #include "VarDrive.h"
@@ -14,6 +18,7 @@
 #include <QStringList>
 
 class QComboBox;
+class QGridLayout;
 class QGroupBox;
 class QLabel;
 class QLineEdit;
@@ -104,7 +109,7 @@ protected:
 
 private:
     QWidget *buildPage(int step);
-    void addBoundRow(class QGridLayout *grid, int row, const TWizardBinding &binding);
+    void addBoundRow(QGridLayout *grid, int row, const TWizardBinding &binding);
     void bindSourceButtons(TDependencyIndex index, QRadioButton *const *buttons, TOptionLabel *const *labels,
                            int count);
     void applyChoices();
