@@ -232,8 +232,13 @@ TQuickSetup::TQuickSetup(QWidget *parent)
             key = QChar();
     });
     for (int c = 0; c < acChoiceCount; ++c) {
+        // A click on the ticked button preselects again; arrow keys only toggle.
         connect(APPSELECT[c], &QRadioButton::clicked, this,
                 [this, c] { APPSELECTClick(TApplicationChoice(c)); });
+        connect(APPSELECT[c], &QRadioButton::toggled, this, [this, c](bool on) {
+            if (on)
+                APPSELECTClick(TApplicationChoice(c));
+        });
     }
 
     // The handlers read the parameter from the control's tag, so they are attached once and

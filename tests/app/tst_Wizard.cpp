@@ -475,3 +475,15 @@ TEST_F(WizardDriveTest, ARunningMotorIsStoppedFirst)
     EXPECT_EQ(messages.texts(), QStringList{"Stop the K730 first."});
     EXPECT_EQ(WriteRequests(), 0);
 }
+
+TEST_F(WizardTest, ArrowKeysMoveTheApplicationChoice)
+{
+    Open();
+    QApplication::setActiveWindow(wizard.get());
+    wizard->APPSELECT[acVariableTorque]->click();
+    wizard->APPSELECT[acVariableTorque]->setFocus();
+    QKeyEvent down(QEvent::KeyPress, Qt::Key_Down, Qt::NoModifier);
+    QApplication::sendEvent(wizard->APPSELECT[acVariableTorque], &down);
+    EXPECT_TRUE(wizard->APPSELECT[acCustom]->isChecked());
+    EXPECT_TRUE(wizard->VFPanel->isVisible());
+}
