@@ -1,0 +1,3 @@
+#include "SeachIt.h"
+
+QString SearchHistory;

@@ -1,0 +1,39 @@
+#pragma once
+// The welcome page: a 1000 x 590 picture centred in the page, with five clickable hot spots
+// on its right-hand side that keep their places in the picture when the window is resized.
+
+#include <QPixmap>
+#include <QWidget>
+#include <array>
+
+class QAction;
+class QToolButton;
+
+inline constexpr int WelcomePictureWidth = 1000;
+inline constexpr int WelcomePictureHeight = 590;
+inline constexpr int WelcomeHotSpotLeft = 669;
+// Tops of the hot spots in the picture: new project, open project, parameter overview,
+// PLC editor, help documents.
+inline constexpr std::array<int, 5> WelcomeHotSpotTops{142, 198, 251, 311, 371};
+
+class TWelcomePage : public QWidget {
+    Q_OBJECT
+public:
+    explicit TWelcomePage(QWidget *parent = nullptr);
+
+    // Hot spot 0..4 runs this command (and is enabled with it).
+    void setHotSpot(int index, QAction *action);
+    QToolButton *hotSpot(int index) const { return m_hotSpots[size_t(index)]; }
+    // The widget below the hot spots that holds the web-site link.
+    void setLinkWidget(QWidget *link);
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+
+private:
+    void placeHotSpots();
+    QPixmap m_picture;
+    std::array<QToolButton *, 5> m_hotSpots{};
+    QWidget *m_link = nullptr;
+};

@@ -1,0 +1,448 @@
+#include "Ribbon.h"
+
+#include <QAction>
+#include <QButtonGroup>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QPushButton>
+#include <QStackedWidget>
+#include <QTabBar>
+#include <QToolBar>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace {
+
+constexpr int LargeIconSize = 32;
+constexpr int SmallIconSize = 16;
+constexpr int SmallButtonsPerColumn = 3;
+constexpr int LargeCaptionBreakLength = 10;
+
+const char *RibbonStyleSheet = R"(
+TRibbon { background: #f3f4f6; }
+TRibbon QTabBar { background: transparent; }
+TRibbon QTabBar::tab { padding: 5px 16px; margin-right: 2px; border: 1px solid transparent;
+    border-bottom: none; color: #303640; background: transparent; font-weight: 600; }
+TRibbon QTabBar::tab:selected { background: #ffffff; border-color: #d3d6db; color: #1a5fb4; }
+TRibbon QTabBar::tab:hover:!selected { color: #1a5fb4; }
+TRibbon QStackedWidget#RibbonBand { background: #ffffff; border-top: 1px solid #d3d6db;
+    border-bottom: 1px solid #d3d6db; }
+TRibbonGroup { border: none; border-right: 1px solid #e1e4e8; background: transparent; }
+TRibbonGroup QLabel#RibbonGroupCaption { color: #6a7079; }
+TRibbonGroup QToolButton { border: 1px solid transparent; border-radius: 3px; padding: 2px;
+    color: #20242a; }
+TRibbonGroup QToolButton:hover { background: #e6effa; border-color: #c3d7f0; }
+TRibbonGroup QToolButton:pressed, TRibbonGroup QToolButton:checked { background: #cfe0f6;
+    border-color: #9dbde8; }
+TRibbonGroup QToolButton:disabled { color: #a4a9b0; }
+QFrame#RibbonSeparator { color: #e1e4e8; }
+QToolButton#RibbonApplicationButton { background: #1a5fb4; color: white; font-weight: 600;
+    border: none; padding: 5px 18px; }
+QToolButton#RibbonApplicationButton:hover { background: #2a6fc4; }
+QToolBar#RibbonQuickAccess { border: none; background: transparent; spacing: 1px; }
+)";
+
+const char *BackstageStyleSheet = R"(
+QWidget#BackstageColumn { background: #1a5fb4; }
+QWidget#BackstageColumn QPushButton { color: white; border: none; text-align: left;
+    padding: 8px 22px; font-size: 11pt; background: transparent; }
+QWidget#BackstageColumn QPushButton:hover { background: #2a6fc4; }
+QWidget#BackstageColumn QPushButton:checked { background: #134a8e; font-weight: 600; }
+QWidget#BackstageColumn QPushButton:disabled { color: #8fb0da; }
+QPushButton#BackstageBack { font-size: 16pt; padding: 10px 22px; }
+QFrame#BackstageRule { color: #4d84c8; margin: 8px 22px; }
+)";
+
+QToolButton *makeButton(QAction *action, bool large, QWidget *parent)
+{
+    auto *button = new QToolButton(parent);
+    const QString caption = RibbonCaption(action->text());
+    action->setIconText(large ? RibbonLargeCaption(caption) : caption);
+    button->setDefaultAction(action);
+    button->setAutoRaise(true);
+    button->setFocusPolicy(Qt::NoFocus);
+    // A hidden command hides its button, as on a toolbar.
+    button->setHidden(!action->isVisible());
+    QObject::connect(action, &QAction::changed, button, [button, action] { button->setHidden(!action->isVisible()); });
+    if (large) {
+        button->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+        button->setIconSize(QSize(LargeIconSize, LargeIconSize));
+        button->setMinimumWidth(LargeIconSize + 20);
+        button->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Expanding);
+    } else {
+        button->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+        button->setIconSize(QSize(SmallIconSize, SmallIconSize));
+        button->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    }
+    return button;
+}
+
+} // namespace
+
+QString RibbonCaption(const QString &actionText)
+{
+    QString result;
+    result.reserve(actionText.size());
+    for (int i = 0; i < actionText.size(); ++i) {
+        if (actionText[i] == u'&') {
+            if (i + 1 < actionText.size() && actionText[i + 1] == u'&') {
+                result += u'&';
+                ++i;
+            }
+            continue;
+        }
+        result += actionText[i];
+    }
+    return result;
+}
+
+QString RibbonLargeCaption(const QString &caption)
+{
+    if (caption.size() <= LargeCaptionBreakLength || caption.contains(u'\n'))
+        return caption;
+    const int middle = int(caption.size() / 2);
+    int best = -1;
+    for (int i = 0; i < caption.size(); ++i) {
+        if (caption[i] == u' ' && (best < 0 || qAbs(i - middle) < qAbs(best - middle)))
+            best = i;
+    }
+    if (best < 0)
+        return caption;
+    QString result = caption;
+    result[best] = u'\n';
+    return result;
+}
+
+// --- TRibbonGroup ------------------------------------------------------------------------
+
+TRibbonGroup::TRibbonGroup(const QString &caption, QWidget *parent)
+    : QFrame(parent)
+{
+    auto *outer = new QVBoxLayout(this);
+    outer->setContentsMargins(4, 3, 4, 2);
+    outer->setSpacing(1);
+    m_items = new QHBoxLayout;
+    m_items->setSpacing(2);
+    m_items->setContentsMargins(0, 0, 0, 0);
+    outer->addLayout(m_items, 1);
+    m_caption = new QLabel(caption, this);
+    m_caption->setObjectName(QStringLiteral("RibbonGroupCaption"));
+    m_caption->setAlignment(Qt::AlignHCenter | Qt::AlignBottom);
+    outer->addWidget(m_caption);
+}
+
+QString TRibbonGroup::caption() const
+{
+    return m_caption->text();
+}
+
+QToolButton *TRibbonGroup::addLargeButton(QAction *action)
+{
+    QToolButton *button = makeButton(action, true, this);
+    m_items->addWidget(button);
+    m_buttons.append(button);
+    return button;
+}
+
+QList<QToolButton *> TRibbonGroup::addSmallButtons(const QList<QAction *> &actions)
+{
+    QList<QToolButton *> added;
+    QVBoxLayout *column = nullptr;
+    for (QAction *action : actions) {
+        if (!column || column->count() == SmallButtonsPerColumn) {
+            column = new QVBoxLayout;
+            column->setSpacing(0);
+            column->setContentsMargins(0, 0, 0, 0);
+            column->setAlignment(Qt::AlignTop);
+            m_items->addLayout(column);
+        }
+        QToolButton *button = makeButton(action, false, this);
+        column->addWidget(button);
+        m_buttons.append(button);
+        added.append(button);
+    }
+    return added;
+}
+
+void TRibbonGroup::addSeparator()
+{
+    auto *line = new QFrame(this);
+    line->setObjectName(QStringLiteral("RibbonSeparator"));
+    line->setFrameShape(QFrame::VLine);
+    line->setFrameShadow(QFrame::Plain);
+    m_items->addWidget(line);
+}
+
+// --- TRibbonTab --------------------------------------------------------------------------
+
+TRibbonTab::TRibbonTab(QWidget *parent)
+    : QWidget(parent)
+{
+    m_layout = new QHBoxLayout(this);
+    m_layout->setContentsMargins(2, 0, 2, 0);
+    m_layout->setSpacing(0);
+    m_layout->addStretch(1);
+}
+
+TRibbonGroup *TRibbonTab::addGroup(const QString &caption)
+{
+    auto *group = new TRibbonGroup(caption, this);
+    m_layout->insertWidget(m_layout->count() - 1, group);
+    m_groups.append(group);
+    return group;
+}
+
+TRibbonGroup *TRibbonTab::group(const QString &caption) const
+{
+    for (TRibbonGroup *group : m_groups) {
+        if (group->caption() == caption)
+            return group;
+    }
+    return nullptr;
+}
+
+// --- TRibbon -----------------------------------------------------------------------------
+
+TRibbon::TRibbon(QWidget *parent)
+    : QWidget(parent)
+{
+    setAttribute(Qt::WA_StyledBackground);
+    setStyleSheet(QString::fromLatin1(RibbonStyleSheet));
+
+    auto *outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    outer->setSpacing(0);
+
+    auto *tabRow = new QHBoxLayout;
+    tabRow->setContentsMargins(0, 0, 4, 0);
+    tabRow->setSpacing(6);
+    m_appButton = new QToolButton(this);
+    m_appButton->setObjectName(QStringLiteral("RibbonApplicationButton"));
+    m_appButton->setFocusPolicy(Qt::NoFocus);
+    connect(m_appButton, &QToolButton::clicked, this, &TRibbon::applicationButtonClicked);
+    tabRow->addWidget(m_appButton);
+
+    m_tabBar = new QTabBar(this);
+    m_tabBar->setDrawBase(false);
+    m_tabBar->setExpanding(false);
+    m_tabBar->setFocusPolicy(Qt::NoFocus);
+    tabRow->addWidget(m_tabBar, 0, Qt::AlignBottom);
+    tabRow->addStretch(1);
+
+    m_quickAccess = new QToolBar(this);
+    m_quickAccess->setObjectName(QStringLiteral("RibbonQuickAccess"));
+    m_quickAccess->setIconSize(QSize(SmallIconSize, SmallIconSize));
+    m_quickAccess->setToolButtonStyle(Qt::ToolButtonIconOnly);
+    tabRow->addWidget(m_quickAccess, 0, Qt::AlignVCenter);
+    outer->addLayout(tabRow);
+
+    m_pages = new QStackedWidget(this);
+    m_pages->setObjectName(QStringLiteral("RibbonBand"));
+    m_pages->setFixedHeight(94);
+    outer->addWidget(m_pages);
+
+    connect(m_tabBar, &QTabBar::currentChanged, this, [this](int index) {
+        if (index >= 0 && index < m_tabs.size())
+            m_pages->setCurrentWidget(m_tabs[index]);
+        Q_EMIT currentChanged(index);
+    });
+}
+
+TRibbonTab *TRibbon::addTab(const QString &caption, const QString &keyTip)
+{
+    auto *page = new TRibbonTab(m_pages);
+    m_pages->addWidget(page);
+    m_tabs.append(page);
+    const int index = m_tabBar->addTab(caption);
+    if (!keyTip.isEmpty())
+        m_tabBar->setTabToolTip(index, caption + QStringLiteral(" (") + keyTip + u')');
+    return page;
+}
+
+int TRibbon::count() const
+{
+    return int(m_tabs.size());
+}
+
+TRibbonTab *TRibbon::tab(int index) const
+{
+    return index >= 0 && index < m_tabs.size() ? m_tabs[index] : nullptr;
+}
+
+QString TRibbon::tabCaption(int index) const
+{
+    return m_tabBar->tabText(index);
+}
+
+int TRibbon::indexOfTab(const QString &caption) const
+{
+    for (int i = 0; i < m_tabBar->count(); ++i) {
+        if (m_tabBar->tabText(i) == caption)
+            return i;
+    }
+    return -1;
+}
+
+void TRibbon::setTabVisible(int index, bool visible)
+{
+    m_tabBar->setTabVisible(index, visible);
+}
+
+bool TRibbon::isTabVisible(int index) const
+{
+    return m_tabBar->isTabVisible(index);
+}
+
+int TRibbon::currentIndex() const
+{
+    return m_tabBar->currentIndex();
+}
+
+void TRibbon::setCurrentIndex(int index)
+{
+    m_tabBar->setCurrentIndex(index);
+}
+
+void TRibbon::setApplicationButtonText(const QString &text)
+{
+    m_appButton->setText(text);
+}
+
+QList<QToolButton *> TRibbon::buttonsOf(const QAction *action) const
+{
+    QList<QToolButton *> result;
+    for (const TRibbonTab *page : m_tabs) {
+        for (const TRibbonGroup *group : page->groups()) {
+            for (QToolButton *button : group->buttons()) {
+                if (button->defaultAction() == action)
+                    result.append(button);
+            }
+        }
+    }
+    return result;
+}
+
+// --- TBackstageView ----------------------------------------------------------------------
+
+TBackstageView::TBackstageView(QWidget *parent)
+    : QWidget(parent)
+{
+    setStyleSheet(QString::fromLatin1(BackstageStyleSheet));
+    auto *outer = new QHBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    outer->setSpacing(0);
+
+    auto *column = new QWidget(this);
+    column->setObjectName(QStringLiteral("BackstageColumn"));
+    column->setAttribute(Qt::WA_StyledBackground);
+    column->setFixedWidth(170);
+    m_column = new QVBoxLayout(column);
+    m_column->setContentsMargins(0, 0, 0, 12);
+    m_column->setSpacing(0);
+    auto *back = new QPushButton(QStringLiteral("\u2190"), column);
+    back->setObjectName(QStringLiteral("BackstageBack"));
+    back->setToolTip(tr("Back"));
+    back->setFocusPolicy(Qt::NoFocus);
+    connect(back, &QPushButton::clicked, this, &TBackstageView::closeRequested);
+    m_column->addWidget(back);
+    auto *rule = new QFrame(column);
+    rule->setObjectName(QStringLiteral("BackstageRule"));
+    rule->setFrameShape(QFrame::HLine);
+    m_column->addWidget(rule);
+    m_column->addStretch(1);
+    m_buttonInsert = 1;
+    outer->addWidget(column);
+
+    m_pages = new QStackedWidget(this);
+    outer->addWidget(m_pages, 1);
+}
+
+int TBackstageView::addTab(const QString &caption, QWidget *page)
+{
+    auto *button = new QPushButton(caption, m_column->parentWidget());
+    button->setCheckable(true);
+    button->setAutoExclusive(true);
+    button->setFocusPolicy(Qt::NoFocus);
+    const int index = int(m_tabButtons.size());
+    m_column->insertWidget(m_buttonInsert++, button);
+    m_tabButtons.append(button);
+    m_pages->addWidget(page);
+    connect(button, &QPushButton::clicked, this, [this, index] { setActiveTab(index); });
+    if (index == 0)
+        setActiveTab(0);
+    return index;
+}
+
+QPushButton *TBackstageView::addButton(QAction *action)
+{
+    auto *button = new QPushButton(RibbonCaption(action->text()), m_column->parentWidget());
+    button->setFocusPolicy(Qt::NoFocus);
+    button->setToolTip(action->toolTip());
+    button->setEnabled(action->isEnabled());
+    connect(button, &QPushButton::clicked, action, &QAction::trigger);
+    connect(action, &QAction::changed, button, [button, action] { button->setEnabled(action->isEnabled()); });
+    // Below the tabs, above the stretch at the end of the column.
+    m_column->insertWidget(m_column->count() - 1, button);
+    return button;
+}
+
+int TBackstageView::count() const
+{
+    return int(m_tabButtons.size());
+}
+
+QString TBackstageView::tabCaption(int index) const
+{
+    return index >= 0 && index < m_tabButtons.size() ? m_tabButtons[index]->text() : QString();
+}
+
+int TBackstageView::indexOfTab(const QString &caption) const
+{
+    for (int i = 0; i < m_tabButtons.size(); ++i) {
+        if (m_tabButtons[i]->text() == caption)
+            return i;
+    }
+    return -1;
+}
+
+int TBackstageView::activeTab() const
+{
+    return m_pages->currentIndex();
+}
+
+void TBackstageView::setActiveTab(int index)
+{
+    if (index < 0 || index >= m_tabButtons.size())
+        return;
+    m_tabButtons[index]->setChecked(true);
+    if (m_pages->currentIndex() != index) {
+        m_pages->setCurrentIndex(index);
+        Q_EMIT activeTabChanged(index);
+    }
+}
+
+void TBackstageView::setTabEnabled(int index, bool enabled)
+{
+    if (index >= 0 && index < m_tabButtons.size())
+        m_tabButtons[index]->setEnabled(enabled);
+}
+
+bool TBackstageView::isTabEnabled(int index) const
+{
+    return index >= 0 && index < m_tabButtons.size() && m_tabButtons[index]->isEnabled();
+}
+
+QWidget *TBackstageView::page(int index) const
+{
+    return m_pages->widget(index);
+}
+
+void TBackstageView::keyPressEvent(QKeyEvent *event)
+{
+    if (event->key() == Qt::Key_Escape) {
+        Q_EMIT closeRequested();
+        return;
+    }
+    QWidget::keyPressEvent(event);
+}

@@ -1,0 +1,132 @@
+#pragma once
+// A small ribbon: an application button and a row of tabs above a band of captioned groups.
+// A group holds large buttons (picture above a caption of up to two lines) and columns of up
+// to three small buttons (picture beside the caption). Every button shows a QAction, so the
+// command's enabled state, shortcut and hint live in one place and the same command may sit
+// on several tabs. The backstage view is the full-window page behind the application button.
+
+#include <QFrame>
+#include <QHash>
+#include <QList>
+#include <QWidget>
+
+class QAction;
+class QHBoxLayout;
+class QLabel;
+class QListWidget;
+class QPushButton;
+class QStackedWidget;
+class QTabBar;
+class QToolBar;
+class QToolButton;
+class QVBoxLayout;
+
+// The caption a button shows: "&&" stays one "&", a single "&" (mnemonic mark) goes.
+QString RibbonCaption(const QString &actionText);
+// A large button's caption on at most two lines, broken at the blank nearest the middle
+// when the caption is long.
+QString RibbonLargeCaption(const QString &caption);
+
+class TRibbonGroup : public QFrame {
+    Q_OBJECT
+public:
+    explicit TRibbonGroup(const QString &caption, QWidget *parent = nullptr);
+
+    QString caption() const;
+    QToolButton *addLargeButton(QAction *action);
+    // A column of small buttons (at most three are shown one above the other).
+    QList<QToolButton *> addSmallButtons(const QList<QAction *> &actions);
+    // A thin line between item groups of the bar.
+    void addSeparator();
+    // The buttons of this group in the order they were added.
+    const QList<QToolButton *> &buttons() const { return m_buttons; }
+
+private:
+    QHBoxLayout *m_items = nullptr;
+    QLabel *m_caption = nullptr;
+    QList<QToolButton *> m_buttons;
+};
+
+class TRibbonTab : public QWidget {
+    Q_OBJECT
+public:
+    explicit TRibbonTab(QWidget *parent = nullptr);
+    TRibbonGroup *addGroup(const QString &caption);
+    const QList<TRibbonGroup *> &groups() const { return m_groups; }
+    // The first group with that caption, or nullptr.
+    TRibbonGroup *group(const QString &caption) const;
+
+private:
+    QHBoxLayout *m_layout = nullptr;
+    QList<TRibbonGroup *> m_groups;
+};
+
+class TRibbon : public QWidget {
+    Q_OBJECT
+public:
+    explicit TRibbon(QWidget *parent = nullptr);
+
+    // Key tips are kept for the tab's hint; they are not bound to keys.
+    TRibbonTab *addTab(const QString &caption, const QString &keyTip = {});
+    int count() const;
+    TRibbonTab *tab(int index) const;
+    QString tabCaption(int index) const;
+    int indexOfTab(const QString &caption) const;
+    void setTabVisible(int index, bool visible);
+    bool isTabVisible(int index) const;
+    int currentIndex() const;
+    void setCurrentIndex(int index);
+
+    void setApplicationButtonText(const QString &text);
+    QToolButton *applicationButton() const { return m_appButton; }
+    // Small buttons left of the tabs (the quick-access toolbar).
+    QToolBar *quickAccessToolBar() const { return m_quickAccess; }
+
+    // Every button that shows this action, on any tab.
+    QList<QToolButton *> buttonsOf(const QAction *action) const;
+
+signals:
+    void applicationButtonClicked();
+    void currentChanged(int index);
+
+private:
+    QToolButton *m_appButton = nullptr;
+    QToolBar *m_quickAccess = nullptr;
+    QTabBar *m_tabBar = nullptr;
+    QStackedWidget *m_pages = nullptr;
+    QList<TRibbonTab *> m_tabs;
+};
+
+// The full-window page behind the application button: a coloured column of tabs and command
+// buttons on the left, the active tab's page on the right.
+class TBackstageView : public QWidget {
+    Q_OBJECT
+public:
+    explicit TBackstageView(QWidget *parent = nullptr);
+
+    int addTab(const QString &caption, QWidget *page);
+    // A command button below the tabs.
+    QPushButton *addButton(QAction *action);
+    int count() const;
+    QString tabCaption(int index) const;
+    int indexOfTab(const QString &caption) const;
+    int activeTab() const;
+    void setActiveTab(int index);
+    void setTabEnabled(int index, bool enabled);
+    bool isTabEnabled(int index) const;
+    QWidget *page(int index) const;
+
+signals:
+    // The back arrow or Escape.
+    void closeRequested();
+    void activeTabChanged(int index);
+
+protected:
+    void keyPressEvent(QKeyEvent *event) override;
+
+private:
+    QVBoxLayout *m_column = nullptr;
+    QList<QPushButton *> m_tabButtons;
+    QStackedWidget *m_pages = nullptr;
+    int m_buttonInsert = 0;
+};

@@ -1,0 +1,288 @@
+// The heartbeat and the link commands against the drive simulator (RTU frames over TCP, so
+// that the log shows the frames as they go over a serial line).
+
+#include "DriveSim.h"
+#include "MainFormFixture.h"
+#include "ModalHelper.h"
+#include "PlcServices.h"
+#include "Serial.h"
+#include "StatusPanels.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QDeadlineTimer>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTabWidget>
+#include <QTimer>
+#include <QToolBar>
+
+namespace {
+
+const QString VersionReadOfNode1 = "01 03 0D 01 00 01 D7 66";
+
+class MainFormLinkTest : public MainFormTest {
+protected:
+    void TearDown() override
+    {
+        if (SerialSetup)
+            SerialSetup->Close_Communications();
+        MainFormTest::TearDown();
+        sim.stop();
+    }
+
+    // Starts the simulator and the main window, chooses the link in the Communication Setup
+    // and stores it, as a user who accepted the window would have.
+    TMainForm &StartWithDrive(const QStringList &nodes = {}, bool network = false)
+    {
+        DriveSimOptions options;
+        options.transport = DriveSimOptions::Transport::RtuOverTcp;
+        options.nodes = nodes;
+        EXPECT_TRUE(sim.start(options)) << sim.errorText().toStdString();
+        TMainForm &main = Show();
+        SerialSetup->CommunicationPage->setCurrentWidget(SerialSetup->ctsModbTcp);
+        SerialSetup->cboModbTcp_Medm->setCurrentIndex(1); // RTU over TCP
+        SerialSetup->IpAddr->setText("127.0.0.1");
+        SerialSetup->FixedPort502->setText(QString::number(sim.port()));
+        SerialSetup->Transmit_Delay_Ip->setText("0");
+        SerialSetup->Response_Delay_Ip->setText("30");
+        (network ? SerialSetup->optModbTcp_Mult : SerialSetup->optModbTcp)->setChecked(true);
+        SerialSetup->Save_Baud();
+        return main;
+    }
+    void GoOnline()
+    {
+        SerialSetup->open_communications();
+        ASSERT_TRUE(DriveOnline);
+        sim.clearRequestLog();
+    }
+
+    DriveSim sim;
+};
+
+TEST_F(MainFormLinkTest, HeartbeatReadsTheSoftwareVersionOnceWhenOnlineAndIdle)
+{
+    TMainForm &main = StartWithDrive();
+    GoOnline();
+    EXPECT_EQ(main.Timer2->interval(), 2500);
+    EXPECT_EQ(main.StatusPanel1->text(), " ONLINE, SINGLE");
+    EXPECT_EQ(main.OLN->text(), "&ONLINE");
+    main.Timer2Timer();
+    EXPECT_EQ(sim.requestLog(), QStringList{VersionReadOfNode1});
+    EXPECT_TRUE(main.HEARTBEAT->isVisible());
+    EXPECT_TRUE(main.HEARTBEAT->isOn());
+    EXPECT_EQ(BusyCount, 0);
+    main.Timer2Timer();
+    EXPECT_FALSE(main.HEARTBEAT->isOn()); // blinks
+    EXPECT_EQ(sim.requestLog().size(), 2);
+    EXPECT_TRUE(DriveOnline);
+}
+
+TEST_F(MainFormLinkTest, HeartbeatTimerPollsFromTheEventLoop)
+{
+    TMainForm &main = StartWithDrive();
+    GoOnline();
+    main.setHeartbeatInterval(10);
+    const QDeadlineTimer deadline(20000);
+    while (sim.requestLog().isEmpty() && !deadline.hasExpired())
+        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 20);
+    ASSERT_FALSE(sim.requestLog().isEmpty());
+    EXPECT_EQ(sim.requestLog().first(), VersionReadOfNode1);
+}
+
+TEST_F(MainFormLinkTest, HeartbeatKeepsOffTheLinkWhileBusyOrWhileAScreenUsesIt)
+{
+    TMainForm &main = StartWithDrive();
+    GoOnline();
+    struct Case {
+        const char *name;
+        bool *flag;
+    };
+    const Case cases[] = {{"Monitor Panel", &MonitorActive}, {"trend recorder", &TrendActive},
+                          {"Keypad", &KeypadActive},         {"Status screen", &StatusActive},
+                          {"PLC editor", &PlcFormActive},    {"busy", nullptr}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.flag)
+            *c.flag = true;
+        else
+            ++BusyCount;
+        main.Timer2Timer();
+        EXPECT_TRUE(sim.requestLog().isEmpty());
+        EXPECT_FALSE(main.HEARTBEAT->isVisible());
+        if (c.flag)
+            *c.flag = false;
+        else
+            --BusyCount;
+    }
+}
+
+TEST_F(MainFormLinkTest, HeartbeatWhileOfflineSendsNothing)
+{
+    TMainForm &main = StartWithDrive();
+    main.Timer2Timer();
+    EXPECT_TRUE(sim.requestLog().isEmpty());
+    EXPECT_EQ(main.StatusPanel1->text(), " OFFLINE, SINGLE");
+}
+
+TEST_F(MainFormLinkTest, FailedPollOnADroppedLinkGoesOffline)
+{
+    TMainForm &main = StartWithDrive();
+    GoOnline();
+    sim.stop(); // the drive is gone: the request cannot be sent and the link reports itself closed
+    main.Timer2Timer();
+    EXPECT_FALSE(DriveOnline);
+    EXPECT_EQ(main.OLN->text(), "&OFFLINE");
+    EXPECT_FALSE(main.OLN->isChecked());
+    EXPECT_EQ(main.StatusPanel1->text(), " OFFLINE, SINGLE");
+    EXPECT_TRUE(answers.texts().isEmpty()) << answers.texts().join('|').toStdString();
+    EXPECT_EQ(BusyCount, 0);
+}
+
+TEST_F(MainFormLinkTest, PollOnALinkThatIsStillUpStaysOnline)
+{
+    TMainForm &main = StartWithDrive();
+    GoOnline();
+    for (const char *fault : {"fault silent", "close"}) { // no answer; connection dropped by the peer
+        SCOPED_TRACE(fault);
+        ASSERT_TRUE(sim.command(fault).startsWith("OK"));
+        main.Timer2Timer();
+        EXPECT_TRUE(DriveOnline);
+        EXPECT_EQ(main.OLN->text(), "&ONLINE");
+        EXPECT_EQ(BusyCount, 0);
+        ASSERT_TRUE(sim.command("fault none").startsWith("OK"));
+    }
+}
+
+TEST_F(MainFormLinkTest, MultiDropHeartbeatPollsEveryScannedNodeInOrder)
+{
+    TMainForm &main = StartWithDrive({"3:1205:1870", "17:1205:1870"}, true);
+    GoOnline();
+    EXPECT_EQ(main.StatusPanel1->text(), " ONLINE, NETWORK");
+    NetworkNodes[17].NODE_ID = true;
+    NetworkNodes[3].NODE_ID = true;
+    main.Timer2Timer();
+    const QStringList log = sim.requestLog();
+    ASSERT_EQ(log.size(), 2);
+    EXPECT_TRUE(log[0].startsWith("03 03 0D 01 00 01")) << log[0].toStdString();
+    EXPECT_TRUE(log[1].startsWith("11 03 0D 01 00 01")) << log[1].toStdString();
+}
+
+TEST_F(MainFormLinkTest, ToggleWhileOnlineClosesTheLinkWithoutQuestions)
+{
+    int questions = 0;
+    TMainForm &main = StartWithDrive();
+    TMainFormServices services;
+    services.connectedQuestion = [&](const QString &, const QString &) { return ++questions, 0; };
+    main.setServices(services);
+    GoOnline();
+    main.OLN->trigger();
+    EXPECT_FALSE(DriveOnline);
+    EXPECT_FALSE(main.OLN->isChecked());
+    EXPECT_EQ(main.OLN->text(), "&OFFLINE");
+    EXPECT_EQ(main.OLN->toolTip(), "Click here to go Online!");
+    EXPECT_FALSE(main.NetworkBar->isVisible());
+    EXPECT_EQ(questions, 0);
+    EXPECT_TRUE(answers.texts().isEmpty());
+}
+
+TEST_F(MainFormLinkTest, ToggleWhileOfflineOpensTheCommunicationSetupThenAsksTheConnectionQuestion)
+{
+    struct Case {
+        const char *name;
+        int answer;
+        bool selectionAccepted;
+        int selections;
+    };
+    const Case cases[] = {
+        {"closed without a choice", 0, true, 0},
+        {"no: the selection", 1, true, 1},
+        {"yes without a drive scan: the selection", 2, false, 1},
+    };
+    TMainForm &main = StartWithDrive();
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        int questions = 0, selections = 0;
+        TMainFormServices services;
+        services.connectedQuestion = [&](const QString &, const QString &) { return ++questions, c.answer; };
+        services.driveSelection = [&] { return ++selections, c.selectionAccepted; };
+        main.setServices(services);
+        WhenModal<TSerialSetup>([](TSerialSetup *setup) { setup->OkBtnClick(); });
+        main.OLNClick();
+        EXPECT_TRUE(DriveOnline);
+        EXPECT_TRUE(main.OLN->isChecked());
+        EXPECT_EQ(main.OLN->text(), "&ONLINE");
+        EXPECT_EQ(main.OLN->toolTip(), "Click here to go Offline!");
+        EXPECT_EQ(questions, 1);
+        EXPECT_EQ(selections, c.selections);
+        EXPECT_EQ(BusyCount, 0);
+        main.OLNClick(); // offline again
+        ASSERT_FALSE(DriveOnline);
+    }
+}
+
+TEST_F(MainFormLinkTest, ToggleWithAutomaticScanAsksNoConnectionQuestion)
+{
+    OptionAutoScanDriveType = true;
+    int questions = 0, scans = 0;
+    TMainForm &main = StartWithDrive();
+    TMainFormServices services;
+    services.connectedQuestion = [&](const QString &, const QString &) { return ++questions, 2; };
+    services.scanDriveAndAdopt = [&] { return ++scans, true; };
+    main.setServices(services);
+    WhenModal<TSerialSetup>([](TSerialSetup *setup) { setup->OkBtnClick(); });
+    main.OLNClick();
+    EXPECT_TRUE(DriveOnline);
+    EXPECT_EQ(questions, 0);
+    EXPECT_EQ(scans, 1); // by the Communication Setup command
+    OptionAutoScanDriveType = false;
+}
+
+TEST_F(MainFormLinkTest, GoReadsOnlyOnlineAndOnlyFromAValidNodeAddress)
+{
+    TMainForm &main = StartWithDrive({"12:1205:1870"}, true);
+    int scans = 0;
+    TMainFormServices services;
+    services.scanNetwork = [] {};
+    services.scanDriveAndAdopt = [&] { return ++scans, true; };
+    main.setServices(services);
+    for (const char *entry : {"012: Parameters", "000: Parameters", "255: Parameters", "abc: Parameters"})
+        main.Network->addItem(entry);
+
+    main.Network->setCurrentIndex(0);
+    main.GoNetworkClick(); // offline: refused with the message
+    EXPECT_EQ(answers.texts(),
+              QStringList{"You are currently offline, please go online to read all parameters from the K730."});
+    EXPECT_EQ(scans, 0);
+
+    GoOnline();
+    DriveAddress = 1;
+    for (int index : {1, 2, 3}) {
+        main.Network->setCurrentIndex(index);
+        main.GoNetworkClick();
+        EXPECT_EQ(DriveAddress, 1) << main.Network->currentText().toStdString();
+    }
+    EXPECT_EQ(scans, 0);
+    EXPECT_TRUE(sim.requestLog().isEmpty());
+
+    main.Network->setCurrentIndex(0);
+    main.GoNetworkClick();
+    EXPECT_EQ(DriveAddress, 12);
+    EXPECT_EQ(scans, 1);
+    EXPECT_FALSE(sim.requestLog().isEmpty()); // the parameters were read from node 12
+    EXPECT_TRUE(sim.requestLog().first().startsWith("0C 03"));
+    EXPECT_EQ(BusyCount, 0);
+}
+
+TEST(NetworkEntries, AddressIsTheFirstThreeCharacters)
+{
+    EXPECT_EQ(TMainForm::NetworkEntryAddress("012: Parameters"), 12);
+    EXPECT_EQ(TMainForm::NetworkEntryAddress("254: Diagnostics"), 254);
+    EXPECT_EQ(TMainForm::NetworkEntryAddress("000: Parameters"), -1);
+    EXPECT_EQ(TMainForm::NetworkEntryAddress("999: Parameters"), -1);
+    EXPECT_EQ(TMainForm::NetworkEntryAddress("K730 Network"), -1);
+    EXPECT_EQ(TMainForm::NetworkEntryAddress(""), -1);
+}
+
+} // namespace

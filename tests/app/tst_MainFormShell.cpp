@@ -1,0 +1,342 @@
+#include "Default.h"
+#include "Fatal.h"
+#include "LoadScr.h"
+#include "MainFormFixture.h"
+#include "Ribbon.h"
+#include "SeachIt.h"
+#include "StatusPanels.h"
+#include "WelcomePage.h"
+
+#include <QAction>
+#include <QStackedWidget>
+#include <QTimer>
+#include <QToolBar>
+#include <QToolButton>
+
+namespace {
+
+// --- Close ---------------------------------------------------------------------------------
+
+TEST_F(MainFormTest, CloseQuestions)
+{
+    struct Case {
+        const char *name;
+        bool modified;
+        QList<MessageButton> answers;
+        bool saveResult;
+        bool closes;
+        QStringList texts;
+        int saves;
+    };
+    const QString endText = "End Software?";
+    const QString saveText = "Save K730 active parameter settings?";
+    const Case cases[] = {
+        {"cancel keeps the program", false, {MessageButton::Cancel}, true, false, {endText}, 0},
+        {"ok without changes closes", false, {MessageButton::Ok}, true, true, {endText}, 0},
+        {"changes, no save", true, {MessageButton::Ok, MessageButton::No}, true, true, {endText, saveText}, 0},
+        {"changes, saved", true, {MessageButton::Ok, MessageButton::Yes}, true, true, {endText, saveText}, 1},
+        {"changes, save failed or cancelled", true, {MessageButton::Ok, MessageButton::Yes}, false, false,
+         {endText, saveText}, 1},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        InitializeDriveModel();
+        int saves = 0;
+        TMainFormServices services;
+        services.saveProjectAs = [&] { return ++saves, c.saveResult; };
+        TMainForm &main = Show(services);
+        ProjectModified = c.modified;
+        answers.clear();
+        for (MessageButton answer : c.answers)
+            answers.answer(answer);
+        EXPECT_EQ(main.close(), c.closes);
+        EXPECT_EQ(answers.texts(), c.texts);
+        EXPECT_EQ(saves, c.saves);
+        EXPECT_EQ(ParameterCount > 0, !c.closes); // the close frees the drive tables
+        form.reset();
+    }
+}
+
+TEST_F(MainFormTest, CloseStoresTheSearchHistory)
+{
+    TMainForm &main = Show();
+    SearchHistory = "Torque";
+    answers.answer(MessageButton::Ok);
+    ASSERT_TRUE(main.close());
+    TReg reg;
+    reg.setPath(QStringLiteral("SOFTWARE\\KAPO\\K730\\SETUP"));
+    EXPECT_EQ(reg.ReadString("FHIS", "SF", ""), "Torque");
+    EXPECT_FALSE(main.Timer2->isActive());
+}
+
+// --- Status bar and timers -----------------------------------------------------------------
+
+TEST_F(MainFormTest, StatusBarTexts)
+{
+    TMainForm &main = Show();
+    EXPECT_EQ(main.StatusPanel1->text(), " OFFLINE, SINGLE");
+    EXPECT_EQ(main.StatusPanel2->text(), " " + DriveModelRatingText(DriveModelCode));
+    EXPECT_EQ(main.StatusPanel2->toolTip(), DriveModelRatingText(DriveModelCode) + " (Click to change)");
+    EXPECT_EQ(main.StatusPanel3->toolTip(), "Software version selected, click here to change");
+    EXPECT_EQ(main.StatusPanel1->toolTip(), "Serial communication status, click here to change");
+    DriveOnline = true;
+    main.UpdateStatusBar();
+    EXPECT_EQ(main.StatusPanel1->text(), " ONLINE, SINGLE");
+    DriveOnline = false;
+}
+
+TEST_F(MainFormTest, OfflineHeartbeatOnlySwitchesTheLedOff)
+{
+    TMainForm &main = Show();
+    main.HEARTBEAT->setVisible(true);
+    main.HEARTBEAT->setOn(true);
+    main.ilrTrip->setVisible(true);
+    DriveOnline = false;
+    MonitorActive = true; // whatever the other flags
+    main.Timer2Timer();
+    EXPECT_FALSE(main.HEARTBEAT->isOn());
+    EXPECT_TRUE(main.HEARTBEAT->isHidden());
+    EXPECT_TRUE(main.ilrTrip->isHidden());
+    EXPECT_EQ(BusyCount, 0);
+    MonitorActive = false;
+}
+
+TEST_F(MainFormTest, BusyGuardRaisesAndLowersTheCount)
+{
+    {
+        TBusyGuard outer;
+        {
+            TBusyGuard inner;
+            EXPECT_EQ(BusyCount, 2);
+        }
+        EXPECT_EQ(BusyCount, 1);
+    }
+    EXPECT_EQ(BusyCount, 0);
+    try {
+        TBusyGuard guard;
+        throw std::runtime_error("fails");
+    } catch (const std::runtime_error &) {
+    }
+    EXPECT_EQ(BusyCount, 0);
+}
+
+class FakeUpdates : public TUpdateNotifier {
+public:
+    bool available = false;
+    int dialogs = 0;
+    bool NotificationEnabled() const override { return true; }
+    bool CheckForUpdateAuto(bool) override { return available; }
+    void ShowUpdateDialog() override { ++dialogs; }
+};
+
+TEST_F(MainFormTest, UpdateNoticeBlinksUntilTheUserOpensTheDialog)
+{
+    for (bool available : {false, true}) {
+        SCOPED_TRACE(available);
+        auto updates = std::make_shared<FakeUpdates>();
+        updates->available = available;
+        form.reset();
+        form = std::make_unique<TMainForm>();
+        form->setUpdateNotifier(updates);
+        form->show();
+        EXPECT_EQ(form->STATUSPANEL4->isVisible(), available);
+        EXPECT_EQ(form->STATUSPANEL4->text(), "UPDATE AVAILABLE");
+        EXPECT_EQ(form->UpdateTimer->isActive(), available);
+        if (!available)
+            continue;
+        EXPECT_EQ(form->UpdateTimer->interval(), 750);
+        form->UpdateTimerTimer();
+        EXPECT_EQ(form->STATUSPANEL4->text(), "CLICK HERE TO UPDATE");
+        form->UpdateTimerTimer();
+        EXPECT_EQ(form->STATUSPANEL4->text(), "UPDATE AVAILABLE");
+        form->UpdateTimerTimer();
+        form->CheckforUpdatesClick();
+        EXPECT_FALSE(form->UpdateTimer->isActive());
+        EXPECT_EQ(form->STATUSPANEL4->text(), "UPDATE AVAILABLE");
+        EXPECT_EQ(updates->dialogs, 1);
+    }
+}
+
+// --- Ribbon --------------------------------------------------------------------------------
+
+TEST_F(MainFormTest, RibbonTabsAndGroups)
+{
+    TMainForm &main = Show();
+    const TRibbon *ribbon = main.RibbonMenu;
+    const QStringList tabs{"HOME", "EDIT", "STARTUP AND DIAGNOSTICS", "Preferences", "PLC", "HELP"};
+    ASSERT_EQ(ribbon->count(), tabs.size());
+    for (int i = 0; i < tabs.size(); ++i) {
+        EXPECT_EQ(ribbon->tabCaption(i), tabs[i]);
+        EXPECT_EQ(ribbon->isTabVisible(i), tabs[i] != "Preferences");
+        if (tabs[i] != "Preferences") {
+            ASSERT_FALSE(ribbon->tab(i)->groups().isEmpty());
+            EXPECT_EQ(ribbon->tab(i)->groups().last()->caption(), "Active View");
+        }
+    }
+    EXPECT_EQ(ribbon->currentIndex(), 0);
+    EXPECT_EQ(ribbon->applicationButton()->text(), "FILE");
+    QStringList homeGroups;
+    for (const TRibbonGroup *group : ribbon->tab(0)->groups())
+        homeGroups << group->caption();
+    EXPECT_EQ(homeGroups, (QStringList{"Project", "Online", "Active View"}));
+}
+
+TEST_F(MainFormTest, RibbonCaptionsHintsAndShortcuts)
+{
+    TMainForm &main = Show();
+    struct Case {
+        const char *caption;
+        const char *hint;
+        const char *shortcut;
+    };
+    const Case cases[] = {
+        {"&Open", nullptr, "Ctrl+O"},
+        {"K730 Model", "Select K730 Model and Software Version", ""},
+        {"&Read from Drive", "Read all parameters from the K730", "F5"},
+        {"&Write to Drive", "Write all parameters to the K730", "F6"},
+        {"K730 system clear / factory reset (Online)", "K730 system clear / factory reset (Online)", ""},
+        {"Compare to K730", "Compare to K730", "Alt+C"},
+        {"Compare file to K730", "Compare file to K730", "Ctrl+Alt+C"},
+        {"Basic Startup Wizard", nullptr, "Alt+Q"},
+        {"Search", nullptr, "Alt+F"},
+        {"Trend Recorder", nullptr, "Alt+T"},
+        {"Monitor Panel", nullptr, "Alt+M"},
+        {"Diagnostics", nullptr, "Alt+D"},
+        {"Keypad Control", nullptr, "Alt+K"},
+        {"Keypad Demo", nullptr, "Alt+E"},
+        {"Help Contents", nullptr, "F1"},
+        {"Drive Setup Examples", nullptr, "Alt+U"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.caption);
+        QAction *action = main.command(c.caption);
+        ASSERT_NE(action, nullptr);
+        if (c.hint) {
+            EXPECT_EQ(action->toolTip(), c.hint);
+        }
+        EXPECT_EQ(action->shortcut().toString(), c.shortcut);
+    }
+    EXPECT_FALSE(main.command("Drive Auto-tuning")->isVisible());
+    for (const QToolButton *button : main.RibbonMenu->buttonsOf(main.command("Drive Auto-tuning")))
+        EXPECT_TRUE(button->isHidden());
+    EXPECT_EQ(main.OLN->text(), "OFFLINE");
+    EXPECT_FALSE(main.NetworkBar->isVisible()); // single-drive link
+}
+
+TEST_F(MainFormTest, CommandsWhoseScreensDoNotExistStayDisabled)
+{
+    TMainForm &main = Show();
+    for (const char *caption : {"&New", "&Open", "&Save", "Save As...", "&Read from Drive",
+                                "&Write to Drive", "Modified Parameters", "Basic Startup Wizard", "E-&mail",
+                                "&Export", "Search", "Trend Recorder", "Monitor Panel", "Diagnostics",
+                                "Keypad Control", "Keypad Demo", "Open PLC Project", "PLC Editor",
+                                "Drive Setup Examples", "Check for updates", "K730 Model"}) {
+        SCOPED_TRACE(caption);
+        ASSERT_NE(main.command(caption), nullptr);
+        EXPECT_FALSE(main.command(caption)->isEnabled());
+    }
+    EXPECT_TRUE(main.command("Restore")->isEnabled());
+    TMainFormServices services;
+    services.driveSelection = [] { return true; };
+    main.setServices(services);
+    EXPECT_TRUE(main.command("K730 Model")->isEnabled());
+}
+
+TEST_F(MainFormTest, PageButtonsFollowThePage)
+{
+    TMainForm &main = Show();
+    struct Case {
+        const char *button;
+        int page;
+    };
+    for (const Case &c : {Case{"Parameters", 1}, Case{"Help", 2}, Case{"Welcome", 0}}) {
+        SCOPED_TRACE(c.button);
+        QAction *action = nullptr;
+        for (QAction *a : main.commands()) {
+            if (a->text() == c.button && a->toolTip().endsWith("page")) {
+                action = a;
+            }
+        }
+        ASSERT_NE(action, nullptr);
+        action->trigger();
+        EXPECT_EQ(main.MainPageControl->currentIndex(), c.page);
+        EXPECT_FALSE(action->isEnabled());
+    }
+}
+
+TEST_F(MainFormTest, BackstageOpensFromFileAndClosesWithTheBackArrow)
+{
+    TMainForm &main = Show();
+    main.RibbonMenu->applicationButton()->click();
+    EXPECT_TRUE(main.isBackstageShown());
+    QStringList tabs;
+    for (int i = 0; i < main.BackstageView->count(); ++i)
+        tabs << main.BackstageView->tabCaption(i);
+    EXPECT_EQ(tabs, (QStringList{"Open", "Save", "Save As", "Help", "About"}));
+    Q_EMIT main.BackstageView->closeRequested();
+    EXPECT_FALSE(main.isBackstageShown());
+}
+
+TEST_F(MainFormTest, RestoreDefaultsRebuildsTheTablesAfterTheQuestion)
+{
+    TMainForm &main = Show();
+    ProjectModified = true;
+    answers.answer(MessageButton::No);
+    main.RestoreDefaultClick();
+    EXPECT_TRUE(ProjectModified);
+    answers.answer(MessageButton::Yes);
+    main.RestoreDefaultClick();
+    EXPECT_FALSE(ProjectModified);
+    EXPECT_EQ(answers.texts(), QStringList(2, "Restore program parameters to factory default values, are you sure?"));
+}
+
+TEST(RibbonTexts, Templates)
+{
+    QAction action("old");
+    SetRibbonItemTemplate(&action, "%P1% and %p2%", {"K730", "more"}, false);
+    EXPECT_EQ(action.text(), "K730 and more");
+    SetRibbonItemTemplate(&action, "hint %p1%", {"K730"}, true);
+    EXPECT_EQ(action.text(), "K730 and more");
+    EXPECT_EQ(action.toolTip(), "hint K730");
+    EXPECT_FALSE(SetRibbonItemText(&action, "", false));
+    EXPECT_FALSE(SetRibbonItemText(nullptr, "x", false));
+}
+
+TEST(WelcomePage, HotSpotsStayOnTheCentredPicture)
+{
+    struct Case {
+        int width, height, top;
+        QPoint expected;
+    };
+    const Case cases[] = {
+        {1000, 590, 142, {669, 142}},
+        {1200, 790, 198, {769, 298}},
+        {1001, 591, 251, {669, 251}}, // 0.5 rounds to 0
+        {1003, 593, 311, {671, 313}}, // 1.5 rounds to 2
+        {998, 588, 371, {668, 370}},
+        {997, 587, 371, {667, 369}},  // -1.5 rounds to -2
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(WelcomeHotSpotPosition(c.width, c.height, c.top), c.expected) << c.width << "x" << c.height;
+}
+
+// --- Unhandled exceptions ------------------------------------------------------------------
+
+TEST_F(MainFormTest, UnhandledExceptionEndsTheProgramThroughTheFatalSeam)
+{
+    Show(); // the main window's handler is in force
+    ScopedFatalErrorCatcher catcher;
+    ApplicationStarted = true;
+    try {
+        DeliverGuarded([]() -> bool { throw std::runtime_error("Division by zero"); });
+        FAIL() << "the handler returned";
+    } catch (const FatalErrorCalled &error) {
+        EXPECT_EQ(error.text(), "EXCEPTION ERROR : Division by zero Program Aborted!");
+    }
+    EXPECT_FALSE(ApplicationStarted);
+    InstallExceptionHandler(" Program Aborted !");
+    EXPECT_THROW(HandleUnhandledException("x"), FatalErrorCalled);
+    EXPECT_TRUE(DeliverGuarded([] { return true; }));
+}
+
+} // namespace

@@ -1,0 +1,36 @@
+// The real program, started as its own process on the display-less platform: splash, main
+// window, close question, exit code. The documented test hook K730DESK_AUTOCLOSE_MS asks
+// the window to close and answers each question with its default button.
+
+#include <QDir>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace {
+
+TEST(ProgramRun, StartsShowsTheMainWindowAndExitsWithZeroWhenClosed)
+{
+    QTemporaryDir home;
+    ASSERT_TRUE(home.isValid());
+    QProcess program;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("QT_QPA_PLATFORM", "offscreen");
+    env.insert("K730DESK_AUTOCLOSE_MS", "300");
+    // Its settings go to a folder of the test, never to the user's.
+    env.insert("HOME", home.path());
+    env.insert("XDG_CONFIG_HOME", home.filePath("config"));
+    env.insert("XDG_DATA_HOME", home.filePath("data"));
+    program.setProcessEnvironment(env);
+    program.start(QStringLiteral(K730_TEST_BINARY_DIR) + "/src/k730desk", {});
+    ASSERT_TRUE(program.waitForStarted(30000)) << qPrintable(program.errorString());
+    ASSERT_TRUE(program.waitForFinished(60000));
+    const QString errors = QString::fromLocal8Bit(program.readAllStandardError());
+    EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(program.exitCode(), 0) << qPrintable(errors);
+    EXPECT_TRUE(errors.contains("question: End Software?")) << qPrintable(errors);
+    // The first show wrote the install path into the settings under the test's folder.
+    EXPECT_TRUE(QDir(home.filePath("config")).exists());
+}
+
+} // namespace
