@@ -5,6 +5,7 @@
 #include "NetScan.h"
 #include "NetwTree.h"
 #include "VarDrive.h"
+#include "Wizard.h"
 
 #include <QComboBox>
 
@@ -54,5 +55,14 @@ void InstallMainFormServices(TMainForm &form)
     services.selectNetworkNode = [] { return SelectNetworkNode(); };
     services.driveSelection = &ShowDriveSelection;
     services.scanDriveAndAdopt = &ScanDriveAndAdopt;
+    // The wizard works on the program settings; when it saved them while online, the
+    // wizard's parameters go to the drive as well (after the usual checks and question).
+    services.quickSetup = [&form] {
+        if (!QuickSetup)
+            QuickSetup = new TQuickSetup(&form);
+        QuickSetup->exec();
+        if (QuickSetup->SettingsSaved() && DriveOnline)
+            TransmitWizardSettings();
+    };
     form.setServices(std::move(services));
 }

@@ -1,5 +1,6 @@
 #include "Menu2.h"
 #include "PrmOverview.h"
+#include "TerminalConnect.h"
 
 #include "Default.h"
 #include "LoadScr.h"
@@ -468,8 +469,40 @@ void TMainForm::runStartupConnection()
         && ShowMessageDialog(QStringLiteral("Open the K730 Quick setup?"), MessageKind::Confirmation,
                              MessageButton::Yes | MessageButton::No)
                == MessageButton::Yes)
-        m_services.quickSetup();
+        QuickClick();
     UpdateStatusBar();
+}
+
+void TMainForm::QuickClick()
+{
+    if (!m_services.quickSetup)
+        return;
+    LogActivity(QStringLiteral("Quick setup activated"));
+    ShowBusyText(QString());
+    if (!DriveOnline) {
+        if (ShowMessageDialog(QStringLiteral("Please select a K730 model for the K730 Startup Wizard in the next screen."),
+                              MessageKind::Information, MessageButton::Ok | MessageButton::Abort)
+            != MessageButton::Ok)
+            return;
+        ShowBusyText(QString());
+        const bool selected = m_services.driveSelection && m_services.driveSelection();
+        UpdateStatusBar();
+        if (!selected)
+            return;
+    } else if (!ChooseNetworkNode()) {
+        return;
+    }
+    ShowBusyText(QString());
+    m_services.quickSetup();
+    Overview->RefreshChangedRows();
+    UpdateStatusBar();
+}
+
+void TMainForm::Visualprogramming1Click()
+{
+    if (!TerminalConnections)
+        TerminalConnections = new TTerminalConnections(this);
+    TerminalConnections->exec();
 }
 
 void TMainForm::offerNetworkScan()

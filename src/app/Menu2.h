@@ -142,6 +142,10 @@ public:
     void Programsetup1Click();
     void UserInformation1Click();
     void Drive_Selection_Click();
+    // The start-up wizard ("Basic Startup Wizard", start-up questions) and the terminal
+    // connection examples ("Drive Setup Examples").
+    void QuickClick();
+    void Visualprogramming1Click();
     void ShowBackstage(bool show);
     bool isBackstageShown() const;
 

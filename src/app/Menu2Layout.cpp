@@ -174,8 +174,9 @@ void TMainForm::BuildRibbon()
                                               ShowParametersScreen();
                                               Overview->ModifiedParametersClick();
                                           }));
-    parameters->addLargeButton(addCommand(QStringLiteral("Basic Startup Wizard"), int(I::Wizard), {}, {},
-                                          QKeySequence(Qt::ALT | Qt::Key_Q)));
+    parameters->addLargeButton(pending(addCommand(QStringLiteral("Basic Startup Wizard"), int(I::Wizard), {},
+                                                  [this] { QuickClick(); }, QKeySequence(Qt::ALT | Qt::Key_Q)),
+                                       [](const TMainFormServices &s) { return bool(s.quickSetup); }));
     parameters->addSeparator();
     parameters->addSmallButtons({readDrive, writeDrive});
     parameters->addSeparator();
@@ -243,8 +244,8 @@ void TMainForm::BuildRibbon()
     m_helpContentsAction = addCommand(QStringLiteral("Help Contents"), int(I::HelpContents), {},
                                       [this] { Contents1Click(); }, QKeySequence(Qt::Key_F1));
     helpMenu->addLargeButton(m_helpContentsAction);
-    helpMenu->addLargeButton(addCommand(QStringLiteral("Drive Setup Examples"), int(I::Examples), {}, {},
-                                        QKeySequence(Qt::ALT | Qt::Key_U)));
+    helpMenu->addLargeButton(addCommand(QStringLiteral("Drive Setup Examples"), int(I::Examples), {},
+                                        [this] { Visualprogramming1Click(); }, QKeySequence(Qt::ALT | Qt::Key_U)));
     helpMenu->addSeparator();
     m_checkForUpdatesAction = addCommand(QStringLiteral("Check for updates"), int(I::Update), {},
                                          [this] { CheckforUpdatesClick(); });

@@ -231,12 +231,12 @@ TEST_F(MainFormTest, CommandsWhoseScreensDoNotExistStayDisabled)
                                 "&Write to Drive", "Basic Startup Wizard",
                                 "Search", "Trend Recorder", "Monitor Panel", "Diagnostics",
                                 "Keypad Control", "Keypad Demo", "Open PLC Project", "PLC Editor",
-                                "Drive Setup Examples", "Check for updates", "K730 Model"}) {
+                                "Check for updates", "K730 Model"}) {
         SCOPED_TRACE(caption);
         ASSERT_NE(main.command(caption), nullptr);
         EXPECT_FALSE(main.command(caption)->isEnabled());
     }
-    for (const char *caption : {"Restore", "Modified Parameters", "E-&mail", "&Export"}) {
+    for (const char *caption : {"Restore", "Modified Parameters", "E-&mail", "&Export", "Drive Setup Examples"}) {
         SCOPED_TRACE(caption);
         EXPECT_TRUE(main.command(caption)->isEnabled());
     }

@@ -4,9 +4,12 @@
 #include "DriveSim.h"
 #include "MainFormFixture.h"
 #include "MainServices.h"
+#include "Messages.h"
 #include "Serial.h"
+#include "Wizard.h"
 #include "VarDrive.h"
 
+#include <QAction>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QRadioButton>
@@ -90,6 +93,25 @@ TEST_F(MainServicesTest, RefusingToGoOnKeepsTheSelection)
     SetSelectionSaveQuestion([] { return false; });
     EXPECT_FALSE(main.services().scanDriveAndAdopt());
     EXPECT_EQ(DriveModelCode, before);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(MainServicesTest, TheWizardOfflineAsksForTheModelFirstAndAbortEndsIt)
+{
+    TMainForm &main = Show();
+    InstallMainFormServices(main);
+    QAction *wizard = main.command("Basic Startup Wizard");
+    ASSERT_NE(wizard, nullptr);
+    EXPECT_TRUE(wizard->isEnabled());
+    ScopedMessageAnswerer answers;
+    answers.answer(MessageButton::Abort);
+    wizard->trigger();
+    EXPECT_EQ(answers.texts(),
+              QStringList{"Please select a K730 model for the K730 Startup Wizard in the next screen."});
+    EXPECT_EQ(QuickSetup == nullptr || !QuickSetup->isVisible(), true);
 }
 
 } // namespace
