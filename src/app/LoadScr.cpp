@@ -2,7 +2,9 @@
 
 #include "DriveSize.h"
 #include "Fatal.h"
+#include "MainServices.h"
 #include "Menu2.h"
+#include "ZorAutoUpdate.h"
 #include "MessageBoxes.h"
 #include "Setup.h"
 #include "Skin.h"
@@ -39,7 +41,17 @@ void InstallAutoCloseHook(TMainForm &mainForm)
         std::fprintf(stderr, "question: %s -> %u\n", qPrintable(request.text), unsigned(answer));
         return answer;
     });
-    QTimer::singleShot(delay, &mainForm, [&mainForm] { mainForm.close(); });
+    // Windows of the start (the first-start update page, questions) are closed first, one
+    // per tick, then the main window.
+    auto *timer = new QTimer(&mainForm);
+    QObject::connect(timer, &QTimer::timeout, &mainForm, [&mainForm] {
+        if (QWidget *modal = QApplication::activeModalWidget(); modal && modal != &mainForm) {
+            modal->close();
+            return;
+        }
+        mainForm.close();
+    });
+    timer->start(delay);
 }
 
 } // namespace
@@ -165,6 +177,9 @@ int RunK730Desk(int argc, char **argv)
         // Program Properties' part of the start: the options, before any screen is used.
         LoadProgramOptions();
         InstallProjectInfoEditor();
+        InstallMainFormServices(mainForm);
+        InitAutoUpdate(&mainForm);
+        mainForm.setUpdateNotifier(MakeAutoUpdateNotifier());
         ApplicationStarted = true;
         InstallAutoCloseHook(mainForm);
         mainForm.show();
@@ -172,6 +187,7 @@ int RunK730Desk(int argc, char **argv)
         ApplicationStarted = false;
     }
     Loading = nullptr;
+    FreeAutoUpdate();
     FreeDriveTables();
     return code;
 }

@@ -1,4 +1,6 @@
 #include "Menu2.h"
+#include "PrmOverview.h"
+#include "TerminalConnect.h"
 
 #include "Default.h"
 #include "LoadScr.h"
@@ -124,6 +126,7 @@ void TMainForm::FormCreate()
 
     DriveTablesHooks hooks;
     hooks.setCaption = [this](const QString &caption) { setWindowTitle(caption); };
+    hooks.refreshParameterViews = [this] { Overview->RefreshAfterTableRebuild(); };
     SetDriveTablesHooks(hooks);
 
     // The one link of the program lives in the Communication Setup window.
@@ -153,6 +156,8 @@ void TMainForm::setServices(TMainFormServices services)
 void TMainForm::setUpdateNotifier(std::shared_ptr<TUpdateNotifier> notifier)
 {
     m_updateNotifier = std::move(notifier);
+    if (m_checkForUpdatesAction)
+        m_checkForUpdatesAction->setEnabled(m_updateNotifier != nullptr);
 }
 
 void TMainForm::refreshCommandStates()
@@ -464,8 +469,40 @@ void TMainForm::runStartupConnection()
         && ShowMessageDialog(QStringLiteral("Open the K730 Quick setup?"), MessageKind::Confirmation,
                              MessageButton::Yes | MessageButton::No)
                == MessageButton::Yes)
-        m_services.quickSetup();
+        QuickClick();
     UpdateStatusBar();
+}
+
+void TMainForm::QuickClick()
+{
+    if (!m_services.quickSetup)
+        return;
+    LogActivity(QStringLiteral("Quick setup activated"));
+    ShowBusyText(QString());
+    if (!DriveOnline) {
+        if (ShowMessageDialog(QStringLiteral("Please select a K730 model for the K730 Startup Wizard in the next screen."),
+                              MessageKind::Information, MessageButton::Ok | MessageButton::Abort)
+            != MessageButton::Ok)
+            return;
+        ShowBusyText(QString());
+        const bool selected = m_services.driveSelection && m_services.driveSelection();
+        UpdateStatusBar();
+        if (!selected)
+            return;
+    } else if (!ChooseNetworkNode()) {
+        return;
+    }
+    ShowBusyText(QString());
+    m_services.quickSetup();
+    Overview->RefreshChangedRows();
+    UpdateStatusBar();
+}
+
+void TMainForm::Visualprogramming1Click()
+{
+    if (!TerminalConnections)
+        TerminalConnections = new TTerminalConnections(this);
+    TerminalConnections->exec();
 }
 
 void TMainForm::offerNetworkScan()
@@ -589,8 +626,10 @@ void TMainForm::GoNetworkClick()
     if (!m_services.scanDriveAndAdopt || !m_services.scanDriveAndAdopt())
         return;
     UpdateStatusBar();
-    if (ReceiveAllParameters(ParameterList, 0))
+    if (ReceiveAllParameters(ParameterList, 0)) {
         AdoptDriveSettings();
+        Overview->RefreshChangedRows();
+    }
 }
 
 void TMainForm::RestoreDefaultClick()

@@ -91,6 +91,7 @@ bool SetRibbonItemText(QAction *item, const QString &text, bool hintOnly);
 // 1000 x 590 picture centred in a W x H control (halves round to even).
 QPoint WelcomeHotSpotPosition(int width, int height, int top);
 
+class TParameterOverview;
 class TMainForm : public QMainWindow {
     Q_OBJECT
 public:
@@ -141,6 +142,10 @@ public:
     void Programsetup1Click();
     void UserInformation1Click();
     void Drive_Selection_Click();
+    // The start-up wizard ("Basic Startup Wizard", start-up questions) and the terminal
+    // connection examples ("Drive Setup Examples").
+    void QuickClick();
+    void Visualprogramming1Click();
     void ShowBackstage(bool show);
     bool isBackstageShown() const;
 
@@ -160,6 +165,7 @@ public:
     TWelcomePage *WelcomePage = nullptr;
     QToolBar *NetworkBar = nullptr;
     QComboBox *Network = nullptr;
+    TParameterOverview *Overview = nullptr; // the Parameters page
     TStatusPanel *StatusPanel1 = nullptr;
     TStatusPanel *StatusPanel2 = nullptr;
     TStatusPanel *StatusPanel3 = nullptr;
@@ -214,6 +220,7 @@ private:
     };
     QList<PendingCommand> m_pending;
     QAction *m_welcomeAction = nullptr;
+    QAction *m_checkForUpdatesAction = nullptr;
     QAction *m_parametersAction = nullptr;
     QAction *m_helpPageAction = nullptr;
     QAction *m_helpContentsAction = nullptr;

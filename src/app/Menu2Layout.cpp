@@ -1,6 +1,7 @@
 // The main window's controls: ribbon, network bar, pages, backstage view and status bar.
 
 #include "Menu2.h"
+#include "PrmOverview.h"
 
 #include "LoadScr.h"
 #include "Ribbon.h"
@@ -164,11 +165,18 @@ void TMainForm::BuildRibbon()
     TRibbonTab *edit = RibbonMenu->addTab(QStringLiteral("EDIT"), QStringLiteral("E"));
     TRibbonGroup *parameters = edit->addGroup(QStringLiteral("Parameters"));
     parameters->addLargeButton(addCommand(QStringLiteral("Parameters"), int(I::Parameters),
-                                          QStringLiteral("Parameter overview (program memory)")));
+                                          QStringLiteral("Parameter overview (program memory)"), [this] {
+                                              ShowParametersScreen();
+                                              Overview->MemorySettings1Click();
+                                          }));
     parameters->addLargeButton(addCommand(QStringLiteral("Modified Parameters"), int(I::ModifiedParameters),
-                                          QStringLiteral("Parameters that differ from the defaults")));
-    parameters->addLargeButton(addCommand(QStringLiteral("Basic Startup Wizard"), int(I::Wizard), {}, {},
-                                          QKeySequence(Qt::ALT | Qt::Key_Q)));
+                                          QStringLiteral("Parameters that differ from the defaults"), [this] {
+                                              ShowParametersScreen();
+                                              Overview->ModifiedParametersClick();
+                                          }));
+    parameters->addLargeButton(pending(addCommand(QStringLiteral("Basic Startup Wizard"), int(I::Wizard), {},
+                                                  [this] { QuickClick(); }, QKeySequence(Qt::ALT | Qt::Key_Q)),
+                                       [](const TMainFormServices &s) { return bool(s.quickSetup); }));
     parameters->addSeparator();
     parameters->addSmallButtons({readDrive, writeDrive});
     parameters->addSeparator();
@@ -186,8 +194,16 @@ void TMainForm::BuildRibbon()
                                           QStringLiteral("Restore program parameters to factory default values"),
                                           [this] { RestoreDefaultClick(); }));
     parameters->addSeparator();
-    parameters->addSmallButtons({addCommand(QStringLiteral("E-&mail"), int(I::Mail), {}),
-                                 addCommand(QStringLiteral("&Export"), int(I::Export), {}),
+    parameters->addSmallButtons({addCommand(QStringLiteral("E-&mail"), int(I::Mail), {},
+                                            [this] {
+                                                ShowParametersScreen();
+                                                Overview->btnEmailClick();
+                                            }),
+                                 addCommand(QStringLiteral("&Export"), int(I::Export), {},
+                                            [this] {
+                                                ShowParametersScreen();
+                                                Overview->btnExportClick();
+                                            }),
                                  addCommand(QStringLiteral("Search"), int(I::Search), {}, {},
                                             QKeySequence(Qt::ALT | Qt::Key_F))});
     addActiveView(edit);
@@ -228,10 +244,13 @@ void TMainForm::BuildRibbon()
     m_helpContentsAction = addCommand(QStringLiteral("Help Contents"), int(I::HelpContents), {},
                                       [this] { Contents1Click(); }, QKeySequence(Qt::Key_F1));
     helpMenu->addLargeButton(m_helpContentsAction);
-    helpMenu->addLargeButton(addCommand(QStringLiteral("Drive Setup Examples"), int(I::Examples), {}, {},
-                                        QKeySequence(Qt::ALT | Qt::Key_U)));
+    helpMenu->addLargeButton(addCommand(QStringLiteral("Drive Setup Examples"), int(I::Examples), {},
+                                        [this] { Visualprogramming1Click(); }, QKeySequence(Qt::ALT | Qt::Key_U)));
     helpMenu->addSeparator();
-    helpMenu->addLargeButton(addCommand(QStringLiteral("Check for updates"), int(I::Update), {}));
+    m_checkForUpdatesAction = addCommand(QStringLiteral("Check for updates"), int(I::Update), {},
+                                         [this] { CheckforUpdatesClick(); });
+    m_checkForUpdatesAction->setEnabled(false); // until the update component is installed
+    helpMenu->addLargeButton(m_checkForUpdatesAction);
     addActiveView(help);
 
     // Quick-access toolbar: the "Save" there stays disabled, as the Project group's is the
@@ -300,7 +319,9 @@ void TMainForm::BuildPages()
     auto *parametersLayout = new QVBoxLayout(parametersPage);
     parametersLayout->setContentsMargins(24, 18, 24, 18);
     parametersLayout->addWidget(pageHeading(QStringLiteral("Parameters"), {}, parametersPage));
-    parametersLayout->addStretch(1);
+    Overview = new TParameterOverview(parametersPage);
+    parametersLayout->addWidget(Overview, 1);
+    connect(Overview, &TParameterOverview::parameterScreenRequested, this, [this] { ShowParametersScreen(); });
     MainPageControl->addWidget(parametersPage);
 
     // Help and Documentation
@@ -402,7 +423,10 @@ void TMainForm::BuildBackstage()
     BackstageView->addTab(QStringLiteral("About"), about);
 
     BackstageView->addButton(command(QStringLiteral("&New")));
-    BackstageView->addButton(addCommand(QStringLiteral("Print"), int(TK730Icon::Print), {}));
+    BackstageView->addButton(addCommand(QStringLiteral("Print"), int(TK730Icon::Print), {}, [this] {
+        ShowBackstage(false);
+        Overview->print_reportClick();
+    }));
     m_propertiesAction = addCommand(QStringLiteral("Properties"), int(TK730Icon::Properties),
                                     QStringLiteral("Program Properties"), [this] { Programsetup1Click(); });
     BackstageView->addButton(m_propertiesAction);

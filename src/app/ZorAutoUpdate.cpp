@@ -738,3 +738,19 @@ void FreeAutoUpdate()
     delete UpdateAvailableDialog;
     UpdateAvailableDialog = nullptr;
 }
+
+namespace {
+
+class TAutoUpdateNotifier : public TUpdateNotifier {
+public:
+    bool NotificationEnabled() const override { return AutoUpdateNotificationEnabled(); }
+    bool CheckForUpdateAuto(bool) override { return CheckForUpdateAtStart(); }
+    void ShowUpdateDialog() override { CheckForUpdatesClick(); }
+};
+
+} // namespace
+
+std::shared_ptr<TUpdateNotifier> MakeAutoUpdateNotifier()
+{
+    return std::make_shared<TAutoUpdateNotifier>();
+}

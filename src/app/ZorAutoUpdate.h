@@ -4,6 +4,8 @@
 // The network side is TWebUpdate (ZorWebUpdate.h); this unit holds the settings, the wizard
 // pages and the entry points of the main window and Program Properties.
 
+#include "Menu2.h"
+
 #include <QDialog>
 #include <QString>
 
@@ -30,7 +32,8 @@ inline constexpr const char *DefaultUpdateUser = "UICTLFQWLU_J969UGPX";
 inline constexpr const char *DefaultUpdatePassword = "Tq7Rm2XcV9bLp4NzKw8H";
 inline constexpr const char *UpdateInfoPath = "/update/KHMC/K730DESKP/K730DESKP.INF";
 inline constexpr const char *UpdateStartKey = "A564RMEW";
-inline constexpr const char *UpdateProgramVersion = "1.8.0.1";
+// The running program's version, compared with the server's newest.
+inline constexpr const char *UpdateProgramVersion = ProgramVersionText;
 
 class TUpdateAvailableDialog : public QDialog {
     Q_OBJECT
@@ -176,3 +179,5 @@ void CheckForUpdatesClick();
 bool AutoUpdateNotificationEnabled();
 // Frees the dialog and gives Program Properties its own settings access again.
 void FreeAutoUpdate();
+// The main window's view of the update component (notice at start, "Check for updates").
+std::shared_ptr<TUpdateNotifier> MakeAutoUpdateNotifier();

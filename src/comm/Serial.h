@@ -12,6 +12,7 @@
 
 #include <QDialog>
 #include <QList>
+#include <array>
 #include <functional>
 #include <span>
 #include <vector>
@@ -58,6 +59,26 @@ struct TLinkChoice {
 // Timing entries are in units of 25 ms (delay) and 10 ms (response); the wait after a failed
 // attempt is twice the response time-out.
 TZorModbus_Settings ModbusSettingsOf(const TLinkChoice &choice);
+
+// One ladder row as the PLC editor stores it; on the wire 10 registers, the even byte high.
+using TLadderData = std::array<uint8_t, 20>;
+
+// The drive's PLC registers.
+namespace PlcRegisters {
+inline constexpr uint16_t TimerValue = 0x0F00;        // T of timer n: + 2(n-1); T1 follows
+inline constexpr uint16_t CounterValue = 0x0F10;      // + (n-1)
+inline constexpr uint16_t AddSubtractValue = 0x0F18;  // + (n-1)
+inline constexpr uint16_t MultDivideValue = 0x0F1C;   // + (n-1)
+inline constexpr uint16_t TimerBlock = 0xA200;        // 5 registers per timer
+inline constexpr uint16_t ComparatorBlock = 0xA248;   // 3 registers per comparator
+inline constexpr uint16_t InputStatus = 0xA401;       // then T, C, M, OPR and CMP status
+inline constexpr uint16_t RunState = 0xA600;
+inline constexpr uint16_t LadderImage = 0xA800;       // 10 registers per row
+inline constexpr int LadderRows = 80;
+inline constexpr int LadderRowRegisters = 10;
+} // namespace PlcRegisters
+// Values of the run state register.
+enum : uint16_t { PlcStop = 0, PlcRun = 1, PlcClear = 2, PlcStatusUnknown = 9999 };
 
 // Set by the last open_communications.
 extern bool CommunicationOpened;
@@ -133,6 +154,40 @@ public:
                      TZorModbus_ErrorEventAction &action);
     // The text the user sees for an error.
     static QString DriveErrorText(TZorModbus_CheckResponseError error, const QString &description);
+
+    // --- PLC request methods (the PLC editor; SerialPlc.cpp) ---
+    // Status and live-value reads never ask in "Error Detected"; a failed one leaves 0 and
+    // returns false. A number outside its range addresses number 1.
+    // The PLC's run state; 9999 when it cannot be read.
+    void PLC_STATUS(uint8_t ADD, uint16_t &T);
+    bool PLC_I_STATUS(uint8_t ADD, uint16_t &T);
+    // These five come with their bytes swapped.
+    bool PLC_T_STATUS(uint8_t ADD, uint16_t &T);
+    bool PLC_C_STATUS(uint8_t ADD, uint16_t &T);
+    bool PLC_M_STATUS(uint8_t ADD, uint16_t &T);
+    bool PLC_OPR_STATUS(uint8_t ADD, uint16_t &T);
+    bool PLC_CMP_STATUS(uint8_t ADD, uint16_t &T);
+    // Current and second value of a timer (1..8) and its mode (the high byte of its first
+    // function-block register).
+    bool PLC_TIMER_REGISTER(uint8_t ADD, int TIMER_NO, uint16_t &T, uint16_t &T1, uint16_t &MODE);
+    bool PLC_COUNTER_REGISTER(uint8_t ADD, int COUNTER_NO, uint16_t &T);
+    // T1 := the operand type of the comparator's mode word, T := the operand's live value;
+    // T2 is not changed. False when the mode word cannot be read (nothing changed) or it
+    // names no operand.
+    bool PLC_COMPARE_A_REGISTER(uint8_t ADD, int COMPARE_A_NO, uint16_t &T, uint16_t &T1, uint16_t &T2);
+    bool PLC_ADD_SUBTRACT_REGISTER(uint8_t ADD, int ADD_SUBTRACT_NO, uint16_t &T);
+    bool PLC_MULT_DIVIDE_REGISTER(uint8_t ADD, int MULT_DIVIDE_NO, uint16_t &T);
+    // Block and ladder transfers at PlcRegisterBase + Prm with the caller's cancel flag.
+    // The reads ask in "Error Detected" on a final error and leave zeros when they fail. The
+    // writes fall back to one register at a time after a final error and return false when
+    // any register was not written.
+    bool ReceivePlcBlock(uint8_t ADD, uint16_t Prm, std::span<uint16_t> T, const volatile bool *cancel);
+    bool ReceivePlcLadder(uint8_t ADD, uint16_t Prm, TLadderData &T, const volatile bool *cancel);
+    bool WritePlcBlock(uint8_t ADD, uint16_t Prm, std::span<const uint16_t> T, const volatile bool *cancel);
+    bool WritePlcLadder(uint8_t ADD, uint16_t Prm, const TLadderData &T, const volatile bool *cancel);
+    // Run control: writes the run state register (PlcStop, PlcRun, PlcClear); asks in
+    // "Error Detected" on a final error.
+    bool WritePlcRunState(uint8_t ADD, uint16_t state, const volatile bool *cancel);
 
     // --- Controls ---
     QTabWidget *CommunicationPage = nullptr;

@@ -11,7 +11,6 @@
 
 #include <QList>
 #include <QString>
-#include <functional>
 #include <span>
 #include <vector>
 
@@ -136,16 +135,11 @@ bool TransmitParameterRange(const TPrmList &list, const TZorCharSet &menuSet, co
 bool TransmitAllParameters(const TPrmList &list, int column, uint8_t writeKind);
 // The item (one parameter and its further registers) starting at index, in one request.
 bool TransmitSingleParameter(const TPrmList &list, int index, int column);
-// Before a write from the parameter editor: the link, the drive's software version and
-// model against the program's selection, with the questions of a mismatch.
+// Before a write from the parameter editor: the link (opened with the stored settings when
+// closed), the drive scan of the selection, and the drive's software version and model
+// against the program's selection, with the questions of a mismatch.
 bool CheckDriveBeforeTransmit();
 // One function-16 block with the register-by-register fallback; refused[i] tells which
 // registers the drive refused. False when the drive stopped answering or when cancelled.
 bool WriteParameterBlock(uint8_t address, uint16_t firstRegister, std::span<const uint16_t> words,
                          std::vector<bool> *refused = nullptr);
-
-// How CheckDriveBeforeTransmit learns the drive's software version and model code (the
-// selection dialog installs its scan; until then both are read with the drive-level
-// routines). Returns the previous scan.
-using TDriveScan = std::function<bool(int &softwareVersion, int &modelCode)>;
-TDriveScan SetDriveScan(TDriveScan scan);

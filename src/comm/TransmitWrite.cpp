@@ -2,6 +2,7 @@
 // and the checks before a write from the parameter editor.
 #include "Transmit.h"
 
+#include "CtrlSel.h"
 #include "GaugeTr.h"
 #include "LinkView.h"
 #include "Messages.h"
@@ -21,23 +22,6 @@ namespace {
 constexpr int HighestQuestionedVersion = 130;
 
 const QString NotWrittenHeading = QStringLiteral("These parameters could not be written to the K730:");
-
-bool ScanWithDriveRoutines(int &softwareVersion, int &modelCode)
-{
-    softwareVersion = ReadDriveSoftwareVersion();
-    modelCode = softwareVersion < 0 ? -1 : ReadDriveModelNumber(uint8_t(DriveAddress), nullptr);
-    if (softwareVersion < 0 || modelCode < 0)
-        return false;
-    if (OptionStandardSoftware)
-        softwareVersion = 0;
-    return true;
-}
-
-TDriveScan &DriveScan()
-{
-    static TDriveScan scan = ScanWithDriveRoutines;
-    return scan;
-}
 
 bool Confirmed(const QString &text, MessageKind kind, MessageButtons buttons)
 {
@@ -158,13 +142,6 @@ const TZorCharSet &AllSubMenus()
 }
 
 } // namespace
-
-TDriveScan SetDriveScan(TDriveScan scan)
-{
-    TDriveScan previous = DriveScan();
-    DriveScan() = scan ? std::move(scan) : TDriveScan(ScanWithDriveRoutines);
-    return previous;
-}
 
 bool WriteParameterBlock(uint8_t address, uint16_t firstRegister, std::span<const uint16_t> words,
                          std::vector<bool> *refused)
@@ -299,11 +276,10 @@ bool CheckDriveBeforeTransmit()
     TransmitKvaIndependentOnly = false;
     if (!DriveOnline && SerialSetup)
         SerialSetup->OpenWithStoredSettings();
-    int version = -1;
-    int model = -1;
-    if (!DriveScan()(version, model))
+    if (!ScanDriveSelection())
         return false;
-    ScannedModelCode = model;
+    const int version = ScannedSoftwareVersion;
+    const int model = ScannedModelCode;
 
     if (!OptionStandardSoftware && version != int(SelectedSoftwareVersion)) {
         if (version < 0 || version > HighestQuestionedVersion || version < int(SelectedSoftwareVersion)) {

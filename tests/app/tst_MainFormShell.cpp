@@ -2,6 +2,7 @@
 #include "Fatal.h"
 #include "LoadScr.h"
 #include "MainFormFixture.h"
+#include "PrmOverview.h"
 #include "Ribbon.h"
 #include "SeachIt.h"
 #include "StatusPanels.h"
@@ -227,15 +228,18 @@ TEST_F(MainFormTest, CommandsWhoseScreensDoNotExistStayDisabled)
 {
     TMainForm &main = Show();
     for (const char *caption : {"&New", "&Open", "&Save", "Save As...", "&Read from Drive",
-                                "&Write to Drive", "Modified Parameters", "Basic Startup Wizard", "E-&mail",
-                                "&Export", "Search", "Trend Recorder", "Monitor Panel", "Diagnostics",
+                                "&Write to Drive", "Basic Startup Wizard",
+                                "Search", "Trend Recorder", "Monitor Panel", "Diagnostics",
                                 "Keypad Control", "Keypad Demo", "Open PLC Project", "PLC Editor",
-                                "Drive Setup Examples", "Check for updates", "K730 Model"}) {
+                                "Check for updates", "K730 Model"}) {
         SCOPED_TRACE(caption);
         ASSERT_NE(main.command(caption), nullptr);
         EXPECT_FALSE(main.command(caption)->isEnabled());
     }
-    EXPECT_TRUE(main.command("Restore")->isEnabled());
+    for (const char *caption : {"Restore", "Modified Parameters", "E-&mail", "&Export", "Drive Setup Examples"}) {
+        SCOPED_TRACE(caption);
+        EXPECT_TRUE(main.command(caption)->isEnabled());
+    }
     TMainFormServices services;
     services.driveSelection = [] { return true; };
     main.setServices(services);
@@ -337,6 +341,19 @@ TEST_F(MainFormTest, UnhandledExceptionEndsTheProgramThroughTheFatalSeam)
     InstallExceptionHandler(" Program Aborted !");
     EXPECT_THROW(HandleUnhandledException("x"), FatalErrorCalled);
     EXPECT_TRUE(DeliverGuarded([] { return true; }));
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(MainFormTest, TheParametersPageHoldsTheOverviewAndTheRibbonDrivesIt)
+{
+    TMainForm &main = Show();
+    ASSERT_NE(main.Overview, nullptr);
+    main.command("Modified Parameters")->trigger();
+    EXPECT_EQ(main.MainPageControl->currentIndex(), 1);
+    EXPECT_TRUE(main.Overview->isVisibleTo(&main));
 }
 
 } // namespace

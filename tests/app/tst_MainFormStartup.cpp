@@ -130,8 +130,10 @@ TEST_F(MainFormTest, StartupConnectionAnsweredNoOpensTheSelectionThenOffersQuick
     WhenModal<TSerialSetup>([](TSerialSetup *setup) { setup->Cancel->click(); });
     main.Timer1Timer();
     EXPECT_TRUE(connected.isEmpty());
-    EXPECT_EQ(selections, 1);
-    EXPECT_EQ(answers.texts(), QStringList{"Open the K730 Quick setup?"});
+    // Offline, the wizard command asks for the model first (the selection again).
+    EXPECT_EQ(selections, 2);
+    EXPECT_EQ(answers.texts(), QStringList({"Open the K730 Quick setup?",
+                                            "Please select a K730 model for the K730 Startup Wizard in the next screen."}));
     EXPECT_EQ(wizards, 1);
 }
 

@@ -24,7 +24,6 @@ protected:
         OptionConfirmDriveChange = false;
         OptionStandardSoftware = false;
         TransmitKvaIndependentOnly = false;
-        SetDriveScan({});
         CommTest::TearDown();
     }
 
@@ -205,6 +204,31 @@ TEST_F(TransmitTest, ASingleParameterIsOneFunction16Frame)
     }
 }
 
+TEST_F(TransmitTest, AnItemOfTwoRegistersGoesInOneRequest)
+{
+    Online();
+    const int accel = ByTitle("Acceleration Time 1");
+    ASSERT_EQ(ParameterList[accel + 1]->PRMADDR, ParameterList[accel]->PRMADDR + 1);
+    ParameterList[accel + 1]->IsContinuation = true;
+    ASSERT_TRUE(TransmitSingleParameter(ParameterList, accel, ValueColumn));
+    const QList<LoggedRequest> requests = Requests();
+    ASSERT_EQ(requests.size(), 2);
+    EXPECT_EQ(requests[1].function, 16);
+    EXPECT_EQ(requests[1].first, ParameterList[accel]->PRMADDR);
+    EXPECT_EQ(requests[1].count, 2);
+    ParameterList[accel + 1]->IsContinuation = false;
+}
+
+TEST_F(TransmitTest, ASingleWriteAsksForItsOwnConfirmation)
+{
+    Online();
+    OptionConfirmDriveChange = true;
+    answers.answer(MessageButton::Cancel);
+    EXPECT_FALSE(TransmitSingleParameter(ParameterList, ByTitle("Acceleration Time 1"), ValueColumn));
+    EXPECT_EQ(answers.texts(), QStringList{"Change K730 parameter value?"});
+    EXPECT_TRUE(sim.requestLog().isEmpty());
+}
+
 TEST_F(TransmitTest, WhileTheMotorRunsOnlyRunningParametersAreWritten)
 {
     Online();
@@ -346,7 +370,6 @@ struct CheckCase {
 
 const QString VersionRefused = "Software Version does not match Software Version selected in Program. Use K730 "
                                "setup to change Software Version.";
-const QString VersionQuestion = "Software Version does not match Software Version selected in program. Proceed anyway?";
 const QString ModelQuestion = "The K730 model connected does not match the model selected in program."
                               + QString(QChar(13)) + "Transmit non-KVA dependent parameters only?";
 const QString ModelWarning = "Please take into account that certain parameters (e.g. motor related parameters are "
@@ -375,10 +398,10 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         CheckCase{"Same", "1:1205:1870", 1870, false, {}, true, {}, false},
         CheckCase{"OlderVersion", "1:1205:1860", 1870, false, {}, false, {VersionRefused}, false},
-        CheckCase{"NewerVersionBeyond130", "1:1205:1880", 1870, false, {}, false, {VersionRefused}, false},
+        CheckCase{"NewerVersionBeyond130", "1:1205:1870", 1860, false, {}, false, {VersionRefused}, false},
+        CheckCase{"VersionNotInTheList", "1:1205:1880", 1870, false, {}, false,
+                  {"Software Version not supported by program."}, false},
         CheckCase{"StandardSoftwareSkipsTheVersion", "1:1205:1860", 1870, true, {}, true, {}, false},
-        CheckCase{"NewerSmallVersionNo", "1:1205:100", 0, false, {MessageButton::No}, false, {VersionQuestion}, false},
-        CheckCase{"NewerSmallVersionYes", "1:1205:100", 0, false, {MessageButton::Yes}, true, {VersionQuestion}, false},
         CheckCase{"OtherModelAbort", "1:401:1870", 1870, false, {MessageButton::Abort}, false, {ModelQuestion}, false},
         CheckCase{"OtherModelYesAbort", "1:401:1870", 1870, false, {MessageButton::Yes, MessageButton::Abort}, false,
                   {ModelQuestion, ModelWarning}, false},

@@ -196,4 +196,56 @@ TEST_F(DriveSimRegisters, ControlChannelSetsAndGetsRegisters)
     EXPECT_EQ(sim.reg(1, 9510), 311);
 }
 
+// --- The PLC ----------------------------------------------------------------------------
+
+TEST_F(DriveSimRegisters, PlcAreasAnswerAndTheirNeighboursDoNot)
+{
+    struct Block { int first, count; } mapped[] = {
+        {0x0F00, 32}, {0xA200, 96}, {0xA401, 6}, {0xA600, 1}, {0xA800, 100}, {0xAB1F - 9, 10}};
+    for (const Block &block : mapped) {
+        std::vector<uint16_t> written(size_t(block.count));
+        for (size_t i = 0; i < written.size(); ++i)
+            written[i] = uint16_t(block.first == 0xA600 ? 1 : 0x1200 + i);
+        ASSERT_EQ(modbus_write_registers(client, block.first, block.count, written.data()), block.count)
+            << block.first;
+        std::vector<uint16_t> read(size_t(block.count));
+        ASSERT_EQ(modbus_read_registers(client, block.first, block.count, read.data()), block.count) << block.first;
+        EXPECT_EQ(read, written) << block.first;
+    }
+    uint16_t word = 0;
+    // The live values 0x0F00.. lie inside the parameter registers, which are all mapped.
+    for (int reg : {0xA1FF, 0xA260, 0xA400, 0xA407, 0xA5FF, 0xA601, 0xA7FF, 0xAB20}) {
+        EXPECT_EQ(failureOf([&] { return modbus_read_registers(client, reg, 1, &word); }), EMBXILADD) << reg;
+    }
+}
+
+TEST_F(DriveSimRegisters, PlcRunControl)
+{
+    const auto write = [&](uint16_t state) { return modbus_write_registers(client, 0xA600, 1, &state); };
+    EXPECT_EQ(sim.reg(1, 0xA600), 0);                       // stopped
+    ASSERT_EQ(write(1), 1);
+    EXPECT_EQ(sim.reg(1, 0xA600), 1);
+    ASSERT_EQ(write(0), 1);
+    EXPECT_EQ(sim.reg(1, 0xA600), 0);
+    EXPECT_EQ(failureOf([&] { return write(3); }), EMBXILVAL);
+    EXPECT_EQ(sim.reg(1, 0xA600), 0);
+
+    // Clear empties the ladder image and the function blocks and stops the PLC.
+    const uint16_t row[] = {0x1234, 0x5678};
+    ASSERT_EQ(modbus_write_registers(client, 0xA800, 2, row), 2);
+    sim.setReg(1, 0xA248, 0x0025);
+    ASSERT_EQ(write(1), 1);
+    ASSERT_EQ(write(2), 1);
+    EXPECT_EQ(sim.reg(1, 0xA800), 0);
+    EXPECT_EQ(sim.reg(1, 0xA801), 0);
+    EXPECT_EQ(sim.reg(1, 0xA248), 0);
+    EXPECT_EQ(sim.reg(1, 0xA600), 0);
+
+    ASSERT_EQ(write(1), 1);
+    sim.setReg(1, 0xA401, 0x00FF);
+    EXPECT_EQ(sim.command(QStringLiteral("reset 1")), QStringLiteral("OK"));
+    EXPECT_EQ(sim.reg(1, 0xA600), 0);
+    EXPECT_EQ(sim.reg(1, 0xA401), 0);
+}
+
 } // namespace

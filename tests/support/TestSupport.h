@@ -3,8 +3,12 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
 
 // "01 03 00 00" or "01030000" -> bytes.
 QByteArray HexBytes(const char *hex);
 // bytes -> "01 03 00 00" (upper-case, single blanks).
 QString ToHex(const QByteArray &bytes);
+// Standard output of a command-line program (pdftotext, unzip, ...); empty when it cannot
+// run or fails.
+QByteArray RunTool(const QString &program, const QStringList &arguments);

@@ -1,8 +1,13 @@
 #include <QApplication>
 #include <gtest/gtest.h>
 
+#include <csignal>
+
 int main(int argc, char **argv)
 {
+    // Tests talk to child processes (the drive simulator, socat) through pipes; a child that
+    // has gone must fail the test, not kill the whole test program with SIGPIPE.
+    std::signal(SIGPIPE, SIG_IGN);
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);

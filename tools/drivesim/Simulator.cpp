@@ -554,6 +554,7 @@ std::string Simulator::handleCommand(const std::string &line)
             return error;
         FillParameterDefaults(*node);
         FillMonitorDefaults(*node);
+        FillPlcDefaults(*node);
         return "OK";
     }
     return "ERR unknown command: " + line;

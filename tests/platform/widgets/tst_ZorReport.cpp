@@ -3,6 +3,7 @@
 #include "Messages.h"
 #include "SampleReport.h"
 #include "SaveFileDialog.h"
+#include "TestSupport.h"
 #include "ZorReportExport.h"
 #include "ZorReportWriters.h"
 
@@ -19,16 +20,6 @@
 #include <gtest/gtest.h>
 
 namespace {
-
-// Output of a command-line reader; empty when it cannot run.
-QByteArray RunTool(const QString &program, const QStringList &arguments)
-{
-    QProcess process;
-    process.start(program, arguments);
-    if (!process.waitForFinished(60000) || process.exitCode() != 0)
-        return {};
-    return process.readAllStandardOutput();
-}
 
 QByteArray ReadAll(const QString &path)
 {

@@ -1,0 +1,590 @@
+#include "PrmOverview.h"
+
+#include "Messages.h"
+#include "PrmGrp2.h"
+#include "ZorUiHelper.h"
+
+#include <QApplication>
+#include <QEvent>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSplitter>
+#include <QStandardItemModel>
+#include <QStyle>
+#include <QTabWidget>
+#include <QTableView>
+#include <QToolButton>
+#include <QTreeView>
+#include <QVBoxLayout>
+
+TParameterOverview *ParameterOverview = nullptr;
+
+namespace {
+
+const QColor kModifiedBack(255, 0, 0);
+const QColor kDriveBack(255, 255, 0);
+const QColor kReadOnlyText(128, 128, 128);
+constexpr int kStateRole = Qt::UserRole + 1;
+
+// Calls handler when the watched widget is clicked (a focus change alone, as when the page
+// is shown, must not switch the view).
+class ClickFilter : public QObject {
+public:
+    ClickFilter(QObject *parent, std::function<void()> handler) : QObject(parent), m_handler(std::move(handler)) {}
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::MouseButtonPress)
+            m_handler();
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    std::function<void()> m_handler;
+};
+
+QLabel *LegendBox(const QString &text, const QColor &back, const QColor &fore, QWidget *parent)
+{
+    auto *label = new QLabel(text, parent);
+    label->setAlignment(Qt::AlignCenter);
+    label->setMinimumWidth(56);
+    label->setStyleSheet(QStringLiteral("QLabel { background: %1; color: %2; border: 1px solid #808080; padding: 1px 6px; }")
+                             .arg(back.name(), fore.name()));
+    return label;
+}
+
+} // namespace
+
+// --- Model ------------------------------------------------------------------------------
+
+TParameterOverviewModel::TParameterOverviewModel(QObject *parent) : QAbstractTableModel(parent) {}
+
+int TParameterOverviewModel::rowCount(const QModelIndex &parent) const
+{
+    return parent.isValid() ? 0 : int(m_rows.size());
+}
+
+int TParameterOverviewModel::columnCount(const QModelIndex &parent) const { return parent.isValid() ? 0 : ColumnCount; }
+
+QVariant TParameterOverviewModel::headerData(int section, Qt::Orientation orientation, int role) const
+{
+    static const char *const captions[ColumnCount] = {"No.", "Address", "Parameter", "Program Setting", "Drive Setting",
+                                                      "Info (Program)", "Info (Drive)", "Default", "Modified"};
+    if (orientation == Qt::Horizontal && role == Qt::DisplayRole && section >= 0 && section < ColumnCount)
+        return QString::fromLatin1(captions[section]);
+    return {};
+}
+
+QVariant TParameterOverviewModel::data(const QModelIndex &index, int role) const
+{
+    if (!index.isValid() || index.row() >= int(m_rows.size()))
+        return {};
+    const TOverviewRow &r = m_rows[size_t(index.row())];
+    const int column = index.column();
+    switch (role) {
+    case Qt::DisplayRole:
+    case Qt::ToolTipRole:
+        switch (column) {
+        case colNumber: return r.number;
+        case colAddress: return r.address;
+        case colTitle: return r.title;
+        case colProgram: return r.programValue;
+        case colDrive: return r.driveValue;
+        case colInfo: return r.programInfo;
+        case colDriveInfo: return r.driveInfo;
+        case colDefault: return r.defaultValue;
+        case colModified: return r.modifiedPrmDef ? QStringLiteral("1") : QStringLiteral("0");
+        default: return {};
+        }
+    case Qt::BackgroundRole:
+        if (column == colProgram && r.modifiedPrmDef)
+            return kModifiedBack;
+        if (column == colDrive && r.driveDiffers())
+            return kDriveBack;
+        return {};
+    case Qt::ForegroundRole:
+        if (column == colProgram && r.modifiedPrmDef)
+            return QColor(Qt::white);
+        if (column == colDrive && r.driveDiffers())
+            return QColor(Qt::black);
+        if (r.readOnly() && (column == colNumber || column == colTitle || column == colProgram))
+            return kReadOnlyText;
+        return {};
+    case ParameterRole: return r.prmNum;
+    default: return {};
+    }
+}
+
+void TParameterOverviewModel::rebuild(const TPrmList &list)
+{
+    beginResetModel();
+    const QList<int> shown = OverviewParameters(list);
+    m_rows.assign(size_t(shown.size()), TOverviewRow());
+    for (int i = 0; i < shown.size(); ++i) {
+        FillOverviewRow(list, shown[i], m_rows[size_t(i)]);
+        list[shown[i]]->Refresh_Prm = false;
+    }
+    endResetModel();
+}
+
+void TParameterOverviewModel::refreshChanged(const TPrmList &list)
+{
+    const QList<int> shown = OverviewParameters(list);
+    bool same = shown.size() == int(m_rows.size());
+    for (int i = 0; same && i < shown.size(); ++i)
+        same = m_rows[size_t(i)].prmNum == shown[i];
+    if (!same) {
+        rebuild(list);
+        return;
+    }
+    for (int i = 0; i < int(m_rows.size()); ++i) {
+        PRM_REC *rec = list[m_rows[size_t(i)].prmNum];
+        if (!rec->Refresh_Prm)
+            continue;
+        rec->Refresh_Prm = false;
+        FillOverviewRow(list, rec->Index, m_rows[size_t(i)]);
+        emit dataChanged(index(i, 0), index(i, ColumnCount - 1));
+    }
+}
+
+// --- Filter -----------------------------------------------------------------------------
+
+void TParameterOverviewFilter::setView(int groupIndex, uint8_t mode, const QString &searchText)
+{
+    m_group = groupIndex;
+    m_mode = mode;
+    m_search = searchText;
+    invalidateFilter();
+}
+
+bool TParameterOverviewFilter::filterAcceptsRow(int sourceRow, const QModelIndex &) const
+{
+    auto *source = static_cast<const TParameterOverviewModel *>(sourceModel());
+    return OverviewRowShown(source->row(sourceRow), m_group, m_mode, m_search);
+}
+
+// --- Page -------------------------------------------------------------------------------
+
+TParameterOverview::TParameterOverview(QWidget *parent) : QWidget(parent)
+{
+    setObjectName(QStringLiteral("ParameterOverview"));
+    if (!ParameterOverview)
+        ParameterOverview = this;
+    m_model = new TParameterOverviewModel(this);
+    m_filter = new TParameterOverviewFilter(this);
+    m_filter->setSourceModel(m_model);
+    m_tree = new QStandardItemModel(this);
+
+    auto *splitter = new QSplitter(Qt::Horizontal, this);
+    auto *panel4 = new QWidget(splitter);
+    panel4->setObjectName(QStringLiteral("Panel4"));
+    auto *treeLayout = new QVBoxLayout(panel4);
+    treeLayout->setContentsMargins(0, 0, 0, 0);
+    ParameterGroupTree = new QTreeView(panel4);
+    ParameterGroupTree->setObjectName(QStringLiteral("ParameterGroupTree"));
+    ParameterGroupTree->setModel(m_tree);
+    ParameterGroupTree->setHeaderHidden(true);
+    ParameterGroupTree->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    treeLayout->addWidget(ParameterGroupTree);
+
+    auto *panel2 = new QWidget(splitter);
+    panel2->setObjectName(QStringLiteral("Panel2"));
+    auto *right = new QVBoxLayout(panel2);
+    right->setContentsMargins(0, 0, 0, 0);
+    auto *modifiedPanel = new QWidget(panel2);
+    modifiedPanel->setObjectName(QStringLiteral("ModifiedPanel"));
+    buildToolPanel(modifiedPanel);
+    right->addWidget(modifiedPanel);
+    buildReportPanel();
+    right->addWidget(ReportSelection);
+
+    PRMGRID = new QTableView(panel2);
+    PRMGRID->setObjectName(QStringLiteral("PRMGRID"));
+    PRMGRID->setToolTip(QStringLiteral("Double click to edit parameter"));
+    PRMGRID->setModel(m_filter);
+    PRMGRID->setSelectionBehavior(QAbstractItemView::SelectRows);
+    PRMGRID->setSelectionMode(QAbstractItemView::SingleSelection);
+    PRMGRID->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    PRMGRID->setAlternatingRowColors(true);
+    PRMGRID->setWordWrap(false);
+    PRMGRID->verticalHeader()->hide();
+    PRMGRID->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    PRMGRID->verticalHeader()->setDefaultSectionSize(PRMGRID->fontMetrics().height() + 6);
+    PRMGRID->horizontalHeader()->setHighlightSections(false);
+    PRMGRID->horizontalHeader()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    PRMGRID->horizontalHeader()->setStretchLastSection(true);
+    static const int widths[] = {70, 90, 330, 130, 130, 250, 250, 110, 60};
+    for (int c = 0; c < TParameterOverviewModel::ColumnCount; ++c)
+        PRMGRID->setColumnWidth(c, widths[c]);
+    PRMGRID->setColumnHidden(TParameterOverviewModel::colAddress, true);
+    PRMGRID->setColumnHidden(TParameterOverviewModel::colModified, true);
+    right->addWidget(PRMGRID, 1);
+
+    splitter->addWidget(panel4);
+    splitter->addWidget(panel2);
+    splitter->setStretchFactor(1, 1);
+    splitter->setSizes({250, 1000});
+    auto *layout = new QHBoxLayout(this);
+    layout->setContentsMargins(4, 4, 4, 4);
+    layout->addWidget(splitter);
+
+    connect(ParameterGroupTree->selectionModel(), &QItemSelectionModel::currentChanged, this,
+            &TParameterOverview::ParameterGroupTreeChange);
+    connect(ParameterGroupTree, &QTreeView::clicked, this, &TParameterOverview::ParameterGroupTreeChange);
+    connect(PRMGRID->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
+            &TParameterOverview::ParameterFocusedRecordChanged);
+    connect(PRMGRID, &QTableView::doubleClicked, this, [this](const QModelIndex &index) {
+        EditRow(index.data(TParameterOverviewModel::ParameterRole).toInt());
+    });
+    Clear_drive_setting_overview();
+}
+
+TParameterOverview::~TParameterOverview()
+{
+    if (ParameterOverview == this)
+        ParameterOverview = nullptr;
+}
+
+void TParameterOverview::buildToolPanel(QWidget *panel)
+{
+    auto *row = new QHBoxLayout(panel);
+    row->setContentsMargins(2, 2, 2, 2);
+    row->addWidget(new QLabel(QStringLiteral("Search:"), panel));
+    SearchEdit = new QLineEdit(panel);
+    SearchEdit->setObjectName(QStringLiteral("SearchEdit"));
+    SearchEdit->setMinimumWidth(200);
+    SearchEdit->setPlaceholderText(QStringLiteral("number, title, value or information"));
+    row->addWidget(SearchEdit);
+    btnSearchDelete = new QToolButton(panel);
+    btnSearchDelete->setObjectName(QStringLiteral("btnSearchDelete"));
+    btnSearchDelete->setIcon(style()->standardIcon(QStyle::SP_LineEditClearButton));
+    btnSearchDelete->setToolTip(QStringLiteral("Clear search"));
+    row->addWidget(btnSearchDelete);
+    row->addSpacing(12);
+    print_report = new QPushButton(QStringLiteral("&Print"), panel);
+    print_report->setToolTip(QStringLiteral("Print active parameter overview"));
+    Preview_report = new QPushButton(QStringLiteral("&Preview"), panel);
+    Preview_report->setToolTip(QStringLiteral("Preview active parameter overview"));
+    Edit_Parameter = new QPushButton(QStringLiteral("&Edit"), panel);
+    Edit_Parameter->setToolTip(QStringLiteral("Edit selected parameter"));
+    row->addWidget(print_report);
+    row->addWidget(Preview_report);
+    row->addWidget(Edit_Parameter);
+    row->addStretch();
+    row->addWidget(new QLabel(QStringLiteral("Setting Modified:"), panel));
+    row->addWidget(LegendBox(QStringLiteral("Default"), kModifiedBack, Qt::white, panel));
+    row->addWidget(LegendBox(QStringLiteral("Drive"), kDriveBack, Qt::black, panel));
+
+    InstallKeyPressHandler(SearchEdit, [](QChar &key) {
+        if (key == QLatin1Char('#') || key == QLatin1Char('_'))
+            key = QChar(0);
+    });
+    SearchEdit->installEventFilter(new ClickFilter(SearchEdit, [this] {
+        OverviewFilterMode = ofmSearch;
+        Set_Filter_Overview(1, ofmSearch);
+    }));
+    connect(SearchEdit, &QLineEdit::textChanged, this, &TParameterOverview::SearchEditPropertiesChange);
+    connect(SearchEdit, &QLineEdit::editingFinished, this, [this] {
+        Update_Parameter_Table(selectedGroup(), 1, OverviewFilterMode, false);
+    });
+    connect(btnSearchDelete, &QToolButton::clicked, SearchEdit, &QLineEdit::clear);
+    connect(print_report, &QPushButton::clicked, this, &TParameterOverview::print_reportClick);
+    connect(Preview_report, &QPushButton::clicked, this, &TParameterOverview::Preview_reportClick);
+    connect(Edit_Parameter, &QPushButton::clicked, this, &TParameterOverview::Edit_ParameterClick);
+}
+
+void TParameterOverview::buildReportPanel()
+{
+    ReportSelection = new QTabWidget(this);
+    ReportSelection->setObjectName(QStringLiteral("ReportSelection"));
+    auto page = [this](const QString &title, const QString &text) {
+        auto *w = new QWidget;
+        auto *l = new QHBoxLayout(w);
+        l->addWidget(new QLabel(text, w));
+        ReportSelection->addTab(w, title);
+        return l;
+    };
+    page(QStringLiteral("Overview"), QStringLiteral("Click Preview to review parameter print-out."))->addStretch();
+
+    QHBoxLayout *exportRow = page(QStringLiteral("Export"), QStringLiteral("Select export format to export parameter overview."));
+    static const char *const captions[] = {"PDF", "XLS", "RTF", "HTM", "JPG", "GIF", "BMP", "TIFF"};
+    for (int i = 0; i < int(std::size(captions)); ++i) {
+        auto *button = new QPushButton(QString::fromLatin1(captions[i]), ReportSelection);
+        button->setObjectName(QStringLiteral("Export") + QString::fromLatin1(captions[i]));
+        const ZorExportFormat format = kAllExportFormats[i];
+        connect(button, &QPushButton::clicked, this, [this, format] { ExportClick(format); });
+        exportRow->addWidget(button);
+    }
+    exportRow->addStretch();
+    auto *closeExport = new QPushButton(QStringLiteral("Close"), ReportSelection);
+    connect(closeExport, &QPushButton::clicked, this, &TParameterOverview::cxButton1Click);
+    exportRow->addWidget(closeExport);
+
+    QHBoxLayout *mailRow = page(QStringLiteral("E-Mail"),
+                                QStringLiteral("Click on create e-mail to send parameter overview as a PDF attachment to recipient."));
+    mailRow->addSpacing(12);
+    mailRow->addWidget(new QLabel(QStringLiteral("Status:"), ReportSelection));
+    MAILSTAT = new QLabel(QStringLiteral("-"), ReportSelection);
+    MAILSTAT->setObjectName(QStringLiteral("MAILSTAT"));
+    mailRow->addWidget(MAILSTAT);
+    mailRow->addStretch();
+    CreateMail = new QPushButton(QStringLiteral("Create &E-Mail"), ReportSelection);
+    connect(CreateMail, &QPushButton::clicked, this, &TParameterOverview::CreateMailClick);
+    mailRow->addWidget(CreateMail);
+    auto *closeMail = new QPushButton(QStringLiteral("Close"), ReportSelection);
+    connect(closeMail, &QPushButton::clicked, this, &TParameterOverview::cxButton1Click);
+    mailRow->addWidget(closeMail);
+    ReportSelection->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Maximum);
+    ReportSelection->hide();
+}
+
+// --- Refresh ----------------------------------------------------------------------------
+
+void TParameterOverview::Update_Parameter_Table(int GroupIndex, int Enable, uint8_t Mode, bool Rebuild)
+{
+    if (Enable <= 0)
+        return;
+    if (Rebuild)
+        m_model->rebuild(ParameterList);
+    else
+        m_model->refreshChanged(ParameterList);
+    if (Mode == ofmSearch || Mode == ofmModified)
+        Set_Filter_Overview(1, Mode);
+    else
+        m_filter->setView(GroupIndex, Mode, QString());
+    ParameterFocusedRecordChanged();
+}
+
+void TParameterOverview::Set_Filter_Overview(int Active, uint8_t Mode)
+{
+    Q_UNUSED(Active)
+    OverviewSearchText = SearchEdit->text();
+    m_filter->setView(m_filter->groupIndex(), Mode, Mode == ofmSearch ? OverviewSearchText : QString());
+    ParameterFocusedRecordChanged();
+}
+
+void TParameterOverview::Initialize_parameter_tree()
+{
+    m_treeFilling = true;
+    m_tree->clear();
+    auto *root = new QStandardItem(QStringLiteral("K730 Parameters"));
+    root->setData(TreeRootIndex, kStateRole);
+    QFont bold = root->font();
+    bold.setBold(true);
+    root->setFont(bold);
+    m_tree->appendRow(root);
+    const QStringList titles = OverviewGroupTitles(ParameterList);
+    for (int i = 0; i < titles.size(); ++i) {
+        auto *node = new QStandardItem(titles[i]);
+        node->setData(i + 1, kStateRole);
+        root->appendRow(node);
+    }
+    auto *modified = new QStandardItem(QStringLiteral("Modified"));
+    modified->setData(TreeModifiedIndex, kStateRole);
+    root->appendRow(modified);
+    ParameterGroupTree->expand(root->index());
+    ParameterGroupTree->setCurrentIndex(root->index());
+    m_treeFilling = false;
+}
+
+void TParameterOverview::setDriveColumnsVisible(bool visible)
+{
+    PRMGRID->setColumnHidden(TParameterOverviewModel::colDrive, !visible);
+    PRMGRID->setColumnHidden(TParameterOverviewModel::colDriveInfo, !visible);
+}
+
+void TParameterOverview::Clear_drive_setting_overview()
+{
+    OverviewFilterMode = ofmProgram;
+    setDriveColumnsVisible(false);
+    ReportSelection->hide();
+}
+
+void TParameterOverview::Show_drive_setting_overview() { setDriveColumnsVisible(true); }
+
+void TParameterOverview::RefreshAfterTableRebuild()
+{
+    Update_Parameter_Table(TreeRootIndex, 1, ofmProgram, true);
+    Clear_drive_setting_overview();
+    Initialize_parameter_tree();
+    SelectedParameterIndex = 0;
+}
+
+void TParameterOverview::RefreshChangedRows() { Update_Parameter_Table(selectedGroup(), 1, OverviewFilterMode, false); }
+
+int TParameterOverview::selectedGroup() const
+{
+    const QModelIndex current = ParameterGroupTree->currentIndex();
+    return current.isValid() ? current.data(kStateRole).toInt() : -1;
+}
+
+void TParameterOverview::selectGroup(int stateIndex)
+{
+    const QStandardItem *root = m_tree->item(0);
+    if (!root)
+        return;
+    if (stateIndex == TreeRootIndex) {
+        ParameterGroupTree->setCurrentIndex(root->index());
+        return;
+    }
+    for (int i = 0; i < root->rowCount(); ++i) {
+        if (root->child(i)->data(kStateRole).toInt() == stateIndex) {
+            ParameterGroupTree->setCurrentIndex(root->child(i)->index());
+            return;
+        }
+    }
+}
+
+void TParameterOverview::ParameterGroupTreeChange()
+{
+    if (m_treeFilling || !ApplicationStarted)
+        return;
+    const int state = selectedGroup();
+    if (state < 0)
+        return;
+    Edit_Parameter->setEnabled(true);
+    OverviewFilterMode = state == TreeModifiedIndex ? ofmModified : ofmProgram;
+    Update_Parameter_Table(state, 1, OverviewFilterMode, false);
+}
+
+void TParameterOverview::ParameterFocusedRecordChanged()
+{
+    SelectedParameterIndex = -1;
+    const QModelIndex current = PRMGRID->currentIndex();
+    if (!current.isValid())
+        return;
+    const int n = current.data(TParameterOverviewModel::ParameterRole).toInt();
+    if (n > 0)
+        SelectedParameterIndex = n;
+}
+
+void TParameterOverview::SearchEditPropertiesChange()
+{
+    const QString text = SearchEdit->text();
+    const QString clean = CleanSearchText(text);
+    if (clean != text) {  // pasted wildcards go as typed ones do
+        SearchEdit->setText(clean);
+        return;
+    }
+    OverviewFilterMode = ofmSearch;
+    Set_Filter_Overview(1, ofmSearch);
+}
+
+// --- Views ------------------------------------------------------------------------------
+
+void TParameterOverview::ShowParameterScreen()
+{
+    emit parameterScreenRequested();
+    ReportSelection->setCurrentIndex(0);
+    ParameterGroupTree->setFocus();
+}
+
+void TParameterOverview::MemorySettings1Click()
+{
+    OverviewFilterMode = ofmProgram;
+    Clear_drive_setting_overview();
+    Update_Parameter_Table(selectedGroup(), 1, ofmProgram, false);
+    selectGroup(TreeRootIndex);
+    ParameterGroupTreeChange();
+    ShowParameterScreen();
+}
+
+void TParameterOverview::ShowComparison()
+{
+    ShowParameterScreen();
+    Show_drive_setting_overview();
+    OverviewFilterMode = ofmComparison;
+    Update_Parameter_Table(selectedGroup(), 1, ofmComparison, true);
+}
+
+void TParameterOverview::ModifiedParametersClick()
+{
+    if (m_tree->rowCount() > 0)
+        selectGroup(TreeModifiedIndex);
+    OverviewFilterMode = ofmModified;
+    Update_Parameter_Table(TreeModifiedIndex, 1, ofmModified, false);
+    ShowParameterScreen();
+}
+
+void TParameterOverview::SearchFor(const QString &text)
+{
+    SearchEdit->setText(CleanSearchText(text));
+    Set_Filter_Overview(1, ofmSearch);
+    OverviewFilterMode = ofmSearch;
+    ShowParameterScreen();
+}
+
+// --- Editing ----------------------------------------------------------------------------
+
+void TParameterOverview::EditRow(int prmNum)
+{
+    if (!IsValidParameterIndex(ParameterList, prmNum))
+        return;
+    if (!IsParameterAccessible(ParameterList, prmNum)) {
+        ShowMessage(QStringLiteral("The selected parameter requires factory access."));
+        return;
+    }
+    if (ParameterList[prmNum]->MONITOR_ONLY) {
+        ShowMessageDialog(QStringLiteral("The selected parameter is read-only and cannot be modified."),
+                          MessageKind::Information);
+        return;
+    }
+    OpenParameterEditor(prmNum, window());
+    Update_Parameter_Table(selectedGroup(), 1, OverviewFilterMode, false);
+}
+
+void TParameterOverview::Edit_ParameterClick()
+{
+    if (SelectedParameterIndex <= 0) {
+        ShowMessage(QStringLiteral("Please select parameter from overview."));
+        return;
+    }
+    EditRow(SelectedParameterIndex);
+}
+
+// --- Report -----------------------------------------------------------------------------
+
+TParameterReportData TParameterOverview::reportData() const
+{
+    return CurrentParameterReportData(OverviewFilterMode, SearchEdit->text());
+}
+
+ZorReportResult TParameterOverview::Preview_reportClick() { return PreviewParameterReport(reportData(), window()); }
+
+ZorReportResult TParameterOverview::print_reportClick() { return PrintParameterReport(reportData(), window()); }
+
+ZorReportResult TParameterOverview::ExportClick(ZorExportFormat format, const ZorExportOptions &options)
+{
+    return ExportParameterReport(reportData(), format, window(), options);
+}
+
+ZorReportResult TParameterOverview::CreateMailClick()
+{
+    CreateMail->setEnabled(false);
+    MAILSTAT->setText(QStringLiteral("Opening email program..."));
+    const ZorReportResult result = MailParameterReport(reportData(), m_attachment);
+    MAILSTAT->setText(QStringLiteral("-"));
+    CreateMail->setEnabled(true);
+    return result;
+}
+
+void TParameterOverview::btnExportClick()
+{
+    ShowParameterScreen();
+    ReportSelection->setCurrentIndex(1);
+    ReportSelection->show();
+}
+
+ZorReportResult TParameterOverview::btnEmailClick()
+{
+    ShowParameterScreen();
+    ReportSelection->setCurrentIndex(2);
+    ReportSelection->show();
+    return CreateMailClick();
+}
+
+void TParameterOverview::cxButton1Click() { ReportSelection->hide(); }

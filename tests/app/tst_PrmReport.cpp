@@ -1,0 +1,352 @@
+// The parameter report of a known project: rows of the four views, the row limit, every
+// export format read back by an independent reader, the mail hand-over and its failures.
+
+#include "OutlookMail.h"
+#include "OverviewFixture.h"
+#include "PrmOverview.h"
+#include "PrmReport.h"
+#include "SaveFileDialog.h"
+
+#include "TestSupport.h"
+
+#include <QDialog>
+#include <QDir>
+#include <QSet>
+#include <QFile>
+#include <QImage>
+#include <QLabel>
+#include <QProcess>
+#include <QTemporaryDir>
+
+namespace {
+
+// The PDF's text with the typographic ligatures written out.
+QString Unligated(QString text)
+{
+    return text.replace(QChar(0xFB01), QLatin1String("fi")).replace(QChar(0xFB02), QLatin1String("fl"));
+}
+
+QByteArray ReadAll(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+class PrmReportTest : public OverviewTest {
+protected:
+    void SetUp() override
+    {
+        OverviewTest::SetUp();
+        CurrentProjectName = QStringLiteral("Pump <3> & \"B\"");
+        CurrentUserName = QStringLiteral("Service engineer");
+        ProjectInfoLines[0].LINE = QStringLiteral("Commissioning {A} & <B>");
+        ProjectInfoLines[1].LINE = QStringLiteral("Second line");
+        // The parameter with the longest title, so that the modified mark cuts it.
+        longTitle = FindParameter([](int n, const PRM_REC &rec) {
+            return !rec.MONITOR_ONLY && rec.Title.size() > 32 && IsEditBoxParameter(ParameterList, n)
+                   && rec.EDIT_TYPE == 0 && !HasDisabledValue(ParameterList, n)
+                   && ParameterMaximum(ParameterList, n, ValueColumn) > ParameterValue(ParameterList, n, DefaultColumn, false);
+        });
+        plain = PlainNumberParameter();
+        ASSERT_GT(longTitle, 0);
+        ASSERT_NE(longTitle, plain);
+        SetProgram(longTitle, Maximum(longTitle));
+        SetProgram(plain, Default(plain) + Currency::fromInt(1));
+        CopyProgramToTransferColumn();
+    }
+    void TearDown() override
+    {
+        CurrentProjectName.clear();
+        CurrentUserName.clear();
+        for (INFO_REC &line : ProjectInfoLines)
+            line.LINE.clear();
+        OverviewTest::TearDown();
+    }
+    static Currency Maximum(int n) { return ParameterMaximum(ParameterList, n, ValueColumn); }
+    QString Export(ZorExportFormat format, const TParameterReportData &data)
+    {
+        ZorExportOptions options;
+        options.askFileName = false;
+        options.fileName = dir.filePath(ReportBaseName(ZorReportKind::Parameters));
+        const ZorReportResult result = ExportParameterReport(data, format, nullptr, options);
+        EXPECT_TRUE(result.ok) << result.error.toStdString();
+        return result.files.value(0);
+    }
+    QString PdfText(uint8_t mode, const QString &search = {})
+    {
+        const QString file = Export(ZorExportFormat::Pdf, CurrentParameterReportData(mode, search));
+        return Unligated(QString::fromUtf8(RunTool("pdftotext", {"-layout", file, "-"})));
+    }
+
+    QTemporaryDir dir;
+    int longTitle = 0;
+    int plain = 0;
+};
+
+QList<TParameterReportRow> Parameters(const QList<TParameterReportRow> &rows)
+{
+    QList<TParameterReportRow> out;
+    for (const TParameterReportRow &row : rows) {
+        if (!row.heading)
+            out.append(row);
+    }
+    return out;
+}
+
+} // namespace
+
+TEST_F(PrmReportTest, ProgramViewListsEveryEditableParameterUnderItsGroupHeading)
+{
+    const QList<TParameterReportRow> rows = ParameterReportRows(ParameterList, ofmProgram, {});
+    ASSERT_FALSE(rows.isEmpty());
+    EXPECT_TRUE(rows[0].heading);
+    int expected = 0;
+    for (int n : OverviewParameters(ParameterList))
+        expected += ParameterList[n]->MONITOR_ONLY ? 0 : 1;
+    const QList<TParameterReportRow> parameters = Parameters(rows);
+    EXPECT_EQ(parameters.size(), expected);
+    QSet<int> groups;
+    for (int n : OverviewParameters(ParameterList)) {
+        if (!ParameterList[n]->MONITOR_ONLY)
+            groups.insert(ParameterList[n]->intTreeMainIndex);
+    }
+    EXPECT_EQ(rows.size() - parameters.size(), groups.size());
+    QStringList marked;
+    for (const TParameterReportRow &row : parameters) {
+        if (row.modified)
+            marked.append(row.number);
+    }
+    EXPECT_EQ(marked, (QStringList{ParameterList[std::min(plain, longTitle)]->PARAMETER_ID,
+                                   ParameterList[std::max(plain, longTitle)]->PARAMETER_ID}));
+}
+
+TEST_F(PrmReportTest, ModifiedAndSearchViewsListTheGridsRows)
+{
+    const QList<TParameterReportRow> modified = ParameterReportRows(ParameterList, ofmModified, {});
+    const QList<TParameterReportRow> modifiedRows = Parameters(modified);
+    ASSERT_EQ(modifiedRows.size(), 2);
+    EXPECT_EQ(modified.size(), 4);  // the two parameters stand in different groups
+    for (const TParameterReportRow &row : modifiedRows)
+        EXPECT_FALSE(row.modified);  // no marks in the modified view
+
+    // The search view lists the rows the grid's search shows, read-only ones left out.
+    for (const QString &search : {QStringLiteral("time"), QStringLiteral("HZ"), QString()}) {
+        QStringList grid;
+        for (int n : OverviewParameters(ParameterList)) {
+            TOverviewRow row;
+            FillOverviewRow(ParameterList, n, row);
+            if (!row.readOnly() && OverviewRowShown(row, TreeRootIndex, ofmSearch, search))
+                grid.append(row.number);
+        }
+        QStringList report;
+        for (const TParameterReportRow &row : Parameters(ParameterReportRows(ParameterList, ofmSearch, search)))
+            report.append(row.number);
+        EXPECT_EQ(report, grid) << search.toStdString();
+        EXPECT_FALSE(report.isEmpty());
+    }
+}
+
+TEST_F(PrmReportTest, RowsNeverPassTheLimit)
+{
+    // Three copies of the table give more rows than the report holds.
+    TPrmList doubled;
+    for (int copy = 0; copy < 3; ++copy) {
+        for (int n = 1; n <= ParameterList.count(); ++n) {
+            PRM_REC &rec = doubled.append();
+            rec = *ParameterList[n];
+            rec.Index = doubled.count();
+        }
+    }
+    bool truncated = false;
+    const QList<TParameterReportRow> rows = ParameterReportRows(doubled, ofmProgram, {}, MaxParameterReportRows, &truncated);
+    EXPECT_TRUE(truncated);
+    EXPECT_LE(rows.size(), 700);
+    EXPECT_GE(rows.size(), 699);
+    EXPECT_FALSE(rows.last().heading);
+    bool fits = true;
+    ParameterReportRows(ParameterList, ofmProgram, {}, MaxParameterReportRows, &fits);
+    EXPECT_FALSE(fits);
+}
+
+TEST_F(PrmReportTest, EachViewHasItsTitle)
+{
+    const struct {
+        uint8_t mode;
+        const char *title;
+    } cases[] = {
+        {ofmProgram, "Parameter Settings Report (Program)"},
+        {ofmComparison, "Parameters Comparison"},
+        {ofmModified, "Modified Parameters"},
+        {ofmSearch, "Parameter Settings - Search (Program)"},
+    };
+    for (const auto &c : cases) {
+        EXPECT_EQ(ParameterReportTitle(c.mode), c.title);
+        const QString text = PdfText(c.mode);
+        ASSERT_FALSE(text.isEmpty()) << "pdftotext could not read the PDF";
+        EXPECT_TRUE(text.contains(c.title)) << c.title;
+        EXPECT_EQ(text.contains("Compare to:"), c.mode == ofmComparison) << c.title;
+        EXPECT_EQ(text.contains("[M]"), c.mode != ofmModified) << c.title;
+    }
+}
+
+TEST_F(PrmReportTest, ComparisonPrintsBothSides)
+{
+    // The drive holds another value of the plain parameter.
+    const Currency driveValue = Default(plain) + Currency::fromInt(2);
+    SetParameterValue(ParameterList, plain, TransferColumn, false, driveValue);
+    const TParameterReportData data = CurrentParameterReportData(ofmComparison, {});
+    ASSERT_FALSE(data.modelText.isEmpty());
+    EXPECT_EQ(data.driveModelText, data.modelText);
+    const QString text = PdfText(ofmComparison);
+    EXPECT_EQ(text.count(data.modelText), 2);
+    EXPECT_EQ(text.count(data.softwareText), 2);
+    const QString line = [&] {
+        for (const QString &l : text.split('\n')) {
+            if (l.contains(ParameterList[plain]->PARAMETER_ID))
+                return l;
+        }
+        return QString();
+    }();
+    for (const TParameterReportRow &row : Parameters(data.rows)) {
+        if (row.number == ParameterList[plain]->PARAMETER_ID) {
+            EXPECT_TRUE(row.driveDiffers);
+            EXPECT_TRUE(line.contains(row.value)) << line.toStdString();
+            EXPECT_TRUE(line.contains(row.driveValue)) << line.toStdString();
+        }
+    }
+}
+
+TEST_F(PrmReportTest, EveryFormatHoldsTheReport)
+{
+    const TParameterReportData data = CurrentParameterReportData(ofmProgram, {});
+    const QString shortTitle = ShortenedReportTitle(ParameterList[longTitle]->Title);
+    for (ZorExportFormat format : kAllExportFormats) {
+        const QString file = Export(format, data);
+        ASSERT_TRUE(QFileInfo::exists(file));
+        EXPECT_TRUE(QFileInfo(file).completeBaseName().startsWith("K730PROJECT Parameters"));
+        switch (format) {
+        case ZorExportFormat::Pdf: {
+            const QString text = Unligated(QString::fromUtf8(RunTool("pdftotext", {"-layout", file, "-"})));
+            ASSERT_FALSE(text.isEmpty()) << "pdftotext could not read the PDF";
+            EXPECT_TRUE(text.contains("Parameter Settings Report (Program)"));
+            EXPECT_TRUE(text.contains(data.modelText));
+            EXPECT_TRUE(text.contains("*" + ParameterList[longTitle]->PARAMETER_ID));
+            EXPECT_TRUE(text.contains(shortTitle + " [M]"));
+            EXPECT_TRUE(text.contains(ParameterList[plain]->PARAMETER_ID));
+            for (const TParameterReportRow &row : Parameters(data.rows)) {
+                if (!row.modified) {  // the first row without a mark
+                    EXPECT_TRUE(text.contains(row.number));
+                    EXPECT_FALSE(text.contains("*" + row.number));
+                    break;
+                }
+            }
+            EXPECT_TRUE(text.contains(CurrentProjectName));
+            EXPECT_TRUE(text.contains("Commissioning {A} & <B>"));
+            break;
+        }
+        case ZorExportFormat::Xls: {
+            const QString strings = QString::fromUtf8(RunTool("unzip", {"-p", file, "xl/sharedStrings.xml"}));
+            ASSERT_FALSE(strings.isEmpty()) << "unzip could not read the workbook";
+            EXPECT_TRUE(strings.contains(shortTitle.toHtmlEscaped()));
+            EXPECT_TRUE(strings.contains("Pump &lt;3&gt; &amp;"));
+            break;
+        }
+        case ZorExportFormat::Html: {
+            const QString html = QString::fromUtf8(ReadAll(file));
+            EXPECT_TRUE(html.contains("Pump &lt;3&gt; &amp;"));
+            EXPECT_TRUE(html.contains("Commissioning {A} &amp; &lt;B&gt;"));
+            EXPECT_FALSE(html.contains("<B>"));
+            EXPECT_TRUE(html.contains(ParameterList[longTitle]->PARAMETER_ID));
+            break;
+        }
+        case ZorExportFormat::Rtf: {
+            const QByteArray rtf = ReadAll(file);
+            EXPECT_TRUE(rtf.startsWith("{\\rtf1"));
+            EXPECT_TRUE(rtf.contains("Commissioning \\{A\\} & <B>"));
+            EXPECT_TRUE(rtf.contains(ParameterList[plain]->PARAMETER_ID.toLatin1()));
+            break;
+        }
+        default: {
+            const QImage page(file);
+            EXPECT_FALSE(page.isNull()) << file.toStdString();
+            EXPECT_GT(page.height(), page.width());
+            break;
+        }
+        }
+    }
+}
+
+TEST_F(PrmReportTest, ExportAsksWithTheDefaultNameAndForcesTheExtension)
+{
+    ScopedSaveFileAnswerer files;
+    files.answer(dir.filePath("chosen.txt"));
+    TParameterOverview page;
+    page.RefreshAfterTableRebuild();
+    ZorExportOptions options;
+    options.folder = dir.path();
+    const ZorReportResult result = page.ExportClick(ZorExportFormat::Pdf, options);
+    ASSERT_TRUE(result.ok);
+    ASSERT_EQ(files.requests().size(), 1);
+    EXPECT_EQ(QFileInfo(files.requests()[0].suggestedPath).fileName(), "K730PROJECT Parameters.pdf");
+    EXPECT_EQ(result.files, QStringList{dir.filePath("chosen.txt.pdf")});
+}
+
+TEST_F(PrmReportTest, FailuresReachTheUser)
+{
+    ZorExportOptions options;
+    options.askFileName = false;
+    options.fileName = dir.filePath("missing/folder/report.pdf");
+    const ZorReportResult result = ExportParameterReport(CurrentParameterReportData(ofmProgram, {}), ZorExportFormat::Pdf,
+                                                         nullptr, options);
+    EXPECT_FALSE(result.ok);
+    ASSERT_EQ(messages.requests().size(), 1);
+    EXPECT_TRUE(messages.texts()[0].startsWith("An error occurred during export of the report !"));
+    EXPECT_EQ(messages.requests()[0].kind, MessageKind::Error);
+}
+
+TEST_F(PrmReportTest, MailHandsThePdfToTheMailProgram)
+{
+    const QString script = dir.filePath("mailer.sh");
+    const QString argsFile = dir.filePath("args.txt");
+    {
+        QFile f(script);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(QStringLiteral("#!/bin/sh\nfor a in \"$@\"; do echo \"$a\"; done > '%1'\n").arg(argsFile).toUtf8());
+    }
+    QFile::setPermissions(script, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    const QString previous = SetMailProgram(script);
+    TParameterOverview page;
+    page.RefreshAfterTableRebuild();
+    const ZorReportResult sent = page.btnEmailClick();
+    EXPECT_TRUE(sent.ok);
+    EXPECT_EQ(page.MAILSTAT->text(), "-");
+    const QString args = QString::fromUtf8(ReadAll(argsFile));
+    const QString attachment = sent.files.value(0);
+    EXPECT_EQ(QFileInfo(attachment).fileName(), "K730PROJECT Parameters.pdf");
+    EXPECT_TRUE(args.contains(attachment)) << args.toStdString();
+    EXPECT_TRUE(ReadAll(attachment).startsWith("%PDF"));
+    EXPECT_TRUE(messages.texts().isEmpty());
+
+    SetMailProgram(dir.filePath("no-such-mailer"));
+    EXPECT_FALSE(page.CreateMailClick().ok);
+    ASSERT_EQ(messages.texts().size(), 1) << messages.texts().join("|").toStdString();
+    EXPECT_EQ(messages.texts()[0], "E-Mail function [MAPI] is not available.");
+    SetMailProgram(previous);
+}
+
+TEST_F(PrmReportTest, PreviewShowsTheReportOfTheCurrentView)
+{
+    TParameterOverview page;
+    page.RefreshAfterTableRebuild();
+    page.ModifiedParametersClick();
+    QString shownTitle;
+    WhenModal<QDialog>([&](QDialog *preview) {
+        shownTitle = preview->windowTitle();
+        preview->close();
+    });
+    EXPECT_TRUE(page.Preview_reportClick().ok);
+    EXPECT_FALSE(shownTitle.isEmpty());
+    EXPECT_TRUE(messages.texts().isEmpty());
+    EXPECT_EQ(page.reportData().mode, ofmModified);
+    EXPECT_EQ(Parameters(page.reportData().rows).size(), 2);
+}
