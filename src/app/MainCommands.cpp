@@ -9,6 +9,7 @@
 #include "Messages.h"
 #include "NetScan.h"
 #include "NetwTree.h"
+#include "PrmOverview.h"
 #include "ProgramFiles.h"
 #include "SaveFileDialog.h"
 #include "Serial.h"
@@ -66,6 +67,19 @@ TMainWindowAccess MainFormAccess(TMainForm *form)
         return !SelectionCancelled;
     };
     access.dialogParent = [form] { return static_cast<QWidget *>(form); };
+    // The read-all refresh is the overview's program view without switching to its page.
+    access.refreshProgramOverview = [form] {
+        if (form->Overview)
+            form->Overview->RefreshAfterTableRebuild();
+    };
+    access.showDriveComparison = [form] {
+        if (form->Overview)
+            form->Overview->ShowComparison();
+    };
+    access.programMemoryOverview = [form] {
+        if (form->Overview)
+            form->Overview->MemorySettings1Click();
+    };
     return access;
 }
 

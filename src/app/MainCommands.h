@@ -37,8 +37,7 @@ struct TMainWindowAccess {
 
 class TMainForm;
 // What the main window lends the commands: status bar, node choice, Communication Setup,
-// pages, caption, selection dialog and dialog parent. The overview entries stay unset
-// until the parameter overview exists.
+// pages, the parameter overview's views, caption, selection dialog and dialog parent.
 TMainWindowAccess MainFormAccess(TMainForm *form);
 
 // Default folder of backups and of a new project's first save.
