@@ -1,6 +1,7 @@
 // The main window's controls: ribbon, network bar, pages, backstage view and status bar.
 
 #include "Menu2.h"
+#include "MainCommands.h"
 #include "PrmOverview.h"
 
 #include "LoadScr.h"
@@ -116,7 +117,10 @@ void TMainForm::BuildRibbon()
     QAction *saveAs = addCommand(QStringLiteral("Save As..."), int(I::SaveAs), QStringLiteral("Save project as"));
     QAction *projectInfo = addCommand(QStringLiteral("Project &Info"), int(I::ProjectInfo),
                                       QStringLiteral("Project information"), [this] { UserInformation1Click(); });
-    OLN = addCommand(QStringLiteral("OFFLINE"), int(I::Offline), QStringLiteral("OFFLINE"), [this] { OLNClick(); });
+    OLN = addCommand(QStringLiteral("OFFLINE"), int(I::Offline), QStringLiteral("OFFLINE"), [this] {
+        if (TMainCommands::LinkIdle())
+            OLNClick();
+    });
     OLN->setCheckable(true);
     // The pressed state follows the link, never the click itself.
     connect(OLN, &QAction::triggered, this, [this] { OLN->setChecked(DriveOnline); });
@@ -277,9 +281,15 @@ void TMainForm::BuildNetworkBar()
     NetworkBar->addWidget(Network);
     // Both need the network scan, which fills the tree of the Network box.
     auto needsScan = [](const TMainFormServices &s) { return bool(s.scanNetwork); };
-    QAction *go = addCommand(QStringLiteral("Go!"), int(TK730Icon::Go), {}, [this] { GoNetworkClick(); });
+    QAction *go = addCommand(QStringLiteral("Go!"), int(TK730Icon::Go), {}, [this] {
+        if (TMainCommands::LinkIdle())
+            GoNetworkClick();
+    });
     QAction *scan = addCommand(QStringLiteral("Scan Network"), int(TK730Icon::ScanNetwork), {},
-                               [this] { ScanNetworkClick(); });
+                               [this] {
+                                   if (TMainCommands::LinkIdle())
+                                       ScanNetworkClick();
+                               });
     m_pending.append({go, needsScan});
     m_pending.append({scan, needsScan});
     NetworkBar->addAction(go);
@@ -467,7 +477,11 @@ void TMainForm::BuildStatusBar()
         return p;
     };
     StatusPanel1 = panel(QStringLiteral("Serial communication status, click here to change"));
-    connect(StatusPanel1, &TStatusPanel::clicked, this, [this] { OLNClick(); });
+    // A click while the heartbeat's request waits for its answer would interleave with it.
+    connect(StatusPanel1, &TStatusPanel::clicked, this, [this] {
+        if (TMainCommands::LinkIdle())
+            OLNClick();
+    });
     StatusPanel1->setMinimumWidth(170);
     StatusPanel2 = panel(QString());
     StatusPanel2->setMinimumWidth(200);

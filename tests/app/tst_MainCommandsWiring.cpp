@@ -39,3 +39,20 @@ TEST_F(MainFormTest, OpenedProjectNamesTheWindow)
     EXPECT_TRUE(commands.OpenFile(path));
     EXPECT_EQ(main.windowTitle(), QStringLiteral("K730 Software: pump.K730Proj"));
 }
+
+TEST_F(MainFormTest, LinkCommandsWaitForTheHeartbeatsRequest)
+{
+    TMainForm &main = Show();
+    bool setupShown = false;
+    WhenModal<TSerialSetup>([&](TSerialSetup *setup) {
+        setupShown = true;
+        setup->Cancel->click();
+    });
+    BusyCount = 1; // the heartbeat's poll waits for its answer
+    main.OLN->trigger();
+    main.StatusPanel1->clicked();
+    EXPECT_FALSE(setupShown);
+    BusyCount = 0;
+    main.OLN->trigger();
+    EXPECT_TRUE(setupShown);
+}
