@@ -1,6 +1,7 @@
 #include "MainServices.h"
 
 #include "CtrlSelForm.h"
+#include "MainCommands.h"
 #include "Menu2.h"
 #include "NetScan.h"
 #include "NetwTree.h"
@@ -64,5 +65,11 @@ void InstallMainFormServices(TMainForm &form)
         if (QuickSetup->SettingsSaved() && DriveOnline)
             TransmitWizardSettings();
     };
+    TMainCommands &commands = form.driveCommands();
+    services.openFileByName = [&commands](const QString &fileName) { commands.OpenFileByName(fileName); };
+    services.saveProjectAs = [&commands] { return commands.SaveProjectAs(); };
+    services.backupDriveToFile = [&commands] { commands.BackupDriveToFile(); };
     form.setServices(std::move(services));
+    // A change of model or software resets every setting: offer to save first.
+    SetSelectionSaveQuestion([&commands] { return commands.QuerySaveModified(); });
 }

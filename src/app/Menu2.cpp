@@ -1,3 +1,5 @@
+#include "CtrlSel.h"
+#include "MainCommands.h"
 #include "Menu2.h"
 #include "PrmOverview.h"
 #include "TerminalConnect.h"
@@ -77,19 +79,24 @@ TBusyGuard::~TBusyGuard()
 
 TMainForm::TMainForm(QWidget *parent)
     : QMainWindow(parent)
+    , m_driveCommands(std::make_unique<TMainCommands>())
 {
     MainForm = this;
     FormCreate();
+    m_driveCommands->setAccess(MainFormAccess(this));
+    m_driveCommands->LoadRecentDocuments();
 }
 
 TMainForm::~TMainForm()
 {
+    m_driveCommands->SaveRecentDocuments();
     if (ProgramHelp() == hlpHelp)
         SetProgramHelp(nullptr);
     // The hooks are this window's only while it is the program's main window.
     if (MainForm == this) {
         SetDriveTablesHooks({});
         SetLinkViewHooks({});
+        SetSelectionSaveQuestion({});
         MainForm = nullptr;
     }
 }
@@ -630,18 +637,6 @@ void TMainForm::GoNetworkClick()
         AdoptDriveSettings();
         Overview->RefreshChangedRows();
     }
-}
-
-void TMainForm::RestoreDefaultClick()
-{
-    if (ShowMessageDialog(QStringLiteral("Restore program parameters to factory default values, are you sure?"),
-                          MessageKind::Confirmation, MessageButton::Yes | MessageButton::No)
-        != MessageButton::Yes)
-        return;
-    LogActivity(QStringLiteral("Parameters restored to factory default values"));
-    ProjectModified = false;
-    BuildDriveTables(RebuildMode);
-    // Offering to write the defaults to an online drive comes with the write-all command.
 }
 
 void TMainForm::setNetworkBarVisible(bool visible)

@@ -92,6 +92,7 @@ bool SetRibbonItemText(QAction *item, const QString &text, bool hintOnly);
 QPoint WelcomeHotSpotPosition(int width, int height, int top);
 
 class TParameterOverview;
+class TMainCommands;
 class TMainForm : public QMainWindow {
     Q_OBJECT
 public:
@@ -131,7 +132,6 @@ public:
     void GoNetworkClick();
     // Drive address of a network-tree entry ("012: Parameters" -> 12); -1 unless 1..254.
     static int NetworkEntryAddress(const QString &text);
-    void RestoreDefaultClick();
     void Contents1Click();
     void CheckforUpdatesClick();
     void OpenProgramDocument(const QString &fileName);
@@ -166,6 +166,8 @@ public:
     QToolBar *NetworkBar = nullptr;
     QComboBox *Network = nullptr;
     TParameterOverview *Overview = nullptr; // the Parameters page
+    // The drive and file commands of the ribbon.
+    TMainCommands &driveCommands() { return *m_driveCommands; }
     TStatusPanel *StatusPanel1 = nullptr;
     TStatusPanel *StatusPanel2 = nullptr;
     TStatusPanel *StatusPanel3 = nullptr;
@@ -204,6 +206,7 @@ private:
     void setNetworkBarVisible(bool visible);
     bool isMultiDrop() const;
 
+    std::unique_ptr<TMainCommands> m_driveCommands;
     TMainFormServices m_services;
     std::shared_ptr<TUpdateNotifier> m_updateNotifier;
     QList<QAction *> m_commands;

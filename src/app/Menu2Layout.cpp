@@ -110,11 +110,14 @@ void TMainForm::BuildRibbon()
     };
 
     // Commands shared by several tabs.
-    QAction *newProject = addCommand(QStringLiteral("&New"), int(I::New), QStringLiteral("New project"));
-    QAction *open = addCommand(QStringLiteral("&Open"), int(I::Open), QStringLiteral("Open project"), {},
-                               QKeySequence(Qt::CTRL | Qt::Key_O));
-    QAction *save = addCommand(QStringLiteral("&Save"), int(I::Save), QStringLiteral("Save project"));
-    QAction *saveAs = addCommand(QStringLiteral("Save As..."), int(I::SaveAs), QStringLiteral("Save project as"));
+    QAction *newProject = addCommand(QStringLiteral("&New"), int(I::New), QStringLiteral("New project"),
+                                     [this] { m_driveCommands->NewClick(); });
+    QAction *open = addCommand(QStringLiteral("&Open"), int(I::Open), QStringLiteral("Open project"),
+                               [this] { m_driveCommands->LoadDrivefile1Click(); }, QKeySequence(Qt::CTRL | Qt::Key_O));
+    QAction *save = addCommand(QStringLiteral("&Save"), int(I::Save), QStringLiteral("Save project"),
+                               [this] { m_driveCommands->SaveFileClick(); });
+    QAction *saveAs = addCommand(QStringLiteral("Save As..."), int(I::SaveAs), QStringLiteral("Save project as"),
+                                 [this] { m_driveCommands->SaveDriveFile1Click(); });
     QAction *projectInfo = addCommand(QStringLiteral("Project &Info"), int(I::ProjectInfo),
                                       QStringLiteral("Project information"), [this] { UserInformation1Click(); });
     OLN = addCommand(QStringLiteral("OFFLINE"), int(I::Offline), QStringLiteral("OFFLINE"), [this] {
@@ -126,10 +129,10 @@ void TMainForm::BuildRibbon()
     connect(OLN, &QAction::triggered, this, [this] { OLN->setChecked(DriveOnline); });
     QAction *model = pending(addCommand(QStringLiteral("Model"), int(I::DriveModel), {}, [this] { Drive_Selection_Click(); }),
                              [](const TMainFormServices &s) { return bool(s.driveSelection); });
-    QAction *readDrive = addCommand(QStringLiteral("&Read from Drive"), int(I::ReadDrive), {}, {},
-                                    QKeySequence(Qt::Key_F5));
-    QAction *writeDrive = addCommand(QStringLiteral("&Write to Drive"), int(I::WriteDrive), {}, {},
-                                     QKeySequence(Qt::Key_F6));
+    QAction *readDrive = addCommand(QStringLiteral("&Read from Drive"), int(I::ReadDrive), {},
+                                    [this] { m_driveCommands->Readsettingsfromdrive1Click(); }, QKeySequence(Qt::Key_F5));
+    QAction *writeDrive = addCommand(QStringLiteral("&Write to Drive"), int(I::WriteDrive), {},
+                                     [this] { m_driveCommands->Writesettingstodrive1Click(); }, QKeySequence(Qt::Key_F6));
     SetRibbonItemTemplate(model, QStringLiteral("%p1% Model"), {DriveFamily}, false);
     SetRibbonItemTemplate(model, QStringLiteral("Select %p1% Model and Software Version"), {DriveFamily}, true);
     SetRibbonItemTemplate(readDrive, QStringLiteral("Read all parameters from the %p1%"), {DriveFamily}, true);
@@ -184,10 +187,13 @@ void TMainForm::BuildRibbon()
     parameters->addSeparator();
     parameters->addSmallButtons({readDrive, writeDrive});
     parameters->addSeparator();
-    QAction *initialize = addCommand(QStringLiteral("Initiali&ze Drive"), int(I::FactoryReset), {});
-    QAction *compare = addCommand(QStringLiteral("Compare"), int(I::Compare), {}, {},
+    QAction *initialize = addCommand(QStringLiteral("Initiali&ze Drive"), int(I::FactoryReset), {},
+                                     [this] { m_driveCommands->InitializeDriveClick(); });
+    QAction *compare = addCommand(QStringLiteral("Compare"), int(I::Compare), {},
+                                  [this] { m_driveCommands->Programsettingstodrive1Click(); },
                                   QKeySequence(Qt::ALT | Qt::Key_C));
-    QAction *compareFile = addCommand(QStringLiteral("Compare file"), int(I::CompareFile), {}, {},
+    QAction *compareFile = addCommand(QStringLiteral("Compare file"), int(I::CompareFile), {},
+                                      [this] { m_driveCommands->CompareFiletodrive1Click(); },
                                       QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_C));
     SetRibbonItemTemplate(initialize, QStringLiteral("%p1% system clear / factory reset (Online)"), {DriveFamily}, false);
     SetRibbonItemTemplate(compare, QStringLiteral("Compare to %p1%"), {DriveFamily}, false);
@@ -196,7 +202,7 @@ void TMainForm::BuildRibbon()
     parameters->addSeparator();
     parameters->addLargeButton(addCommand(QStringLiteral("Restore"), int(I::Restore),
                                           QStringLiteral("Restore program parameters to factory default values"),
-                                          [this] { RestoreDefaultClick(); }));
+                                          [this] { m_driveCommands->RestoreDefaultClick(); }));
     parameters->addSeparator();
     parameters->addSmallButtons({addCommand(QStringLiteral("E-&mail"), int(I::Mail), {},
                                             [this] {

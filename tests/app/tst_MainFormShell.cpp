@@ -227,8 +227,7 @@ TEST_F(MainFormTest, RibbonCaptionsHintsAndShortcuts)
 TEST_F(MainFormTest, CommandsWhoseScreensDoNotExistStayDisabled)
 {
     TMainForm &main = Show();
-    for (const char *caption : {"&New", "&Open", "&Save", "Save As...", "&Read from Drive",
-                                "&Write to Drive", "Basic Startup Wizard",
+    for (const char *caption : {"Basic Startup Wizard",
                                 "Search", "Trend Recorder", "Monitor Panel", "Diagnostics",
                                 "Keypad Control", "Keypad Demo", "Open PLC Project", "PLC Editor",
                                 "Check for updates", "K730 Model"}) {
@@ -236,7 +235,8 @@ TEST_F(MainFormTest, CommandsWhoseScreensDoNotExistStayDisabled)
         ASSERT_NE(main.command(caption), nullptr);
         EXPECT_FALSE(main.command(caption)->isEnabled());
     }
-    for (const char *caption : {"Restore", "Modified Parameters", "E-&mail", "&Export", "Drive Setup Examples"}) {
+    for (const char *caption : {"Restore", "Modified Parameters", "E-&mail", "&Export", "Drive Setup Examples",
+                                "&New", "&Open", "&Save", "Save As...", "&Read from Drive", "&Write to Drive"}) {
         SCOPED_TRACE(caption);
         EXPECT_TRUE(main.command(caption)->isEnabled());
     }
@@ -286,12 +286,15 @@ TEST_F(MainFormTest, RestoreDefaultsRebuildsTheTablesAfterTheQuestion)
     TMainForm &main = Show();
     ProjectModified = true;
     answers.answer(MessageButton::No);
-    main.RestoreDefaultClick();
+    main.command("Restore")->trigger();
     EXPECT_TRUE(ProjectModified);
-    answers.answer(MessageButton::Yes);
-    main.RestoreDefaultClick();
+    answers.answer(MessageButton::Yes); // are you sure
+    answers.answer(MessageButton::No);  // save the modified settings first?
+    main.command("Restore")->trigger();
     EXPECT_FALSE(ProjectModified);
-    EXPECT_EQ(answers.texts(), QStringList(2, "Restore program parameters to factory default values, are you sure?"));
+    EXPECT_EQ(answers.texts(), QStringList({"Restore program parameters to factory default values, are you sure?",
+                                            "Restore program parameters to factory default values, are you sure?",
+                                            "Save K730 active parameter settings?"}));
 }
 
 TEST(RibbonTexts, Templates)
