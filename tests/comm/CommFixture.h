@@ -193,3 +193,14 @@ protected:
     int statusBarUpdates = 0;
     QStringList activity;
 };
+
+// Names the transport of a parameterised link test.
+inline std::string TransportName(const ::testing::TestParamInfo<Transport> &info)
+{
+    switch (info.param) {
+    case Transport::Tcp: return "ModbusTcp";
+    case Transport::RtuOverTcp: return "RtuOverTcp";
+    case Transport::RtuSerial: return "RtuSerial";
+    }
+    return "Unknown";
+}

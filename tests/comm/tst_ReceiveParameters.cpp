@@ -91,16 +91,6 @@ TEST_P(ReadAllOnEachTransport, ReadsExactlyTheEnabledRegistersInRunsAndAdoptsThe
     EXPECT_TRUE(ProjectModified);
 }
 
-std::string TransportName(const ::testing::TestParamInfo<Transport> &info)
-{
-    switch (info.param) {
-    case Transport::Tcp: return "ModbusTcp";
-    case Transport::RtuOverTcp: return "RtuOverTcp";
-    case Transport::RtuSerial: return "RtuSerial";
-    }
-    return "Unknown";
-}
-
 INSTANTIATE_TEST_SUITE_P(Transports, ReadAllOnEachTransport,
                          ::testing::Values(Transport::Tcp, Transport::RtuOverTcp, Transport::RtuSerial),
                          TransportName);

@@ -385,16 +385,6 @@ TEST_P(SerialSetupLink, TheLinkTestReadsTheSoftwareVersionTenTimes)
     setup->CancelClick();
 }
 
-std::string TransportName(const ::testing::TestParamInfo<Transport> &info)
-{
-    switch (info.param) {
-    case Transport::Tcp: return "ModbusTcp";
-    case Transport::RtuOverTcp: return "RtuOverTcp";
-    case Transport::RtuSerial: return "RtuSerial";
-    }
-    return "Unknown";
-}
-
 INSTANTIATE_TEST_SUITE_P(Transports, SerialSetupLink,
                          ::testing::Values(Transport::Tcp, Transport::RtuOverTcp, Transport::RtuSerial),
                          TransportName);
