@@ -505,6 +505,17 @@ void TMainForm::QuickClick()
     UpdateStatusBar();
 }
 
+void TMainForm::SearchClick()
+{
+    if (!SearchIt)
+        SearchIt = new TSearchIt(this);
+    SearchIt->exec();
+    if (!SearchRequested)
+        return;
+    ShowParametersScreen();
+    Overview->SearchFor(SearchHistory);
+}
+
 void TMainForm::Visualprogramming1Click()
 {
     if (!TerminalConnections)

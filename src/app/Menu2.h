@@ -145,6 +145,8 @@ public:
     // The start-up wizard ("Basic Startup Wizard", start-up questions) and the terminal
     // connection examples ("Drive Setup Examples").
     void QuickClick();
+    // "Search": the search prompt, then the overview filtered by the text.
+    void SearchClick();
     void Visualprogramming1Click();
     void ShowBackstage(bool show);
     bool isBackstageShown() const;

@@ -214,8 +214,8 @@ void TMainForm::BuildRibbon()
                                                 ShowParametersScreen();
                                                 Overview->btnExportClick();
                                             }),
-                                 addCommand(QStringLiteral("Search"), int(I::Search), {}, {},
-                                            QKeySequence(Qt::ALT | Qt::Key_F))});
+                                 addCommand(QStringLiteral("Search"), int(I::Search), {},
+                                            [this] { SearchClick(); }, QKeySequence(Qt::ALT | Qt::Key_F))});
     addActiveView(edit);
 
     // STARTUP AND DIAGNOSTICS

@@ -228,7 +228,7 @@ TEST_F(MainFormTest, CommandsWhoseScreensDoNotExistStayDisabled)
 {
     TMainForm &main = Show();
     for (const char *caption : {"Basic Startup Wizard",
-                                "Search", "Trend Recorder", "Monitor Panel", "Diagnostics",
+                                "Trend Recorder", "Monitor Panel", "Diagnostics",
                                 "Keypad Control", "Keypad Demo", "Open PLC Project", "PLC Editor",
                                 "Check for updates", "K730 Model"}) {
         SCOPED_TRACE(caption);
@@ -236,7 +236,8 @@ TEST_F(MainFormTest, CommandsWhoseScreensDoNotExistStayDisabled)
         EXPECT_FALSE(main.command(caption)->isEnabled());
     }
     for (const char *caption : {"Restore", "Modified Parameters", "E-&mail", "&Export", "Drive Setup Examples",
-                                "&New", "&Open", "&Save", "Save As...", "&Read from Drive", "&Write to Drive"}) {
+                                "&New", "&Open", "&Save", "Save As...", "&Read from Drive", "&Write to Drive",
+                                "Search"}) {
         SCOPED_TRACE(caption);
         EXPECT_TRUE(main.command(caption)->isEnabled());
     }
