@@ -1,13 +1,24 @@
 // Cost of filling the parameter overview with every row of the compiled-in table, of
-// switching between its views, of refreshing a few changed rows, and of the report rows.
+// switching between its views, of refreshing a few changed rows, and of the report rows,
+// beside one read-all from the drive simulator over loopback Modbus TCP: the overview must
+// never be the slow part of reading a drive.
+#include "DriveSim.h"
 #include "DriveSize.h"
+#include "Messages.h"
+#include "Serial.h"
+#include "Transmit.h"
+#include "uReg.h"
 #include "PrmOverview.h"
 #include "PrmReport.h"
 #include "VarDrive.h"
 
 #include <QApplication>
 #include <QLocale>
+#include <QLineEdit>
+#include <QTabWidget>
+#include <QComboBox>
 #include <QTableView>
+#include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
 
@@ -100,6 +111,39 @@ static void BM_ParameterReportRows(benchmark::State &state)
         benchmark::DoNotOptimize(ParameterReportRows(ParameterList, ofmProgram, {}));
 }
 BENCHMARK(BM_ParameterReportRows)->Unit(benchmark::kMillisecond);
+
+static void BM_ReadAllLoopbackTcp(benchmark::State &state)
+{
+    QTemporaryDir store;
+    ScopedSettingsStoreRoot root(store.path());
+    ScopedMessageAnswerer answers;
+    DriveSim sim;
+    if (!sim.start()) {
+        state.SkipWithError(sim.errorText().toStdString().c_str());
+        return;
+    }
+    ShownPage shown;
+    DriveAddress = 1;
+    TSerialSetup setup;
+    setup.CommunicationPage->setCurrentWidget(setup.ctsModbTcp);
+    setup.cboModbTcp_Medm->setCurrentIndex(0); // Modbus TCP
+    setup.IpAddr->setText("127.0.0.1");
+    setup.FixedPort502->setText(QString::number(sim.port()));
+    setup.Transmit_Delay_Ip->setText("0");
+    setup.open_communications();
+    if (!DriveOnline) {
+        state.SkipWithError("the link did not open");
+        return;
+    }
+    for (auto _ : state) {
+        if (!ReceiveAllParameters(ParameterList, 0)) {
+            state.SkipWithError("read-all failed");
+            break;
+        }
+    }
+    setup.Close_Communications();
+}
+BENCHMARK(BM_ReadAllLoopbackTcp)->Iterations(3)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char **argv)
 {
