@@ -10,6 +10,8 @@
 #include "VarDrive.h"
 
 #include <QAction>
+#include <QDir>
+#include <QStackedWidget>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QRadioButton>
@@ -112,6 +114,32 @@ TEST_F(MainServicesTest, TheWizardOfflineAsksForTheModelFirstAndAbortEndsIt)
     EXPECT_EQ(answers.texts(),
               QStringList{"Please select a K730 model for the K730 Startup Wizard in the next screen."});
     EXPECT_EQ(QuickSetup == nullptr || !QuickSetup->isVisible(), true);
+}
+
+} // namespace
+
+namespace {
+
+// Read from a drive through the ribbon command: the program settings take the drive's
+// values and the Parameters page shows them. With K730_SNAPSHOT_DIR set, the window is saved
+// there as main-after-read.png to look at.
+TEST_F(MainServicesTest, ReadFromDriveFillsTheOverview)
+{
+    TMainForm &main = StartOnline({"1:1205:1870"});
+    main.resize(1280, 800);
+    const bool overviewAfterRead = OptionOverviewAfterRead;
+    OptionOverviewAfterRead = true; // "show the parameter overview after a read"
+    const int acceleration = DependencyParameterMap[deiAccelerationTime1];
+    sim.setReg(1, ParameterList[acceleration]->PRMADDR, 123); // 12.3 s
+    ScopedMessageAnswerer answers;
+    answers.answerWith([](const MessageRequest &request) { return DefaultButtonOf(request); });
+    main.command("&Read from Drive")->trigger();
+    EXPECT_EQ(ParameterValue(ParameterList, acceleration, 0, false), Currency::fromDouble(12.3));
+    EXPECT_EQ(main.MainPageControl->currentIndex(), 1) << answers.texts().join('\n').toStdString();
+    const QString folder = qEnvironmentVariable("K730_SNAPSHOT_DIR");
+    if (!folder.isEmpty())
+        main.grab().save(QDir(folder).filePath("main-after-read.png"));
+    OptionOverviewAfterRead = overviewAfterRead;
 }
 
 } // namespace
