@@ -1,0 +1,63 @@
+// A sweep over the ribbon: every enabled command of the main window, triggered offline,
+// opens a window, asks or tells the user something, or changes the page or backstage.
+
+#include "MainFormFixture.h"
+#include "MainServices.h"
+#include "DesktopUrl.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QStackedWidget>
+#include <QTimer>
+
+namespace {
+
+TEST_F(MainFormTest, EveryEnabledCommandOpensSomething)
+{
+    TMainForm &main = Show();
+    InstallMainFormServices(main);
+    ScopedUrlOpenRecorder urls;
+    // Closes whatever modal window a command opens, and remembers that it did.
+    QStringList opened;
+    QTimer closer;
+    closer.setInterval(10);
+    QObject::connect(&closer, &QTimer::timeout, [&] {
+        if (QWidget *modal = QApplication::activeModalWidget(); modal && modal != &main) {
+            opened << QString::fromLatin1(modal->metaObject()->className());
+            modal->close();
+        }
+    });
+    closer.start();
+    answers.answerWith([](const MessageRequest &request) {
+        return request.buttons.testFlag(MessageButton::Cancel) ? MessageButton::Cancel
+               : request.buttons.testFlag(MessageButton::No)   ? MessageButton::No
+                                                               : DefaultButtonOf(request);
+    });
+
+    int checked = 0;
+    for (QAction *action : main.commands()) {
+        if (!action->isEnabled() || action->text() == "OFFLINE" || action->text() == "ONLINE")
+            continue;
+        // Help without a help folder stays silent, as with no help file; "Go!" with nothing
+        // picked in the network box has nothing to go to.
+        if (action->text() == "Help Contents" || action->text() == "Go!")
+            continue;
+        SCOPED_TRACE(action->text().toStdString());
+        main.ShowWelcomeScreen();
+        main.ShowBackstage(false);
+        opened.clear();
+        answers.clear();
+        const int urlsBefore = int(urls.urls().size());
+        const int page = main.MainPageControl->currentIndex();
+        action->trigger();
+        QApplication::processEvents();
+        const bool somethingHappened = !opened.isEmpty() || !answers.texts().isEmpty()
+                                       || main.MainPageControl->currentIndex() != page || main.isBackstageShown()
+                                       || int(urls.urls().size()) != urlsBefore;
+        EXPECT_TRUE(somethingHappened);
+        ++checked;
+    }
+    EXPECT_GT(checked, 15);
+}
+
+} // namespace
