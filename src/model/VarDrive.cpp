@@ -385,7 +385,7 @@ void RegisterParameter(uint8_t mode, const TParameterDefinition &def)
     rec->Title = def.Title;
     rec->PARAMETER_ID = def.Id;
     rec->SaveId = def.Id;
-    rec->AutomaticTimeUnits = 2;  // ztuSec
+    rec->AutomaticTimeUnits = ztuSec;
     rec->DemoModeBase = Currency();
     rec->DemoModeRange = 0;
     rec->LegacyIndex = -1;

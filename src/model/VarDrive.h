@@ -6,6 +6,7 @@
 // reached through the hooks at the end (DriveTablesHooks), never directly.
 
 #include "Currency.h"
+#include "ZorShared.h"
 
 #include <QLocale>
 #include <QString>
@@ -250,7 +251,7 @@ struct PRM_REC {
     TDependencies Dependencies{deiNone, deiNone};
     int LegacyIndex = -1;
     TTimeFormat TimeFormat = tifNone;
-    uint8_t AutomaticTimeUnits = 2;  // ordinal of TZorTimeUnits (ztuSec = 2)
+    TZorTimeUnits AutomaticTimeUnits = ztuSec;
     TPowerFormat PowerFormat = pofNone;
     TAdvancedOscOperations AdvancedOscOperations;
     TAdvancedOscValue AdvancedOscPrecision;

@@ -278,13 +278,13 @@ TEST_F(TextTest, TimeSignals)
     TPrmList list;
     struct Case {
         TTimeFormat format;
-        uint8_t units;
+        TZorTimeUnits units;
         int value;
         const char *text;
     };
     const Case cases[] = {
-        {tifHoursAndMinutes, 2, 1230, "12:30"},
-        {tifMinutesAndSeconds, 2, 130, "1:30"},
+        {tifHoursAndMinutes, ztuSec, 1230, "12:30"},
+        {tifMinutesAndSeconds, ztuSec, 130, "1:30"},
         {tifAutomatic, ztuSec, 3725, "1:02:05"},
         {tifAutomatic_AlwaysShowHours, ztuSec, 65, "0:01:05"},
         {tifAutomatic, ztuMin, 90, "1:30:00"},
