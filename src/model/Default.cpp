@@ -1,4 +1,5 @@
 #include "Default.h"
+#include "ZorShared.h"
 
 #include "DriveSize.h"
 
@@ -648,17 +649,6 @@ OptionListTable BuildOptionListTable()
     return table;
 }
 
-// "name: rating" split at the first ": ", both parts trimmed.
-bool SplitModelText(const QString &text, QString &name, QString &rating)
-{
-    const qsizetype at = text.indexOf(QStringLiteral(": "));
-    if (at < 0)
-        return false;
-    name = text.left(at).trimmed();
-    rating = text.mid(at + 2).trimmed();
-    return true;
-}
-
 } // namespace
 
 const QList<TOptionListItem> &OptionListItems(TPrmListId listId)
@@ -756,8 +746,10 @@ QString DriveModelText(int code, bool ratingPart)
     const int i = DriveModelIndexFromCode(code, 0);
     if (i == 0 || !DriveModelList[i])
         return unknown;
-    QString name, rating;
-    if (!SplitModelText(DriveModelList[i]->InvStr, name, rating))
+    // "name: rating", split at the first ": " with both parts trimmed.
+    QString rating = DriveModelList[i]->InvStr;
+    QString name;
+    if (!SplitFirst(QStringLiteral(": "), rating, name, true))
         return unknown;
     const QString &part = ratingPart ? rating : name;
     return part.isEmpty() ? unknown : part;
