@@ -49,6 +49,9 @@ public:
 
     void setAccess(TMainWindowAccess access) { m_access = std::move(access); }
     TRecentDocumentsController &recentDocuments() { return m_recent; }
+    // Folder the open and save dialogs start in; empty: the default project folder.
+    void setDialogFolder(const QString &folder) { m_dialogFolder = folder; }
+    const QString &dialogFolder() const { return m_dialogFolder; }
 
     // --- Drive commands ---
     void Readsettingsfromdrive1Click();      // "&Read from Drive" (F5)
@@ -115,4 +118,5 @@ private:
 
     TMainWindowAccess m_access;
     TRecentDocumentsController m_recent;
+    QString m_dialogFolder;
 };

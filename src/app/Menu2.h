@@ -19,6 +19,7 @@ class QStackedWidget;
 class QTimer;
 class QToolBar;
 class QToolButton;
+class TBackstageFilePage;
 class TBackstageView;
 class THelp;
 class TLedIndicator;
@@ -163,6 +164,8 @@ public:
     // --- Controls ----------------------------------------------------------------------
     TRibbon *RibbonMenu = nullptr;
     TBackstageView *BackstageView = nullptr;
+    TBackstageFilePage *BackstageOpenPage = nullptr;
+    TBackstageFilePage *BackstageSaveAsPage = nullptr;
     QStackedWidget *MainPageControl = nullptr;
     TWelcomePage *WelcomePage = nullptr;
     QToolBar *NetworkBar = nullptr;
@@ -195,6 +198,7 @@ private:
     void BuildRibbon();
     void BuildPages();
     void BuildBackstage();
+    void BackstageViewTabChanged(int index);
     void BuildStatusBar();
     void BuildNetworkBar();
     QAction *addCommand(const QString &caption, int icon, const QString &hint,

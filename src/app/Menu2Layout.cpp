@@ -1,6 +1,7 @@
 // The main window's controls: ribbon, network bar, pages, backstage view and status bar.
 
 #include "Menu2.h"
+#include "BackstageFiles.h"
 #include "MainCommands.h"
 #include "PrmOverview.h"
 
@@ -389,11 +390,18 @@ void TMainForm::BuildBackstage()
         layout->addWidget(pageHeading(title, text, widget));
         return widget;
     };
-    for (const QString &title : {QStringLiteral("Open"), QStringLiteral("Save"), QStringLiteral("Save As")}) {
+    const auto close = [this] { ShowBackstage(false); };
+    auto filePage = [&](const QString &title, TBackstageFilePage::Mode mode) {
         QWidget *widget = page(title, {});
-        static_cast<QVBoxLayout *>(widget->layout())->addStretch(1);
-        BackstageView->setTabEnabled(BackstageView->addTab(title, widget), false);
-    }
+        auto *files = new TBackstageFilePage(mode, driveCommands(), close, widget);
+        static_cast<QVBoxLayout *>(widget->layout())->addWidget(files, 1);
+        BackstageView->addTab(title, widget);
+        return files;
+    };
+    BackstageOpenPage = filePage(QStringLiteral("Open"), TBackstageFilePage::Mode::Open);
+    // "Save" saves at once; its page is never seen.
+    BackstageView->addTab(QStringLiteral("Save"), new QWidget(BackstageView));
+    BackstageSaveAsPage = filePage(QStringLiteral("Save As"), TBackstageFilePage::Mode::SaveAs);
 
     QWidget *help = page(QStringLiteral("Help"), {});
     auto *helpLayout = static_cast<QVBoxLayout *>(help->layout());
@@ -446,15 +454,34 @@ void TMainForm::BuildBackstage()
     m_propertiesAction = addCommand(QStringLiteral("Properties"), int(TK730Icon::Properties),
                                     QStringLiteral("Program Properties"), [this] { Programsetup1Click(); });
     BackstageView->addButton(m_propertiesAction);
-    BackstageView->setActiveTab(BackstageView->indexOfTab(QStringLiteral("Help")));
+    BackstageView->setActiveTab(BackstageView->indexOfTab(QStringLiteral("Open")));
+    connect(BackstageView, &TBackstageView::activeTabChanged, this, &TMainForm::BackstageViewTabChanged);
+}
+
+void TMainForm::BackstageViewTabChanged(int index)
+{
+    const QString caption = BackstageView->tabCaption(index);
+    if (caption == QStringLiteral("Save")) {
+        driveCommands().Saveproject(false);
+        ShowBackstage(false);
+        BackstageView->setActiveTab(BackstageView->indexOfTab(QStringLiteral("Save As")));
+    } else if (caption == QStringLiteral("Open")) {
+        BackstageOpenPage->SelectDefaultLocation();
+    } else if (caption == QStringLiteral("Save As")) {
+        BackstageSaveAsPage->SelectDefaultLocation();
+    }
 }
 
 void TMainForm::ShowBackstage(bool show)
 {
     m_centralStack->setCurrentWidget(show ? static_cast<QWidget *>(BackstageView) : MainPageControl);
     RibbonMenu->setVisible(!show);
-    if (show)
+    if (show) {
+        // The recent list may have changed since the galleries were filled (open, save).
+        BackstageOpenPage->RefreshGalleries();
+        BackstageSaveAsPage->RefreshGalleries();
         BackstageView->setFocus();
+    }
 }
 
 bool TMainForm::isBackstageShown() const

@@ -82,7 +82,7 @@ QString TMainCommands::AskOpen(const QString &filter, const QString &title)
 {
     OpenFileRequest request;
     request.caption = title;
-    request.folder = DefaultProjectFolder();
+    request.folder = m_dialogFolder.isEmpty() ? DefaultProjectFolder() : m_dialogFolder;
     request.filter = QtFileFilter(filter);
     return AskOpenFileName(dialogParent(), request);
 }
@@ -326,7 +326,10 @@ bool TMainCommands::SaveProjectAs()
         name = CurrentProjectName;
     if (name.isEmpty())
         name = QStringLiteral("K730PROJECT.K730Proj");
-    request.suggestedPath = QFileInfo(name).isAbsolute() ? name : DefaultProjectFolder() + u'/' + name;
+    if (!m_dialogFolder.isEmpty())
+        request.suggestedPath = m_dialogFolder + u'/' + QFileInfo(name).fileName();
+    else
+        request.suggestedPath = QFileInfo(name).isAbsolute() ? name : DefaultProjectFolder() + u'/' + name;
     const QString chosen = AskSaveFileName(dialogParent(), request);
     if (chosen.isEmpty())
         return false;
