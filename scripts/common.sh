@@ -28,5 +28,11 @@ k730_build() {
   local root
   root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
   cmake -S "$root" -B "$root/build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-  cmake --build "$root/build" --parallel "$(nproc)"
+  if ! cmake --build "$root/build" --parallel "$(nproc)"; then
+    # A build folder from before a change that added Qt classes can keep stale generated
+    # sources (link errors about missing vtables): generate them afresh once.
+    echo "Build failed; regenerating the Qt generated sources and building once more."
+    find "$root/build" -type d -name '*_autogen' -prune -exec rm -rf {} +
+    cmake --build "$root/build" --parallel "$(nproc)"
+  fi
 }
