@@ -1,6 +1,9 @@
 #include "TestSupport.h"
 
 #include <QProcess>
+#include <QTemporaryDir>
+
+#include <csignal>
 
 QByteArray HexBytes(const char *hex)
 {
@@ -24,4 +27,20 @@ QByteArray RunTool(const QString &program, const QStringList &arguments)
     if (!process.waitForFinished(60000) || process.exitCode() != 0)
         return {};
     return process.readAllStandardOutput();
+}
+
+void PrepareTestProcess()
+{
+    // Tests talk to child processes (the drive simulator, socat) through pipes; a child that
+    // has gone must fail the test, not kill the whole test program with SIGPIPE.
+    std::signal(SIGPIPE, SIG_IGN);
+    // Settings and files that the code under test keeps per user never touch the real user's
+    // and never leak between test programs running side by side.
+    static QTemporaryDir home;
+    if (!home.isValid())
+        return;
+    qputenv("HOME", home.path().toLocal8Bit());
+    qputenv("XDG_CONFIG_HOME", (home.path() + "/.config").toLocal8Bit());
+    qputenv("XDG_DATA_HOME", (home.path() + "/.local/share").toLocal8Bit());
+    qputenv("XDG_CACHE_HOME", (home.path() + "/.cache").toLocal8Bit());
 }

@@ -12,3 +12,7 @@ QString ToHex(const QByteArray &bytes);
 // Standard output of a command-line program (pdftotext, unzip, ...); empty when it cannot
 // run or fails.
 QByteArray RunTool(const QString &program, const QStringList &arguments);
+
+// Set-up every test program runs first: ignores SIGPIPE and gives the process a home folder of
+// its own (removed at exit).
+void PrepareTestProcess();
