@@ -1,0 +1,1 @@
+// Filled by the subsystem's core units as they are built.
