@@ -1,5 +1,6 @@
 #include "ZorShared.h"
 
+#include "AtomicFileWriter.h"
 #include "Win1252.h"
 
 #include <QCoreApplication>
@@ -7,7 +8,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLocale>
-#include <QSaveFile>
 #include <QThread>
 
 #include <charconv>
@@ -956,11 +956,11 @@ QString DurationText(int flags, double time)
 
 struct TZorTextFile::Private {
     std::unique_ptr<QFile> reader;
-    std::unique_ptr<QSaveFile> writer;
+    std::unique_ptr<AtomicFileWriter> writer;
     bool writeError = false;
     QString fileName;
 
-    // Destroying an uncommitted QSaveFile removes its temporary file; the target stays.
+    // Destroying an unfinished writer removes its temporary file; the target stays.
     void reset()
     {
         writer.reset();
@@ -1025,8 +1025,8 @@ bool OpenTextFileForWrite(const QString &fileName, TZorTextFile &file)
     file.d->reset();
     if (fileName.isEmpty())
         return false;
-    auto writer = std::make_unique<QSaveFile>(fileName);
-    if (!writer->open(QIODevice::WriteOnly))
+    auto writer = std::make_unique<AtomicFileWriter>(fileName);
+    if (!writer->open())
         return false;
     file.d->writer = std::move(writer);
     file.d->fileName = fileName;
@@ -1042,7 +1042,7 @@ bool CloseTextFile(TZorTextFile &file)
         ok = true;
         d.reader.reset();
     } else if (d.writer) {
-        ok = !d.writeError && d.writer->commit();
+        ok = !d.writeError && d.writer->flushAndCommit();
     }
     d.reset();
     return ok;
@@ -1076,11 +1076,10 @@ bool ReadTextLine(TZorTextFile &file, QString &line, const QString &prefix, int 
 
 bool WriteText(TZorTextFile &file, const QString &text)
 {
-    QSaveFile *writer = file.d->writer.get();
+    AtomicFileWriter *writer = file.d->writer.get();
     if (!writer)
         return false;
-    const QByteArray bytes = ToWin1252(text);
-    if (writer->write(bytes) != bytes.size()) {
+    if (!writer->write(ToWin1252(text))) {
         file.d->writeError = true;
         return false;
     }
@@ -1099,14 +1098,12 @@ bool CopyFileTo(const QString &source, const QString &destination, bool failIfEx
     QFile in(source);
     if (!in.open(QIODevice::ReadOnly))
         return false;
-    QSaveFile out(destination);
-    if (!out.open(QIODevice::WriteOnly))
-        return false;
-    while (!in.atEnd()) {
-        const QByteArray chunk = in.read(1 << 16);
-        if (chunk.isEmpty() || out.write(chunk) != chunk.size())
-            return false; // out discards its temporary file
-
-    }
-    return out.commit();
+    return WriteFileAtomically(destination, [&in](QIODevice &out) {
+        while (!in.atEnd()) {
+            const QByteArray chunk = in.read(1 << 16);
+            if (chunk.isEmpty() || out.write(chunk) != chunk.size())
+                return false;
+        }
+        return in.error() == QFileDevice::NoError;
+    });
 }

@@ -200,8 +200,8 @@ QString DurationText(int flags, double time);
 
 // --- Text files ---------------------------------------------------------------------------
 // One open text file: 8-bit Windows-1252, lines ended by CR LF (reading also accepts LF).
-// Writing goes to a temporary file that CloseTextFile commits, so a failed or cancelled
-// save leaves the previous file as it was.
+// Writing goes through AtomicFileWriter: CloseTextFile flushes, checks and commits, so a
+// failed or cancelled save leaves the previous file as it was.
 class TZorTextFile {
 public:
     TZorTextFile();
@@ -253,6 +253,6 @@ bool ReadTextLine(TZorTextFile &file, QString &line, const QString &prefix = QSt
 // or the write failed.
 bool WriteText(TZorTextFile &file, const QString &text);
 bool WriteTextLine(TZorTextFile &file, const QString &line);
-// Copies through a temporary file and an atomic rename; with failIfExists an existing
-// destination makes it fail.
+// Copies through AtomicFileWriter (a failed copy leaves the destination as it was); with
+// failIfExists an existing destination makes it fail.
 bool CopyFileTo(const QString &source, const QString &destination, bool failIfExists);

@@ -1,3 +1,5 @@
+#include "FileSizeLimit.h"
+#include "TestSupport.h"
 #include "Win1252.h"
 #include "ZorShared.h"
 
@@ -6,23 +8,8 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
-#include <csignal>
-#include <sys/resource.h>
 
 namespace {
-
-QByteArray readAll(const QString &path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
-}
-
-void writeAll(const QString &path, const QByteArray &bytes)
-{
-    QFile f(path);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write(bytes);
-}
 
 QStringList readLines(const QString &path, const QString &prefix = QString(), int flags = 0)
 {
@@ -41,29 +28,6 @@ QStringList readLines(const QString &path, const QString &prefix = QString(), in
     EXPECT_TRUE(CloseTextFile(file));
     return lines;
 }
-
-// Limits the size of files this process may write, so that a save fails part-way like on
-// a full disk.
-class FileSizeLimit {
-public:
-    explicit FileSizeLimit(rlim_t bytes)
-    {
-        m_oldHandler = std::signal(SIGXFSZ, SIG_IGN);
-        getrlimit(RLIMIT_FSIZE, &m_old);
-        rlimit limited = m_old;
-        limited.rlim_cur = bytes;
-        setrlimit(RLIMIT_FSIZE, &limited);
-    }
-    ~FileSizeLimit()
-    {
-        setrlimit(RLIMIT_FSIZE, &m_old);
-        std::signal(SIGXFSZ, m_oldHandler);
-    }
-
-private:
-    rlimit m_old{};
-    void (*m_oldHandler)(int) = nullptr;
-};
 
 class TextFiles : public testing::Test {
 protected:
@@ -89,21 +53,21 @@ TEST_F(TextFiles, Windows1252WithCrLfRoundTripsByteForByte)
     QByteArray expected;
     for (const QString &line : lines)
         expected += ToWin1252(line) + "\r\n";
-    EXPECT_EQ(readAll(file), expected);
+    EXPECT_EQ(ReadFileBytes(file), expected);
     EXPECT_EQ(readLines(file), lines);
 }
 
 TEST_F(TextFiles, ReadingAcceptsLfAndALastLineWithoutBreak)
 {
-    writeAll(path("mixed.txt"), "a\nb\r\n\r\nc");
+    ASSERT_TRUE(WriteFileBytes(path("mixed.txt"), "a\nb\r\n\r\nc"));
     EXPECT_EQ(readLines(path("mixed.txt")), QStringList({"a", "b", "", "c"}));
-    writeAll(path("empty.txt"), "");
+    ASSERT_TRUE(WriteFileBytes(path("empty.txt"), ""));
     EXPECT_EQ(readLines(path("empty.txt")), QStringList());
 }
 
 TEST_F(TextFiles, ReadTextLinePrefixAndFlags)
 {
-    writeAll(path("lines.txt"), "  Key=1  \r\nOther\r\nkey=2\r\n");
+    ASSERT_TRUE(WriteFileBytes(path("lines.txt"), "  Key=1  \r\nOther\r\nkey=2\r\n"));
     struct Case {
         const char *prefix;
         int flags;
@@ -134,7 +98,7 @@ TEST_F(TextFiles, OpenAndCloseFailures)
     EXPECT_FALSE(file.isOpen());
 
     // Links are followed.
-    writeAll(path("target.txt"), "linked\r\n");
+    ASSERT_TRUE(WriteFileBytes(path("target.txt"), "linked\r\n"));
     ASSERT_TRUE(QFile::link(path("target.txt"), path("link.txt")));
     EXPECT_EQ(readLines(path("link.txt")), QStringList({"linked"}));
 }
@@ -143,7 +107,7 @@ TEST_F(TextFiles, FailedOrCancelledWritesLeaveTheOldFile)
 {
     const QString file = path("settings.K7M");
     const QByteArray old = "old content\r\n";
-    writeAll(file, old);
+    ASSERT_TRUE(WriteFileBytes(file, old));
 
     {
         TZorTextFile out;
@@ -152,40 +116,41 @@ TEST_F(TextFiles, FailedOrCancelledWritesLeaveTheOldFile)
         CancelTextFile(out);
         EXPECT_FALSE(out.isOpen());
     }
-    EXPECT_EQ(readAll(file), old);
+    EXPECT_EQ(ReadFileBytes(file), old);
 
     {
         TZorTextFile out;
         ASSERT_TRUE(OpenTextFileForWrite(file, out));
         WriteTextLine(out, "never closed");
     } // destroyed while writing
-    EXPECT_EQ(readAll(file), old);
+    EXPECT_EQ(ReadFileBytes(file), old);
 
-    {
-        TZorTextFile out;
-        ASSERT_TRUE(OpenTextFileForWrite(file, out));
-        {
-            FileSizeLimit limit(1024);
-            const QString longLine(4096, QLatin1Char('x'));
-            for (int i = 0; i < 64; ++i)
-                WriteTextLine(out, longLine);
-            EXPECT_FALSE(CloseTextFile(out));
-        }
+    // A full disk: short lines fill the write buffer, so the failure shows only when closing.
+    for (const qint64 limit : DiskFullLimits) {
+        const TLimitedRun run = RunWithFileSizeLimit(limit, [&](QByteArray &) {
+            TZorTextFile out;
+            if (!OpenTextFileForWrite(file, out))
+                return 2;
+            for (int i = 0; i < 1000; ++i)
+                WriteTextLine(out, QStringLiteral("line %1 of a file that does not fit").arg(i));
+            return CloseTextFile(out) ? 0 : 1;
+        });
+        EXPECT_EQ(run.exitCode, 1) << limit;
+        EXPECT_EQ(ReadFileBytes(file), old) << limit;
+        EXPECT_EQ(FilesIn(m_dir.path()), QStringList({"settings.K7M"})) << limit; // no leftovers
     }
-    EXPECT_EQ(readAll(file), old);
-    EXPECT_EQ(QDir(m_dir.path()).entryList(QDir::Files), QStringList({"settings.K7M"})); // no leftovers
 }
 
 TEST_F(TextFiles, CopyFileTo)
 {
-    writeAll(path("a.txt"), "source\r\n");
-    writeAll(path("b.txt"), "existing\r\n");
+    ASSERT_TRUE(WriteFileBytes(path("a.txt"), "source\r\n"));
+    ASSERT_TRUE(WriteFileBytes(path("b.txt"), "existing\r\n"));
     EXPECT_FALSE(CopyFileTo(path("a.txt"), path("b.txt"), true));
-    EXPECT_EQ(readAll(path("b.txt")), "existing\r\n");
+    EXPECT_EQ(ReadFileBytes(path("b.txt")), "existing\r\n");
     EXPECT_TRUE(CopyFileTo(path("a.txt"), path("b.txt"), false));
-    EXPECT_EQ(readAll(path("b.txt")), "source\r\n");
+    EXPECT_EQ(ReadFileBytes(path("b.txt")), "source\r\n");
     EXPECT_TRUE(CopyFileTo(path("a.txt"), path("c.txt"), true));
-    EXPECT_EQ(readAll(path("c.txt")), "source\r\n");
+    EXPECT_EQ(ReadFileBytes(path("c.txt")), "source\r\n");
     EXPECT_FALSE(CopyFileTo(path("missing.txt"), path("d.txt"), false));
     EXPECT_FALSE(QFile::exists(path("d.txt")));
 }

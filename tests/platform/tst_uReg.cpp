@@ -1,6 +1,9 @@
+#include "FileSizeLimit.h"
+#include "TestSupport.h"
 #include "uReg.h"
 
 #include <QFile>
+#include <QSettings>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -172,9 +175,77 @@ TEST_F(SettingsStore, AnUnwritableStoreIsSilentlyIgnored)
     file.close();
     TReg::setStoreRoot(blocker);
     reg.WriteInteger("SETTINGS", "Baud", 9600);
+    EXPECT_FALSE(reg.LastWriteSucceeded());
     reg.WriteBoolean("SETTINGS", "On", true);
+    EXPECT_FALSE(reg.LastWriteSucceeded());
     EXPECT_EQ(reg.ReadInteger("SETTINGS", "Baud", 1), 1);
     EXPECT_FALSE(reg.ReadBoolean("SETTINGS", "On", false));
+}
+
+TEST_F(SettingsStore, AFullDiskKeepsTheOldFileAndReportsIt)
+{
+    // A store larger than every limit tried.
+    for (int i = 0; i < 300; ++i)
+        reg.WriteString("SETTINGS", QStringLiteral("Value%1").arg(i), QString(80, u'v'));
+    ASSERT_TRUE(reg.LastWriteSucceeded());
+    const QByteArray old = ReadFileBytes(TReg::storeFileName());
+    ASSERT_GT(old.size(), DiskFullLimits[std::size(DiskFullLimits) - 1]);
+    for (const qint64 limit : DiskFullLimits) {
+        const TLimitedRun run = RunWithFileSizeLimit(limit, [&](QByteArray &) {
+            reg.WriteString("SETTINGS", "New", "value");
+            return reg.LastWriteSucceeded() ? 0 : 1;
+        });
+        EXPECT_EQ(run.exitCode, 1) << limit;
+        EXPECT_EQ(ReadFileBytes(TReg::storeFileName()), old) << limit;
+        EXPECT_EQ(FilesIn(m_dir.path()), QStringList{"K730.ini"}) << limit;
+    }
+    reg.WriteString("SETTINGS", "New", "value");
+    EXPECT_TRUE(reg.LastWriteSucceeded());
+    EXPECT_EQ(reg.ReadString("SETTINGS", "New", "?"), "value");
+    EXPECT_EQ(reg.ReadString("SETTINGS", "Value299", "?"), QString(80, u'v'));
+}
+
+TEST_F(SettingsStore, TheFileKeepsItsLayout)
+{
+    // The layout Qt's own INI writer gave the file, for every kind of text the store holds.
+    const struct {
+        const char *section;
+        const char *name;
+        QString text;
+    } values[] = {
+        {"COM\\SETTINGS\\SETUP", "Baud", "19200"},
+        {"COM\\SETTINGS\\SETUP", "Host", " 127.0.0.1 "},
+        {"SETUP\\FHIS", "SF", "motor; speed, \"max\" = 5"},
+        {"SETUP\\FHIS", "Path/With\\Slashes%", "C:\\Drive\\file.K730Proj"},
+        {"SETUP\\PROGRAM", "Unicode", QStringLiteral("\u00B0C \u20AC \u043f \U0001F600")},
+        {"SETUP\\PROGRAM", "Controls", QStringLiteral("tab\there\nnew line\r\x01")},
+        {"SETUP\\PROGRAM", "At", "@Invalid()"},
+        {"SETUP\\PROGRAM", "Empty", ""},
+    };
+    TReg root;
+    root.setPath("SOFTWARE\\KAPO\\K730");
+    const QString qtFile = m_dir.filePath("qt.ini");
+    {
+        QSettings qt(qtFile, QSettings::IniFormat);
+        for (const auto &v : values) {
+            root.WriteString(v.section, v.name, v.text);
+            QString key = QStringLiteral("software/kapo/k730/") + QString::fromLatin1(v.section).toLower();
+            key.replace(u'\\', u'/');
+            QString name = QString::fromLatin1(v.name).toLower();
+            name.replace("%", "%25").replace("/", "%2F").replace("\\", "%5C");
+            qt.setValue(key + u'/' + name, v.text);
+        }
+    }
+    const QByteArray text = ReadFileBytes(TReg::storeFileName());
+    EXPECT_EQ(text, ReadFileBytes(qtFile));
+    EXPECT_TRUE(text.startsWith("[software]\n")) << text.constData();
+    EXPECT_TRUE(text.contains("\nkapo\\k730\\com\\settings\\setup\\baud=19200\n")) << text.constData();
+
+    // And a file Qt wrote reads the same through the store.
+    QFile::remove(TReg::storeFileName());
+    ASSERT_TRUE(QFile::copy(qtFile, TReg::storeFileName()));
+    for (const auto &v : values)
+        EXPECT_EQ(root.ReadString(v.section, v.name, "?"), v.text) << v.name;
 }
 
 TEST(SettingsStoreRoot, DefaultsToTheUsersConfigFolder)

@@ -13,6 +13,11 @@ QString ToHex(const QByteArray &bytes);
 // run or fails.
 QByteArray RunTool(const QString &program, const QStringList &arguments);
 
+// The whole content of a file; "<missing>" when it cannot be read.
+QByteArray ReadFileBytes(const QString &path);
+// Creates or replaces the file with exactly these bytes; false when that fails.
+bool WriteFileBytes(const QString &path, const QByteArray &bytes);
+
 // Set-up every test program runs first: ignores SIGPIPE and gives the process a home folder of
 // its own (removed at exit).
 void PrepareTestProcess();

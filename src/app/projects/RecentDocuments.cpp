@@ -1,5 +1,6 @@
 #include "RecentDocuments.h"
 
+#include "AtomicFileWriter.h"
 #include "ProgramFiles.h"
 #include "Win1252.h"
 
@@ -7,12 +8,17 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
-#include <QSaveFile>
+#include <QUrl>
+
+#include <algorithm>
 
 namespace {
 
 const QString DocumentsSection = QStringLiteral("RecentDocuments");
 const QString PathsSection = QStringLiteral("RecentPaths");
+
+// Twenty paths, each at most a few kilobytes even as a URL: anything beyond is not ours.
+constexpr qint64 MaxIniFileSize = 1024 * 1024;
 
 using TIniSections = QHash<QString, QHash<QString, QString>>;  // section -> key -> value
 
@@ -23,7 +29,7 @@ TIniSections ReadIni(const QString &fileName)
     if (!file.open(QIODevice::ReadOnly))
         return sections;
     QString section;
-    for (QByteArray raw : file.readAll().split('\n')) {
+    for (const QByteArray &raw : file.read(MaxIniFileSize).split('\n')) {
         const QString line = FromWin1252(raw).trimmed();
         if (line.startsWith(u'[') && line.endsWith(u']')) {
             section = line.mid(1, line.size() - 2).toLower();
@@ -36,13 +42,36 @@ TIniSections ReadIni(const QString &fileName)
     return sections;
 }
 
+// A path that the 8-bit file cannot hold as it is (characters outside Windows-1252, line
+// breaks, blanks at its end that reading trims) is kept as a file URL: percent-encoded
+// UTF-8, which the reader turns back into the path. Stored paths are absolute, so a real
+// one never starts with "file:".
+const QString UrlScheme = QStringLiteral("file:");
+
+QString StoredPathText(const QString &path)
+{
+    const bool plain = !path.startsWith(UrlScheme, Qt::CaseInsensitive) && !(!path.isEmpty() && path.back().isSpace())
+                       && std::none_of(path.begin(), path.end(), [](QChar c) { return c.unicode() < 32; })
+                       && FromWin1252(ToWin1252(path)) == path;
+    return plain ? path : QUrl::fromLocalFile(path).toString(QUrl::FullyEncoded);
+}
+
+QString PathFromStoredText(const QString &text)
+{
+    if (!text.startsWith(UrlScheme, Qt::CaseInsensitive))
+        return text;
+    const QUrl url(text, QUrl::StrictMode);
+    return url.isValid() && url.isLocalFile() ? url.toLocalFile() : QString();
+}
+
 void LoadGalleryGroup(TRecentGroup &group, const TIniSections &ini, const QString &section)
 {
     group.clear();
     const QHash<QString, QString> keys = ini.value(section.toLower());
-    const int count = keys.value(QStringLiteral("count")).toInt();
+    // The list never holds more than ten items: a larger count is not looped over.
+    const int count = std::clamp(keys.value(QStringLiteral("count")).toInt(), 0, MaxRecentItems);
     for (int i = 0; i < count; ++i) {
-        const QString path = keys.value(QString::number(i));
+        const QString path = PathFromStoredText(keys.value(QString::number(i)));
         if (path.isEmpty())
             continue;
         const bool pinned = keys.value(QString::number(i) + QStringLiteral("pinned")) == QStringLiteral("1");
@@ -59,7 +88,7 @@ void SaveGalleryGroup(QStringList &lines, const TRecentGroup &group, const QStri
 {
     lines << u'[' + section + u']' << QStringLiteral("Count=") + QString::number(group.size());
     for (int i = 0; i < group.size(); ++i) {
-        lines << QString::number(i) + u'=' + group[i].path;
+        lines << QString::number(i) + u'=' + StoredPathText(group[i].path);
         lines << QString::number(i) + QStringLiteral("Pinned=") + (group[i].pinned ? u'1' : u'0');
     }
     lines << QString();
@@ -118,11 +147,7 @@ bool TRecentDocumentsController::SaveToIniFile(const QString &fileName) const
     QStringList lines;
     SaveGalleryGroup(lines, m_documents, DocumentsSection);
     SaveGalleryGroup(lines, m_paths, PathsSection);
-    QSaveFile file(fileName);
-    if (!file.open(QIODevice::WriteOnly))
-        return false;
-    file.write(ToWin1252(lines.join(QStringLiteral("\r\n"))));
-    return file.commit();
+    return WriteFileAtomically(fileName, ToWin1252(lines.join(QStringLiteral("\r\n"))));
 }
 
 void TRecentDocumentsController::Add(const QString &fileName)

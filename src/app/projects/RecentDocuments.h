@@ -25,9 +25,12 @@ public:
     const TRecentGroup &currentFolder() const { return m_currentFolder; }
 
     // Sections "RecentDocuments" and "RecentPaths": Count, then n and nPinned per item
-    // (0 = top). A missing file leaves both lists empty.
+    // (0 = top). A missing file leaves both lists empty. At most ten items of each are read,
+    // whatever Count says, and only those present. The file is Windows-1252: a path it cannot
+    // hold as it is goes in as a "file:" URL (percent-encoded UTF-8) and is read back as the path.
     void LoadFromIniFile(const QString &fileName);
-    // False when the file could not be written (the old one stays).
+    // Written through AtomicFileWriter: false when the file could not be written completely
+    // (the old one then stays as it was).
     bool SaveToIniFile(const QString &fileName) const;
     // The file on top of "Recent Projects" and its folder on top of "Recent Folders".
     void Add(const QString &fileName);

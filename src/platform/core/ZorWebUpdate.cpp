@@ -1,6 +1,8 @@
 #include "ZorWebUpdate.h"
 
+#include "AtomicFileWriter.h"
 #include "Win1252.h"
+#include "ZorShared.h"
 
 #include <QCryptographicHash>
 #include <QDir>
@@ -12,7 +14,6 @@
 #include <QNetworkReply>
 #include <QNetworkRequest>
 #include <QRegularExpression>
-#include <QSaveFile>
 #include <QSslConfiguration>
 #include <QTemporaryDir>
 
@@ -315,6 +316,9 @@ bool TWebUpdate::downloadFile(const QUrl &baseUrl, const TUpdateFile &file)
         Q_EMIT FileProgress(shownName, received, file.size);
     });
     waitFor(reply.get());
+    // A short file must not pass as downloaded: the buffer may fail only when written out.
+    if (!writeFailed && !FlushAndSyncFile(out))
+        writeFailed = true;
     out.close();
     bool ok = false;
     if (oversize)
@@ -389,14 +393,11 @@ bool TWebUpdate::Install(const QString &folder, QString &filesKeptIn)
             break;
         const QString source = m_download->filePath(file->name);
         const QString destination = target.filePath(file->name);
-        QFile in(source);
         const QFileInfo existing(destination);
         // A replaced program file keeps its permissions (the executable bit above all).
-        const QFile::Permissions permissions = existing.exists() ? existing.permissions() : in.permissions();
+        const QFile::Permissions permissions = existing.exists() ? existing.permissions() : QFile::permissions(source);
         QDir().mkpath(QFileInfo(destination).absolutePath());
-        QSaveFile out(destination);
-        ok = in.open(QIODevice::ReadOnly) && out.open(QIODevice::WriteOnly) && out.write(in.readAll()) == file->size &&
-             out.commit();
+        ok = QFileInfo(source).size() == file->size && CopyFileTo(source, destination, false);
         if (ok)
             QFile::setPermissions(destination, permissions);
     }

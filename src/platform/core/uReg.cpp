@@ -1,5 +1,9 @@
 #include "uReg.h"
 
+#include "AtomicFileWriter.h"
+#include "IniText.h"
+
+#include <QFileDevice>
 #include <QSettings>
 #include <QStandardPaths>
 
@@ -35,9 +39,32 @@ QString valueKey(const QString &keyName)
     return key.isEmpty() ? QStringLiteral("%default") : key;
 }
 
+// The store's file keeps Qt's INI layout, but goes through our own read and write functions:
+// QSettings commits whatever its INI writer produced even when the disk was full, leaving a
+// cut-off file. Ours flushes, checks and syncs first; on false QSettings keeps the old file.
+bool ReadStoreFile(QIODevice &device, QSettings::SettingsMap &settings)
+{
+    settings = ReadIniText(device.readAll());
+    return true;
+}
+
+bool WriteStoreFile(QIODevice &device, const QSettings::SettingsMap &settings)
+{
+    const QByteArray text = WriteIniText(settings);
+    auto *file = qobject_cast<QFileDevice *>(&device);
+    return file && device.write(text) == text.size() && FlushAndSyncFile(*file);
+}
+
+QSettings::Format StoreFormat()
+{
+    static const QSettings::Format format = QSettings::registerFormat(QStringLiteral("ini"), ReadStoreFile,
+                                                                      WriteStoreFile);
+    return format;
+}
+
 QSettings openStore()
 {
-    return QSettings(TCustomRegistry::storeFileName(), QSettings::IniFormat);
+    return QSettings(TCustomRegistry::storeFileName(), StoreFormat());
 }
 
 bool parseInteger(const QString &text, int32_t &value)
@@ -136,7 +163,13 @@ void TCustomRegistry::writeText(const QString &section, const QString &keyName, 
 {
     QSettings store = openStore();
     store.setValue(groupOf(section) + QLatin1Char('/') + valueKey(keyName), text);
-    store.sync(); // errors are not reported: a setting that cannot be stored is simply lost
+    store.sync();
+    m_lastWriteSucceeded = store.status() == QSettings::NoError;
+}
+
+bool TCustomRegistry::LastWriteSucceeded() const
+{
+    return m_lastWriteSucceeded;
 }
 
 bool TCustomRegistry::ReadBoolean(const QString &section, const QString &keyName, bool defaultValue) const
@@ -261,6 +294,7 @@ void TCustomRegistry::DeleteValue(const QString &section, const QString &keyName
     QSettings store = openStore();
     store.remove(groupOf(section) + QLatin1Char('/') + valueKey(keyName));
     store.sync();
+    m_lastWriteSucceeded = store.status() == QSettings::NoError;
 }
 
 void TCustomRegistry::DeleteSection(const QString &section)
@@ -271,6 +305,7 @@ void TCustomRegistry::DeleteSection(const QString &section)
     QSettings store = openStore();
     store.remove(group);
     store.sync();
+    m_lastWriteSucceeded = store.status() == QSettings::NoError;
 }
 
 TReg::TReg(QObject *owner)

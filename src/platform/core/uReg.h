@@ -2,7 +2,9 @@
 // Settings store: named text values under registry-style key paths
 // ("SOFTWARE\KAPO\K730\COM\SETTINGS" + "\" + section), kept in one per-user INI file.
 // Key paths and value names are compared without regard to case, as in a registry.
-// Reads give the default for anything missing or malformed; writes never report errors.
+// Reads give the default for anything missing or malformed; writes never raise errors. A
+// write that cannot be stored (full disk, folder not writable) leaves the file as it was;
+// LastWriteSucceeded() then tells the caller.
 
 #include <QObject>
 #include <QString>
@@ -72,6 +74,9 @@ public:
     void DeleteValue(const QString &section, const QString &keyName);
     // Removes the section's key with every value and sub-key below it.
     void DeleteSection(const QString &section);
+    // False when the last write or delete of this object could not be stored completely;
+    // the file then still holds what it held before.
+    bool LastWriteSucceeded() const;
 
     // Folder of the store file; empty restores the default (the user's config folder + "/KAPO").
     // Tests point it at a temporary folder.
@@ -92,6 +97,7 @@ private:
     void writeText(const QString &section, const QString &keyName, const QString &text);
 
     QStringList m_CurrentKey; // the key left open by Open, empty when none
+    bool m_lastWriteSucceeded = true;
 };
 
 class TReg : public TCustomRegistry {

@@ -3,8 +3,8 @@
 #include "ProgramFiles.h"
 
 #include <QApplication>
+#include <QFile>
 #include <QFileInfo>
-#include <QSettings>
 #include <QStyle>
 #include <QStyleFactory>
 
@@ -52,18 +52,10 @@ QPalette darkPalette()
 
 bool ReadSkinFile(const QString &path, TSkin &skin)
 {
-    if (!QFileInfo(path).isFile() || !QFileInfo(path).isReadable())
+    QFile file(path);
+    if (!QFileInfo(path).isFile() || !file.open(QIODevice::ReadOnly))
         return false;
-    QSettings file(path, QSettings::IniFormat);
-    if (file.status() != QSettings::NoError)
-        return false;
-    const QString style = knownStyle(file.value(QStringLiteral("Skin/Style")).toString());
-    const QString palette = file.value(QStringLiteral("Skin/Palette"), QStringLiteral("Light")).toString();
-    const bool dark = palette.compare(QLatin1String("Dark"), Qt::CaseInsensitive) == 0;
-    if (style.isEmpty() || (!dark && palette.compare(QLatin1String("Light"), Qt::CaseInsensitive) != 0))
-        return false;
-    skin = TSkin{style, dark};
-    return true;
+    return ParseSkinText(file.read(MaxSkinFileSize), QStyleFactory::keys(), skin);
 }
 
 TSkin SkinOfName(const QString &name)

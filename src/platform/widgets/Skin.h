@@ -1,26 +1,19 @@
 #pragma once
 // The program's look. The skin names of the settings are kept: "Office2019White" is the
 // program's own light look (the Fusion style with a light palette), "UserSkin" the look
-// named by the user skin file "KHMC.bsk". That file is only read, beside the program first,
-// then in the per-user data folder; it is an INI text:
-//   [Skin]
-//   Style=Fusion        (any style of QStyleFactory::keys(), compared without case)
-//   Palette=Dark        (Light or Dark)
+// named by the user skin file "KHMC.bsk" (SkinFile.h). That file is only read, beside the
+// program first, then in the per-user data folder.
+
+#include "SkinFile.h"
 
 #include <QPalette>
 #include <QString>
 
 inline constexpr const char *DefaultSkinName = "Office2019White";
 inline constexpr const char *UserSkinName = "UserSkin";
-inline constexpr const char *UserSkinFileName = "KHMC.bsk";
 
-struct TSkin {
-    QString style; // a QStyleFactory key
-    bool dark = false;
-};
-
-// Reads a skin file; false (and skin unchanged) when the file cannot be read or names an
-// unknown style or palette.
+// Reads a skin file against the styles of QStyleFactory; false (and skin unchanged) when the
+// file cannot be read or names an unknown style or palette.
 bool ReadSkinFile(const QString &path, TSkin &skin);
 // The skin of a skin name: DefaultSkinName, or a style name with a light palette.
 TSkin SkinOfName(const QString &name);

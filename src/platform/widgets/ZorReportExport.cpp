@@ -1,5 +1,6 @@
 #include "ZorReportExport.h"
 
+#include "AtomicFileWriter.h"
 #include "Messages.h"
 #include "SaveFileDialog.h"
 #include "ZorReportWriters.h"
@@ -15,7 +16,6 @@
 #include <QPrintDialog>
 #include <QPrintPreviewDialog>
 #include <QPrinter>
-#include <QSaveFile>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QUrl>
@@ -65,40 +65,47 @@ QString &LastExportFolder()
 
 ZorReportResult SaveBytes(const QString &path, const QByteArray &bytes)
 {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return ZorReportResult::failure(QStringLiteral("%1: %2").arg(QDir::toNativeSeparators(path), file.errorString()));
-    if (file.write(bytes) != bytes.size() || !file.commit())
-        return ZorReportResult::failure(QStringLiteral("%1: %2").arg(QDir::toNativeSeparators(path), file.errorString()));
+    QString error;
+    if (!WriteFileAtomically(path, bytes, &error))
+        return ZorReportResult::failure(error);
     return ZorReportResult::success({path});
 }
 
 ZorReportResult WritePdf(const ZorPreparedReport &report, const QString &path)
 {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return ZorReportResult::failure(QStringLiteral("%1: %2").arg(QDir::toNativeSeparators(path), file.errorString()));
-    {
-        // Qt embeds the fonts it uses.
-        QPdfWriter writer(&file);
-        writer.setPageSize(report.paper);
-        writer.setPageMargins(QMarginsF(0, 0, 0, 0));
-        writer.setResolution(600);
-        writer.setTitle(report.name);
-        writer.setCreator(QStringLiteral("K730 Desk"));
-        QPainter painter;
-        if (!painter.begin(&writer))
-            return ZorReportResult::failure(QStringLiteral("The PDF writer could not be started."));
-        for (int page = 0; page < int(report.pages.size()); ++page) {
-            if (page > 0 && !writer.newPage())
-                return ZorReportResult::failure(QStringLiteral("The PDF writer could not start a new page."));
-            RenderReportPage(report, page, painter);
-        }
-        if (!painter.end())
-            return ZorReportResult::failure(QStringLiteral("The PDF could not be completed."));
-    }
-    if (file.error() != QFileDevice::NoError || !file.commit())
-        return ZorReportResult::failure(QStringLiteral("%1: %2").arg(QDir::toNativeSeparators(path), file.errorString()));
+    QString failure;
+    QString error;
+    const bool written = WriteFileAtomically(
+        path,
+        [&](QIODevice &device) {
+            // Qt embeds the fonts it uses.
+            QPdfWriter writer(&device);
+            writer.setPageSize(report.paper);
+            writer.setPageMargins(QMarginsF(0, 0, 0, 0));
+            writer.setResolution(600);
+            writer.setTitle(report.name);
+            writer.setCreator(QStringLiteral("K730 Desk"));
+            QPainter painter;
+            if (!painter.begin(&writer)) {
+                failure = QStringLiteral("The PDF writer could not be started.");
+                return false;
+            }
+            for (int page = 0; page < int(report.pages.size()); ++page) {
+                if (page > 0 && !writer.newPage()) {
+                    failure = QStringLiteral("The PDF writer could not start a new page.");
+                    return false;
+                }
+                RenderReportPage(report, page, painter);
+            }
+            if (!painter.end()) {
+                failure = QStringLiteral("The PDF could not be completed.");
+                return false;
+            }
+            return true;
+        },
+        &error);
+    if (!written)
+        return ZorReportResult::failure(failure.isEmpty() ? error : failure);
     return ZorReportResult::success({path});
 }
 

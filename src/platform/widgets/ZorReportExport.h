@@ -2,7 +2,7 @@
 // What the screens do with a report: preview, print, export in eight formats and export a
 // PDF for mailing. Every failure comes back to the caller as a result with its text; the
 // commands also show it to the user through ShowMessageDialog. Files are written through
-// QSaveFile, so a failed export leaves an existing file as it was.
+// AtomicFileWriter, so a failed export (a full disk too) leaves an existing file as it was.
 
 #include "ZorReport.h"
 
