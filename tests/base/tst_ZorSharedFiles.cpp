@@ -131,8 +131,9 @@ TEST_F(TextFiles, FailedOrCancelledWritesLeaveTheOldFile)
             TZorTextFile out;
             if (!OpenTextFileForWrite(file, out))
                 return 2;
-            for (int i = 0; i < 1000; ++i)
-                WriteTextLine(out, QStringLiteral("line %1 of a file that does not fit").arg(i));
+            // 27,000 bytes: past the first 16 KiB buffer, short of the second.
+            for (int i = 0; i < 600; ++i)
+                WriteTextLine(out, QStringLiteral("line %1 of a file that does not fit").arg(i, 10));
             return CloseTextFile(out) ? 0 : 1;
         });
         EXPECT_EQ(run.exitCode, 1) << limit;
