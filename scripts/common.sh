@@ -9,6 +9,7 @@ K730_PACKAGES=(
   libmodbus-dev socat
   libgif-dev libxlsxwriter-dev poppler-utils
   xvfb xauth
+  clang libclang-rt-14-dev llvm-14
 )
 
 k730_install_packages() {

@@ -69,6 +69,10 @@ TEST_F(RecentDocumentsFile, PathsOutsideWindows1252AreKeptWithoutLoss)
         {QStringLiteral("/data/ends with a blank "), "file:///data/ends%20with%20a%20blank%20"},
         {QStringLiteral("/data/100% #1?\u0141.K730Proj"), "file:///data/100%25%20%231%3F%C5%81.K730Proj"},
         {QStringLiteral("/data/file:x.K730Proj"), "/data/file:x.K730Proj"},
+        // What a file URL of QUrl's own would not keep.
+        {QStringLiteral("///data/\u043f"), "file://///data/%D0%BF"},
+        {QStringLiteral("C:\\x\\\u043f"), "file://C%3A%5Cx%5C%D0%BF"},
+        {QStringLiteral("file:x"), "file://file%3Ax"},
     };
     for (const Case &c : cases) {
         TRecentDocumentsController recent;

@@ -75,3 +75,17 @@ TEST(IniText, WritesWhatQtsIniFormatWrites)
     EXPECT_EQ(written, ReadFileBytes(fileName));
     EXPECT_EQ(ReadIniText(written), ReadWithQt(written, dir.filePath("again.ini")));
 }
+
+TEST(IniText, AByteOrderMarkCharacterInAValueIsKept)
+{
+    // Written raw as Qt writes it, U+FEFF at the start of a value's text would be read as a
+    // byte-order mark and dropped.
+    QSettings::SettingsMap settings;
+    settings.insert("s/first", QStringLiteral("\uFEFFx"));
+    settings.insert("s/after", QStringLiteral("\t\uFEFF1"));
+    const QByteArray written = WriteIniText(settings);
+    EXPECT_EQ(written, "[s]\nafter=\\t\\xfeff\\x31\nfirst=\\xfeffx\n");
+    EXPECT_EQ(ReadIniText(written), settings);
+    QTemporaryDir dir;
+    EXPECT_EQ(ReadWithQt(written, dir.filePath("bom.ini")), settings);
+}

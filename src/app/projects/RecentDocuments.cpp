@@ -29,7 +29,7 @@ TIniSections ReadIni(const QString &fileName)
     if (!file.open(QIODevice::ReadOnly))
         return sections;
     QString section;
-    for (const QByteArray &raw : file.read(MaxIniFileSize).split('\n')) {
+    for (const QByteArray &raw : file.read(qMin(file.size(), MaxIniFileSize)).split('\n')) {
         const QString line = FromWin1252(raw).trimmed();
         if (line.startsWith(u'[') && line.endsWith(u']')) {
             section = line.mid(1, line.size() - 2).toLower();
@@ -43,25 +43,25 @@ TIniSections ReadIni(const QString &fileName)
 }
 
 // A path that the 8-bit file cannot hold as it is (characters outside Windows-1252, line
-// breaks, blanks at its end that reading trims) is kept as a file URL: percent-encoded
-// UTF-8, which the reader turns back into the path. Stored paths are absolute, so a real
-// one never starts with "file:".
-const QString UrlScheme = QStringLiteral("file:");
+// breaks, blanks at its end that reading trims) is kept as a file URL: "file://" and the path
+// in percent-encoded UTF-8, which the reader decodes again. Unlike QUrl's own file URLs this
+// keeps every path as it was (QUrl reads "///x" as an empty host, "C:\x" as a drive).
+const QString UrlPrefix = QStringLiteral("file://");
 
 QString StoredPathText(const QString &path)
 {
-    const bool plain = !path.startsWith(UrlScheme, Qt::CaseInsensitive) && !(!path.isEmpty() && path.back().isSpace())
+    const bool plain = !path.startsWith(QLatin1String("file:"), Qt::CaseInsensitive)
+                       && !(!path.isEmpty() && path.back().isSpace())
                        && std::none_of(path.begin(), path.end(), [](QChar c) { return c.unicode() < 32; })
                        && FromWin1252(ToWin1252(path)) == path;
-    return plain ? path : QUrl::fromLocalFile(path).toString(QUrl::FullyEncoded);
+    return plain ? path : UrlPrefix + QString::fromLatin1(QUrl::toPercentEncoding(path, "/"));
 }
 
 QString PathFromStoredText(const QString &text)
 {
-    if (!text.startsWith(UrlScheme, Qt::CaseInsensitive))
+    if (!text.startsWith(UrlPrefix, Qt::CaseInsensitive))
         return text;
-    const QUrl url(text, QUrl::StrictMode);
-    return url.isValid() && url.isLocalFile() ? url.toLocalFile() : QString();
+    return QUrl::fromPercentEncoding(text.sliced(UrlPrefix.size()).toUtf8());
 }
 
 void LoadGalleryGroup(TRecentGroup &group, const TIniSections &ini, const QString &section)

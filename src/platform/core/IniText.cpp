@@ -7,7 +7,8 @@
 #include <cstring>
 
 // Files written by earlier versions of the program went through Qt's own INI writer, so the
-// rules below follow it to the byte: the same escapes, quoting, section naming and order.
+// rules below follow it to the byte: the same escapes, quoting, section naming and order. The
+// one difference: U+FEFF in a value is written as an escape, which Qt reads back as it was.
 
 namespace {
 
@@ -381,7 +382,8 @@ void EscapeText(const QString &text, QByteArray &result)
             result += char(c);
             break;
         default:
-            if (c <= 0x1F || (c >= 0x7F && !utf8)) {
+            // U+FEFF is escaped too: raw, Qt's reader takes it for a byte-order mark and drops it.
+            if (c <= 0x1F || (c >= 0x7F && !utf8) || c == 0xFEFF) {
                 result += "\\x" + QByteArray::number(c, 16);
                 escapeNextIfDigit = true;
             } else if (utf8) {

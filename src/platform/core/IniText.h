@@ -3,7 +3,8 @@
 // always had (Qt's INI format). A section is the first part of a key path and "\" stands for
 // the deeper "/"; names escape other characters as %XX or %UXXXX; values are UTF-8 with C
 // escapes, quoted when they hold ";", "," or "=" or begin or end with a blank; an unquoted ","
-// makes a list; a value beginning with "@" is marked with a second "@". The settings store
+// makes a list; a value beginning with "@" is marked with a second "@". (U+FEFF alone is
+// written escaped, where Qt would lose it.) The settings store
 // reads and writes its file through these routines so that it can check every write.
 
 #include <QByteArray>

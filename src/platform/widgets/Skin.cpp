@@ -55,7 +55,7 @@ bool ReadSkinFile(const QString &path, TSkin &skin)
     QFile file(path);
     if (!QFileInfo(path).isFile() || !file.open(QIODevice::ReadOnly))
         return false;
-    return ParseSkinText(file.read(MaxSkinFileSize), QStyleFactory::keys(), skin);
+    return ParseSkinText(file.read(qMin(file.size(), MaxSkinFileSize)), QStyleFactory::keys(), skin);
 }
 
 TSkin SkinOfName(const QString &name)

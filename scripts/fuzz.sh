@@ -1,0 +1,73 @@
+#!/usr/bin/env bash
+# Builds the fuzz targets (fuzz/) with clang, AddressSanitizer and UndefinedBehaviorSanitizer
+# into build-fuzz/ and runs each of them; fails when one finds a crash, a leak, an input that
+# takes over a second, or an input that breaks a property the target checks.
+#
+#   scripts/fuzz.sh [SECONDS] [TARGET...]     every target (or those named) for SECONDS each (default 30)
+#   K730_FUZZ_RUNS=1000000 scripts/fuzz.sh 0 project_file     to a number of executions instead
+#
+# The corpus each target builds up is kept in build-fuzz/fuzz/corpus/NAME and used again by the
+# next run; a finding is written to build-fuzz/fuzz/findings/NAME-* and replays with
+#   build-fuzz/fuzz/fuzz_NAME build-fuzz/fuzz/findings/NAME-crash-...
+set -euo pipefail
+root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+seconds="${1:-30}"
+shift || true
+build="$root/build-fuzz"
+jobs="${K730_FUZZ_JOBS:-$(( $(nproc) < 3 ? $(nproc) : 3 ))}"
+
+launcher=()
+command -v ccache >/dev/null && launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
+cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++ \
+  -DK730_FUZZ=ON "${launcher[@]}" >/dev/null
+cmake --build "$build" --target fuzzers --parallel "$jobs"
+
+targets=("$@")
+if [ ${#targets[@]} -eq 0 ]; then
+  for exe in "$build"/fuzz/fuzz_*; do
+    [ -f "$exe" ] && [ -x "$exe" ] && targets+=("${exe##*/fuzz_}")
+  done
+fi
+
+symbolizer="$(command -v llvm-symbolizer || true)"
+[ -z "$symbolizer" ] && [ -x /usr/lib/llvm-14/bin/llvm-symbolizer ] && symbolizer=/usr/lib/llvm-14/bin/llvm-symbolizer
+export ASAN_SYMBOLIZER_PATH="$symbolizer"
+export ASAN_OPTIONS="detect_leaks=1:abort_on_error=0:${ASAN_OPTIONS:-}"
+export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1:${UBSAN_OPTIONS:-}"
+export QT_QPA_PLATFORM=offscreen
+
+limit=(-max_total_time="$seconds")
+[ -n "${K730_FUZZ_RUNS:-}" ] && limit=(-runs="$K730_FUZZ_RUNS")
+
+mkdir -p "$build/fuzz/findings" "$build/fuzz/logs"
+run_one() {
+  local name="$1"
+  local corpus="$build/fuzz/corpus/$name"
+  mkdir -p "$corpus"
+  # -timeout=1: an input that takes over a second is a finding; 4 KiB inputs keep a run quick
+  # while still holding every section of the files.
+  if "$build/fuzz/fuzz_$name" "${limit[@]}" -timeout=1 -rss_limit_mb=2048 -max_len=4096 \
+       -print_final_stats=1 -artifact_prefix="$build/fuzz/findings/$name-" \
+       "$corpus" "$build/fuzz/seeds/$name" >"$build/fuzz/logs/$name.log" 2>&1; then
+    echo "fuzz_$name: $(grep -E '^stat::number_of_executed_units' "$build/fuzz/logs/$name.log" | awk '{print $2}') executions, nothing found"
+  else
+    echo "fuzz_$name: FOUND A PROBLEM (log: build-fuzz/fuzz/logs/$name.log)"
+    grep -E 'ERROR|SUMMARY|fuzz: property|Test unit written' "$build/fuzz/logs/$name.log" | head -20
+    return 1
+  fi
+}
+failed=0
+running=0
+for name in "${targets[@]}"; do
+  run_one "$name" &
+  running=$((running + 1))
+  if [ "$running" -ge "$jobs" ]; then
+    wait -n || failed=1
+    running=$((running - 1))
+  fi
+done
+while [ "$running" -gt 0 ]; do
+  wait -n || failed=1
+  running=$((running - 1))
+done
+exit "$failed"
