@@ -161,6 +161,12 @@ bool AtomicFileWriter::open()
         d->setError(QStringLiteral("is a folder"));
         return false;
     }
+    // A write-protected file is not replaced, although its folder would allow the rename.
+    constexpr QFile::Permissions anyWrite = QFile::WriteOwner | QFile::WriteGroup | QFile::WriteOther;
+    if (target.exists() && (!(target.permissions() & anyWrite) || !target.isWritable())) {
+        d->setError(QStringLiteral("the file is write-protected"));
+        return false;
+    }
     const QDir folder = target.absoluteDir();
     if (!folder.exists()) {
         d->setError(QStringLiteral("the folder does not exist"));

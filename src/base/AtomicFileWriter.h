@@ -28,8 +28,9 @@ public:
     AtomicFileWriter(const AtomicFileWriter &) = delete;
     AtomicFileWriter &operator=(const AtomicFileWriter &) = delete;
 
-    // Creates the temporary file. False when the folder is missing or not writable. A link
-    // as target is followed: the file it points to is replaced, the link stays.
+    // Creates the temporary file. False when the folder is missing or not writable, or the
+    // file is write-protected. A link as target is followed: the file it points to is
+    // replaced, the link stays.
     bool open();
     // The temporary file while open (nullptr otherwise). Writes through it are checked like
     // write(); a device that seeks back and overwrites is fine.

@@ -1059,7 +1059,15 @@ bool ReadTextLine(TZorTextFile &file, QString &line, const QString &prefix, int 
     QFile *reader = file.d->reader.get();
     if (!reader || reader->atEnd())
         return false;
-    QByteArray bytes = reader->readLine();
+    // In small pieces: QIODevice::readLine() without a limit sets aside a large buffer for
+    // every line, which made reading a file of short lines many times slower.
+    QByteArray bytes;
+    char piece[1024];
+    for (qint64 n; (n = reader->readLine(piece, sizeof piece)) > 0;) {
+        bytes.append(piece, n);
+        if (piece[n - 1] == '\n')
+            break;
+    }
     if (bytes.endsWith('\n'))
         bytes.chop(1);
     if (bytes.endsWith('\r'))

@@ -138,7 +138,10 @@ TEST_F(AtomicWrites, OpenFailuresNameTheFile)
         const char *reason;
     } cases[] = {{path("missing/file.txt"), "the folder does not exist"},
                  {m_dir.path(), "is a folder"},
-                 {QString(), "no file name"}};
+                 {QString(), "no file name"},
+                 {path("protected.K730Proj"), "the file is write-protected"}};
+    ASSERT_TRUE(WriteFileBytes(path("protected.K730Proj"), "kept"));
+    ASSERT_TRUE(QFile::setPermissions(path("protected.K730Proj"), QFile::ReadOwner | QFile::ReadGroup));
     for (const Case &c : cases) {
         AtomicFileWriter writer(c.fileName);
         EXPECT_FALSE(writer.open()) << c.reason;
@@ -147,7 +150,8 @@ TEST_F(AtomicWrites, OpenFailuresNameTheFile)
         EXPECT_FALSE(writer.write("x"));
         EXPECT_FALSE(writer.flushAndCommit());
     }
-    EXPECT_EQ(FilesIn(m_dir.path()), QStringList{});
+    EXPECT_EQ(ReadFileBytes(path("protected.K730Proj")), "kept");
+    EXPECT_EQ(FilesIn(m_dir.path()), QStringList{"protected.K730Proj"});
 }
 
 TEST_F(AtomicWrites, PermissionsAndLinksOfTheTargetAreKept)

@@ -14,6 +14,7 @@
 #include <QNetworkReply>
 #include <QNetworkRequest>
 #include <QRegularExpression>
+#include <QSet>
 #include <QSslConfiguration>
 #include <QTemporaryDir>
 
@@ -78,6 +79,7 @@ bool ParseUpdateInfo(const QByteArray &text, TUpdateInfo &info, QString &error)
 {
     info = TUpdateInfo();
     TUpdateInfo result;
+    QSet<QString> names;
     QStringList whatsNew;
     QString section;
     const QStringList lines = FromWin1252(text).split(QLatin1Char('\n'));
@@ -136,12 +138,12 @@ bool ParseUpdateInfo(const QByteArray &text, TUpdateInfo &info, QString &error)
             error = where + QStringLiteral("expected size and SHA-256");
             return false;
         }
-        for (const TUpdateFile &other : std::as_const(result.files)) {
-            if (other.name.compare(file.name, Qt::CaseInsensitive) == 0) {
-                error = where + QStringLiteral("file named twice");
-                return false;
-            }
+        // Names are plain ASCII by now; a set keeps a long list from taking quadratic time.
+        if (names.contains(file.name.toLower())) {
+            error = where + QStringLiteral("file named twice");
+            return false;
         }
+        names.insert(file.name.toLower());
         file.sha256 = QByteArray::fromHex(hex.toLatin1());
         result.files.append(file);
     }
