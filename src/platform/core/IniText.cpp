@@ -348,6 +348,12 @@ void EscapeName(const QString &name, QByteArray &result)
     }
 }
 
+// Written as it is (in UTF-8) in a value.
+bool IsPlain(char16_t c)
+{
+    return c > 0x1F && c != '"' && c != '\\' && c != 0xFEFF;
+}
+
 void EscapeText(const QString &text, QByteArray &result)
 {
     bool needsQuotes = false;
@@ -387,7 +393,16 @@ void EscapeText(const QString &text, QByteArray &result)
                 result += "\\x" + QByteArray::number(c, 16);
                 escapeNextIfDigit = true;
             } else if (utf8) {
-                result += toUtf8(QStringView(text).sliced(i, 1));
+                // The whole run of characters that need no escape at once: one encoder call
+                // per character made long values slow.
+                qsizetype end = i + 1;
+                while (end < text.size() && IsPlain(text[end].unicode())) {
+                    const char16_t next = text[end].unicode();
+                    needsQuotes = needsQuotes || next == ';' || next == ',' || next == '=';
+                    ++end;
+                }
+                result += toUtf8(QStringView(text).sliced(i, end - i));
+                i = end - 1;
             } else {
                 result += char(c);
             }

@@ -1,5 +1,6 @@
 // The report engine: layout over pages, and every export checked with a reader of its own.
 
+#include "FileSizeLimit.h"
 #include "Messages.h"
 #include "SampleReport.h"
 #include "SaveFileDialog.h"
@@ -291,6 +292,37 @@ TEST_F(ZorReportTest, AFailedExportKeepsTheOldFile)
     ZorPreparedReport empty;
     EXPECT_FALSE(ExportPreparedReport(empty, ZorExportFormat::Pdf, path("keep.pdf")));
     EXPECT_EQ(ReadAll(path("keep.pdf")), "old");
+}
+
+TEST_F(ZorReportTest, AnExportOnAFullDiskKeepsTheOldFileAndSaysWhy)
+{
+    for (ZorExportFormat format : {ZorExportFormat::Pdf, ZorExportFormat::Xls, ZorExportFormat::Rtf,
+                                   ZorExportFormat::Html}) {
+        const QString file = path("report" + ReportExtension(format));
+        ASSERT_TRUE(exportTo(format, "report").ok);
+        const qint64 fullSize = QFileInfo(file).size();
+        // Also just short of the whole file, where only the last flush fails (not for the
+        // workbook, whose size changes with the time it was written).
+        QList<qint64> limits(std::begin(DiskFullLimits), std::end(DiskFullLimits));
+        if (format != ZorExportFormat::Xls)
+            limits << fullSize - 100;
+        for (const qint64 limit : limits) {
+            if (limit >= fullSize || limit < 0)
+                continue;
+            ASSERT_TRUE(WriteFileBytes(file, "the old export"));
+            const TLimitedRun run = RunWithFileSizeLimit(limit, [&](QByteArray &output) {
+                const ZorReportResult result = ExportPreparedReport(prepared, format, file);
+                output = result.error.toUtf8();
+                return result.ok ? 0 : 1;
+            });
+            const auto where = testing::Message() << ReportExtension(format).toStdString() << ", limit " << limit;
+            EXPECT_EQ(run.exitCode, 1) << where;
+            EXPECT_FALSE(run.output.isEmpty()) << where; // the file's or the workbook writer's reason
+            EXPECT_EQ(ReadFileBytes(file), "the old export") << where;
+            EXPECT_EQ(FilesIn(dir.path()), QStringList{"report" + ReportExtension(format)}) << where;
+        }
+        QFile::remove(file);
+    }
 }
 
 TEST(ZorReportNames, DefaultNamesAndForcedExtensions)
