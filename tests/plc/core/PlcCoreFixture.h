@@ -4,6 +4,7 @@
 
 #include "Messages.h"
 #include "PlcGrid.h"
+#include "PlcTestCells.h"
 #include "VarPlc.h"
 
 #include <gtest/gtest.h>
@@ -18,13 +19,7 @@ protected:
     // Puts an element into the model as a file load would: code, number, symbol.
     static void put(int rung, int column, uint8_t code, int number = 0, const QString &symbol = {})
     {
-        Plc::PlcCell &c = Plc::VarPlc.cell(rung, column);
-        c[0] = code;
-        c[1] = uint8_t(number);
-        if (!symbol.isEmpty())
-            Plc::SetCellSymbol(c, symbol);
-        const int usage = column == Plc::OutputCell ? Plc::UsageKindOf(code) : Plc::NoUsage;
-        Plc::VarPlc.PlcBlockUsage.mark(usage, number, true);
+        PutPlcCell(rung, column, code, number, symbol);
     }
 
     ScopedMessageAnswerer messages;
