@@ -4,6 +4,8 @@
 #include "PlcSymbols.h"
 #include "VarDriveTexts.h"
 
+#include <algorithm>
+
 namespace Plc {
 
 namespace {

@@ -102,12 +102,6 @@ bool IsAcceptedCell(int column, uint8_t code, int number)
     return number >= first && number < first + row->numbers;
 }
 
-QString ElementLetter(int column, uint8_t code)
-{
-    const ElementRow *row = RowOf(column, code);
-    return row ? QLatin1String(row->letter) : QString();
-}
-
 std::optional<SymbolSlot> SymbolSlotOf(int column, uint8_t code, int number)
 {
     const ElementRow *row = RowOf(column, code);

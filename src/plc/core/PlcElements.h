@@ -20,8 +20,6 @@ bool IsAcceptedCell(int column, uint8_t code, int number);
 bool IsContactCode(uint8_t code);          // 0x10..0x70 and 0x90..0xF0 in steps of 0x10
 bool IsDifferentialCode(uint8_t code);     // 0x09, 0x0A
 bool IsLineOrShapeCode(uint8_t code);      // 1, 20..31
-// The letter a label starts with ("I", "Q", ... "AS", "MD"); empty for other codes.
-QString ElementLetter(int column, uint8_t code);
 
 // Where the symbol of a cell lives: the contact or output table, row and entry.
 struct SymbolSlot {
