@@ -79,6 +79,16 @@ ImageNote SendNote(int rung, int column, const PlcCell &cell)
                 + QStringLiteral(" cannot be sent to the drive; an empty cell was sent in its place.")};
 }
 
+// The image derives columns 2, 4 and 6 from the links and the neighbours' occupancy, so an
+// element there would reach the drive as a connection.
+ImageNote ConnectionColumnNote(int rung, int column, const PlcCell &cell)
+{
+    return {rung, column,
+            CellRef(rung, column) + ElementName(column, cell.code(), cell.number())
+                + QStringLiteral(" cannot be sent to the drive from this column; the drive gets only the "
+                                 "connections of this column.")};
+}
+
 ImageNote ElementNote(int rung, int column, uint8_t code, int number)
 {
     return {rung, column,
@@ -361,6 +371,11 @@ EncodedImage EncodeDriveImage(const PlcLadderCells &ladder, uint16_t compareScal
             if (!byte)
                 out.warnings.append(SendNote(r, ContactColumns[j], cell));
             bytes[size_t(4 * j + row)] = byte.value_or(0);
+        }
+        for (const int c : LinkColumns) {
+            const uint8_t code = rung[size_t(c)].code();
+            if (code != Empty && code != Shape::None && !IsLineOrShapeCode(code))
+                out.warnings.append(ConnectionColumnNote(r, c, rung[size_t(c)]));
         }
 
         if (r == RungCount)

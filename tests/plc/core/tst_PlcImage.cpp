@@ -285,22 +285,31 @@ TEST_F(PlcImageTest, WhatTheImageCannotCarryIsSentEmptyWithAWarning)
     At(ladder, 9, 7) = Cell(0x70, 5);              // AS5
     At(ladder, 10, 7) = Cell(0x20, 0);             // would be sent as M16
     At(ladder, 11, 7) = Cell(0xE0, 1);
+    At(ladder, 12, 1) = Cell(0x10, 1);
+    At(ladder, 12, 2) = Cell(0x10, 2);             // a contact where only connections go
+    At(ladder, 12, 3) = Cell(0x10, 3);
     const EncodedImage encoded = EncodeDriveImage(ladder, 0);
     for (int k = 0; k < 20; ++k) {
-        for (int b = 0; b < 16; ++b)
+        for (int b = 0; b < 16; ++b) {
+            if (k == 2)   // rung 12's contacts
+                continue;
             EXPECT_EQ(ImageByte(encoded.image, k, b), 0) << k << "/" << b;
+        }
     }
     EXPECT_EQ(encoded.image.area(0xA223), 0);
     QList<std::pair<int, int>> where;
     for (const ImageNote &note : encoded.warnings)
         where.append({note.rung, note.column});
-    EXPECT_EQ(where, (QList<std::pair<int, int>>{{2, 3}, {3, 1}, {4, 5}, {5, 1}, {6, 3}, {7, 7}, {8, 7}, {9, 7}, {10, 7}, {11, 7}}));
+    EXPECT_EQ(where, (QList<std::pair<int, int>>{{2, 3}, {3, 1}, {4, 5}, {5, 1}, {6, 3}, {7, 7}, {8, 7}, {9, 7}, {10, 7}, {11, 7}, {12, 2}}));
     EXPECT_EQ(encoded.warnings[2].text,
               QStringLiteral("Rung 4, column 5: input contact I7 cannot be sent to the drive; an empty cell was sent in "
                              "its place."));
     EXPECT_EQ(encoded.warnings[0].text,
               QStringLiteral("Rung 2, column 3: element code 05h, number 0 cannot be sent to the drive; an empty cell "
                              "was sent in its place."));
+    EXPECT_EQ(encoded.warnings[10].text,
+              QStringLiteral("Rung 12, column 2: input contact I2 cannot be sent to the drive from this column; the drive "
+                             "gets only the connections of this column."));
     EXPECT_EQ(encoded.warnings[5].text,
               QStringLiteral("Rung 7, column 7: output coil Q3 cannot be sent to the drive; an empty cell was sent in its "
                              "place."));
