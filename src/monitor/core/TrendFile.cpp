@@ -20,9 +20,25 @@ constexpr double MsPerDay = 86400000.0;
 constexpr int64_t FieldMaximum = 999999900;   // 99999.99
 constexpr int64_t FieldMinimum = -99999900;   // -9999.99
 
+// The value with two decimals (half away from zero) and ".", right-aligned in 8 characters
+// (longer when it does not fit). Written for every sample, so kept off the general formatter.
 QString FieldText(Currency value)
 {
-    return FormatCurrencyText(8, 2, zffInvariant, value);
+    const int64_t cents = DivRound(value.raw, Currency::Scale / 100, RoundingMode::HalfAwayFromZero);
+    uint64_t magnitude = cents < 0 ? uint64_t(0) - uint64_t(cents) : uint64_t(cents);
+    char text[32];
+    int at = int(sizeof text);
+    for (int digit = 0; digit < 3 || magnitude > 0; ++digit) {
+        if (digit == 2)
+            text[--at] = '.';
+        text[--at] = char('0' + magnitude % 10);
+        magnitude /= 10;
+    }
+    if (cents < 0)
+        text[--at] = '-';
+    while (int(sizeof text) - at < 8)
+        text[--at] = ' ';
+    return QString::fromLatin1(text + at, int(sizeof text) - at);
 }
 
 // The text before the extension (after the last "." of the file part), or the whole text.
@@ -71,7 +87,19 @@ QDateTime DateTimeOfTrendTime(double time)
 
 QString TrendClockText(const QTime &time)
 {
-    return time.toString(QStringLiteral("hh:mm:ss:zzz"));
+    const int ms = time.msecsSinceStartOfDay();
+    const int parts[4] = {ms / 3600000, ms / 60000 % 60, ms / 1000 % 60, ms % 1000};
+    char text[12] = {char('0' + parts[0] / 10), char('0' + parts[0] % 10), ':', char('0' + parts[1] / 10),
+                     char('0' + parts[1] % 10), ':', char('0' + parts[2] / 10), char('0' + parts[2] % 10), ':',
+                     char('0' + parts[3] / 100), char('0' + parts[3] / 10 % 10), char('0' + parts[3] % 10)};
+    return QString::fromLatin1(text, 12);
+}
+
+QString TrendClockText(double time)
+{
+    const double days = std::floor(time);
+    const int ms = std::clamp(int(std::llround((time - days) * MsPerDay)), 0, int(MsPerDay) - 1);
+    return TrendClockText(QTime::fromMSecsSinceStartOfDay(ms));
 }
 
 // --- Layout ----------------------------------------------------------------------------
@@ -368,7 +396,7 @@ QStringList TrendCsvLines(const std::array<QString, TrendChannelCount> &signalTe
     QStringList lines{header, QString()};
     lines.reserve(int(rows.size()) + 2);
     for (const TrendSample &row : rows) {
-        QString line = TrendClockText(DateTimeOfTrendTime(row.Time).time());
+        QString line = TrendClockText(row.Time);
         for (const Currency &value : row.Values)
             line += QLatin1Char(',') + FieldText(value);
         lines << line;

@@ -25,6 +25,7 @@ double TrendTimeOf(const QDateTime &dateTime);
 QDateTime DateTimeOfTrendTime(double time);
 // Time of day as "hh:mm:ss:zzz".
 QString TrendClockText(const QTime &time);
+QString TrendClockText(double time);
 
 // One row of the sample memory: the actual value of each channel and its time.
 struct TrendSample {

@@ -542,3 +542,29 @@ TrendFileSamples TrendFileReader::loadAll(const TPrmList &signalList, const Tren
     }
     return load(1, count, signalList, progress);
 }
+
+// --- The file's drive -------------------------------------------------------------------
+
+int FlashIndexOfVersion(uint16_t softwareVersion)
+{
+    for (int i = 0; i < std::min(FlashCount, MaxFlashCount); ++i) {
+        if (FlashList[size_t(i)] && FlashList[size_t(i)]->FlashNum == softwareVersion)
+            return i;
+    }
+    return -1;
+}
+
+TrendFileDrive CheckTrendFileDrive(int modelCode, uint16_t softwareVersion)
+{
+    TrendFileDrive drive;
+    drive.flashIndex = FlashIndexOfVersion(softwareVersion);
+    drive.modelIndex = DriveModelIndexFromCode(modelCode, 0);
+    drive.sameAsProgram = modelCode == DriveModelCode && softwareVersion == SelectedSoftwareVersion;
+    if (drive.sameAsProgram)
+        return drive;
+    if (drive.flashIndex < 0)
+        drive.message = QStringLiteral("Software Version not supported by program.");
+    else if (drive.modelIndex == 0)
+        drive.message = QStringLiteral("K730 type not supported by program.");
+    return drive;
+}

@@ -121,6 +121,19 @@ inline const QString TrendNoInformationMessage = QStringLiteral("DATA FILE CONTA
 inline const QString TrendSpecialScalingQuestion = QStringLiteral(
     "This trend file contains special scaling, would you like to activate the special scaling?");
 
+// --- The file's drive -------------------------------------------------------------------
+
+// List index (0..FlashCount-1) of a software version; -1 when the program has none.
+int FlashIndexOfVersion(uint16_t softwareVersion);
+// Whether the program can take over the drive a file names.
+struct TrendFileDrive {
+    bool sameAsProgram = false; // model and software equal the program's selection
+    int flashIndex = -1;        // the file's software-version index
+    int modelIndex = 0;         // the file's drive-model index (1-based)
+    QString message;            // the warning when it cannot (nothing to adopt then)
+};
+TrendFileDrive CheckTrendFileDrive(int modelCode, uint16_t softwareVersion);
+
 // One file read: check() is the first pass; after the screen has adopted the file's drive,
 // load() gives the samples of the data lines the first pass kept.
 class TrendFileReader {

@@ -329,10 +329,11 @@ TEST_F(TrendFileTest, KilledSaveLeavesTheOldFileWhole)
 TEST_F(TrendFileTest, CsvOldestFirst)
 {
     TrendSampleRing ring;
+    const double start = TrendTimeOf(At(10, 0, 0));
     for (int n = 0; n < TrendSampleCapacity + 2; ++n) {
         TrendSample row;
         row.Values = Values(n / 100.0, -1.5);
-        row.Time = TrendTimeOf(At(10, 0, 0).addMSecs(n));
+        row.Time = start + n / 86400000.0;
         ring.append(row);
     }
     const std::array<QString, 6> texts{QStringLiteral("Output Frequency"), QStringLiteral("Output Current"),
