@@ -42,13 +42,6 @@ MonitorLineCode MeterTypesLine(MonitorFileContent &content, const QString &line)
 
 } // namespace
 
-QString MonitorSignalId(const TPrmList &signalList, int signalNumber)
-{
-    const int number = IsValidSignalIndex(signalList, signalNumber) ? signalNumber : 1;
-    const PRM_REC *rec = signalList[number];
-    return rec ? rec->SaveId : QString();
-}
-
 QStringList MonitorFileLines(const MonitorSetup &setup, const QDate &date)
 {
     QStringList lines = CommonFileHeader(date);

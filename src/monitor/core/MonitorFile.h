@@ -25,13 +25,11 @@ struct MonitorSetup {
     std::array<QString, MonitorFileMeters> nodeTexts;    // texts shown in the node lists
     QString driveModelName;                              // DriveModelNameText(DriveModelCode)
     uint16_t softwareVersion = 0;                        // SelectedSoftwareVersion
-    std::array<QString, MonitorFileMeters> signalIds;    // MonitorSignalId of each meter
+    std::array<QString, MonitorFileMeters> signalIds;    // FileSignalId of each meter's signal
     std::array<int, MonitorFileMeters> nodePositions{};  // -1: nothing chosen
     std::array<int, MonitorFileMeters> meterKinds{};
 };
 
-// SaveId of a meter's signal; the id of signal 1 when the number is no valid signal.
-QString MonitorSignalId(const TPrmList &signalList, int signalNumber);
 // The 34 lines of a set-up file.
 QStringList MonitorFileLines(const MonitorSetup &setup, const QDate &date);
 // Writes the file through the atomic-write routine; false with the error text when it fails

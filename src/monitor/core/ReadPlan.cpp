@@ -54,6 +54,14 @@ uint16_t NodeAddressFromText(const QString &text)
     return address >= 1 && address <= NetworkNodeCount ? uint16_t(address) : 0;
 }
 
+QString FileSignalId(const TPrmList &signalList, int number)
+{
+    const PRM_REC *rec = IsValidSignalIndex(signalList, number) ? signalList[number] : nullptr;
+    if (rec && !rec->SaveId.isEmpty())
+        return rec->SaveId;
+    return signalList[1] ? signalList[1]->SaveId : QString();
+}
+
 int SignalNumberOfFileId(const TPrmList &signalList, QString id)
 {
     if (id.size() < 3) {

@@ -55,6 +55,10 @@ uint16_t NodeAddressFromText(const QString &text);
 
 // --- Signals named in files ------------------------------------------------------------
 
+// The id a monitor or trend file writes for a signal: its SaveId, or that of signal 1
+// ("NOT USED") for a number that is no signal or a signal without an id, so that every
+// written line reads back.
+QString FileSignalId(const TPrmList &signalList, int number);
 // Signal number of an id in a monitor or trend file: a number of fewer than 3 characters is a
 // legacy index and names its signal's id; then the signal whose SaveId equals the id (any
 // case). -1 when none does.

@@ -54,7 +54,7 @@ struct TrendFileHeader {
     std::array<QString, TrendChannelCount> signalTexts;  // texts shown in the signal lists
     QString driveModelName;
     uint16_t softwareVersion = 0;
-    std::array<QString, TrendChannelCount> signalIds;    // SaveId of each channel's signal
+    std::array<QString, TrendChannelCount> signalIds;    // FileSignalId of each channel's signal
 };
 // Range and unit of each channel, written before the first row.
 struct TrendScaling {

@@ -4,6 +4,7 @@
 
 #include "Default.h"
 #include "MonitorCoreFixture.h"
+#include "ReadPlan.h"
 #include "TrendFile.h"
 #include "TrendRead.h"
 
@@ -20,7 +21,7 @@ protected:
         const auto numbers = channelSignals();
         for (int k = 0; k < TrendChannelCount; ++k) {
             h.signalTexts[size_t(k)] = SignalList[numbers[size_t(k)]]->Title;
-            h.signalIds[size_t(k)] = SignalList[numbers[size_t(k)]]->SaveId;
+            h.signalIds[size_t(k)] = FileSignalId(SignalList, numbers[size_t(k)]);
         }
         h.driveModelName = DriveModelNameText(DriveModelCode);
         h.softwareVersion = SelectedSoftwareVersion;

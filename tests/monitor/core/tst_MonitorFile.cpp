@@ -5,6 +5,7 @@
 #include "Default.h"
 #include "FileLimit.h"
 #include "MonitorFile.h"
+#include "ReadPlan.h"
 #include "ScreenFiles.h"
 
 namespace {
@@ -42,7 +43,7 @@ TEST_F(MonitorFileTest, WrittenLinesAndRoundTrip)
     setup.softwareVersion = 1870;
     const int signalsOfMeters[] = {Signal(deiDemoMode1), Signal(deiOutputCurrent), -1, Signal(deiDcBusVoltage)};
     for (int n = 0; n < 4; ++n)
-        setup.signalIds[size_t(n)] = MonitorSignalId(SignalList, signalsOfMeters[n]);
+        setup.signalIds[size_t(n)] = FileSignalId(SignalList, signalsOfMeters[n]);
     setup.nodePositions = {0, 12, -1, 5};
     setup.meterKinds = {3, 0, 1, 2};
 

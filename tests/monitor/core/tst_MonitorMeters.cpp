@@ -237,3 +237,16 @@ TEST_F(MonitorCoreTest, StateResetsInOneLine)
     EXPECT_EQ(Monitor.MonitorSignalListVersion, 1000);
     EXPECT_EQ(Monitor.MeterTimeSpans[4], PidTimeSpanDefault);
 }
+
+TEST_F(MonitorCoreTest, SignalIdsWrittenToFiles)
+{
+    const int frequency = DependencySignalMap[deiDemoMode1];
+    EXPECT_EQ(FileSignalId(SignalList, frequency), QStringLiteral("OtpFrq"));
+    // Numbers that are no signal and signals without an id are written as "NOT USED".
+    for (int number : {-1, 0, SignalCount + 1, DependencySignalMap[deiDriveModel]})
+        EXPECT_EQ(FileSignalId(SignalList, number), QStringLiteral("NotUsd")) << number;
+    EXPECT_EQ(SignalNumberOfFileId(SignalList, QStringLiteral("otpfrq")), frequency);
+    EXPECT_EQ(SignalNumberOfFileId(SignalList, QStringLiteral("2")), frequency);  // legacy index
+    EXPECT_EQ(SignalNumberOfFileId(SignalList, QStringLiteral("123")), -1);
+    EXPECT_EQ(SignalNumberOfFileId(SignalList, QString()), -1);
+}
