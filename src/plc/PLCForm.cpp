@@ -4,6 +4,7 @@
 #include "Messages.h"
 #include "PLCEDIT.h"
 #include "PLCEDIT3.h"
+#include "PlcCellInfo.h"
 #include "PlcGridView.h"
 #include "PlcPictures.h"
 #include "PlcServices.h"
@@ -256,7 +257,7 @@ void TPLCForm1::ShowFunctionUsage()
 {
     const bool available = FuncAvailable->isChecked();
     const auto displays = UsageDisplays(m_grid.model().PlcBlockUsage, available);
-    for (int k = 0; k < UsageKindCount; ++k) {
+    for (int k = 0; k < BlockKindCount; ++k) {
         QLCDNumber *display = UsageCounts[size_t(k)];
         display->display(displays[size_t(k)].value);
         QPalette palette = display->palette();
@@ -308,15 +309,26 @@ void TPLCForm1::showCellInformation()
         CellInfo->setText(cellInformation(m_grid.row(), m_grid.column()));
         return;
     }
-    // Until the cell information panel is built: where the cursor is and what the cell holds.
-    QString text = QStringLiteral("Rung %1").arg(m_grid.row());
-    if (const PlcCell *cell = m_grid.currentCell()) {
-        text += QStringLiteral(", cell %1").arg(m_grid.column());
-        const QString label = CellLabel(*cell, m_grid.column() == OutputCell);
-        if (!label.isEmpty())
-            text += QStringLiteral("\n\n") + label + QStringLiteral("\n") + CellSymbol(*cell);
+    // The element under the cursor as the cell information texts describe it.
+    const auto info = DescribeCell(m_grid.model().PlcLadder, m_grid.row(), m_grid.column());
+    if (!info) {
+        CellInfo->clear();
+        return;
     }
-    CellInfo->setText(text);
+    if (!info->hasInformation) {
+        CellInfo->setText(EmptyCellText().toHtmlEscaped());
+        return;
+    }
+    QString html = QStringLiteral("<p><b>%1</b>").arg(info->typeCaption.toHtmlEscaped());
+    if (info->letter && info->number > 0)
+        html += QStringLiteral(" <b>%1%2</b>").arg(info->letter->toHtmlEscaped()).arg(info->number);
+    html += QStringLiteral("</p>");
+    if (!info->symbol.isEmpty())
+        html += QStringLiteral("<p>%1</p>").arg(info->symbol.toHtmlEscaped());
+    for (const PanelLine &line : info->settings)
+        html += line.heading ? QStringLiteral("<p><b>%1</b></p>").arg(line.text.toHtmlEscaped())
+                             : QStringLiteral("%1<br>").arg(line.text.toHtmlEscaped());
+    CellInfo->setText(html);
 }
 
 void TPLCForm1::popup(QMenu *menu)

@@ -11,7 +11,7 @@
 #include "LinkView.h"
 #include "PlcGrid.h"
 #include "PlcGuard.h"
-#include "PlcSymbols.h"
+#include "PlcSymbolPanels.h"
 
 #include <QDialog>
 #include <QList>
@@ -130,7 +130,7 @@ public:
     std::array<QLineEdit *, Plc::SymbolEntries> O_Label{};
     std::array<QLabel *, Plc::SymbolEntries> O_LabelL{};
     QLabel *UsedLabel = nullptr;
-    std::array<QLCDNumber *, Plc::UsageKindCount> UsageCounts{};
+    std::array<QLCDNumber *, Plc::BlockKindCount> UsageCounts{};
     QRadioButton *FuncAvailable = nullptr;
     QRadioButton *RadioButton2 = nullptr;
     QCheckBox *AutoAdvanceHorizontal = nullptr;

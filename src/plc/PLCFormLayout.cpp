@@ -384,6 +384,7 @@ QWidget *TPLCForm1::buildSidePanel()
     CellInfo = new QLabel(info);
     CellInfo->setObjectName(QStringLiteral("CellInfo"));
     CellInfo->setWordWrap(true);
+    CellInfo->setTextFormat(Qt::RichText);
     CellInfo->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     CellInfo->setTextInteractionFlags(Qt::TextSelectableByMouse);
     CellInfo->setMinimumHeight(160);
@@ -427,7 +428,7 @@ QWidget *TPLCForm1::buildSidePanel()
     usageLayout->addWidget(UsedLabel);
     auto *displays = new QGridLayout;
     const auto initial = UsageDisplays(m_grid.model().PlcBlockUsage, true);
-    for (int k = 0; k < UsageKindCount; ++k) {
+    for (int k = 0; k < BlockKindCount; ++k) {
         auto *caption = new QLabel(initial[size_t(k)].caption, usage);
         auto *display = new QLCDNumber(1, usage);
         display->setObjectName(QStringLiteral("UsageDisplay%1").arg(k));
@@ -501,7 +502,7 @@ void TPLCForm1::buildMenus()
     InputOptions_NO->setObjectName(QStringLiteral("InputOptions_NO"));
     InputOptions_NC = new QMenu(this);
     InputOptions_NC->setObjectName(QStringLiteral("InputOptions_NC"));
-    for (const ContactKind &kind : ContactKinds) {
+    for (const ContactElement &kind : ContactElements) {
         if (!kind.menuCaption)
             continue; // the differential input only through the contact type dialog
         const QString caption = QString::fromLatin1(kind.menuCaption);

@@ -170,7 +170,7 @@ void DrawPlcPicture(QPainter &painter, const QRect &rect, Picture picture, uint8
         DrawBlock(painter, box, Picture(int(picture) - 1), true);
         break;
     case Picture::Shape: {
-        const Plc::ShapeKind *shape = Plc::ShapeOf(shapeCode);
+        const Plc::ShapeElement *shape = Plc::ShapeElementOf(shapeCode);
         if (!shape)
             break;
         painter.setRenderHint(QPainter::Antialiasing, false);

@@ -101,7 +101,7 @@ TEST_F(PlcEditorTest, DoubleClickInEachKindOfColumn)
         PlcCell &out = VarPlc.cell(form.grid().row(), OutputCell);
         out[0] = 0x60;
         out[1] = 2;
-        VarPlc.PlcBlockUsage.mark(int(UsageKind::C), 2, true);
+        MarkBlock(VarPlc.PlcBlockUsage, Output::Counter, 2, true);
         VarPlc.PlcOutputKindStored = 4;
     });
     put(12, 6, 29);

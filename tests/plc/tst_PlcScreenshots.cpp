@@ -33,7 +33,7 @@ protected:
         put(rung, column, code, number);
         cell(rung, column)[2] = uint8_t(code + number - 1);
         if (!symbol.isEmpty()) {
-            const ContactKind *kind = ContactKindOf(code);
+            const ContactElement *kind = ContactElementOf(code);
             VarPlc.PlcContactSymbols[size_t(kind->symbolRow)][size_t(number)] = symbol;
             SetCellSymbol(cell(rung, column), symbol);
         }
@@ -109,9 +109,7 @@ TEST_F(PlcScreenshots, EveryElementKind)
     form.PLCGRID->scrollToTop();
     save(form, QStringLiteral("plc-elements"));
     form.PLCGRID->scrollTo(form.PLCGRID->model()->index(13, 7));
-    form.grid().setCurrent(11, 7);
-    form.PLCGRID->showCursor();
-    form.PLCGRIDClick();
+    select(11, 7);
     save(form, QStringLiteral("plc-elements-outputs"));
     form.PLC_OPTIONS->setCurrentIndex(PageOutputSymbols);
     form.Contact_Output_Symbol_Selection->setCurrentIndex(0);

@@ -58,8 +58,8 @@ struct PlcCell {
     uint8_t code() const { return bytes[0]; }
     uint8_t number() const { return bytes[1]; }
     bool isEmpty() const { return bytes[0] == Empty; }
-    uint8_t &operator[](int offset) { return bytes[static_cast<std::size_t>(offset)]; }
-    uint8_t operator[](int offset) const { return bytes[static_cast<std::size_t>(offset)]; }
+    uint8_t &operator[](int offset) { return bytes[static_cast<size_t>(offset)]; }
+    uint8_t operator[](int offset) const { return bytes[static_cast<size_t>(offset)]; }
     friend bool operator==(const PlcCell &, const PlcCell &) = default;
 };
 static_assert(sizeof(PlcCell) == CellSize);

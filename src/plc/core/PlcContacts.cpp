@@ -32,14 +32,14 @@ TContactTypeChoice::TContactTypeChoice(TVarPlc &model)
 QStringList TContactTypeChoice::typeCaptions()
 {
     QStringList captions{QStringLiteral("None")};
-    for (const ContactKind &kind : ContactKinds)
+    for (const ContactElement &kind : ContactElements)
         captions << QString::fromLatin1(kind.typeButton);
     return captions;
 }
 
 int TContactTypeChoice::symbolRow() const
 {
-    return m_type >= 1 && m_type <= int(ContactKinds.size()) ? ContactKinds[size_t(m_type - 1)].symbolRow : -1;
+    return m_type >= 1 && m_type <= int(ContactElements.size()) ? ContactElements[size_t(m_type - 1)].symbolRow : -1;
 }
 
 void TContactTypeChoice::rebuildNumbers()
@@ -51,14 +51,14 @@ void TContactTypeChoice::rebuildNumbers()
         m_position = 0;
         return;
     }
-    m_numbers = NumberItems(ContactKinds[size_t(m_type - 1)].maxNumber);
+    m_numbers = NumberItems(ContactElements[size_t(m_type - 1)].maxNumber);
     m_position = previous + 1 <= m_numbers.size() ? previous : 0;
     m_counter = m_position + 1;
 }
 
 void TContactTypeChoice::fillNumbers()
 {
-    m_numbers = NumberItems(ContactKinds[size_t(m_type - 1)].maxNumber);
+    m_numbers = NumberItems(ContactElements[size_t(m_type - 1)].maxNumber);
 }
 
 void TContactTypeChoice::show()
@@ -72,9 +72,9 @@ void TContactTypeChoice::show()
     if (cellType <= 0 || cellType > 0xFF)
         return;
     const uint8_t code = uint8_t(cellType);
-    if (const ContactKind *kind = ContactKindOf(code)) {
+    if (const ContactElement *kind = ContactElementOf(code)) {
         m_logic = IsClosedContact(code) ? NormallyClosed : NormallyOpen;
-        m_type = int(kind - ContactKinds.data()) + 1;
+        m_type = int(kind - ContactElements.data()) + 1;
         fillNumbers();
         // A number the type does not offer selects nothing; Select then returns 0.
         const int position = m_model.PlcEditNumber - 1;
@@ -96,7 +96,7 @@ void TContactTypeChoice::setLogic(Logic logic)
 
 void TContactTypeChoice::setType(int type)
 {
-    if (type < 0 || type > int(ContactKinds.size()))
+    if (type < 0 || type > int(ContactElements.size()))
         return;
     if ((type == TypeNone) != (m_logic == Connection))
         return;
@@ -144,7 +144,7 @@ uint8_t TContactTypeChoice::code() const
 {
     if (m_logic == Connection || m_type == TypeNone)
         return Shape::Horizontal;
-    const ContactKind &kind = ContactKinds[size_t(m_type - 1)];
+    const ContactElement &kind = ContactElements[size_t(m_type - 1)];
     return m_logic == NormallyClosed ? kind.codeClosed : kind.codeOpen;
 }
 
@@ -171,7 +171,7 @@ void TInputSelection::show()
 {
     m_model.PlcDialogConfirmed = false;
     const uint8_t code = uint8_t(m_model.PlcStoreCode);
-    m_kind = ContactKindOf(code);
+    m_kind = ContactElementOf(code);
     if (m_kind && !m_kind->selectionText)
         m_kind = nullptr;
     m_typeText = m_kind ? QString::fromLatin1(m_kind->selectionText) : QString();

@@ -14,7 +14,7 @@ namespace Plc {
 class TContactTypeChoice {
 public:
     enum Logic { NormallyOpen, NormallyClosed, Connection };
-    // Step 2: 0 is "None" (a plain connection), 1-8 the contact kinds in ContactKinds order.
+    // Step 2: 0 is "None" (a plain connection), 1-8 the contact kinds in ContactElements order.
     static constexpr int TypeNone = 0;
 
     explicit TContactTypeChoice(TVarPlc &model = VarPlc);
@@ -85,7 +85,7 @@ private:
     int symbolRow() const;
 
     TVarPlc &m_model;
-    const ContactKind *m_kind = nullptr;
+    const ContactElement *m_kind = nullptr;
     QString m_typeText;
     bool m_closed = false;
     QStringList m_numbers;

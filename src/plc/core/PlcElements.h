@@ -1,14 +1,17 @@
 #pragma once
-// What each kind of ladder element is: its codes, letter, picture, symbol row, live state,
-// usage array, numbers, help topic and the captions the menus, dialogs and panels show for
-// it. Everything that varies by element kind is read from these tables, so drawing, texts,
-// symbols and dialogs agree on one description.
+// What each kind of ladder element is: its codes, letter, numbers, picture, symbol row, live
+// state, help topic, the name a message gives it and the captions the menus, dialogs and
+// panels show for it. Drawing, texts, symbols, dialogs, the project file reader and the drive
+// image read these tables, so that they agree on one description per kind.
 
+#include "PlcBlocks.h"
 #include "PlcCell.h"
 
 #include <QString>
+
 #include <array>
 #include <cstdint>
+#include <optional>
 
 namespace Plc {
 
@@ -17,13 +20,8 @@ enum class LiveKind : uint8_t { I, Q, M, T, C, G, F, AS, MD };
 inline constexpr int LiveKindCount = 9;
 inline constexpr std::array<int, LiveKindCount> LiveKindSize = {8, 2, 15, 8, 8, 8, 8, 4, 4};
 
-// Function blocks whose numbers are exclusive.
-enum class UsageKind : uint8_t { T, C, G, F, AS, MD };
-inline constexpr int UsageKindCount = 6;
-inline constexpr std::array<int, UsageKindCount> UsageBlockCount = {8, 8, 8, 8, 4, 4};
-inline constexpr int NoUsage = -1;
-
-// Pictures of a cell. Element pictures come as an ordinary and an active (live) form.
+// Pictures of a cell. Element pictures come as an ordinary and an active (live) form, each
+// active one right after its ordinary one.
 enum class Picture : uint8_t {
     None,
     ContactOpen, ContactClosed, ContactOpenActive, ContactClosedActive,
@@ -31,16 +29,17 @@ enum class Picture : uint8_t {
     TimerInactive, TimerActive, CounterInactive, CounterActive,
     CompareInactive, CompareActive, OperationInactive, OperationActive,
     AddSubtractInactive, AddSubtractActive, MultDivInactive, MultDivActive,
-    // Connection shapes: drawn from their arms (ShapeKind).
+    // Connection shapes: drawn from their arms (ShapeElement).
     Shape,
 };
 
-struct ContactKind {
+struct ContactElement {
     char letter;
     uint8_t codeOpen, codeClosed;
-    int symbolRow;              // row of PlcContactSymbols
+    int symbolRow;              // row of the contact symbol table
     LiveKind live;              // D follows the input of its number
-    int maxNumber;              // numbers the dialogs offer
+    int maxNumber;              // numbers the dialogs offer and a file or image may carry
+    const char *name;           // how a message names it
     const char *typeButton;     // contact type dialog, step 2
     const char *selectionText;  // input selection dialog; nullptr: not opened for it
     const char *menuCaption;    // contact menus; nullptr: not offered there
@@ -49,63 +48,69 @@ struct ContactKind {
 };
 
 // In the order of the contact type dialog's buttons and of the contact symbol panel.
-inline constexpr std::array<ContactKind, 8> ContactKinds = {{
-    {'I', 0x10, 0x90, 1, LiveKind::I, 6, "Input", "Digital Input", "Digital Input (S)", "I (Digital Inputs Contacts)", 8},
-    {'Q', 0x70, 0xF0, 2, LiveKind::Q, 3, "Output Coil", "Output Coil Contact", "Output Coil (Q)", "Q (Output Contacts)", 2},
-    {'M', 0x40, 0xC0, 3, LiveKind::M, 15, "Internal/Aux. Coil", "Internal Coil Contact", "Internal/Auxiliary Coil (M)",
-     "M (Aux/Internal Contacts)", 15},
-    {'T', 0x20, 0xA0, 4, LiveKind::T, 8, "Timer", "Timer Contact", "Timer (T)", "T (Timer Contacts)", 8},
-    {'C', 0x30, 0xB0, 5, LiveKind::C, 8, "Counter", "Counter Contact", "Counter (C)", "C (Counter Contacts)", 8},
-    {'G', 0x60, 0xE0, 6, LiveKind::G, 8, "Compare (Analog)", "Compare Analog Contact", "Compare analog (G)",
-     "G (Compare A Contacts)", 8},
-    {'F', 0x50, 0xD0, 7, LiveKind::F, 8, "Operation Instruction", "Operation Contact", "Operation (F)",
-     "F (Operation Contacts)", 8},
-    {'D', 0x09, 0x0A, 0, LiveKind::I, 1, "Differential Input", nullptr, nullptr, "D (Differential Contacts)", 1},
+inline constexpr std::array<ContactElement, 8> ContactElements = {{
+    {'I', 0x10, 0x90, 1, LiveKind::I, 6, "input contact", "Input", "Digital Input", "Digital Input (S)",
+     "I (Digital Inputs Contacts)", 8},
+    {'Q', 0x70, 0xF0, 2, LiveKind::Q, 3, "output contact", "Output Coil", "Output Coil Contact", "Output Coil (Q)",
+     "Q (Output Contacts)", 2},
+    {'M', 0x40, 0xC0, 3, LiveKind::M, 15, "internal coil contact", "Internal/Aux. Coil", "Internal Coil Contact",
+     "Internal/Auxiliary Coil (M)", "M (Aux/Internal Contacts)", 15},
+    {'T', 0x20, 0xA0, 4, LiveKind::T, 8, "timer contact", "Timer", "Timer Contact", "Timer (T)",
+     "T (Timer Contacts)", 8},
+    {'C', 0x30, 0xB0, 5, LiveKind::C, 8, "counter contact", "Counter", "Counter Contact", "Counter (C)",
+     "C (Counter Contacts)", 8},
+    {'G', 0x60, 0xE0, 6, LiveKind::G, 8, "compare contact", "Compare (Analog)", "Compare Analog Contact",
+     "Compare analog (G)", "G (Compare A Contacts)", 8},
+    {'F', 0x50, 0xD0, 7, LiveKind::F, 8, "operation contact", "Operation Instruction", "Operation Contact",
+     "Operation (F)", "F (Operation Contacts)", 8},
+    {'D', 0x09, 0x0A, 0, LiveKind::I, 1, "differential input", "Differential Input", nullptr, nullptr,
+     "D (Differential Contacts)", 1},
 }};
 
-struct OutputKind {
+struct OutputElement {
+    OutputKind kind;
     const char *letter;
     uint8_t code;               // coils: the normal mode; the two high bits carry the mode
-    bool coil;
-    int symbolRow;              // row of PlcOutputSymbols
+    int symbolRow;              // row of the output symbol table
     LiveKind live;
-    int usage;                  // UsageKind index, or NoUsage
-    int maxNumber;              // Q: outputs (stored as 8 + output)
+    int maxNumber;              // numbers the dialog offers (Q: outputs, stored as 8 + output)
+    int acceptedNumbers;        // numbers a file or drive image may carry
     Picture inactive, active;
+    const char *name;           // how a message names it
     const char *helpTopic;
     const char *panelItem;      // output symbol panel
     int panelEdits;
 };
 
 // In the order of the coil and function-block dialog's pages and of the output symbol panel.
-inline constexpr std::array<OutputKind, 8> OutputKinds = {{
-    {"Q", 0x00, true, 0, LiveKind::Q, NoUsage, 2, Picture::RelayInactive, Picture::RelayActive, "PLC_Q_Function",
-     "Q Output Coils", 2},
-    {"M", 0x10, true, 1, LiveKind::M, NoUsage, 15, Picture::FlagInactive, Picture::FlagActive, "PLC_M_Function",
-     "M Aux/Internal Coils", 15},
-    {"T", 0x20, false, 2, LiveKind::T, int(UsageKind::T), 8, Picture::TimerInactive, Picture::TimerActive,
+inline constexpr std::array<OutputElement, 8> OutputElements = {{
+    {OutputKind::OutputCoil, "Q", 0x00, 0, LiveKind::Q, 2, 3, Picture::RelayInactive, Picture::RelayActive,
+     "output coil", "PLC_Q_Function", "Q Output Coils", 2},
+    {OutputKind::InternalCoil, "M", 0x10, 1, LiveKind::M, 15, 15, Picture::FlagInactive, Picture::FlagActive,
+     "internal coil", "PLC_M_Function", "M Aux/Internal Coils", 15},
+    {OutputKind::Timer, "T", 0x20, 2, LiveKind::T, 8, 8, Picture::TimerInactive, Picture::TimerActive, "timer block",
      "PLC_T_Function", "T Timers", 8},
-    {"C", 0x60, false, 3, LiveKind::C, int(UsageKind::C), 8, Picture::CounterInactive, Picture::CounterActive,
-     "PLC_C_Function", "C Counters", 8},
-    {"G", 0xA0, false, 4, LiveKind::G, int(UsageKind::G), 8, Picture::CompareInactive, Picture::CompareActive,
-     "PLC_G_Function", "G Compare Analog", 8},
-    {"F", 0x30, false, 5, LiveKind::F, int(UsageKind::F), 8, Picture::OperationInactive, Picture::OperationActive,
-     "PLC_F_Function", "F Operation", 8},
-    {"AS", 0x70, false, 6, LiveKind::AS, int(UsageKind::AS), 4, Picture::AddSubtractInactive,
-     Picture::AddSubtractActive, "PLC_AS_Function", "AS Add/Subtract", 4},
-    {"MD", 0xB0, false, 7, LiveKind::MD, int(UsageKind::MD), 4, Picture::MultDivInactive, Picture::MultDivActive,
-     "PLC_MD_Function", "MD Multiply/Divide", 4},
+    {OutputKind::Counter, "C", 0x60, 3, LiveKind::C, 8, 8, Picture::CounterInactive, Picture::CounterActive,
+     "counter block", "PLC_C_Function", "C Counters", 8},
+    {OutputKind::Compare, "G", 0xA0, 4, LiveKind::G, 8, 8, Picture::CompareInactive, Picture::CompareActive,
+     "compare block", "PLC_G_Function", "G Compare Analog", 8},
+    {OutputKind::Operation, "F", 0x30, 5, LiveKind::F, 8, 8, Picture::OperationInactive, Picture::OperationActive,
+     "operation block", "PLC_F_Function", "F Operation", 8},
+    {OutputKind::AddSubtract, "AS", 0x70, 6, LiveKind::AS, 4, 4, Picture::AddSubtractInactive,
+     Picture::AddSubtractActive, "add/subtract block", "PLC_AS_Function", "AS Add/Subtract", 4},
+    {OutputKind::MultiplyDivide, "MD", 0xB0, 7, LiveKind::MD, 4, 4, Picture::MultDivInactive, Picture::MultDivActive,
+     "multiply/divide block", "PLC_MD_Function", "MD Multiply/Divide", 4},
 }};
 
 // Arms of a connection shape, from the centre of the cell to an edge.
 enum Arm : uint8_t { ArmLeft = 1, ArmRight = 2, ArmUp = 4, ArmDown = 8 };
 
-struct ShapeKind {
+struct ShapeElement {
     uint8_t code;
     uint8_t arms;
 };
 
-inline constexpr std::array<ShapeKind, 13> ShapeKinds = {{
+inline constexpr std::array<ShapeElement, 13> ShapeElements = {{
     {Shape::Horizontal, ArmLeft | ArmRight},
     {Shape::Cross, ArmLeft | ArmRight | ArmUp | ArmDown},
     {Shape::TUp, ArmLeft | ArmRight | ArmUp},
@@ -122,30 +127,45 @@ inline constexpr std::array<ShapeKind, 13> ShapeKinds = {{
 }};
 
 // Lookups by code; nullptr when the code is none of that side's elements.
-const ContactKind *ContactKindOf(uint8_t code);
-const OutputKind *OutputKindOf(uint8_t code);
-const ShapeKind *ShapeOf(uint8_t code);
-const ContactKind &ContactKindByLetter(char letter);
+const ContactElement *ContactElementOf(uint8_t code);   // D included
+const OutputElement *OutputElementOf(uint8_t code);     // coils in any mode
+const OutputElement &OutputElementOf(OutputKind kind);
+const ShapeElement *ShapeElementOf(uint8_t code);
 
-inline bool IsContactCode(uint8_t code) { return ContactKindOf(code) != nullptr; }
-inline bool IsOutputCode(uint8_t code) { return OutputKindOf(code) != nullptr; }
-inline bool IsShapeCode(uint8_t code) { return ShapeOf(code) != nullptr; }
-inline bool IsClosedContact(uint8_t code)
-{
-    return code == Contact::DifferentialClosed || (IsContactCode(code) && (code & Contact::ClosedBit));
-}
-inline bool IsCoilCode(uint8_t code)
-{
-    const OutputKind *kind = OutputKindOf(code);
-    return kind && kind->coil;
-}
-// The function block's usage kind (cell 7), or NoUsage for coils and anything else.
-int UsageKindOf(uint8_t code);
+// The contact kinds (high nibble without the normally-closed bit), D excluded.
+bool IsContactCode(uint8_t code);          // 0x10..0x70 and 0x90..0xF0 in steps of 0x10
+bool IsDifferentialCode(uint8_t code);     // 0x09, 0x0A
+bool IsLineOrShapeCode(uint8_t code);      // 1, 20..31
+// Any contact of the input side, the differential input included.
+inline bool IsContactElement(uint8_t code) { return ContactElementOf(code) != nullptr; }
+inline bool IsOutputElement(uint8_t code) { return OutputElementOf(code) != nullptr; }
+// Normally closed: bit 7 of a contact, and the closed differential input.
+bool IsClosedContact(uint8_t code);
 
 // The side a cell belongs to by its index: cells 1-6 input, cell 7 output, others none.
 inline bool IsCellIndex(int cell) { return cell >= FirstCell && cell <= OutputCell; }
 inline bool IsInputCell(int cell) { return cell >= FirstCell && cell < OutputCell; }
 inline bool IsRung(int rung) { return rung >= 1 && rung <= RungCount; }
+
+// The numbers accepted for an element code in a column (1..6 input side, 7 output side):
+// I 1-6, D 1, Q contacts 1-3, M 1-15, T, C, G, F 1-8, Q coils 9-11, AS and MD 1-4; lines,
+// shapes and empty cells any number; any other code number 0 only.
+bool IsAcceptedCell(int column, uint8_t code, int number);
+
+// Where the symbol of a cell lives: the contact or output table, row and entry.
+struct SymbolSlot {
+    bool output = false;
+    int row = 0;
+    int entry = 0;
+    friend bool operator==(const SymbolSlot &, const SymbolSlot &) = default;
+};
+// Nothing for lines, shapes, empty cells and unknown codes. A Q coil's entry is its output
+// number (number - 8).
+std::optional<SymbolSlot> SymbolSlotOf(int column, uint8_t code, int number);
+
+// "input contact I7", "normally closed timer contact T9", "coil M16", "block AS5",
+// "element code 80h, number 3": how a message names a cell's element.
+QString ElementName(int column, uint8_t code, int number);
 
 // "(N)", "(S)", "(R)" or "(P)" for a coil code.
 QString CoilModeSuffix(uint8_t code);

@@ -105,13 +105,13 @@ void TPlcGrid::PaintCell(uint8_t code, int number, bool outputSide)
     m_model.PlcModified = true;
     (*cell)[0] = code;
     const int rung = m_row, column = m_column;
-    if (!outputSide && IsContactCode(code)) {
+    if (!outputSide && IsContactElement(code)) {
         setPicture(rung, column, InactivePicture(code, false));
         AutoAdvanceRight();
-    } else if (outputSide && IsOutputCode(code)) {
+    } else if (outputSide && IsOutputElement(code)) {
         setPicture(rung, column, InactivePicture(code, true));
         AutoAdvanceRight();
-    } else if (IsShapeCode(code)) {
+    } else if (IsLineOrShapeCode(code)) {
         setPicture(rung, column, Picture::Shape);
         (*cell)[1] = 0;
     } else {
@@ -131,7 +131,7 @@ void TPlcGrid::PropagateSymbol(uint8_t code, int number, const QString &symbol, 
     const bool outputSide = column == OutputCell;
     if (!outputSide && !IsInputCell(column))
         return;
-    const OutputKind *givenOutput = OutputKindOf(code);
+    const OutputElement *givenOutput = OutputElementOf(code);
     for (int r = 1; r <= RungCount; ++r) {
         for (int c = FirstCell; c <= OutputCell; ++c) {
             if (outputSide != (c == OutputCell))
@@ -140,8 +140,9 @@ void TPlcGrid::PropagateSymbol(uint8_t code, int number, const QString &symbol, 
             if (cell.number() != number)
                 continue;
             bool match = cell.code() == code;
-            if (!match && outputSide && givenOutput && givenOutput->coil)
-                match = OutputKindOf(cell.code()) == givenOutput; // a coil in any mode
+            if (!match && outputSide && givenOutput &&
+                (givenOutput->kind == OutputKind::OutputCoil || givenOutput->kind == OutputKind::InternalCoil))
+                match = OutputElementOf(cell.code()) == givenOutput; // a coil in any mode
             if (match)
                 SetCellSymbol(cell, symbol);
         }
@@ -184,10 +185,10 @@ void TPlcGrid::RedrawAll()
 bool TPlcGrid::liveState(const PlcCell &cell, bool outputSide) const
 {
     if (!outputSide) {
-        const ContactKind *kind = ContactKindOf(cell.code());
+        const ContactElement *kind = ContactElementOf(cell.code());
         return kind && m_model.PlcLiveState.value(kind->live, cell.number());
     }
-    const OutputKind *kind = OutputKindOf(cell.code());
+    const OutputElement *kind = OutputElementOf(cell.code());
     if (!kind)
         return false;
     const int number = kind->live == LiveKind::Q ? cell.number() - Output::QCoilNumberOffset : cell.number();
@@ -197,12 +198,12 @@ bool TPlcGrid::liveState(const PlcCell &cell, bool outputSide) const
 Picture TPlcGrid::LivePicture(uint8_t code, bool outputSide, bool on, bool online)
 {
     if (outputSide) {
-        const OutputKind *kind = OutputKindOf(code);
+        const OutputElement *kind = OutputElementOf(code);
         if (!kind)
             return InactivePicture(code, true);
         return on && online ? kind->active : kind->inactive;
     }
-    if (!IsContactCode(code))
+    if (!IsContactElement(code))
         return InactivePicture(code, false);
     // A picture shows conduction: a closed contact whose element is on is drawn open.
     if (IsClosedContact(code)) {
@@ -224,20 +225,20 @@ bool TPlcGrid::PaintLiveStates(bool online)
         for (int c = FirstCell; c <= OutputCell; ++c) {
             const PlcCell &cell = m_model.cell(r, c);
             if (c < OutputCell) {
-                const ContactKind *kind = ContactKindOf(cell.code());
+                const ContactElement *kind = ContactElementOf(cell.code());
                 if (!kind)
                     continue;
                 draw(r, c, false);
                 for (int rr = r; rr <= RungCount; ++rr) {
                     for (int cc = FirstCell; cc < OutputCell; ++cc) {
-                        if (ContactKindOf(m_model.cell(rr, cc).code()) == kind)
+                        if (ContactElementOf(m_model.cell(rr, cc).code()) == kind)
                             draw(rr, cc, false);
                     }
                 }
                 m_model.PlcShownContactState.set(kind->live, cell.number(), liveState(cell, false));
                 drawn = true;
             } else {
-                const OutputKind *kind = OutputKindOf(cell.code());
+                const OutputElement *kind = OutputElementOf(cell.code());
                 if (!kind)
                     continue;
                 const int number =
@@ -247,7 +248,7 @@ bool TPlcGrid::PaintLiveStates(bool online)
                 if (kind->live == LiveKind::MD && on == m_model.PlcShownCoilState.value(LiveKind::MD, number))
                     continue;
                 for (int rr = r; rr <= RungCount; ++rr) {
-                    if (OutputKindOf(m_model.cell(rr, OutputCell).code()) == kind)
+                    if (OutputElementOf(m_model.cell(rr, OutputCell).code()) == kind)
                         draw(rr, OutputCell, true);
                 }
                 m_model.PlcShownCoilState.set(kind->live, number, on);
@@ -270,7 +271,7 @@ void TPlcGrid::RequestLiveRepaint()
 const QString &TPlcGrid::contactSymbol(uint8_t code, int number) const
 {
     static const QString none;
-    const ContactKind *kind = ContactKindOf(code);
+    const ContactElement *kind = ContactElementOf(code);
     if (!kind || number < 1 || number > SymbolEntries)
         return none;
     return m_model.PlcContactSymbols[size_t(kind->symbolRow)][size_t(number)];
@@ -294,7 +295,7 @@ void TPlcGrid::placeContact(uint8_t code)
     JoinNeighbourConnections();
     StoreContactCell(m_row, m_column);
     const int number = m_model.PlcEditNumber;
-    if (IsContactCode(code))
+    if (IsContactElement(code))
         PropagateSymbol(code, m_model.cell(m_row, m_column).number(), contactSymbol(code, number), m_column);
     PaintCell(code, number, false);
 }
@@ -331,7 +332,7 @@ void TPlcGrid::editOutputCell(bool newBlock)
     if (dialogs.outputBlock)
         dialogs.outputBlock(page);
     const int stored = m_model.PlcOutputKindStored;
-    if (stored < 1 || stored > int(OutputKinds.size())) {
+    if (stored < 1 || stored > int(OutputElements.size())) {
         m_model.RestoreOutputSymbols();
         return;
     }
@@ -395,7 +396,7 @@ void TPlcGrid::InsertContact(uint8_t code)
 
 void TPlcGrid::markBlock(const PlcCell &cell, bool used)
 {
-    m_model.PlcBlockUsage.mark(UsageKindOf(cell.code()), cell.number(), used);
+    MarkBlock(m_model.PlcBlockUsage, cell.code(), cell.number(), used);
 }
 
 void TPlcGrid::emptyCell(int rung, int column)
@@ -412,7 +413,7 @@ void TPlcGrid::DeleteCell()
     if (!cell)
         return;
     const uint8_t output = m_model.cell(m_row, OutputCell).code();
-    if (!IsOutputCode(output) && (cell->isEmpty() || cell->code() == 0)) {
+    if (!IsOutputElement(output) && (cell->isEmpty() || cell->code() == 0)) {
         DeleteRung(m_row);
         RequestLiveRepaint();
         return;

@@ -1,138 +1,33 @@
 #include "PlcSymbols.h"
 
+#include "Win1252.h"
+
+#include <algorithm>
+
 namespace Plc {
 
-QStringList SymbolPanelItems(SymbolSide side)
+QByteArray CellSymbolBytes(const PlcCell &cell)
 {
-    QStringList items;
-    if (side == SymbolSide::Contact) {
-        for (const ContactKind &kind : ContactKinds)
-            items << QString::fromLatin1(kind.panelItem);
-    } else {
-        for (const OutputKind &kind : OutputKinds)
-            items << QString::fromLatin1(kind.panelItem);
-    }
-    return items;
+    const int length = std::min<int>(cell[SymbolLengthByte], SymbolMax);
+    return QByteArray(reinterpret_cast<const char *>(cell.bytes.data()) + SymbolFirst, length);
 }
 
-int SymbolPanelEditCount(SymbolSide side, int item)
+QString CellSymbol(const PlcCell &cell)
 {
-    if (item < 0 || item >= SymbolPanelItemCount)
-        return 0;
-    return side == SymbolSide::Contact ? ContactKinds[size_t(item)].panelEdits : OutputKinds[size_t(item)].panelEdits;
+    return FromWin1252(CellSymbolBytes(cell));
 }
 
-int SymbolPanelRow(SymbolSide side, int item)
+void SetCellSymbolBytes(PlcCell &cell, const QByteArray &bytes)
 {
-    if (item < 0 || item >= SymbolPanelItemCount)
-        return -1;
-    return side == SymbolSide::Contact ? ContactKinds[size_t(item)].symbolRow : OutputKinds[size_t(item)].symbolRow;
+    const int length = std::min<int>(int(bytes.size()), SymbolMax);
+    cell[SymbolLengthByte] = uint8_t(length);
+    for (int i = 0; i < SymbolMax; ++i)
+        cell[SymbolFirst + i] = i < length ? uint8_t(bytes[i]) : 0;
 }
 
-namespace {
-
-SymbolTable &TableOf(TVarPlc &model, SymbolSide side)
+void SetCellSymbol(PlcCell &cell, const QString &symbol)
 {
-    return side == SymbolSide::Contact ? model.PlcContactSymbols : model.PlcOutputSymbols;
-}
-
-} // namespace
-
-QStringList SymbolPanelTexts(const TVarPlc &model, SymbolSide side, int item)
-{
-    QStringList texts;
-    const int row = SymbolPanelRow(side, item);
-    if (row < 0)
-        return texts;
-    const SymbolTable &table = side == SymbolSide::Contact ? model.PlcContactSymbols : model.PlcOutputSymbols;
-    for (int k = 1; k <= SymbolPanelEditCount(side, item); ++k)
-        texts << table[size_t(row)][size_t(k)];
-    return texts;
-}
-
-void StoreSymbolEdit(TVarPlc &model, SymbolSide side, int item, int tag, const QString &text)
-{
-    const int row = SymbolPanelRow(side, item);
-    if (row < 0 || tag < 1 || tag > SymbolEntries)
-        return;
-    TableOf(model, side)[size_t(row)][size_t(tag)] = CutSymbol(text);
-}
-
-void PropagateSymbolEdit(TPlcGrid &grid, SymbolSide side, int item, int tag, const QString &text)
-{
-    if (item < 0 || item >= SymbolPanelItemCount || tag < 1 || tag > SymbolEntries)
-        return;
-    if (side == SymbolSide::Contact) {
-        const ContactKind &kind = ContactKinds[size_t(item)];
-        grid.PropagateSymbol(kind.codeOpen, tag, text, FirstCell);
-        grid.PropagateSymbol(kind.codeClosed, tag, text, FirstCell);
-        return;
-    }
-    const OutputKind &kind = OutputKinds[size_t(item)];
-    // A coil symbol reaches the coil in every mode.
-    const int number = kind.live == LiveKind::Q ? tag + Output::QCoilNumberOffset : tag;
-    grid.PropagateSymbol(kind.code, number, text, OutputCell);
-}
-
-std::array<UsageDisplay, UsageKindCount> UsageDisplays(const BlockUsage &usage, bool available)
-{
-    static const char *const captions[UsageKindCount] = {"Timers:",     "Counters:",      "Compare Analog:",
-                                                         "Operations:", "Add / Subtract:", "Multiply / Divide:"};
-    std::array<UsageDisplay, UsageKindCount> displays;
-    for (int k = 0; k < UsageKindCount; ++k) {
-        const int total = UsageBlockCount[size_t(k)];
-        const int free = total - usage.usedCount(UsageKind(k));
-        UsageDisplay &display = displays[size_t(k)];
-        display.caption = QString::fromLatin1(captions[k]);
-        display.value = available ? free : total - free;
-        display.colour = available && free == 0 ? ColourRed : ColourLime;
-    }
-    return displays;
-}
-
-QString UsageHeading(bool available)
-{
-    return available ? QStringLiteral("Available Functions") : QStringLiteral("Used Functions");
-}
-
-QStringList SidePageCaptions()
-{
-    return {QStringLiteral("Information"), QStringLiteral("Symbols (Inputs)"), QStringLiteral("Symbols (Outputs)"),
-            QStringLiteral("Availability/Usage"), QStringLiteral("Options")};
-}
-
-QString PageAlreadyShownMessage(int page)
-{
-    switch (page) {
-    case PageInputSymbols:
-        return QStringLiteral("The input contact symbol overview is currently visible on the right hand side of this "
-                              "window.");
-    case PageOutputSymbols:
-        return QStringLiteral("The output function symbol overview is currently visible on the right hand side of "
-                              "this window.");
-    case PageUsage:
-        return QStringLiteral("The function block availability overview is currently visible on the right hand side "
-                              "of this window.");
-    case PageInformation:
-        return QStringLiteral("The information overview is currently visible on the right hand side of this window.");
-    default:
-        return {};
-    }
-}
-
-int ValidSidePage(int page)
-{
-    return page >= 0 && page < SidePageCount ? page : 0;
-}
-
-QString CellHelpTopic(const TVarPlc &model, int rung, int column)
-{
-    if (column != OutputCell)
-        return QStringLiteral("PLCFunctions");
-    if (!IsRung(rung))
-        return {};
-    const OutputKind *kind = OutputKindOf(model.cell(rung, column).code());
-    return kind ? QString::fromLatin1(kind->helpTopic) : QString();
+    SetCellSymbolBytes(cell, ToWin1252(QStringView(symbol).left(SymbolMax)));
 }
 
 } // namespace Plc

@@ -1,7 +1,6 @@
 #include "VarPlc.h"
 
 #include "Messages.h"
-#include "Win1252.h"
 
 #include <algorithm>
 
@@ -9,24 +8,23 @@ namespace Plc {
 
 TVarPlc VarPlc;
 
-void BlockUsage::mark(int usageKind, int number, bool used)
+void MarkBlock(BlockUsage &usage, uint8_t code, int number, bool used)
 {
-    if (usageKind < 0 || usageKind >= UsageKindCount || number < 1 || number > 15)
+    const auto kind = BlockKindOfCode(code);
+    if (!kind || number < 1 || number > 15)
         return;
-    kinds[size_t(usageKind)][size_t(number)] = used;
+    usage[size_t(*kind)][size_t(number)] = used;
 }
 
-bool BlockUsage::isUsed(int usageKind, int number) const
+bool BlockUsed(const BlockUsage &usage, BlockKind kind, int number)
 {
-    if (usageKind < 0 || usageKind >= UsageKindCount || number < 1 || number > 15)
-        return false;
-    return kinds[size_t(usageKind)][size_t(number)];
+    return number >= 1 && number <= 15 && usage[size_t(kind)][size_t(number)];
 }
 
-int BlockUsage::usedCount(UsageKind kind) const
+int UsedBlockCount(const BlockUsage &usage, BlockKind kind)
 {
-    const UsageArray &entries = (*this)[kind];
-    return int(std::count(entries.begin() + 1, entries.begin() + 1 + UsageBlockCount[size_t(kind)], true));
+    const BlockUsageArray &entries = usage[size_t(kind)];
+    return int(std::count(entries.begin() + 1, entries.begin() + 1 + BlockNumbers(kind), true));
 }
 
 bool LiveStates::value(LiveKind kind, int number) const
@@ -78,7 +76,7 @@ TVarPlc::TVarPlc()
 {
     // Every block is free; the drawn I and Q states start "on" so that the first paint after
     // start draws them afresh.
-    for (UsageArray &entries : PlcBlockUsage.kinds)
+    for (BlockUsageArray &entries : PlcBlockUsage)
         entries[0] = true;
     for (int n = 1; n <= 7; ++n)
         PlcShownContactState.set(LiveKind::I, n, true);
@@ -90,7 +88,7 @@ TVarPlc::TVarPlc()
 
 void TVarPlc::ClearBlockUsage()
 {
-    for (UsageArray &entries : PlcBlockUsage.kinds)
+    for (BlockUsageArray &entries : PlcBlockUsage)
         std::fill(entries.begin() + 1, entries.end(), false);
 }
 
@@ -109,23 +107,6 @@ void TVarPlc::DisposePlcRecentFiles()
 QString CutSymbol(const QString &text)
 {
     return text.left(SymbolMax);
-}
-
-QString CellSymbol(const PlcCell &cell)
-{
-    const int length = std::min<int>(cell[SymbolLengthByte], SymbolMax);
-    QByteArray bytes(length, Qt::Uninitialized);
-    for (int i = 0; i < length; ++i)
-        bytes[i] = char(cell[SymbolFirst + i]);
-    return FromWin1252(bytes);
-}
-
-void SetCellSymbol(PlcCell &cell, const QString &symbol)
-{
-    const QByteArray bytes = ToWin1252(CutSymbol(symbol)).left(SymbolMax);
-    cell[SymbolLengthByte] = uint8_t(bytes.size());
-    for (int i = 0; i < SymbolMax; ++i)
-        cell[SymbolFirst + i] = i < bytes.size() ? uint8_t(bytes[i]) : 0;
 }
 
 bool ReportFileError(int ioResult)

@@ -5,7 +5,10 @@
 // the file names and the modified and loading flags. It lives in one struct, VarPlc, so a
 // test starts afresh with `Plc::VarPlc = {};`.
 
+#include "FILEPLC.h"
+#include "PlcBlocks.h"
 #include "PlcElements.h"
+#include "PlcSymbols.h"
 
 #include <QString>
 #include <array>
@@ -13,30 +16,13 @@
 
 namespace Plc {
 
-inline constexpr int SymbolRows = 8;
-inline constexpr int SymbolEntries = 15;
-// [row 0-7][entry 1-15]; entry 0 is never used. Entries hold at most SymbolMax characters.
-using SymbolTable = std::array<std::array<QString, SymbolEntries + 1>, SymbolRows>;
-
-// Rows of the two tables (PlcContactSymbols: D I Q M T C G F; PlcOutputSymbols: Q M T C G F AS MD).
-inline constexpr int ContactRowD = 0;
-inline constexpr int OutputRowQ = 0;
-
-// One usage array per numbered block kind: entry n (1..block count) is set while block n sits
-// in an output cell; entry 0 is set while some block of the kind is still free.
-using UsageArray = std::array<bool, 16>;
-struct BlockUsage {
-    std::array<UsageArray, UsageKindCount> kinds{};
-
-    UsageArray &operator[](UsageKind kind) { return kinds[size_t(kind)]; }
-    const UsageArray &operator[](UsageKind kind) const { return kinds[size_t(kind)]; }
-    // Marks block `number` of the usage kind (an index into kinds); numbers outside 1..15 are
-    // ignored so that a damaged cell cannot write past the array.
-    void mark(int usageKind, int number, bool used);
-    bool isUsed(int usageKind, int number) const;
-    // Used blocks among 1..block count of the kind.
-    int usedCount(UsageKind kind) const;
-};
+// Block usage (PlcBlocks.h): marking by an output cell's code and number. Codes of coils and
+// other cells, and numbers outside 1-15, change nothing, so a damaged cell cannot write past
+// an array.
+void MarkBlock(BlockUsage &usage, uint8_t code, int number, bool used);
+bool BlockUsed(const BlockUsage &usage, BlockKind kind, int number);
+// Used blocks among 1..the kind's block count.
+int UsedBlockCount(const BlockUsage &usage, BlockKind kind);
 
 // Boolean states by element kind and number (1-based); a number outside the kind's array has
 // no state and reads as off.
@@ -58,7 +44,6 @@ inline constexpr int DialogOutputSide = 2;
 inline constexpr int NewBlockMark = -9999;
 
 inline constexpr int RecentFileCount = 4;
-inline constexpr int InfoLineCount = 20;
 
 struct TVarPlc {
     TVarPlc();
@@ -66,7 +51,7 @@ struct TVarPlc {
     PlcLadderCells PlcLadder;
     SymbolTable PlcContactSymbols, PlcOutputSymbols;
     SymbolTable PlcContactSymbolsSaved, PlcOutputSymbolsSaved;
-    BlockUsage PlcBlockUsage;
+    BlockUsage PlcBlockUsage{};
 
     // What the drive last reported, what the output column shows, what was last drawn.
     LiveStates PlcLiveState, PlcLiveCoilState, PlcShownContactState, PlcShownCoilState;
@@ -120,9 +105,6 @@ PlcLadderCells EmptyLadder();
 
 // The symbol as stored: its first SymbolMax characters.
 QString CutSymbol(const QString &text);
-// The cell's symbol (bytes 14-39, Windows-1252) and writing one, cut to SymbolMax.
-QString CellSymbol(const PlcCell &cell);
-void SetCellSymbol(PlcCell &cell, const QString &symbol);
 
 // When the I/O result code is not 0: shows "FILE ERROR!" and returns true.
 bool ReportFileError(int ioResult);

@@ -12,5 +12,5 @@ inline void PutPlcCell(int rung, int column, uint8_t code, int number = 0, const
     if (!symbol.isEmpty())
         Plc::SetCellSymbol(cell, symbol);
     if (column == Plc::OutputCell)
-        Plc::VarPlc.PlcBlockUsage.mark(Plc::UsageKindOf(code), number, true);
+        Plc::MarkBlock(Plc::VarPlc.PlcBlockUsage, code, number, true);
 }

@@ -279,7 +279,7 @@ TEST_F(PlcEditing, DeletingACellFreesOnlyOutputBlocksAndMarksTheProgram)
     grid.setCurrent(3, 3);
     grid.DeleteCell();
     EXPECT_EQ(code(3, 3), Empty);
-    EXPECT_TRUE(VarPlc.PlcBlockUsage.isUsed(int(UsageKind::T), 2)) << "a contact frees nothing";
+    EXPECT_TRUE(BlockUsed(VarPlc.PlcBlockUsage, BlockKind::Timer, 2)) << "a contact frees nothing";
     EXPECT_TRUE(VarPlc.PlcModified) << "a deletion is a change to save";
     EXPECT_EQ(grid.column(), 4);
 
@@ -288,7 +288,7 @@ TEST_F(PlcEditing, DeletingACellFreesOnlyOutputBlocksAndMarksTheProgram)
     grid.DeleteCell();
     EXPECT_EQ(code(3, 7), Empty);
     EXPECT_EQ(cell(3, 7).number(), 0);
-    EXPECT_FALSE(VarPlc.PlcBlockUsage.isUsed(int(UsageKind::T), 2));
+    EXPECT_FALSE(BlockUsed(VarPlc.PlcBlockUsage, BlockKind::Timer, 2));
     EXPECT_EQ(grid.picture(3, 7), Picture::None);
     EXPECT_TRUE(VarPlc.PlcModified);
 

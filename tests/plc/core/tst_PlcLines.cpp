@@ -177,7 +177,7 @@ TEST_F(PlcLines, EveryCase)
         const int r = c.rung, col = c.column;
         auto place = [&](int rung, int column, uint8_t value) {
             if (value != X && rung >= 1 && rung <= RungCount && column >= 1 && column <= 7)
-                put(rung, column, value, IsContactCode(value) || IsOutputCode(value) ? 1 : 0);
+                put(rung, column, value, IsContactElement(value) || IsOutputElement(value) ? 1 : 0);
         };
         place(r - 1, col, c.above);
         place(r, col + 1, c.right);
@@ -265,8 +265,8 @@ TEST_F(PlcLines, ArmAdditionsGiveTheShapeWithTheArmAdded)
     const Table tables[] = {{GainRightArm, ArmRight}, {GainLeftArm, ArmLeft}, {GainDownArm, ArmDown}, {GainUpArm, ArmUp}};
     for (const Table &t : tables) {
         for (const ArmAddition &addition : t.table) {
-            const ShapeKind *from = ShapeOf(addition.from);
-            const ShapeKind *to = ShapeOf(addition.to);
+            const ShapeElement *from = ShapeElementOf(addition.from);
+            const ShapeElement *to = ShapeElementOf(addition.to);
             ASSERT_TRUE(from && to);
             EXPECT_EQ(from->arms & t.arm, 0) << int(addition.from) << " lacks the arm";
             EXPECT_EQ(from->arms | t.arm, to->arms) << int(addition.from) << " -> " << int(addition.to);
@@ -278,7 +278,7 @@ TEST_F(PlcLines, ArmAdditionsGiveTheShapeWithTheArmAdded)
 TEST_F(PlcLines, CodeSetsAgreeWithTheShapesArms)
 {
     for (int code = 0; code < 256; ++code) {
-        const ShapeKind *shape = ShapeOf(uint8_t(code));
+        const ShapeElement *shape = ShapeElementOf(uint8_t(code));
         const bool down = shape && (shape->arms & ArmDown) && code != Shape::LineUp;
         const bool up = shape && (shape->arms & ArmUp) && code != Shape::LineDown;
         EXPECT_EQ(InReachesDown(uint8_t(code)), down) << code;

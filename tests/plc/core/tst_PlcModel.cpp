@@ -24,9 +24,9 @@ TEST_F(PlcModel, StartsWithEveryCellEmptyAndNoSymbols)
             EXPECT_TRUE(VarPlc.PlcOutputSymbols[row][e].isEmpty());
         }
     }
-    for (int k = 0; k < UsageKindCount; ++k) {
-        EXPECT_TRUE(VarPlc.PlcBlockUsage.kinds[k][0]) << "some block of every kind is free";
-        EXPECT_EQ(VarPlc.PlcBlockUsage.usedCount(UsageKind(k)), 0);
+    for (int k = 0; k < BlockKindCount; ++k) {
+        EXPECT_TRUE(VarPlc.PlcBlockUsage[size_t(k)][0]) << "some block of every kind is free";
+        EXPECT_EQ(UsedBlockCount(VarPlc.PlcBlockUsage, BlockKind(k)), 0);
     }
     EXPECT_EQ(VarPlc.PlcLastNumber, (std::array<int, 9>{1, 1, 1, 1, 1, 1, 1, 1, 1}));
     EXPECT_FALSE(VarPlc.PlcModified);
@@ -79,34 +79,34 @@ TEST_F(PlcModel, ClearSymbolsAndUsageEmptiesEverythingButTheFreeFlags)
         VarPlc.PlcContactSymbols[row][1] = QStringLiteral("c");
         VarPlc.PlcOutputSymbols[row][4] = QStringLiteral("o");
     }
-    for (int k = 0; k < UsageKindCount; ++k) {
-        VarPlc.PlcBlockUsage.mark(k, 1, true);
-        VarPlc.PlcBlockUsage.mark(k, 4, true);
+    for (int k = 0; k < BlockKindCount; ++k) {
+        MarkBlock(VarPlc.PlcBlockUsage, BlockCode(BlockKind(k)), 1, true);
+        MarkBlock(VarPlc.PlcBlockUsage, BlockCode(BlockKind(k)), 4, true);
     }
-    VarPlc.PlcBlockUsage[UsageKind::T][0] = false;
+    VarPlc.PlcBlockUsage[size_t(BlockKind::Timer)][0] = false;
     VarPlc.ClearSymbolsAndUsage();
     for (int row = 0; row < SymbolRows; ++row) {
         EXPECT_TRUE(VarPlc.PlcContactSymbols[row][1].isEmpty());
         EXPECT_TRUE(VarPlc.PlcOutputSymbols[row][4].isEmpty()) << "row " << row << " (AS and MD included)";
     }
-    for (int k = 0; k < UsageKindCount; ++k)
-        EXPECT_EQ(VarPlc.PlcBlockUsage.usedCount(UsageKind(k)), 0);
-    EXPECT_FALSE(VarPlc.PlcBlockUsage[UsageKind::T][0]);
-    EXPECT_TRUE(VarPlc.PlcBlockUsage[UsageKind::C][0]);
+    for (int k = 0; k < BlockKindCount; ++k)
+        EXPECT_EQ(UsedBlockCount(VarPlc.PlcBlockUsage, BlockKind(k)), 0);
+    EXPECT_FALSE(VarPlc.PlcBlockUsage[size_t(BlockKind::Timer)][0]);
+    EXPECT_TRUE(VarPlc.PlcBlockUsage[size_t(BlockKind::Counter)][0]);
 }
 
 TEST_F(PlcModel, UsageCountsEachKindInItsOwnArray)
 {
     for (int n = 1; n <= 4; ++n)
-        VarPlc.PlcBlockUsage.mark(int(UsageKind::MD), n, true);
-    VarPlc.PlcBlockUsage.mark(int(UsageKind::T), 3, true);
-    VarPlc.PlcBlockUsage.mark(int(UsageKind::T), 99, true); // ignored: no such block
-    VarPlc.PlcBlockUsage.mark(NoUsage, 1, true);            // ignored: coils keep no usage
-    EXPECT_EQ(VarPlc.PlcBlockUsage.usedCount(UsageKind::MD), 4);
-    EXPECT_EQ(VarPlc.PlcBlockUsage.usedCount(UsageKind::AS), 0);
-    EXPECT_EQ(VarPlc.PlcBlockUsage.usedCount(UsageKind::T), 1);
-    EXPECT_TRUE(VarPlc.PlcBlockUsage.isUsed(int(UsageKind::T), 3));
-    EXPECT_FALSE(VarPlc.PlcBlockUsage.isUsed(int(UsageKind::T), 99));
+        MarkBlock(VarPlc.PlcBlockUsage, Output::MultiplyDivide, n, true);
+    MarkBlock(VarPlc.PlcBlockUsage, Output::Timer, 3, true);
+    MarkBlock(VarPlc.PlcBlockUsage, Output::Timer, 99, true); // ignored: no such block
+    MarkBlock(VarPlc.PlcBlockUsage, 0x40, 1, true);           // ignored: coils keep no usage
+    EXPECT_EQ(UsedBlockCount(VarPlc.PlcBlockUsage, BlockKind::MultiplyDivide), 4);
+    EXPECT_EQ(UsedBlockCount(VarPlc.PlcBlockUsage, BlockKind::AddSubtract), 0);
+    EXPECT_EQ(UsedBlockCount(VarPlc.PlcBlockUsage, BlockKind::Timer), 1);
+    EXPECT_TRUE(BlockUsed(VarPlc.PlcBlockUsage, BlockKind::Timer, 3));
+    EXPECT_FALSE(BlockUsed(VarPlc.PlcBlockUsage, BlockKind::Timer, 99));
 }
 
 TEST_F(PlcModel, ReportFileErrorShowsOneMessageForAFailure)
@@ -162,20 +162,20 @@ TEST(PlcElementTables, EveryCodeBelongsToOneKindOfItsSide)
     // Contacts: the high nibble is the kind, bit 7 closes it; D has two codes of its own.
     int contactCodes = 0, outputCodes = 0, shapeCodes = 0;
     for (int code = 0; code < 256; ++code) {
-        const ContactKind *contact = ContactKindOf(uint8_t(code));
+        const ContactElement *contact = ContactElementOf(uint8_t(code));
         if (contact) {
             ++contactCodes;
             EXPECT_TRUE(code == contact->codeOpen || code == contact->codeClosed);
             EXPECT_EQ(IsClosedContact(uint8_t(code)), code == contact->codeClosed);
         }
-        if (OutputKindOf(uint8_t(code))) {
+        if (OutputElementOf(uint8_t(code))) {
             ++outputCodes;
             EXPECT_EQ(code % 16, 0) << code;
             EXPECT_LE(code, 0xD0);
         }
-        if (ShapeOf(uint8_t(code))) {
+        if (ShapeElementOf(uint8_t(code))) {
             ++shapeCodes;
-            EXPECT_FALSE(IsOutputCode(uint8_t(code))) << "a shape code never reads as an output " << code;
+            EXPECT_FALSE(IsOutputElement(uint8_t(code))) << "a shape code never reads as an output " << code;
         }
     }
     EXPECT_EQ(contactCodes, 16);
@@ -183,21 +183,18 @@ TEST(PlcElementTables, EveryCodeBelongsToOneKindOfItsSide)
     EXPECT_EQ(shapeCodes, 13);
     // Symbol rows are a permutation on both sides.
     std::array<int, 8> contactRows{}, outputRows{};
-    for (const ContactKind &kind : ContactKinds)
+    for (const ContactElement &kind : ContactElements)
         ++contactRows[kind.symbolRow];
-    for (const OutputKind &kind : OutputKinds)
+    for (const OutputElement &kind : OutputElements)
         ++outputRows[kind.symbolRow];
     EXPECT_EQ(contactRows, (std::array<int, 8>{1, 1, 1, 1, 1, 1, 1, 1}));
     EXPECT_EQ(outputRows, (std::array<int, 8>{1, 1, 1, 1, 1, 1, 1, 1}));
     // Usage kinds of the blocks, and their counts.
-    EXPECT_EQ(UsageKindOf(0x20), int(UsageKind::T));
-    EXPECT_EQ(UsageKindOf(0x60), int(UsageKind::C));
-    EXPECT_EQ(UsageKindOf(0xA0), int(UsageKind::G));
-    EXPECT_EQ(UsageKindOf(0x30), int(UsageKind::F));
-    EXPECT_EQ(UsageKindOf(0x70), int(UsageKind::AS));
-    EXPECT_EQ(UsageKindOf(0xB0), int(UsageKind::MD));
-    EXPECT_EQ(UsageKindOf(0x40), NoUsage);
-    EXPECT_EQ(UsageKindOf(Empty), NoUsage);
+    // Every output element's page is its kind's, and the block codes agree with the blocks'.
+    for (size_t i = 0; i < OutputElements.size(); ++i) {
+        EXPECT_EQ(size_t(OutputElements[i].kind), i);
+        EXPECT_EQ(OutputKindOfCode(OutputElements[i].code), OutputElements[i].kind);
+    }
 }
 
 TEST(PlcElementTables, OrdinaryPictures)

@@ -1,7 +1,7 @@
 // The symbol panels, the usage display and the page buttons beside the grid.
 
 #include "PlcCoreFixture.h"
-#include "PlcSymbols.h"
+#include "PlcSymbolPanels.h"
 
 using namespace Plc;
 
@@ -73,10 +73,10 @@ TEST_F(PlcPanels, TheDifferentialSymbolGoesToRow0AndBothForms)
 TEST_F(PlcPanels, UsageDisplay)
 {
     for (int n = 1; n <= 8; ++n)
-        VarPlc.PlcBlockUsage.mark(int(UsageKind::T), n, true);
+        MarkBlock(VarPlc.PlcBlockUsage, Output::Timer, n, true);
     for (int n = 1; n <= 4; ++n)
-        VarPlc.PlcBlockUsage.mark(int(UsageKind::MD), n, true);
-    VarPlc.PlcBlockUsage.mark(int(UsageKind::C), 2, true);
+        MarkBlock(VarPlc.PlcBlockUsage, Output::MultiplyDivide, n, true);
+    MarkBlock(VarPlc.PlcBlockUsage, Output::Counter, 2, true);
 
     const auto available = UsageDisplays(VarPlc.PlcBlockUsage, true);
     EXPECT_EQ(available[0].caption, QStringLiteral("Timers:"));

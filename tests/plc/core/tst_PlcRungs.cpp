@@ -46,7 +46,7 @@ TEST_F(PlcRungs, InsertingAtRung1DropsTheLastRungsTimerAfterAsking)
     grid.InsertRung(1);
     EXPECT_EQ(messages.texts(), QStringList{QStringLiteral("Inserting a new rung here will automatically remove the "
                                                            "contents of the last rung, continue?")});
-    EXPECT_FALSE(VarPlc.PlcBlockUsage.isUsed(int(UsageKind::T), 3)) << "T3 fell off the end and is free";
+    EXPECT_FALSE(BlockUsed(VarPlc.PlcBlockUsage, BlockKind::Timer, 3)) << "T3 fell off the end and is free";
     for (int c = 1; c <= 7; ++c)
         EXPECT_EQ(code(1, c), Empty) << c;
     for (int r = 2; r <= 80; ++r)
@@ -55,7 +55,7 @@ TEST_F(PlcRungs, InsertingAtRung1DropsTheLastRungsTimerAfterAsking)
     EXPECT_EQ(cell(41, 7).number(), 6);
     EXPECT_EQ(cell(41, 7)[5], 0x42);
     EXPECT_EQ(CellSymbol(cell(41, 7)), QStringLiteral("Level high"));
-    EXPECT_TRUE(VarPlc.PlcBlockUsage.isUsed(int(UsageKind::G), 6)) << "a moved block stays used";
+    EXPECT_TRUE(BlockUsed(VarPlc.PlcBlockUsage, BlockKind::Compare, 6)) << "a moved block stays used";
     EXPECT_EQ(grid.picture(41, 7), Picture::CompareInactive);
     EXPECT_EQ(grid.picture(40, 7), Picture::None);
     EXPECT_EQ(grid.row(), 1);
@@ -99,7 +99,7 @@ TEST_F(PlcRungs, DeletingARungMovesTheRestUpAndEmptiesTheLast)
     for (int c = 1; c <= 7; ++c)
         EXPECT_EQ(code(80, c), Empty);
     EXPECT_EQ(code(5, 7), 0x60);
-    EXPECT_TRUE(VarPlc.PlcBlockUsage.isUsed(int(UsageKind::C), 2));
+    EXPECT_TRUE(BlockUsed(VarPlc.PlcBlockUsage, BlockKind::Counter, 2));
     EXPECT_EQ(grid.row(), 4);
     EXPECT_EQ(grid.column(), 1);
 
@@ -136,7 +136,7 @@ TEST_F(PlcRungs, DeletingARungAsksWhenItIsNotEmpty)
         grid.DeleteRung(7);
         EXPECT_EQ(!messages.texts().isEmpty(), c.asked) << c.what;
         EXPECT_EQ(cell(7, 1).number() == 4, c.deleted) << c.what;
-        EXPECT_EQ(!VarPlc.PlcBlockUsage.isUsed(int(UsageKind::C), 2), c.counterFree || c.output != 0x60) << c.what;
+        EXPECT_EQ(!BlockUsed(VarPlc.PlcBlockUsage, BlockKind::Counter, 2), c.counterFree || c.output != 0x60) << c.what;
     }
 }
 
@@ -151,7 +151,7 @@ TEST_F(PlcRungs, ClearingARungFreesItsBlockAndMarksTheProgram)
     EXPECT_TRUE(grid.rungIsEmpty(12));
     for (int c = 1; c <= 7; ++c)
         EXPECT_EQ(grid.picture(12, c), Picture::None);
-    EXPECT_FALSE(VarPlc.PlcBlockUsage.isUsed(int(UsageKind::AS), 3));
+    EXPECT_FALSE(BlockUsed(VarPlc.PlcBlockUsage, BlockKind::AddSubtract, 3));
     EXPECT_TRUE(VarPlc.PlcModified);
 
     VarPlc.PlcModified = false;
