@@ -102,10 +102,9 @@ TEST_F(PlcScreenshots, EveryElementKind)
     VarPlc.PlcLiveState.set(LiveKind::Q, 1, true);
     VarPlc.PlcLiveCoilState.set(LiveKind::Q, 1, true);
     form.grid().PaintLiveStates(true);
-    form.grid().setCurrent(1, 3);
     form.ShowFunctionUsage();
     form.PLCGRID->gridModel()->refresh();
-    form.PLCGRID->showCursor();
+    select(1, 3);
     form.PLCGRID->scrollToTop();
     save(form, QStringLiteral("plc-elements"));
     form.PLCGRID->scrollTo(form.PLCGRID->model()->index(13, 7));
