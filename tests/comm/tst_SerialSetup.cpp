@@ -336,6 +336,9 @@ class SerialSetupLink : public CommTest, public ::testing::WithParamInterface<Tr
 TEST_P(SerialSetupLink, AcceptOpensTheLinkAndRelabelsBothOnlineButtons)
 {
     StartDrive(GetParam());
+    TOnlineButtonState editorButton;
+    const TOnlineButtonSetter previous =
+        SetPlcEditorOnlineButtonSetter([&](const TOnlineButtonState &state) { editorButton = state; });
     setup->show();
     ChooseLink(30);
     setup->Address->setText("1");
@@ -345,21 +348,17 @@ TEST_P(SerialSetupLink, AcceptOpensTheLinkAndRelabelsBothOnlineButtons)
     EXPECT_FALSE(setup->isVisible());
     const TOnlineButtonState online{"&ONLINE", "Click here to go Offline!", 50};
     EXPECT_EQ(mainButton, online);
-    EXPECT_EQ(PlcEditorOnlineButton, online);
+    EXPECT_EQ(editorButton, online);
     EXPECT_GE(statusBarUpdates, 1);
     const QString interfaceLine = GetParam() == Transport::RtuSerial ? "Communication ONLINE, RS485 "
                                                                      : "Communication ONLINE, Ethernet ";
     EXPECT_TRUE(activity.contains(interfaceLine)) << activity.join('|').toStdString();
 
-    TOnlineButtonState editorButton;
-    const TOnlineButtonSetter previous =
-        SetPlcEditorOnlineButtonSetter([&](const TOnlineButtonState &state) { editorButton = state; });
     setup->Close_Communications();
     SetPlcEditorOnlineButtonSetter(previous);
     const TOnlineButtonState offline{"&OFFLINE", "Click here to go Online!", 49};
     EXPECT_FALSE(DriveOnline);
     EXPECT_EQ(mainButton, offline);
-    EXPECT_EQ(PlcEditorOnlineButton, offline);
     EXPECT_EQ(editorButton, offline);
     EXPECT_EQ(activity.last(), "Communication OFFLINE");
 }

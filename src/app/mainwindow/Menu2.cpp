@@ -523,6 +523,12 @@ void TMainForm::Visualprogramming1Click()
     TerminalConnections->exec();
 }
 
+void TMainForm::btnPLCClick()
+{
+    if (const TPlcEditorHooks &editor = PlcEditorHooks(); editor.showModal)
+        editor.showModal();
+}
+
 void TMainForm::offerNetworkScan()
 {
     if (!NetworkScanned

@@ -149,6 +149,8 @@ public:
     // "Search": the search prompt, then the overview filtered by the text.
     void SearchClick();
     void Visualprogramming1Click();
+    // "PLC Editor" (and the welcome page's PLC picture): the PLC editor, modally.
+    void btnPLCClick();
     void ShowBackstage(bool show);
     bool isBackstageShown() const;
 

@@ -3,6 +3,7 @@
 #include "Menu2.h"
 #include "BackstageFiles.h"
 #include "MainCommands.h"
+#include "PlcServices.h"
 #include "PrmOverview.h"
 
 #include "LoadScr.h"
@@ -83,16 +84,7 @@ bool SetRibbonItemText(QAction *item, const QString &text, bool hintOnly)
 QAction *TMainForm::addCommand(const QString &caption, int icon, const QString &hint,
                                std::function<void()> handler, const QKeySequence &shortcut)
 {
-    auto *action = new QAction(K730Icon(TK730Icon(icon)), caption, this);
-    action->setToolTip(hint.isEmpty() ? RibbonCaption(caption) : hint);
-    if (!shortcut.isEmpty())
-        action->setShortcut(shortcut);
-    if (handler)
-        connect(action, &QAction::triggered, this, [handler = std::move(handler)] { handler(); });
-    else
-        action->setEnabled(false); // its screen is not part of the program yet
-    // Shortcuts work whichever tab is shown.
-    addAction(action);
+    QAction *action = NewRibbonCommand(this, K730Icon(TK730Icon(icon)), caption, hint, std::move(handler), shortcut);
     m_commands.append(action);
     return action;
 }
@@ -245,8 +237,13 @@ void TMainForm::BuildRibbon()
     // PLC
     TRibbonTab *plc = RibbonMenu->addTab(QStringLiteral("PLC"));
     TRibbonGroup *plcGroup = plc->addGroup(QStringLiteral("PLC"));
-    plcGroup->addLargeButton(addCommand(QStringLiteral("Open PLC Project"), int(I::OpenPlc), {}));
-    plcGroup->addLargeButton(addCommand(QStringLiteral("PLC Editor"), int(I::PlcEditor), {}));
+    // The PLC commands wait for the editor, which its own library installs.
+    auto plcEditor = [](const TMainFormServices &) { return bool(PlcEditorHooks().showModal); };
+    plcGroup->addLargeButton(pending(addCommand(QStringLiteral("Open PLC Project"), int(I::OpenPlc), {},
+                                                [this] { m_driveCommands->dxBarLargeButton8Click(); }),
+                                     plcEditor));
+    plcGroup->addLargeButton(
+        pending(addCommand(QStringLiteral("PLC Editor"), int(I::PlcEditor), {}, [this] { btnPLCClick(); }), plcEditor));
     addActiveView(plc);
 
     // HELP

@@ -1,10 +1,15 @@
 #pragma once
-// PLC core tests: the English number style ("." and ",") and a day-first short date unless a
-// test picks another, restored afterwards; builders for cells and ladders.
+// PLC core tests: a fresh program model, questions answered from a queue, the English number
+// style ("." and ",") and a day-first short date unless a test picks another, restored
+// afterwards; builders for cells and ladders.
 
+#include "Messages.h"
 #include "PlcCell.h"
+#include "PlcGrid.h"
 #include "PlcSymbols.h"
+#include "PlcTestCells.h"
 #include "VarDrive.h"
+#include "VarPlc.h"
 
 #include <gtest/gtest.h>
 
@@ -16,6 +21,7 @@ class PlcCoreTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
+        Plc::VarPlc = {};
         m_locale = LocalFormatSettings;
         m_decimal = LocalDecimalSeparator;
         m_thousand = LocalThousandSeparator;
@@ -28,6 +34,7 @@ protected:
     {
         LocalFormatSettings = m_locale;
         ApplyNumberFormat(m_decimal, m_thousand, m_date, m_time);
+        Plc::VarPlc = {};
     }
 
     // Code, number, then data bytes 2, 3, ... as given (the rest 0).
@@ -44,19 +51,21 @@ protected:
         return cell;
     }
     // Every cell of columns 0..7 empty (code 255), as the editor starts.
-    static Plc::PlcLadderCells EmptyLadder()
-    {
-        Plc::PlcLadderCells ladder{};
-        for (Plc::PlcRung &rung : ladder) {
-            for (Plc::PlcCell &cell : rung)
-                cell[0] = Plc::Empty;
-        }
-        return ladder;
-    }
+    static Plc::PlcLadderCells EmptyLadder() { return Plc::EmptyLadder(); }
     static Plc::PlcCell &At(Plc::PlcLadderCells &ladder, int rung, int column)
     {
         return ladder[size_t(rung - 1)][size_t(column)];
     }
+
+    // The cells of the editor's program (Plc::VarPlc).
+    static Plc::PlcCell &cell(int rung, int column) { return Plc::VarPlc.cell(rung, column); }
+    static uint8_t code(int rung, int column) { return Plc::VarPlc.cell(rung, column).code(); }
+    static void put(int rung, int column, uint8_t code, int number = 0, const QString &symbol = {})
+    {
+        PutPlcCell(rung, column, code, number, symbol);
+    }
+
+    ScopedMessageAnswerer messages;
 
 private:
     QLocale m_locale;
