@@ -428,7 +428,7 @@ TEST_F(PlcOutputDialog, EveryKindStoresBackWhatItLoaded)
     operation.number = 7;
     operation.ref1Source = FrequencySource::Keypad;
     operation.ref2 = 5000;
-    operation.frequencySelect = {13, 7};
+    operation.frequencySelect = {14, 7};
     operation.direction = {9, 3};
     operation.accel = 55;
     operation.decel = 60000;
@@ -459,7 +459,27 @@ TEST_F(PlcOutputDialog, EveryKindStoresBackWhatItLoaded)
         EXPECT_EQ(Hex(cell(rung, OutputCell), 0, DataLast), Hex(before, 0, DataLast));
         EXPECT_EQ(VarPlc.PlcOutputKindStored, rung);
     }
+    EXPECT_EQ(cell(6, OutputCell)[4], 0xD6) << "F NC 7: code + number - 1, as every contact selector";
     EXPECT_TRUE(answers.texts().isEmpty());
+}
+
+TEST_F(PlcOutputDialog, ABlockStoredOverAnotherLeavesNoStaleBytes)
+{
+    put(5, OutputCell, Output::AddSubtract, 3);
+    for (int i = DataFirst; i <= DataLast; ++i)
+        cell(5, OutputCell)[i] = 0xEE;
+    Show();
+    insert(5, 2, [](TPLCEDITFORM2 &dialog) {
+        choose(dialog.TimerSelect, 1);
+        choose(dialog.TimerMode, 0);
+        dialog.TIMER_ON_PRESET_VALUE->setText(QStringLiteral("2.5"));
+        dialog.F3OK->click();
+    });
+    // Mode 1, ON and OFF 0.1 s, ON 25, OFF 0; byte 12 keeps the other timers' bits.
+    EXPECT_EQ(Hex(cell(5, OutputCell), 0, DataLast),
+              QStringLiteral("20 02 51 00 00 19 00 00 00 00 00 00 EC 00"));
+    EXPECT_FALSE(BlockUsed(VarPlc.PlcBlockUsage, BlockKind::AddSubtract, 3));
+    EXPECT_TRUE(BlockUsed(VarPlc.PlcBlockUsage, BlockKind::Timer, 2));
 }
 
 TEST_F(PlcOutputDialog, PagesFollowTheirModesSourcesAndContacts)
