@@ -30,24 +30,24 @@ void TAngularGauge::paintEvent(QPaintEvent *)
     painter.setPen(QPen(QColor(80, 80, 80), 1));
     painter.setBrush(bezel);
     painter.drawEllipse(c, outer, outer);
-    const qreal face = outer * 0.92;
+    const qreal face = outer * 0.93;
     painter.setBrush(QColor(250, 250, 248));
     painter.setPen(Qt::NoPen);
     painter.drawEllipse(c, face, face);
 
-    const qreal rScale = face * 0.9;
+    const qreal rScale = face * 0.88;
     auto polar = [&](double fraction, qreal radius) {
         const double a = qDegreesToRadians(angleAt(fraction));
         return QPointF(c.x() + radius * std::cos(a), c.y() - radius * std::sin(a));
     };
     const double min = minimum(), max = maximum();
 
-    // Sections as a band just inside the scale line.
-    const qreal bandWidth = qMax<qreal>(3, face * 0.07);
+    // Sections as a band just outside the scale line, so the ticks stay on the plain face.
+    const qreal bandWidth = qMax<qreal>(2, face * 0.06);
     for (const TScaleBand &band : InstrumentScale::bands(sections(), min, max)) {
         const double f0 = InstrumentScale::fraction(band.from, min, max);
         const double f1 = InstrumentScale::fraction(band.to, min, max);
-        const qreal r = rScale - bandWidth / 2;
+        const qreal r = rScale + bandWidth / 2;
         painter.setPen(QPen(isEnabled() ? band.color : band.color.lighter(150), bandWidth, Qt::SolidLine, Qt::FlatCap));
         painter.setBrush(Qt::NoBrush);
         painter.drawArc(QRectF(c.x() - r, c.y() - r, 2 * r, 2 * r), int(angleAt(f0) * 16),
@@ -93,14 +93,19 @@ void TAngularGauge::paintEvent(QPaintEvent *)
     unitFont.setPixelSize(qMax(7, int(face * 0.13)));
     painter.setFont(unitFont);
     painter.setPen(QColor(60, 60, 60));
-    const QRectF unitBox(c.x() - face * 0.6, c.y() - face * 0.45, face * 1.2, face * 0.22);
+    const QRectF unitBox(c.x() - face * 0.36, c.y() - face * 0.4, face * 0.72, face * 0.2);
     painter.drawText(unitBox, Qt::AlignCenter, QFontMetricsF(unitFont).elidedText(unitText(), Qt::ElideRight, unitBox.width()));
+    // The value in the opening at the bottom of the scale, smaller when it would not fit.
     QFont valueFont = this->font();
-    valueFont.setPixelSize(qMax(8, int(face * 0.17)));
     valueFont.setBold(true);
+    const QRectF valueBox(c.x() - face * 0.4, c.y() + face * 0.5, face * 0.8, face * 0.28);
+    int pixels = qMax(8, int(face * 0.19));
+    valueFont.setPixelSize(pixels);
+    while (pixels > 6 && QFontMetricsF(valueFont).horizontalAdvance(valueText()) > valueBox.width()) {
+        valueFont.setPixelSize(--pixels);
+    }
     painter.setFont(valueFont);
     painter.setPen(isEnabled() ? QColor(20, 20, 20) : QColor(150, 150, 150));
-    const QRectF valueBox(c.x() - face * 0.6, c.y() + face * 0.32, face * 1.2, face * 0.3);
     painter.drawText(valueBox, Qt::AlignCenter, valueText());
 
     // Needles: the maximum marker under the value needle.
