@@ -476,11 +476,29 @@ void TStripChart::drawChannel(QPainter &painter, const TChartScale &s, int chann
     }
     if (points.isEmpty())
         return;
-    painter.setPen(QPen(c.color, c.lineWidth, Qt::SolidLine, Qt::FlatCap, Qt::BevelJoin));
-    if (points.size() == 1)
-        painter.drawPoint(points.first());
-    else
-        painter.drawPolyline(points.constData(), int(points.size()));
+    // One bar per pixel column, as wide as the line and the column's extent high: the same
+    // pixels as an aliased line of that width, at a cost set by the plot's width.
+    const QVector<TColumnSpan> spans = PolylineColumnSpans(points, s.plot.left(), columns);
+    const int w = c.lineWidth, ahead = (w - 1) / 2, below = w / 2;
+    const int left = int(s.plot.left());
+    QVector<QRect> bars;
+    bars.reserve(columns);
+    for (int k = 0; k < columns; ++k) {
+        const TColumnSpan &span = spans[k];
+        if (span.isEmpty())
+            continue;
+        // Neighbours with the same extent join one bar (a flat line is one fill).
+        int run = 1;
+        while (k + run < columns && spans[k + run] == span)
+            ++run;
+        const int top = int(std::lround(span.top)) - ahead, bottom = int(std::lround(span.bottom)) + below;
+        bars.append(QRect(left + k - ahead, top, run + w - 1, bottom - top + 1));
+        k += run - 1;
+    }
+    // One call for all bars spares the painter's set-up per fill.
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(c.color);
+    painter.drawRects(bars.constData(), int(bars.size()));
 }
 
 void TStripChart::render(QPainter &painter, const QRect &target) const
@@ -596,6 +614,7 @@ void TStripChart::render(QPainter &painter, const QRect &target) const
             const QRectF box(bx, plot.top() + 2 + cursor * (h + 2), w, h);
             painter.fillRect(box, QColor(255, 255, 225));
             painter.setPen(m_cursorColor);
+            painter.setBrush(Qt::NoBrush);
             painter.drawRect(box.adjusted(0, 0, -1, -1));
             painter.drawText(box, Qt::AlignCenter, text);
         }

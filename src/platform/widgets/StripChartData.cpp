@@ -302,6 +302,42 @@ void TChartScale::pan(double dx, double dy)
     }
 }
 
+QVector<TColumnSpan> PolylineColumnSpans(const QVector<QPointF> &points, double left, int columns)
+{
+    QVector<TColumnSpan> spans(std::max(0, columns));
+    auto cover = [&](int column, double y0, double y1) {
+        TColumnSpan &span = spans[column];
+        const double top = std::min(y0, y1), bottom = std::max(y0, y1);
+        if (span.isEmpty()) {
+            span.top = top;
+            span.bottom = bottom;
+        } else {
+            span.top = std::min(span.top, top);
+            span.bottom = std::max(span.bottom, bottom);
+        }
+    };
+    auto columnOf = [&](double x) { return int(std::floor(x - left)); };
+    for (qsizetype i = 0; i < points.size(); ++i) {
+        QPointF a = points[i], b = i + 1 < points.size() ? points[i + 1] : points[i];
+        if (i + 1 == points.size() && points.size() > 1)
+            break;
+        if (b.x() < a.x())
+            std::swap(a, b);
+        const int first = std::max(0, columnOf(a.x())), last = std::min(columns - 1, columnOf(b.x()));
+        if (a.x() == b.x()) {
+            if (first == last)
+                cover(first, a.y(), b.y());
+            continue;
+        }
+        const double slope = (b.y() - a.y()) / (b.x() - a.x());
+        for (int k = first; k <= last; ++k) {
+            const double x0 = std::max(a.x(), left + k), x1 = std::min(b.x(), left + k + 1);
+            cover(k, a.y() + (x0 - a.x()) * slope, a.y() + (x1 - a.x()) * slope);
+        }
+    }
+    return spans;
+}
+
 int HitCursor(const QVector<double> &cursorPixels, double mouseX, double tolerance)
 {
     int best = -1;

@@ -106,6 +106,17 @@ struct TChartScale {
     void pan(double dx, double dy);
 };
 
+// The vertical extent a polyline covers in each pixel column: column k spans the pixels
+// left + k <= x < left + k + 1. Drawing each column's extent as one bar of the line width is a
+// wide line of square pen, at the cost of one fill per column however many points there are.
+struct TColumnSpan {
+    double top = 1;
+    double bottom = 0; // empty while top > bottom
+    bool isEmpty() const { return top > bottom; }
+    friend bool operator==(const TColumnSpan &, const TColumnSpan &) = default;
+};
+QVector<TColumnSpan> PolylineColumnSpans(const QVector<QPointF> &points, double left, int columns);
+
 // The cursor whose line lies nearest to mouseX within tolerance pixels; -1 when none does.
 // A cursor at a pixel that is not a number is not shown.
 int HitCursor(const QVector<double> &cursorPixels, double mouseX, double tolerance);

@@ -241,6 +241,36 @@ TEST(ChartScale, ZoomAndPan)
     EXPECT_DOUBLE_EQ(p.yMax, 90);
 }
 
+TEST(ChartScale, PolylineColumnSpans)
+{
+    auto span = [](double top, double bottom) { return TColumnSpan{top, bottom}; };
+    const TColumnSpan none;
+    const struct {
+        const char *name;
+        QVector<QPointF> points;
+        QVector<TColumnSpan> spans;
+    } cases[] = {
+        {"a point", {{1.5, 7}}, {none, span(7, 7), none}},
+        {"a column's extent", {{0.5, 3}, {0.5, 9}, {0.5, 5}}, {span(3, 9), none, none}},
+        {"a flat line", {{0.5, 4}, {2.5, 4}}, {span(4, 4), span(4, 4), span(4, 4)}},
+        {"a slope shared by the columns it crosses", {{0.5, 0}, {2.5, 8}}, {span(0, 2), span(2, 6), span(6, 8)}},
+        {"from far left, cut at the plot", {{-99.5, 0}, {0.5, 100}}, {span(99.5, 100), none, none}},
+        {"drawn backwards", {{2.5, 8}, {0.5, 0}}, {span(0, 2), span(2, 6), span(6, 8)}},
+        {"off the plot", {{5.5, 1}, {9.5, 1}}, {none, none, none}},
+    };
+    for (const auto &c : cases) {
+        const QVector<TColumnSpan> spans = PolylineColumnSpans(c.points, 0, 3);
+        ASSERT_EQ(spans.size(), c.spans.size()) << c.name;
+        for (int k = 0; k < spans.size(); ++k) {
+            EXPECT_EQ(spans[k].isEmpty(), c.spans[k].isEmpty()) << c.name << " column " << k;
+            if (!spans[k].isEmpty() && !c.spans[k].isEmpty()) {
+                EXPECT_NEAR(spans[k].top, c.spans[k].top, 1e-9) << c.name << " column " << k;
+                EXPECT_NEAR(spans[k].bottom, c.spans[k].bottom, 1e-9) << c.name << " column " << k;
+            }
+        }
+    }
+}
+
 TEST(ChartScale, CursorHits)
 {
     const struct {
