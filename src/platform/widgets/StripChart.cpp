@@ -678,7 +678,7 @@ void TStripChart::copyToClipboard() const
         clipboard->setImage(toImage());
 }
 
-bool TStripChart::saveImage(const QString &fileName, QString *error) const
+bool TStripChart::saveImage(const QString &fileName, QString *error, const QSize &size) const
 {
     auto fail = [&](const QString &text) {
         if (error)
@@ -688,7 +688,7 @@ bool TStripChart::saveImage(const QString &fileName, QString *error) const
     QByteArray bytes;
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::WriteOnly);
-    if (!toImage().save(&buffer, "PNG"))
+    if (!toImage(size).save(&buffer, "PNG"))
         return fail(QStringLiteral("The picture could not be encoded."));
     QSaveFile file(fileName);
     if (!file.open(QIODevice::WriteOnly))

@@ -142,9 +142,9 @@ public:
     // The chart as it looks at size (the widget's size when empty).
     QImage toImage(const QSize &size = QSize()) const;
     void copyToClipboard() const;
-    // Writes a PNG through a temporary file; false and *error set when it fails, the file
-    // that was there is then unchanged.
-    bool saveImage(const QString &fileName, QString *error = nullptr) const;
+    // Writes the picture at size (the widget's when empty) as a PNG through a temporary file;
+    // false and *error set when it fails, the file that was there is then unchanged.
+    bool saveImage(const QString &fileName, QString *error = nullptr, const QSize &size = QSize()) const;
 
     // The plot area and ranges for a chart drawn in rect.
     TChartScale scale(const QRect &rect) const;

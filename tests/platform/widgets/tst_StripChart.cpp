@@ -482,6 +482,9 @@ TEST_F(StripChartWidget, PictureAndPngFile)
     ASSERT_TRUE(chart.saveImage(path, &error)) << error.toStdString();
     QImage loaded(path);
     EXPECT_EQ(loaded.size(), chart.size());
+    // The report's picture has a size of its own.
+    ASSERT_TRUE(chart.saveImage(path, &error, QSize(750, 275))) << error.toStdString();
+    EXPECT_EQ(QImage(path).size(), QSize(750, 275));
     EXPECT_FALSE(chart.saveImage(folder.filePath(QStringLiteral("missing/chart.png")), &error));
     EXPECT_TRUE(error.contains(QStringLiteral("chart.png"))) << error.toStdString();
 }
