@@ -42,8 +42,9 @@ void fill(TStripChart &chart, int channels, int points)
     chart.resize(PictureSize);
 }
 
-// What a chart without the column reduction does: every point through the painter.
-void drawPolylines(const TStripChart &chart, QImage &image)
+// What a chart without the column reduction does: every point through the painter, with
+// the channels' pens or (thinPen) the painter's fast one-pixel pen.
+void drawPolylines(const TStripChart &chart, QImage &image, bool thinPen = false)
 {
     QPainter painter(&image);
     image.fill(Qt::white);
@@ -54,7 +55,8 @@ void drawPolylines(const TStripChart &chart, QImage &image)
     for (int c = 0; c < data.channelCount(); ++c) {
         for (int i = 0; i < data.count(); ++i)
             points[i] = QPointF(s.pixelX(data.x(i)), s.pixelY(data.value(c, i)));
-        painter.setPen(QPen(chart.channel(c).color, chart.channel(c).lineWidth, Qt::SolidLine, Qt::FlatCap, Qt::BevelJoin));
+        painter.setPen(QPen(chart.channel(c).color, thinPen ? 1 : chart.channel(c).lineWidth, Qt::SolidLine,
+                            Qt::FlatCap, Qt::BevelJoin));
         painter.drawPolyline(points.constData(), int(points.size()));
     }
 }
@@ -65,7 +67,7 @@ void BM_StripChartRedraw(benchmark::State &state)
     TStripChart chart;
     fill(chart, channels, points);
     QImage image(PictureSize, QImage::Format_ARGB32_Premultiplied);
-    double chartSeconds = 0, polylineSeconds = 0;
+    double chartSeconds = 0;
     using Clock = std::chrono::steady_clock;
     for (auto _ : state) {
         const auto t0 = Clock::now();
@@ -73,26 +75,34 @@ void BM_StripChartRedraw(benchmark::State &state)
             QPainter painter(&image);
             chart.render(painter, QRect(QPoint(0, 0), PictureSize));
         }
-        const auto t1 = Clock::now();
-        drawPolylines(chart, image);
-        const auto t2 = Clock::now();
-        const double seconds = std::chrono::duration<double>(t1 - t0).count();
+        const double seconds = std::chrono::duration<double>(Clock::now() - t0).count();
         chartSeconds += seconds;
-        polylineSeconds += std::chrono::duration<double>(t2 - t1).count();
         state.SetIterationTime(seconds);
     }
+    // The alternative takes seconds a draw: a few draws give its time.
+    constexpr int PolylineDraws = 3;
+    const auto p0 = Clock::now();
+    for (int i = 0; i < PolylineDraws; ++i)
+        drawPolylines(chart, image);
+    const double polylineSeconds = std::chrono::duration<double>(Clock::now() - p0).count() / PolylineDraws;
+    const auto t0 = Clock::now();
+    for (int i = 0; i < PolylineDraws; ++i)
+        drawPolylines(chart, image, true);
+    const double thinSeconds = std::chrono::duration<double>(Clock::now() - t0).count() / PolylineDraws;
     const double n = double(state.iterations());
     state.counters["chart_ms"] = chartSeconds / n * 1e3;
-    state.counters["polyline_ms"] = polylineSeconds / n * 1e3;
-    state.counters["ratio"] = chartSeconds / polylineSeconds;
-    std::printf("strip chart %d x %d points at %d px: redraw %.2f ms, plain polyline %.2f ms, ratio %.3f (goal < 16 ms)\n",
-                channels, points, PictureSize.width(), chartSeconds / n * 1e3, polylineSeconds / n * 1e3,
-                chartSeconds / polylineSeconds);
+    state.counters["polyline_ms"] = polylineSeconds * 1e3;
+    state.counters["ratio"] = chartSeconds / n / polylineSeconds;
+    state.counters["thin_ratio"] = chartSeconds / n / thinSeconds;
+    std::printf("strip chart %d x %d points at %d px: redraw %.2f ms (goal < 16 ms); plain polyline %.2f ms, "
+                "ratio %.4f; plain polyline with a 1 px pen %.2f ms, ratio %.3f\n",
+                channels, points, PictureSize.width(), chartSeconds / n * 1e3, polylineSeconds * 1e3,
+                chartSeconds / n / polylineSeconds, thinSeconds * 1e3, chartSeconds / n / thinSeconds);
 }
 BENCHMARK(BM_StripChartRedraw)
     ->Args({6, 50000})
     ->Args({12, 99999})
-    ->Iterations(20)
+    ->Iterations(50)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);
 

@@ -432,57 +432,49 @@ void TStripChart::drawChannel(QPainter &painter, const TChartScale &s, int chann
 {
     const TStripChartChannel &c = m_channels[channel];
     const int columns = int(starts.size()) - 1;
-    const QVector<TColumnSummary> summary = m_data.summarize(channel, starts);
-    QVector<QPointF> points;
-    points.reserve(columns * 4 + 2);
-    auto push = [&](double x, double v) {
-        const QPointF p(x, boundPixel(s.pixelY(v)));
-        if (points.isEmpty() || points.last() != p)
-            points.append(p);
-    };
+    QVector<TColumnSummary> &summary = m_scratch.summary;
+    QVector<TColumnSpan> &spans = m_scratch.spans;
+    QVector<QRect> &bars = m_scratch.bars;
+    m_data.summarize(channel, starts, summary);
+    spans.resize(columns);
+    std::fill(spans.begin(), spans.end(), TColumnSpan());
 
+    // The pixels the line covers in each column: the column's own extent, and the lines from
+    // the last value of one column to the first of the next, and on to the points just
+    // outside the window (cut short far away).
+    const double left = s.plot.left();
+    auto pixel = [&](int index) {
+        return QPointF(s.pixelX(m_data.x(index)), boundPixel(s.pixelY(m_data.value(channel, index))));
+    };
     const int before = m_data.previousValueIndex(channel, starts.first() - 1);
     const int after = m_data.nextValueIndex(channel, starts.last());
+    bool hasPrevious = before >= 0;
+    bool previousFar = hasPrevious;
+    QPointF previous = hasPrevious ? pixel(before) : QPointF();
     for (int k = 0; k < columns; ++k) {
         const TColumnSummary &col = summary[k];
         if (col.empty)
             continue;
-        const double x = s.plot.left() + k + 0.5;
-        push(x, col.first);
-        if (col.minimum != col.maximum) {
-            // Down then up, or up then down, whichever ends nearer the column's last value.
-            if (std::abs(col.last - col.maximum) <= std::abs(col.last - col.minimum)) {
-                push(x, col.minimum);
-                push(x, col.maximum);
-            } else {
-                push(x, col.maximum);
-                push(x, col.minimum);
-            }
-        }
-        push(x, col.last);
+        const double x = left + k + 0.5;
+        const QPointF first(x, boundPixel(s.pixelY(col.first)));
+        if (hasPrevious)
+            AddSegmentSpans(spans, left, previousFar ? cutTowards(previous, first, s.plot) : previous, first);
+        CoverSpan(spans[k], boundPixel(s.pixelY(col.minimum)), boundPixel(s.pixelY(col.maximum)));
+        previous = QPointF(x, boundPixel(s.pixelY(col.last)));
+        hasPrevious = true;
+        previousFar = false;
     }
-    // Lines on to the points just outside the window, cut short far away.
-    if (before >= 0) {
-        const QPointF far(s.pixelX(m_data.x(before)), boundPixel(s.pixelY(m_data.value(channel, before))));
-        const QPointF near = !points.isEmpty() ? points.first()
-                             : after >= 0     ? QPointF(s.pixelX(m_data.x(after)), s.pixelY(m_data.value(channel, after)))
-                                              : far;
-        points.prepend(cutTowards(far, near, s.plot));
+    if (after >= 0 && hasPrevious) {
+        const QPointF next = pixel(after);
+        const QPointF from = previousFar ? cutTowards(previous, next, s.plot) : previous;
+        AddSegmentSpans(spans, left, from, cutTowards(next, previous, s.plot));
     }
-    if (after >= 0) {
-        const QPointF far(s.pixelX(m_data.x(after)), boundPixel(s.pixelY(m_data.value(channel, after))));
-        const QPointF near = !points.isEmpty() ? points.last() : far;
-        points.append(cutTowards(far, near, s.plot));
-    }
-    if (points.isEmpty())
-        return;
+
     // One bar per pixel column, as wide as the line and the column's extent high: the same
     // pixels as an aliased line of that width, at a cost set by the plot's width.
-    const QVector<TColumnSpan> spans = PolylineColumnSpans(points, s.plot.left(), columns);
     const int w = c.lineWidth, ahead = (w - 1) / 2, below = w / 2;
-    const int left = int(s.plot.left());
-    QVector<QRect> bars;
-    bars.reserve(columns);
+    const int pixelLeft = int(left);
+    bars.clear();
     for (int k = 0; k < columns; ++k) {
         const TColumnSpan &span = spans[k];
         if (span.isEmpty())
@@ -492,9 +484,11 @@ void TStripChart::drawChannel(QPainter &painter, const TChartScale &s, int chann
         while (k + run < columns && spans[k + run] == span)
             ++run;
         const int top = int(std::lround(span.top)) - ahead, bottom = int(std::lround(span.bottom)) + below;
-        bars.append(QRect(left + k - ahead, top, run + w - 1, bottom - top + 1));
+        bars.append(QRect(pixelLeft + k - ahead, top, run + w - 1, bottom - top + 1));
         k += run - 1;
     }
+    if (bars.isEmpty())
+        return;
     // One call for all bars spares the painter's set-up per fill.
     painter.setPen(Qt::NoPen);
     painter.setBrush(c.color);

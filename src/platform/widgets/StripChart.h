@@ -212,6 +212,14 @@ private:
     };
     QList<VerticalLine> m_verticalLines;
 
+    // Drawing buffers kept from one redraw to the next, so a redraw allocates nothing.
+    struct Scratch {
+        QVector<TColumnSummary> summary;
+        QVector<TColumnSpan> spans;
+        QVector<QRect> bars;
+    };
+    mutable Scratch m_scratch;
+
     // Mouse work in progress.
     bool m_dragging = false;
     QPointF m_pressPos;

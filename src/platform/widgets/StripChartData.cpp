@@ -210,9 +210,17 @@ QVector<int> TStripChartData::columnStarts(double xMin, double xMax, int columns
 
 QVector<TColumnSummary> TStripChartData::summarize(int channel, const QVector<int> &starts) const
 {
-    QVector<TColumnSummary> result(std::max<qsizetype>(0, starts.size() - 1));
+    QVector<TColumnSummary> result;
+    summarize(channel, starts, result);
+    return result;
+}
+
+void TStripChartData::summarize(int channel, const QVector<int> &starts, QVector<TColumnSummary> &result) const
+{
+    result.resize(std::max<qsizetype>(0, starts.size() - 1));
+    std::fill(result.begin(), result.end(), TColumnSummary());
     if (channel < 0 || channel >= channelCount())
-        return result;
+        return;
     const double *values = m_values[channel].constData();
     for (int k = 0; k + 1 < starts.size(); ++k) {
         const int from = std::clamp(starts[k], 0, m_count), to = std::clamp(starts[k + 1], from, m_count);
@@ -243,7 +251,6 @@ QVector<TColumnSummary> TStripChartData::summarize(int channel, const QVector<in
             column.empty = false;
         }
     }
-    return result;
 }
 
 double TChartScale::pixelX(double x) const
@@ -302,39 +309,44 @@ void TChartScale::pan(double dx, double dy)
     }
 }
 
+void CoverSpan(TColumnSpan &span, double y0, double y1)
+{
+    const double top = std::min(y0, y1), bottom = std::max(y0, y1);
+    if (span.isEmpty()) {
+        span.top = top;
+        span.bottom = bottom;
+    } else {
+        span.top = std::min(span.top, top);
+        span.bottom = std::max(span.bottom, bottom);
+    }
+}
+
+void AddSegmentSpans(QVector<TColumnSpan> &spans, double left, QPointF a, QPointF b)
+{
+    const int columns = int(spans.size());
+    if (b.x() < a.x())
+        std::swap(a, b);
+    const int first = std::max(0, int(std::floor(a.x() - left)));
+    const int last = std::min(columns - 1, int(std::floor(b.x() - left)));
+    if (a.x() == b.x()) {
+        if (first == last)
+            CoverSpan(spans[first], a.y(), b.y());
+        return;
+    }
+    const double slope = (b.y() - a.y()) / (b.x() - a.x());
+    for (int k = first; k <= last; ++k) {
+        const double x0 = std::max(a.x(), left + k), x1 = std::min(b.x(), left + k + 1);
+        CoverSpan(spans[k], a.y() + (x0 - a.x()) * slope, a.y() + (x1 - a.x()) * slope);
+    }
+}
+
 QVector<TColumnSpan> PolylineColumnSpans(const QVector<QPointF> &points, double left, int columns)
 {
     QVector<TColumnSpan> spans(std::max(0, columns));
-    auto cover = [&](int column, double y0, double y1) {
-        TColumnSpan &span = spans[column];
-        const double top = std::min(y0, y1), bottom = std::max(y0, y1);
-        if (span.isEmpty()) {
-            span.top = top;
-            span.bottom = bottom;
-        } else {
-            span.top = std::min(span.top, top);
-            span.bottom = std::max(span.bottom, bottom);
-        }
-    };
-    auto columnOf = [&](double x) { return int(std::floor(x - left)); };
-    for (qsizetype i = 0; i < points.size(); ++i) {
-        QPointF a = points[i], b = i + 1 < points.size() ? points[i + 1] : points[i];
-        if (i + 1 == points.size() && points.size() > 1)
-            break;
-        if (b.x() < a.x())
-            std::swap(a, b);
-        const int first = std::max(0, columnOf(a.x())), last = std::min(columns - 1, columnOf(b.x()));
-        if (a.x() == b.x()) {
-            if (first == last)
-                cover(first, a.y(), b.y());
-            continue;
-        }
-        const double slope = (b.y() - a.y()) / (b.x() - a.x());
-        for (int k = first; k <= last; ++k) {
-            const double x0 = std::max(a.x(), left + k), x1 = std::min(b.x(), left + k + 1);
-            cover(k, a.y() + (x0 - a.x()) * slope, a.y() + (x1 - a.x()) * slope);
-        }
-    }
+    if (points.size() == 1)
+        AddSegmentSpans(spans, left, points[0], points[0]);
+    for (qsizetype i = 0; i + 1 < points.size(); ++i)
+        AddSegmentSpans(spans, left, points[i], points[i + 1]);
     return spans;
 }
 

@@ -73,8 +73,10 @@ public:
     // xMin + k * w <= t < xMin + (k + 1) * w with w = (xMax - xMin) / columns; the last one
     // also holds t = xMax.
     QVector<int> columnStarts(double xMin, double xMax, int columns) const;
-    // One summary per column of starts (from columnStarts).
+    // One summary per column of starts (from columnStarts); the second form fills result,
+    // whose memory a caller drawing many channels keeps from one to the next.
     QVector<TColumnSummary> summarize(int channel, const QVector<int> &starts) const;
+    void summarize(int channel, const QVector<int> &starts, QVector<TColumnSummary> &result) const;
 
 private:
     int slot(int index) const { return (m_head + index) % m_capacity; }
@@ -116,6 +118,10 @@ struct TColumnSpan {
     friend bool operator==(const TColumnSpan &, const TColumnSpan &) = default;
 };
 QVector<TColumnSpan> PolylineColumnSpans(const QVector<QPointF> &points, double left, int columns);
+// Widens the spans by what the segment from a to b covers in each column.
+void AddSegmentSpans(QVector<TColumnSpan> &spans, double left, QPointF a, QPointF b);
+// Widens one column's span to hold y0..y1.
+void CoverSpan(TColumnSpan &span, double y0, double y1);
 
 // The cursor whose line lies nearest to mouseX within tolerance pixels; -1 when none does.
 // A cursor at a pixel that is not a number is not shown.

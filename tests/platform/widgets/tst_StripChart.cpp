@@ -507,4 +507,25 @@ TEST_F(StripChartWidget, DrawsTheDataInTheChannelColour)
     EXPECT_NE(hidden.pixelColor(middle), QColor(255, 0, 0));
 }
 
+TEST(StripChartLines, ReachPointsOutsideTheWindow)
+{
+    // Two points, both outside the window: the line between them still crosses the plot.
+    TStripChart chart;
+    chart.resize(400, 200);
+    chart.setAutoScroll(false);
+    chart.setChannelColor(0, QColor(0, 0, 255));
+    chart.setValue(0, chart.addPoint(-100 * StripChartTime::Second), 0);
+    chart.setValue(0, chart.addPoint(200 * StripChartTime::Second), 150);
+    chart.setXRange(0, 100 * StripChartTime::Second);
+    chart.setYRange(0, 100);
+    const QImage image = chart.toImage();
+    const TChartScale s = chart.scale();
+    // At 50 s the line stands at 75.
+    const QPoint at(int(s.pixelX(50 * StripChartTime::Second)), int(s.pixelY(75)));
+    bool blue = false;
+    for (int dy = -2; dy <= 2; ++dy)
+        blue = blue || image.pixelColor(at + QPoint(0, dy)) == QColor(0, 0, 255);
+    EXPECT_TRUE(blue);
+}
+
 } // namespace
