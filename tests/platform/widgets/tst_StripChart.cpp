@@ -489,6 +489,15 @@ TEST_F(StripChartWidget, PictureAndPngFile)
     EXPECT_TRUE(error.contains(QStringLiteral("chart.png"))) << error.toStdString();
 }
 
+// The colour is within two pixels above or below the point (the line's rounding).
+bool colourNear(const QImage &image, const QPoint &at, const QColor &colour)
+{
+    for (int dy = -2; dy <= 2; ++dy)
+        if (image.pixelColor(at + QPoint(0, dy)) == colour)
+            return true;
+    return false;
+}
+
 TEST_F(StripChartWidget, DrawsTheDataInTheChannelColour)
 {
     chart.setChannelColor(0, QColor(255, 0, 0));
@@ -498,13 +507,9 @@ TEST_F(StripChartWidget, DrawsTheDataInTheChannelColour)
     const TChartScale s = chart.scale();
     // The rising channel passes the middle of the plot at its middle.
     const QPoint middle(int(s.pixelX(50 * StripChartTime::Second)), int(s.pixelY(50)));
-    bool red = false;
-    for (int dy = -2; dy <= 2; ++dy)
-        red = red || image.pixelColor(middle + QPoint(0, dy)) == QColor(255, 0, 0);
-    EXPECT_TRUE(red);
+    EXPECT_TRUE(colourNear(image, middle, QColor(255, 0, 0)));
     chart.setChannelVisible(0, false);
-    const QImage hidden = chart.toImage();
-    EXPECT_NE(hidden.pixelColor(middle), QColor(255, 0, 0));
+    EXPECT_FALSE(colourNear(chart.toImage(), middle, QColor(255, 0, 0)));
 }
 
 TEST(StripChartLines, ReachPointsOutsideTheWindow)
@@ -522,10 +527,7 @@ TEST(StripChartLines, ReachPointsOutsideTheWindow)
     const TChartScale s = chart.scale();
     // At 50 s the line stands at 75.
     const QPoint at(int(s.pixelX(50 * StripChartTime::Second)), int(s.pixelY(75)));
-    bool blue = false;
-    for (int dy = -2; dy <= 2; ++dy)
-        blue = blue || image.pixelColor(at + QPoint(0, dy)) == QColor(0, 0, 255);
-    EXPECT_TRUE(blue);
+    EXPECT_TRUE(colourNear(image, at, QColor(0, 0, 255)));
 }
 
 } // namespace
