@@ -172,6 +172,15 @@ TEST_F(InstrumentPictures, StripCharts)
         chart->setXTitle(QStringLiteral("Time Span: ") + (i == 0 ? QStringLiteral("3 sec") : QStringLiteral("1 hr")));
         return chart;
     });
+    sheet(QStringLiteral("strip-chart-sparse"), {{300, 180}, {300, 180}}, {"12 points, 1 px", "12 points, 6 px, zoomed"},
+          [&](int i) {
+              auto *chart = new TStripChart;
+              fill(chart, 1, 12, 11);
+              chart->setChannelLineWidth(0, i == 0 ? 1 : 6);
+              if (i == 1)
+                  chart->setXRange(start + 2.5 * StripChartTime::Second, start + 7.5 * StripChartTime::Second);
+              return chart;
+          });
     sheet(QStringLiteral("strip-chart-trend"), {{900, 420}}, {"six channels, legend, two cursors, marker"}, [&](int) {
         auto *chart = new TStripChart;
         fill(chart, 6, 5000, 20);
