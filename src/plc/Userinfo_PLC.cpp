@@ -112,11 +112,18 @@ TUserInformation_PLC::TUserInformation_PLC(TVarPlc &model, QWidget *parent)
 
 void TUserInformation_PLC::limitMemo()
 {
+    // Line ends do not count, so that 20 full lines of information always fit.
     const QString text = USERBLOCK->toPlainText();
-    if (text.size() <= PlcInfoMemoMaxCharacters)
-        return;
-    USERBLOCK->setPlainText(text.left(PlcInfoMemoMaxCharacters));
-    USERBLOCK->moveCursor(QTextCursor::End);
+    qsizetype characters = 0;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (text[i] == u'\n')
+            continue;
+        if (++characters > PlcInfoMemoMaxCharacters) {
+            USERBLOCK->setPlainText(text.left(i));
+            USERBLOCK->moveCursor(QTextCursor::End);
+            return;
+        }
+    }
 }
 
 PlcProjectSections TUserInformation_PLC::sections() const

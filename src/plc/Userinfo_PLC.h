@@ -23,6 +23,7 @@ QStringList InfoMemoLines(const QString &text, int width = Plc::InfoLineLength);
 // message, and the program goes on.
 void RunInfoDialogHandler(const std::function<void()> &handler);
 
+// Characters the memo takes, line ends not counted: 20 lines of 80.
 inline constexpr int PlcInfoMemoMaxCharacters = 1600;
 
 class TUserInformation_PLC : public QDialog {

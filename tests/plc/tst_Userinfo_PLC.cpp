@@ -94,6 +94,17 @@ TEST_F(PlcProjectInformationTest, ShowsAndAcceptsTheInformation)
     EXPECT_EQ(VarPlc.PlcInfoLines[19], QStringLiteral("Line 20"));
     EXPECT_EQ(dialog.sections().infoLines.size(), 25) << "a file being saved gets the memo in full";
 
+    // Twenty full lines fit the memo; it takes no more characters than that.
+    for (int i = 0; i < InfoLineCount; ++i)
+        VarPlc.PlcInfoLines[size_t(i)] = QString(InfoLineLength, QChar(u'a' + i));
+    const auto full = VarPlc.PlcInfoLines;
+    execWith(dialog, [](TUserInformation_PLC *shown) {
+        shown->USERBLOCK->moveCursor(QTextCursor::End);
+        shown->USERBLOCK->insertPlainText(QStringLiteral("more"));
+        shown->F3OK->click();
+    });
+    EXPECT_EQ(VarPlc.PlcInfoLines, full);
+
     // Accepting unchanged texts changes nothing.
     VarPlc.PlcModified = false;
     execWith(dialog, [](TUserInformation_PLC *shown) { shown->F3OK->click(); });
