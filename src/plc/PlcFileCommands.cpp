@@ -132,6 +132,13 @@ void TPlcFileCommands::NewClick()
         for (int r = 1; r <= RungCount; ++r)
             m_grid.ClearRung(r);
     }
+    // An emptied cell keeps its old data and symbol bytes; the new program's file must not
+    // carry them.
+    const PlcCell empty = EmptyLadder()[0][OutputCell];
+    for (int r = 1; r <= RungCount; ++r) {
+        for (int c = FirstCell; c <= OutputCell; ++c)
+            m.cell(r, c) = empty;
+    }
     m.PlcContactSymbols = {};
     m.PlcOutputSymbols = {};
     m.ClearBlockUsage();

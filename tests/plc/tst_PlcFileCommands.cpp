@@ -495,9 +495,10 @@ TEST_F(PlcFileCommandsTest, NewClearsTheProgramAndItsFileName)
     });
     trigger(QStringLiteral("New"));
     EXPECT_TRUE(dialogShown);
+    // Every cell as fresh as at start, without the old program's data or symbol bytes.
     for (int r = 1; r <= RungCount; ++r) {
         for (int c = 1; c <= OutputCell; ++c)
-            ASSERT_EQ(code(r, c), Empty) << r << "/" << c;
+            ASSERT_EQ(cell(r, c), EmptyLadder()[0][1]) << r << "/" << c;
     }
     EXPECT_EQ(VarPlc.PlcContactSymbols, SymbolTable{});
     EXPECT_EQ(VarPlc.PlcOutputSymbols, SymbolTable{});
