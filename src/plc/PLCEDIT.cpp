@@ -2,6 +2,7 @@
 
 #include "Menu2.h"
 #include "PLCEDIT3.h"
+#include "PlcSymbolEdit.h"
 #include "ZorUiHelper.h"
 
 #include <QButtonGroup>
@@ -127,6 +128,7 @@ TPLCEDITFORM::TPLCEDITFORM(QWidget *parent)
     Symbol = new QLineEdit(this);
     Symbol->setObjectName(QStringLiteral("Symbol"));
     Symbol->setMaxLength(Plc::SymbolMax);
+    LimitToFileSymbols(Symbol);
     side->addWidget(Symbol);
     auto *note = new QLabel(QStringLiteral("Click Select button after Step 3 has been completed."), this);
     note->setWordWrap(true);

@@ -4,6 +4,7 @@
 
 #include "PLCEDIT3.h"
 #include "PlcElements.h"
+#include "PlcSymbolEdit.h"
 
 #include <QComboBox>
 #include <QGridLayout>
@@ -239,6 +240,7 @@ QWidget *TPLCEDITFORM2::buildPage(OutputKind kind, QWidget *options)
     auto *symbol = new QLineEdit(frame);
     symbol->setObjectName(QString::fromLatin1(symbolNames[k]));
     symbol->setMaxLength(SymbolMax);
+    LimitToFileSymbols(symbol);
     SymbolEdit[size_t(k)] = symbol;
     column->addWidget(symbol);
 

@@ -1,6 +1,7 @@
 #include "PLCEDIT3.h"
 
 #include "PlcPictures.h"
+#include "PlcSymbolEdit.h"
 
 #include <QComboBox>
 #include <QGroupBox>
@@ -76,6 +77,7 @@ TPLCFORM3::TPLCFORM3(QWidget *parent)
     Symbol = new QLineEdit(this);
     Symbol->setObjectName(QStringLiteral("Symbol"));
     Symbol->setMaxLength(Plc::SymbolMax);
+    LimitToFileSymbols(Symbol);
     symbolRow->addWidget(Symbol);
     layout->addLayout(symbolRow);
     layout->addStretch();

@@ -17,6 +17,7 @@
 #include <QList>
 #include <array>
 #include <functional>
+#include <memory>
 
 class QAction;
 class QCheckBox;
@@ -30,9 +31,11 @@ class QRadioButton;
 class QTabWidget;
 class QToolButton;
 class TCellInfoPanel;
+class TPlcFileCommands;
 class TPlcGridView;
 class TReg;
 class TRibbon;
+class TUserInformation_PLC;
 
 inline constexpr const char *PlcSettingsPath = "SOFTWARE\\KAPO\\K730\\SETUPPLC";
 
@@ -49,7 +52,7 @@ public:
     // The coil and function-block dialog on a page (-1: the page of the cell it loads).
     void setOutputBlockDialog(std::function<void(int page)> dialog);
     bool hasOutputBlockDialog() const;
-    // Opens a PLC file by name; returns true when it was loaded.
+    // Opens a PLC file by name; returns true when it was loaded (the file commands' own).
     std::function<bool(const QString &fileName)> plcFileOpener;
     // Start-up questions after the link was opened from the editor.
     std::function<void()> afterGoingOnline;
@@ -89,6 +92,22 @@ public:
     void PageButtonClick(int page);
     void CellHelpClick();
     void HelpClick();
+
+    // --- Files, project information and report ----------------------------------------
+    TPlcFileCommands &files() { return *m_files; }
+    // The "PLC Project Information" dialog (created on first use).
+    TUserInformation_PLC *projectInformationDialog();
+    void NewClick();
+    void OpenPLCFileClick();
+    void OpenBackupPLCClick();
+    void SaveClick();
+    void SaveAsClick();
+    void HISClick(int item);
+    void ProjectInformationClick();
+    // "Print PLC Report", "Preview/Print": the report in the preview, printing from there.
+    void PrintLogicClick();
+    // "PDF Format": the report exported as a PDF file.
+    void PDFFormatClick();
 
     // --- Link ------------------------------------------------------------------------
     void OLNClick();
@@ -171,11 +190,11 @@ private:
     void refreshGrid();
     void showCellInformation();
     void refreshSymbolPanel(Plc::SymbolSide side);
-    void refreshRecentItems();
     void popup(QMenu *menu);
 
     Plc::TPlcGrid m_grid;
     Plc::TAsyncClickGuard m_guard;
+    std::unique_ptr<TPlcFileCommands> m_files;
     std::array<std::function<void()>, Plc::AsyncClickMethodLast + 1> m_driveCommands;
     QList<QAction *> m_commands;
     QList<QWidget *> m_outputOnly; // usable only while a coil and function-block dialog exists

@@ -159,6 +159,52 @@ TEST(ZorReportLayout, NoDataRowsStillGivesOnePage)
     EXPECT_EQ(prepared.pages.size(), 1u);
 }
 
+TEST(ZorReportLayout, SectionsStartOnNewPagesAndCountPagesAcross)
+{
+    // A list over several pages, then a cover-like section, then one with a row per page.
+    ZorReport report("Book");
+    sample::BuildSampleReport(report);
+    ZorReport &middle = report.addSection();
+    middle.addBand(ZorBandKind::ReportTitle, 40).addText("Heading", {0, 0, 300, 20}, "Second part");
+    middle.addBand(ZorBandKind::PageFooter, 20).addText("Number", {0, 0, 300, 20}, "[Page#]/[TotalPages#]").fields = true;
+    ZorReport &last = report.addSection();
+    last.addBand(ZorBandKind::Data, 900).addText("Row", {0, 0, 300, 20});
+    last.addBand(ZorBandKind::PageFooter, 20).addText("Number", {0, 0, 300, 20}, "[Page#]/[TotalPages#]").fields = true;
+    last.setDataRowCount(3);
+    last.setBeforePrint([](ZorReportObject &o, const ZorPrintContext &context) {
+        if (o.name == "Row")
+            o.text = QStringLiteral("row %1").arg(context.row);
+        if (o.name == "Number")
+            o.text += QStringLiteral(" on %1").arg(context.page);
+    });
+    ASSERT_EQ(report.sections().size(), 2u);
+    EXPECT_EQ(report.sections()[0].name(), QStringLiteral("Book"));
+
+    ZorPreparedReport prepared;
+    ASSERT_TRUE(report.prepare(prepared));
+    ZorPreparedReport alone;
+    ZorReport first("Book");
+    sample::BuildSampleReport(first);
+    ASSERT_TRUE(first.prepare(alone));
+    const int listPages = int(alone.pages.size());
+    const int total = listPages + 1 + 3;
+    ASSERT_EQ(int(prepared.pages.size()), total);
+
+    const ZorPlacedBand &heading = prepared.pages[size_t(listPages)].bands.front();
+    EXPECT_EQ(heading.kind, ZorBandKind::ReportTitle);
+    EXPECT_EQ(Find(heading, "Heading")->text, QStringLiteral("Second part"));
+    EXPECT_EQ(Find(prepared.pages[size_t(listPages)].bands.back(), "Number")->text,
+              QStringLiteral("%1/%2").arg(listPages + 1).arg(total));
+    for (int row = 0; row < 3; ++row) {
+        const ZorPreparedPage &page = prepared.pages[size_t(listPages + 1 + row)];
+        EXPECT_EQ(Find(page.bands.front(), "Row")->text, QStringLiteral("row %1").arg(row));
+        EXPECT_EQ(Find(page.bands.back(), "Number")->text,
+                  QStringLiteral("%1/%2 on %3").arg(listPages + 2 + row).arg(total).arg(listPages + 1 + row));
+    }
+    // The first part's own page numbers count the sections' pages too.
+    EXPECT_EQ(Find(prepared.pages[0].bands.back(), "PageNumber")->text, QStringLiteral("Page 1 of %1").arg(total));
+}
+
 TEST_F(ZorReportTest, PdfHoldsTheTextsOnEveryPage)
 {
     const ZorReportResult result = exportTo(ZorExportFormat::Pdf, "report");
