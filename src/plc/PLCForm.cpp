@@ -1,8 +1,11 @@
 #include "PLCForm.h"
 
+#include "CellData.h"
+#include "CellInfoPanel.h"
 #include "Menu2.h"
 #include "Messages.h"
 #include "PLCEDIT.h"
+#include "PLCEDIT2.h"
 #include "PLCEDIT3.h"
 #include "PlcCellInfo.h"
 #include "PlcFileCommands.h"
@@ -136,7 +139,17 @@ TPLCForm1::TPLCForm1(QWidget *parent)
     m_outputOnly = {Output_block};
     for (QToolButton *button : FunctionButtons)
         m_outputOnly << button;
-    setOutputBlockDialog({});
+    setOutputBlockDialog([this](int page) {
+        if (!PLCEDITFORM2)
+            PLCEDITFORM2 = new TPLCEDITFORM2(m_grid, this);
+        PLCEDITFORM2->Execute(page);
+    });
+    cellDataView = [this] {
+        if (!CellView)
+            CellView = new TCellView(m_grid, this);
+        CellView->ShowView();
+    };
+    SpeedButton1->setEnabled(true);
 
     m_driveCommands[acmOlnClick] = [this] { OLNClick(); };
     m_driveCommands[acmSerialSetupClick] = [this] { dxBarButton5Click(); };
@@ -156,6 +169,10 @@ TPLCForm1::~TPLCForm1()
         PLCEDITFORM = nullptr;
     if (PLCFORM3 && PLCFORM3->parent() == this)
         PLCFORM3 = nullptr;
+    if (PLCEDITFORM2 && PLCEDITFORM2->parent() == this)
+        PLCEDITFORM2 = nullptr;
+    if (CellView && CellView->parent() == this)
+        CellView = nullptr;
     if (UserInformation_PLC && UserInformation_PLC->parent() == this)
         UserInformation_PLC = nullptr;
 }
@@ -317,30 +334,20 @@ void TPLCForm1::showCellInformation()
 {
     if (m_grid.model().PlcLoading)
         return;
-    if (cellInformation) {
-        CellInfo->setText(cellInformation(m_grid.row(), m_grid.column()));
+    const auto info = CellInfoPanel->ShowCell(m_grid, m_grid.row(), m_grid.column());
+    const bool editable = info && info->hasInformation;
+    PLCEDIT->setVisible(editable);
+    CellHelp->setVisible(editable);
+    if (!info)
         return;
+    // The symbol pages show the table of the selected element's kind.
+    if (info->symbolPage == SymbolPage::Inputs) {
+        Contact_Input_Symbol_Selection->setCurrentIndex(info->symbolListPosition);
+        Contact_Input_Symbol_SelectionChange();
+    } else if (info->symbolPage == SymbolPage::Outputs) {
+        Contact_Output_Symbol_Selection->setCurrentIndex(info->symbolListPosition);
+        Contact_Output_Symbol_SelectionChange();
     }
-    // The element under the cursor as the cell information texts describe it.
-    const auto info = DescribeCell(m_grid.model().PlcLadder, m_grid.row(), m_grid.column());
-    if (!info) {
-        CellInfo->clear();
-        return;
-    }
-    if (!info->hasInformation) {
-        CellInfo->setText(EmptyCellText().toHtmlEscaped());
-        return;
-    }
-    QString html = QStringLiteral("<p><b>%1</b>").arg(info->typeCaption.toHtmlEscaped());
-    if (info->letter && info->number > 0)
-        html += QStringLiteral(" <b>%1%2</b>").arg(info->letter->toHtmlEscaped()).arg(info->number);
-    html += QStringLiteral("</p>");
-    if (!info->symbol.isEmpty())
-        html += QStringLiteral("<p>%1</p>").arg(info->symbol.toHtmlEscaped());
-    for (const PanelLine &line : info->settings)
-        html += line.heading ? QStringLiteral("<p><b>%1</b></p>").arg(line.text.toHtmlEscaped())
-                             : QStringLiteral("%1<br>").arg(line.text.toHtmlEscaped());
-    CellInfo->setText(html);
 }
 
 void TPLCForm1::popup(QMenu *menu)

@@ -4,9 +4,9 @@
 // block usage, options) and the guard that keeps drive commands apart. The editing itself is
 // the widget-free TPlcGrid; this window shows it and forwards the user's input.
 //
-// Pieces that later parts of the editor supply are hooks of this window: the coil and
-// function-block dialog, the PLC file opener, the cell information text, the drive commands
-// the status timer re-issues, the questions after going online and the cell data view.
+// Pieces that other parts of the editor supply are hooks of this window: the coil and
+// function-block dialog, the PLC file opener, the drive commands the status timer re-issues,
+// the questions after going online and the cell data view.
 
 #include "LinkView.h"
 #include "PlcGrid.h"
@@ -30,6 +30,7 @@ class QPushButton;
 class QRadioButton;
 class QTabWidget;
 class QToolButton;
+class TCellInfoPanel;
 class TPlcFileCommands;
 class TPlcGridView;
 class TReg;
@@ -53,8 +54,6 @@ public:
     bool hasOutputBlockDialog() const;
     // Opens a PLC file by name; returns true when it was loaded (the file commands' own).
     std::function<bool(const QString &fileName)> plcFileOpener;
-    // The text of the information page for a cell.
-    std::function<QString(int rung, int column)> cellInformation;
     // Start-up questions after the link was opened from the editor.
     std::function<void()> afterGoingOnline;
     // The cell data view (the small button of the Options page).
@@ -135,7 +134,7 @@ public:
     QToolButton *DeleteButton = nullptr;
     QLabel *PLCSTATUS = nullptr;
     QTabWidget *PLC_OPTIONS = nullptr;
-    QLabel *CellInfo = nullptr;
+    TCellInfoPanel *CellInfoPanel = nullptr;
     QLabel *R1_Label = nullptr;
     QLabel *REALTIME_LABEL1 = nullptr;
     QLabel *R2_Label = nullptr;

@@ -2,6 +2,7 @@
 
 #include "PLCForm.h"
 
+#include "CellInfoPanel.h"
 #include "PlcGridView.h"
 #include "PlcPictures.h"
 #include "PlcSymbolEdit.h"
@@ -393,14 +394,8 @@ QWidget *TPLCForm1::buildSidePanel()
     // Information: the cell under the cursor, its live values, Edit and Help.
     auto *info = new QWidget(PLC_OPTIONS);
     auto *infoLayout = new QVBoxLayout(info);
-    CellInfo = new QLabel(info);
-    CellInfo->setObjectName(QStringLiteral("CellInfo"));
-    CellInfo->setWordWrap(true);
-    CellInfo->setTextFormat(Qt::RichText);
-    CellInfo->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    CellInfo->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    CellInfo->setMinimumHeight(160);
-    infoLayout->addWidget(CellInfo, 1);
+    CellInfoPanel = new TCellInfoPanel(info);
+    infoLayout->addWidget(CellInfoPanel, 1);
     auto *live = new QGroupBox(info);
     auto *liveLayout = new QGridLayout(live);
     R1_Label = new QLabel(live);
