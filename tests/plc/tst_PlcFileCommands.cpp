@@ -442,8 +442,9 @@ TEST_F(PlcFileCommandsTest, TheSaveQuestionBeforeAProgramIsDropped)
             EXPECT_EQ(QFileInfo::exists(path("saved.K730PLC")), c.written);
             EXPECT_EQ(VarPlc.PlcModified, !c.goesOn);
             EXPECT_EQ(code(40, 1), c.goesOn ? Empty : 0x10);
-            if (QLatin1String(c.saveAs ? c.saveAs : "") == QLatin1String("missing/folder.K730PLC"))
+            if (QLatin1String(c.saveAs ? c.saveAs : "") == QLatin1String("missing/folder.K730PLC")) {
                 EXPECT_EQ(shown(QStringLiteral("FILE ERROR!")), 1);
+            }
         }
     }
     // Nothing changed: no question at all.
