@@ -4,6 +4,9 @@
 #include "DriveSim.h"
 #include "MainFormFixture.h"
 #include "MainServices.h"
+#include "PrmOverview.h"
+#include "PrmReport.h"
+#include "Default.h"
 #include "Messages.h"
 #include "Serial.h"
 #include "Wizard.h"
@@ -11,6 +14,8 @@
 
 #include <QAction>
 #include <QDir>
+#include <QImage>
+#include <QTemporaryDir>
 #include <QStackedWidget>
 #include <QComboBox>
 #include <QLineEdit>
@@ -140,6 +145,45 @@ TEST_F(MainServicesTest, ReadFromDriveFillsTheOverview)
     if (!folder.isEmpty())
         main.grab().save(QDir(folder).filePath("main-after-read.png"));
     OptionOverviewAfterRead = overviewAfterRead;
+}
+
+} // namespace
+
+namespace {
+
+// The report of a comparison with a drive of another model: the program's selection on the
+// left, the drive's on the right. With K730_SCREENSHOT_DIR set its first page is written
+// there as comparison-report.png.
+TEST_F(MainServicesTest, ComparingWithADriveOfAnotherModelNamesTheDriveInTheReport)
+{
+    TMainForm &main = StartOnline({"1:401:1870"});
+    ASSERT_EQ(DriveModelCode, 1205);
+    answers.answerWith([](const MessageRequest &request) {
+        return request.text.endsWith("Proceed?") ? MessageButton::Yes : DefaultButtonOf(request);
+    });
+    QAction *compare = main.command("Compare to K730");
+    ASSERT_NE(compare, nullptr);
+    compare->trigger();
+    EXPECT_TRUE(answers.texts().contains(
+        "The K730 model connected does not match the model selected in program. Proceed?"));
+    ASSERT_EQ(OverviewFilterMode, ofmComparison);
+    EXPECT_EQ(DriveModelCode, 1205); // a comparison keeps the program's selection
+
+    const TParameterReportData data = main.Overview->reportData();
+    EXPECT_EQ(data.modelText, DriveModelList[DriveModelIndexFromCode(1205, 0)]->InvStr);
+    EXPECT_EQ(data.driveModelText, DriveModelList[DriveModelIndexFromCode(401, 0)]->InvStr);
+    EXPECT_EQ(data.driveSoftwareText, data.softwareText);
+
+    const QString folder = qEnvironmentVariable("K730_SCREENSHOT_DIR");
+    if (folder.isEmpty())
+        return;
+    QTemporaryDir pages;
+    ZorExportOptions options;
+    options.askFileName = false;
+    options.fileName = pages.filePath("page.bmp");
+    const ZorReportResult result = ExportParameterReport(data, ZorExportFormat::Bmp, nullptr, options);
+    ASSERT_TRUE(result.ok) << result.error.toStdString();
+    EXPECT_TRUE(QImage(result.files.value(0)).save(QDir(folder).filePath("comparison-report.png")));
 }
 
 } // namespace

@@ -74,7 +74,7 @@ TMainWindowAccess MainFormAccess(TMainForm *form)
     };
     access.showDriveComparison = [form] {
         if (form->Overview)
-            form->Overview->ShowComparison();
+            form->Overview->ShowComparison({ScannedModelCode, ScannedSoftwareVersion});
     };
     access.programMemoryOverview = [form] {
         if (form->Overview)
