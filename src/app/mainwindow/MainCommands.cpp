@@ -67,6 +67,7 @@ TMainWindowAccess MainFormAccess(TMainForm *form)
         return !SelectionCancelled;
     };
     access.dialogParent = [form] { return static_cast<QWidget *>(form); };
+    access.showProjectInformation = [form] { form->ShowProjectInformation(); };
     // The read-all refresh is the overview's program view without switching to its page.
     access.refreshProgramOverview = [form] {
         if (form->Overview)
@@ -498,9 +499,7 @@ void TMainCommands::InitializeDriveClick()
     if (!chooseNode())
         return;
     ResetDialogMode = 0;
-    if (!InitMode)
-        InitMode = new TInitMode(dialogParent());
-    InitMode->exec();
+    EnsureWindow(InitMode, dialogParent())->exec();
     if (ResetCode == ResetCodeNone)
         return;
     if (WriteResetCommand(uint16_t(ResetCode)))

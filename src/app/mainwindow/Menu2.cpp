@@ -25,6 +25,7 @@
 #include "VarDrive.h"
 #include "uReg.h"
 
+#include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
@@ -46,18 +47,6 @@ const QString ClickToUpdateText = QStringLiteral("CLICK HERE TO UPDATE");
 const QString ScanQuestion = QStringLiteral(
     "Network has not been scanned!, would you like to scan the K730 Network now?\r"
     "NOTE: It is not possible to use this feature when the K730 Network has not been scanned.");
-
-// Creates a window of the program when it is first needed, as a child of the main window,
-// and keeps its global instance variable valid.
-template <typename W>
-W *EnsureWindow(W *&instance, QWidget *owner)
-{
-    if (!instance) {
-        instance = new W(owner);
-        QObject::connect(instance, &QObject::destroyed, [&instance] { instance = nullptr; });
-    }
-    return instance;
-}
 
 } // namespace
 
@@ -103,7 +92,7 @@ TMainForm::~TMainForm()
 
 void TMainForm::FormCreate()
 {
-    InstallExceptionHandler(QStringLiteral(" Program Aborted!"));
+    InstallExceptionHandler(QString::fromLatin1(ExceptionEnding));
     setWindowTitle(QStringLiteral("Controller for Windows"));
     resize(1180, 780);
     setMinimumSize(900, 620);
@@ -165,6 +154,8 @@ void TMainForm::setUpdateNotifier(std::shared_ptr<TUpdateNotifier> notifier)
     m_updateNotifier = std::move(notifier);
     if (m_checkForUpdatesAction)
         m_checkForUpdatesAction->setEnabled(m_updateNotifier != nullptr);
+    for (QAbstractButton *button : std::as_const(m_updateButtons))
+        button->setEnabled(m_updateNotifier != nullptr);
 }
 
 void TMainForm::refreshCommandStates()
@@ -378,6 +369,11 @@ void TMainForm::UserInformation1Click()
 {
     ProjectInfoViewOnly = false;
     ShowBusyText(QString());
+    ShowProjectInformation();
+}
+
+void TMainForm::ShowProjectInformation()
+{
     EnsureWindow(UserInformation, this)->exec();
 }
 
@@ -507,9 +503,7 @@ void TMainForm::QuickClick()
 
 void TMainForm::SearchClick()
 {
-    if (!SearchIt)
-        SearchIt = new TSearchIt(this);
-    SearchIt->exec();
+    EnsureWindow(SearchIt, this)->exec();
     if (!SearchRequested)
         return;
     ShowParametersScreen();
@@ -518,9 +512,7 @@ void TMainForm::SearchClick()
 
 void TMainForm::Visualprogramming1Click()
 {
-    if (!TerminalConnections)
-        TerminalConnections = new TTerminalConnections(this);
-    TerminalConnections->exec();
+    EnsureWindow(TerminalConnections, this)->exec();
 }
 
 void TMainForm::offerNetworkScan()
@@ -646,7 +638,7 @@ void TMainForm::GoNetworkClick()
     UpdateStatusBar();
     if (ReceiveAllParameters(ParameterList, 0)) {
         AdoptDriveSettings();
-        Overview->RefreshChangedRows();
+        MemorySettings1Click();
     }
 }
 
@@ -656,6 +648,11 @@ void TMainForm::setNetworkBarVisible(bool visible)
 }
 
 // --- Pages -------------------------------------------------------------------------------
+
+void TMainForm::MemorySettings1Click()
+{
+    Overview->MemorySettings1Click(); // asks for the Parameters page itself
+}
 
 void TMainForm::ShowWelcomeScreen()
 {

@@ -118,7 +118,8 @@ TMainCommands::LoadResult TMainCommands::LoadProjectFile(const QString &fileName
 
 void TMainCommands::AfterLoadOptions(bool showOverview)
 {
-    if (InfoLineCount > 0) {
+    // The file's project information, to read: only with both options, as they always were.
+    if (OptionOverviewAfterRead && InfoLineCount > 0) {
         ProjectInfoViewOnly = true;
         ShowBusyText(QString());
         if (OptionUserInfoAfterLoad && m_access.showProjectInformation)
