@@ -180,7 +180,13 @@ void TMainForm::showEvent(QShowEvent *event)
     QMainWindow::showEvent(event);
     if (!m_firstShowDone) {
         m_firstShowDone = true;
+        m_inFirstShow = true;
         FormShow();
+        m_inFirstShow = false;
+        // A close asked for while the start steps waited (the update check pumps events)
+        // comes now, after the tables it would free were built.
+        if (m_closeDeferred)
+            QTimer::singleShot(0, this, &QWidget::close);
     }
 }
 
@@ -255,6 +261,11 @@ void TMainForm::closeEvent(QCloseEvent *event)
 {
     if (m_closing) {
         event->accept();
+        return;
+    }
+    if (m_inFirstShow) {
+        m_closeDeferred = true;
+        event->ignore();
         return;
     }
     if (!FormCloseQuery()) {

@@ -237,6 +237,8 @@ private:
     QWidget *m_mainArea = nullptr;
     QStackedWidget *m_centralStack = nullptr;
     bool m_firstShowDone = false;
+    bool m_inFirstShow = false;
+    bool m_closeDeferred = false;
     bool m_closing = false;
     bool m_setupConnected = false;
 
