@@ -320,6 +320,27 @@ TEST_F(PrmReportTest, ExportAsksWithTheDefaultNameAndForcesTheExtension)
     EXPECT_EQ(result.files, QStringList{dir.filePath("chosen.txt.pdf")});
 }
 
+TEST_F(PrmReportTest, ExportStartsInTheProjectsFolderElseTheLastOneElseHome)
+{
+    TParameterOverview page;
+    page.RefreshAfterTableRebuild();
+    const auto suggestedFolder = [&page] {
+        ScopedSaveFileAnswerer save; // cancelled
+        page.ExportClick(ZorExportFormat::Pdf);
+        return QFileInfo(save.requests().value(0).suggestedPath).absolutePath();
+    };
+    RememberDialogFolder({});
+    CurrentFileName.clear();
+    EXPECT_EQ(suggestedFolder(), QDir::homePath());
+    RememberDialogFolder(dir.filePath("last.pdf"));
+    EXPECT_EQ(suggestedFolder(), dir.path());
+    QDir(dir.path()).mkdir("project");
+    CurrentFileName = dir.filePath("project/pump.K730Proj");
+    EXPECT_EQ(suggestedFolder(), dir.filePath("project"));
+    CurrentFileName.clear();
+    RememberDialogFolder({});
+}
+
 TEST_F(PrmReportTest, FailuresReachTheUser)
 {
     ZorExportOptions options;

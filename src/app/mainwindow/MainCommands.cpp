@@ -16,6 +16,7 @@
 #include "Transmit.h"
 #include "VarDrive.h"
 
+#include <QDir>
 #include <QFileInfo>
 #include <QLineEdit>
 
@@ -45,10 +46,17 @@ QString AddressText()
 
 } // namespace
 
-QString DefaultProjectFolder()
+QString ProjectDialogFolder()
 {
-    const QString probe = WritableFilePath(QStringLiteral("BACKUP"));
-    return QFileInfo(probe).absolutePath();
+    if (!CurrentFileName.isEmpty()) {
+        const QFileInfo current(CurrentFileName);
+        if (current.absoluteDir().exists())
+            return current.absolutePath();
+    }
+    const QString last = LastDialogFolder();
+    if (!last.isEmpty() && QFileInfo(last).isDir())
+        return last;
+    return QDir::homePath();
 }
 
 TMainWindowAccess MainFormAccess(TMainForm *form)
@@ -466,7 +474,7 @@ void TMainCommands::BackupDriveToFile()
     AdoptDriveSettings();
     SaveFileRequest request;
     request.caption = QStringLiteral("Save K730 Program Files");
-    request.suggestedPath = DefaultProjectFolder() + QStringLiteral("/BACKUP");
+    request.suggestedPath = startFolder() + QStringLiteral("/BACKUP");
     request.filter = QtFileFilter(QStringLiteral("K730 Program Files (*.K7B)|*.K7B|"));
     QString file = AskSaveFileName(dialogParent(), request);
     if (file.isEmpty()) {

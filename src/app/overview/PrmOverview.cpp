@@ -1,5 +1,6 @@
 #include "PrmOverview.h"
 
+#include "MainCommands.h"
 #include "Messages.h"
 #include "PrmGrp2.h"
 #include "ZorUiHelper.h"
@@ -621,7 +622,10 @@ ZorReportResult TParameterOverview::print_reportClick() { return PrintParameterR
 
 ZorReportResult TParameterOverview::ExportClick(ZorExportFormat format, const ZorExportOptions &options)
 {
-    return ExportParameterReport(reportData(), format, window(), options);
+    ZorExportOptions where = options;
+    if (where.folder.isEmpty())
+        where.folder = ProjectDialogFolder();
+    return ExportParameterReport(reportData(), format, window(), where);
 }
 
 ZorReportResult TParameterOverview::CreateMailClick()
