@@ -416,11 +416,17 @@ void TSerialSetup::SetTestControlsDisabled(bool disabled)
         bibCnclTest->setEnabled(disabled);
 }
 
+void TSerialSetup::ResetTestBar()
+{
+    PBar1->setValue(0);
+    Perc->setText(QStringLiteral("0 %"));
+    PBar1->repaint(); // before the test's waits, not after them
+}
+
 void TSerialSetup::TestComClick()
 {
     m_blnCancelTest = false;
-    PBar1->setValue(0);
-    Perc->setText(QStringLiteral("0 %"));
+    ResetTestBar();
     SetTestControlsDisabled(true);
     QCoreApplication::processEvents();
     Close_Communications();
@@ -463,6 +469,8 @@ void TSerialSetup::showEvent(QShowEvent *event)
     }
     LoadStoredSettings();
     m_linkOpenAtShow = DriveOnline;
+    // A bar full from a test of an earlier showing would vouch for a link not tested now.
+    ResetTestBar();
     QDialog::showEvent(event);
 }
 

@@ -111,6 +111,8 @@ public:
     void OkBtnClick();
     void CancelClick();
     void TestComClick();
+    // The test bar and its percentage back to 0.
+    void ResetTestBar();
     void bibCnclTestClick() { m_blnCancelTest = true; }
     void HelpClick();
 

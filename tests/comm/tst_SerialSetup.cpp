@@ -392,16 +392,27 @@ INSTANTIATE_TEST_SUITE_P(Transports, SerialSetupLink,
 TEST_F(SerialSetupForm, ALinkTestOnASilentDriveAsksInErrorDetectedAndStops)
 {
     StartDrive(Transport::Tcp, {}, 10);
-    Command("fault silent");
     setup->show();
     ChooseLink(10);
+    setup->TestComClick();
+    ASSERT_EQ(setup->PBar1->value(), 100); // an earlier test that passed
+    setup->CancelClick();
+
+    // Shown again, the bar no longer vouches for that test; the next one fails at once.
+    Command("fault silent");
+    setup->show();
+    EXPECT_EQ(setup->PBar1->value(), 0);
+    ChooseLink(10);
     QString shown;
+    int barDuringTheError = -1;
     WhenModal<TErrForm>([&](TErrForm *form) {
         shown = form->ErrMes2->text();
+        barDuringTheError = setup->PBar1->value();
         form->AbortB->click();
     });
     setup->TestComClick();
     EXPECT_EQ(shown, ZorModbusErrorText(zmeReceiveResponse_Transient));
+    EXPECT_EQ(barDuringTheError, 0);
     EXPECT_EQ(setup->PBar1->value(), 0);
     EXPECT_EQ(setup->Perc->text(), "0 %");
     setup->CancelClick();

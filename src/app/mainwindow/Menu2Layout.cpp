@@ -279,7 +279,8 @@ void TMainForm::BuildNetworkBar()
     NetworkBar->setMovable(false);
     NetworkBar->setIconSize(QSize(16, 16));
     NetworkBar->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
-    NetworkBar->setFixedWidth(400);
+    // At least the bar's width of old, and as wide as its commands: none behind an arrow.
+    NetworkBar->setMinimumWidth(400);
     Network = new QComboBox(NetworkBar);
     Network->setEditable(true);
     Network->setMinimumWidth(220);
