@@ -3,6 +3,7 @@
 // and the ONLINE/OFFLINE buttons of the main window and the PLC editor.
 #include "CommErr.h"
 #include "CommFixture.h"
+#include "ZorSerialPort.h"
 
 #include <QCheckBox>
 #include <QLabel>
@@ -39,6 +40,30 @@ TEST_F(SerialSetupForm, ShowsTheDefaultsOfAnEmptyStore)
     EXPECT_EQ(setup->IpAddr->text(), CommSettings::TcpHost.DefaultValue);
     EXPECT_FALSE(setup->IsMultiDrop());
     setup->hide();
+}
+
+TEST_F(SerialSetupForm, PortsAreLookedForWhenTheWindowShowsNotBefore)
+{
+    int lookups = 0;
+    QStringList present{"/dev/ttyUSB0"};
+    const SerialPortLister previous = SetSerialPortLister([&] {
+        ++lookups;
+        return present;
+    });
+    TSerialSetup window; // created at start: no look-up yet
+    window.Load_Baud();  // the main window's first show loads the settings
+    EXPECT_EQ(lookups, 0);
+    EXPECT_EQ(window.ComPort->count(), TSerialSetup::ComPortCount);
+    window.show();
+    EXPECT_EQ(lookups, 1);
+    EXPECT_EQ(window.ComPort->itemText(TSerialSetup::ComPortCount), "/dev/ttyUSB0");
+    // A device plugged in meanwhile is there at the next showing.
+    window.hide();
+    present = {"/dev/ttyUSB0", "/dev/ttyACM0"};
+    window.show();
+    EXPECT_EQ(window.ComPort->count(), TSerialSetup::ComPortCount + 2);
+    window.hide();
+    SetSerialPortLister(previous);
 }
 
 TEST_F(SerialSetupForm, ClampsStoredValuesToTheirRanges)

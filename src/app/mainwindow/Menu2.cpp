@@ -308,9 +308,10 @@ void TMainForm::FormClose()
     Timer1->stop();
     Timer2->stop();
     UpdateTimer->stop();
+    // The settings of the close reach the file together.
+    REGIST->Open();
     if (SerialSetup)
         SerialSetup->Save_Baud();
-    REGIST->Open();
     REGIST->WriteString(QStringLiteral("FHIS"), QStringLiteral("SF"), SearchHistory);
     REGIST->Close();
     if (CommunicationOpened && SerialSetup)
