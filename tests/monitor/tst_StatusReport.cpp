@@ -5,6 +5,7 @@
 #include "StatusFixture.h"
 
 #include "DesktopUrl.h"
+#include "ModalHelper.h"
 #include "OutlookMail.h"
 #include "SaveFileDialog.h"
 #include "StatusReport.h"
@@ -106,6 +107,19 @@ TEST_F(StatusReportTest, PdfExportHoldsTheValuesShown)
                                  "10.0 mA", "Digital Inputs", "Digital Outputs", kStatusReportFooter, "1/1"})
         EXPECT_TRUE(text.contains(QString::fromUtf8(expected))) << expected << "\n" << text.toStdString();
     EXPECT_TRUE(opened.urls().isEmpty()); // not opened before a mail was made
+}
+
+TEST_F(StatusReportTest, PreviewButtonShowsTheReport)
+{
+    TStatFault &s = ShowScreen();
+    bool shown = false;
+    WhenModal<QDialog>([&](QDialog *preview) {
+        shown = preview != &s;
+        preview->close();
+    });
+    s.PreviewButton->click();
+    EXPECT_TRUE(shown);
+    EXPECT_TRUE(answers.texts().isEmpty()) << answers.texts().join('|').toStdString();
 }
 
 TEST_F(StatusReportTest, EveryFormatIsWrittenUnderTheStatusName)
