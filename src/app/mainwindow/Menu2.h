@@ -168,6 +168,9 @@ public:
     void Visualprogramming1Click();
     // "PLC Editor" (and the welcome page's PLC picture): the PLC editor, modally.
     void btnPLCClick();
+    // "Diagnostics" (and the network bar's ": Diagnostics" entries): the Status and Fault
+    // Diagnoses screen, modally, set up for offline use when the link is closed.
+    void DiagnosticsClick();
     void ShowBackstage(bool show);
     bool isBackstageShown() const;
 

@@ -4,6 +4,7 @@
 #include "BackstageFiles.h"
 #include "MainCommands.h"
 #include "PlcServices.h"
+#include "ScreenServices.h"
 #include "PrmOverview.h"
 
 #include "LoadScr.h"
@@ -216,8 +217,16 @@ void TMainForm::BuildRibbon()
                                             QKeySequence(Qt::ALT | Qt::Key_T)));
     startupGroup->addLargeButton(addCommand(QStringLiteral("Monitor Panel"), int(I::Monitor), {}, {},
                                             QKeySequence(Qt::ALT | Qt::Key_M)));
-    startupGroup->addLargeButton(addCommand(QStringLiteral("Diagnostics"), int(I::Diagnostics), {}, {},
-                                            QKeySequence(Qt::ALT | Qt::Key_D)));
+    // Diagnostics waits for its screen, which the monitor library installs.
+    startupGroup->addLargeButton(pending(addCommand(QStringLiteral("Diagnostics"), int(I::Diagnostics), {},
+                                                    [this] {
+                                                        if (TMainCommands::LinkIdle())
+                                                            DiagnosticsClick();
+                                                    },
+                                                    QKeySequence(Qt::ALT | Qt::Key_D)),
+                                         [](const TMainFormServices &) {
+                                             return bool(RealTimeScreenHooks().showStatusScreen);
+                                         }));
     startupGroup->addLargeButton(addCommand(QStringLiteral("Keypad Control"), int(I::Keypad), {}, {},
                                             QKeySequence(Qt::ALT | Qt::Key_K)));
     startupGroup->addSeparator();
