@@ -1,7 +1,5 @@
 #include "LinkView.h"
 
-TOnlineButtonState PlcEditorOnlineButton = OnlineButtonState(false);
-
 namespace {
 
 TLinkViewHooks g_hooks;
@@ -13,7 +11,6 @@ void ShowLinkState(bool online)
     const TOnlineButtonState state = OnlineButtonState(online);
     if (g_hooks.setMainOnlineButton)
         g_hooks.setMainOnlineButton(state);
-    PlcEditorOnlineButton = state;
     if (g_plcSetter)
         g_plcSetter(state);
     if (g_hooks.updateStatusBar)

@@ -27,10 +27,8 @@ struct TLinkViewHooks {
 // Installs the hooks and returns the previous ones.
 TLinkViewHooks SetLinkViewHooks(TLinkViewHooks hooks);
 
-// The PLC editor's OLN button. Until the editor exists this record is its stand-in: the
-// link writes the state here, and the editor, once built, takes it over at creation and
-// installs its setter, which is called from then on as well.
-extern TOnlineButtonState PlcEditorOnlineButton;
+// The PLC editor's OLN button: the editor installs its setter and shows
+// OnlineButtonState(DriveOnline) when it is created.
 using TOnlineButtonSetter = std::function<void(const TOnlineButtonState &)>;
 TOnlineButtonSetter SetPlcEditorOnlineButtonSetter(TOnlineButtonSetter setter);
 

@@ -17,6 +17,9 @@ QByteArray RunTool(const QString &program, const QStringList &arguments);
 QByteArray ReadFileBytes(const QString &path);
 // Creates or replaces the file with exactly these bytes; false when that fails.
 bool WriteFileBytes(const QString &path, const QByteArray &bytes);
+// A stand-in mail program written into folder: it puts each of its arguments on a line of
+// folder/args.txt and exits with exitCode. Returns its path (empty when it could not be written).
+QString WriteFakeMailProgram(const QString &folder, int exitCode = 0);
 
 // Set-up every test program runs first: ignores SIGPIPE and gives the process a home folder of
 // its own (removed at exit).

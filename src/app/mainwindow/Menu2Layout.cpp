@@ -3,6 +3,8 @@
 #include "Menu2.h"
 #include "BackstageFiles.h"
 #include "MainCommands.h"
+#include "PlcServices.h"
+#include "ScreenServices.h"
 #include "PrmOverview.h"
 
 #include "LoadScr.h"
@@ -83,16 +85,7 @@ bool SetRibbonItemText(QAction *item, const QString &text, bool hintOnly)
 QAction *TMainForm::addCommand(const QString &caption, int icon, const QString &hint,
                                std::function<void()> handler, const QKeySequence &shortcut)
 {
-    auto *action = new QAction(K730Icon(TK730Icon(icon)), caption, this);
-    action->setToolTip(hint.isEmpty() ? RibbonCaption(caption) : hint);
-    if (!shortcut.isEmpty())
-        action->setShortcut(shortcut);
-    if (handler)
-        connect(action, &QAction::triggered, this, [handler = std::move(handler)] { handler(); });
-    else
-        action->setEnabled(false); // its screen is not part of the program yet
-    // Shortcuts work whichever tab is shown.
-    addAction(action);
+    QAction *action = NewRibbonCommand(this, K730Icon(TK730Icon(icon)), caption, hint, std::move(handler), shortcut);
     m_commands.append(action);
     return action;
 }
@@ -173,10 +166,8 @@ void TMainForm::BuildRibbon()
     TRibbonTab *edit = RibbonMenu->addTab(QStringLiteral("EDIT"), QStringLiteral("E"));
     TRibbonGroup *parameters = edit->addGroup(QStringLiteral("Parameters"));
     parameters->addLargeButton(addCommand(QStringLiteral("Parameters"), int(I::Parameters),
-                                          QStringLiteral("Parameter overview (program memory)"), [this] {
-                                              ShowParametersScreen();
-                                              Overview->MemorySettings1Click();
-                                          }));
+                                          QStringLiteral("Parameter overview (program memory)"),
+                                          [this] { MemorySettings1Click(); }));
     parameters->addLargeButton(addCommand(QStringLiteral("Modified Parameters"), int(I::ModifiedParameters),
                                           QStringLiteral("Parameters that differ from the defaults"), [this] {
                                               ShowParametersScreen();
@@ -226,8 +217,16 @@ void TMainForm::BuildRibbon()
                                             QKeySequence(Qt::ALT | Qt::Key_T)));
     startupGroup->addLargeButton(addCommand(QStringLiteral("Monitor Panel"), int(I::Monitor), {}, {},
                                             QKeySequence(Qt::ALT | Qt::Key_M)));
-    startupGroup->addLargeButton(addCommand(QStringLiteral("Diagnostics"), int(I::Diagnostics), {}, {},
-                                            QKeySequence(Qt::ALT | Qt::Key_D)));
+    // Diagnostics waits for its screen, which the monitor library installs.
+    startupGroup->addLargeButton(pending(addCommand(QStringLiteral("Diagnostics"), int(I::Diagnostics), {},
+                                                    [this] {
+                                                        if (TMainCommands::LinkIdle())
+                                                            DiagnosticsClick();
+                                                    },
+                                                    QKeySequence(Qt::ALT | Qt::Key_D)),
+                                         [](const TMainFormServices &) {
+                                             return bool(RealTimeScreenHooks().showStatusScreen);
+                                         }));
     startupGroup->addLargeButton(addCommand(QStringLiteral("Keypad Control"), int(I::Keypad), {}, {},
                                             QKeySequence(Qt::ALT | Qt::Key_K)));
     startupGroup->addSeparator();
@@ -245,8 +244,13 @@ void TMainForm::BuildRibbon()
     // PLC
     TRibbonTab *plc = RibbonMenu->addTab(QStringLiteral("PLC"));
     TRibbonGroup *plcGroup = plc->addGroup(QStringLiteral("PLC"));
-    plcGroup->addLargeButton(addCommand(QStringLiteral("Open PLC Project"), int(I::OpenPlc), {}));
-    plcGroup->addLargeButton(addCommand(QStringLiteral("PLC Editor"), int(I::PlcEditor), {}));
+    // The PLC commands wait for the editor, which its own library installs.
+    auto plcEditor = [](const TMainFormServices &) { return bool(PlcEditorHooks().showModal); };
+    plcGroup->addLargeButton(pending(addCommand(QStringLiteral("Open PLC Project"), int(I::OpenPlc), {},
+                                                [this] { m_driveCommands->dxBarLargeButton8Click(); }),
+                                     plcEditor));
+    plcGroup->addLargeButton(
+        pending(addCommand(QStringLiteral("PLC Editor"), int(I::PlcEditor), {}, [this] { btnPLCClick(); }), plcEditor));
     addActiveView(plc);
 
     // HELP
@@ -281,7 +285,8 @@ void TMainForm::BuildNetworkBar()
     NetworkBar->setMovable(false);
     NetworkBar->setIconSize(QSize(16, 16));
     NetworkBar->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
-    NetworkBar->setFixedWidth(400);
+    // At least the bar's width of old, and as wide as its commands: none behind an arrow.
+    NetworkBar->setMinimumWidth(400);
     Network = new QComboBox(NetworkBar);
     Network->setEditable(true);
     Network->setMinimumWidth(220);
@@ -318,7 +323,8 @@ void TMainForm::BuildPages()
     WelcomePage = new TWelcomePage(MainPageControl);
     WelcomePage->setHotSpot(0, command(QStringLiteral("&New")));
     WelcomePage->setHotSpot(1, command(QStringLiteral("&Open")));
-    WelcomePage->setHotSpot(2, addCommand(QStringLiteral("Parameter Overview"), int(I::Parameters), {}));
+    WelcomePage->setHotSpot(2, addCommand(QStringLiteral("Parameter Overview"), int(I::Parameters), {},
+                                          [this] { MemorySettings1Click(); }));
     WelcomePage->setHotSpot(3, command(QStringLiteral("PLC Editor")));
     WelcomePage->setHotSpot(4, addCommand(QStringLiteral("Help and Documentation"), int(I::HelpPage), {},
                                           [this] { ShowHelpScreen(); }));
@@ -370,11 +376,19 @@ void TMainForm::BuildPages()
         else if (!link.document.isEmpty())
             connect(button, &QCommandLinkButton::clicked, this, [this, file = link.document] { OpenProgramDocument(file); });
         else
-            button->setEnabled(false); // the update check
+            addUpdateButton(button);
         helpLayout->addWidget(button);
     }
     helpLayout->addStretch(1);
     MainPageControl->addWidget(helpPage);
+}
+
+// A "Check for Update" button of a page: the update check, once the update component is there.
+void TMainForm::addUpdateButton(QAbstractButton *button)
+{
+    connect(button, &QAbstractButton::clicked, this, [this] { CheckforUpdatesClick(); });
+    button->setEnabled(m_updateNotifier != nullptr);
+    m_updateButtons.append(button);
 }
 
 void TMainForm::BuildBackstage()
@@ -421,7 +435,7 @@ void TMainForm::BuildBackstage()
     helpLayout->addWidget(documentation);
     QCommandLinkButton *update = linkButton(TK730Icon::Update, QStringLiteral("Check for Update"),
                                             QStringLiteral("Look for a newer version of this program."), help);
-    update->setEnabled(false);
+    addUpdateButton(update);
     helpLayout->addWidget(update);
     auto *web = new TLink(QStringLiteral("Visit us on the web"), help);
     web->setURL(QString::fromLatin1(MakerWebSite));
@@ -522,7 +536,7 @@ void TMainForm::BuildStatusBar()
     StatusPanel3->setMinimumWidth(150);
     Image2 = panel(QStringLiteral("Search for parameter(s)"));
     Image2->setPixmap(K730IconPixmap(TK730Icon::Search, 16));
-    Image2->setEnabled(false);
+    connect(Image2, &TStatusPanel::clicked, this, [this] { SearchClick(); });
     STATUSPANEL4 = panel(QStringLiteral("Click here to update software"), false);
     QFont bold = STATUSPANEL4->font();
     bold.setBold(true);

@@ -3,11 +3,17 @@
 #include "AtomicFileWriter.h"
 #include "IniText.h"
 
+#include <QCoreApplication>
+#include <QDateTime>
 #include <QFileDevice>
+#include <QFileInfo>
+#include <QScopeGuard>
 #include <QSettings>
+#include <QTimer>
 #include <QStandardPaths>
 
 #include <algorithm>
+#include <memory>
 
 namespace {
 
@@ -48,11 +54,21 @@ bool ReadStoreFile(QIODevice &device, QSettings::SettingsMap &settings)
     return true;
 }
 
+// What the last call of WriteStoreFile did: QSettings keeps an error status once set, so the
+// outcome of one sync is told by the write itself.
+struct StoreWrite {
+    bool attempted = false;
+    bool succeeded = false;
+};
+StoreWrite g_storeWrite;
+
 bool WriteStoreFile(QIODevice &device, const QSettings::SettingsMap &settings)
 {
     const QByteArray text = WriteIniText(settings);
     auto *file = qobject_cast<QFileDevice *>(&device);
-    return file && device.write(text) == text.size() && FlushAndSyncFile(*file);
+    const bool ok = file && device.write(text) == text.size() && FlushAndSyncFile(*file);
+    g_storeWrite = {true, ok};
+    return ok;
 }
 
 QSettings::Format StoreFormat()
@@ -62,9 +78,75 @@ QSettings::Format StoreFormat()
     return format;
 }
 
-QSettings openStore()
+// One store per run: the file is read once and written once per change set (the writes of one
+// event, or of an Open/Close block), not once per value.
+struct SharedStore {
+    QString fileName;
+    std::unique_ptr<QSettings> settings;
+    bool pending = false;        // written but not yet on disk
+    bool flushQueued = false;
+    QFileInfo seen;              // the file as last read or written
+    int openBlocks = 0;
+    bool lastSyncSucceeded = true;
+};
+
+SharedStore &sharedStore()
 {
-    return QSettings(TCustomRegistry::storeFileName(), StoreFormat());
+    static SharedStore *store = [] {
+        auto *s = new SharedStore;
+        // Written and closed while the application object still exists.
+        qAddPostRoutine([] { TCustomRegistry::SyncStore(); });
+        return s;
+    }();
+    return *store;
+}
+
+bool SameFile(const QFileInfo &a, const QFileInfo &b)
+{
+    return a.exists() == b.exists() && a.size() == b.size() && a.lastModified() == b.lastModified();
+}
+
+QSettings &openStore()
+{
+    SharedStore &store = sharedStore();
+    const QString fileName = TCustomRegistry::storeFileName();
+    if (!store.settings || store.fileName != fileName) {
+        TCustomRegistry::SyncStore();
+        store.settings = std::make_unique<QSettings>(fileName, StoreFormat());
+        store.fileName = fileName;
+        store.seen = QFileInfo(fileName);
+        store.seen.stat();
+        return *store.settings;
+    }
+    // Changed on disk since (another program, a hand edit): read it again.
+    if (!store.pending) {
+        QFileInfo now(fileName);
+        if (!SameFile(now, store.seen)) {
+            store.settings->sync();
+            store.seen = now;
+            store.seen.stat();
+        }
+    }
+    return *store.settings;
+}
+
+// After a write: on disk at the end of the change set.
+void storeChanged()
+{
+    SharedStore &store = sharedStore();
+    store.pending = true;
+    if (store.openBlocks > 0 || store.flushQueued)
+        return;
+    if (!QCoreApplication::instance()) {
+        TCustomRegistry::SyncStore();
+        return;
+    }
+    store.flushQueued = true;
+    QTimer::singleShot(0, QCoreApplication::instance(), [] {
+        sharedStore().flushQueued = false;
+        if (sharedStore().openBlocks == 0)
+            TCustomRegistry::SyncStore();
+    });
 }
 
 bool parseInteger(const QString &text, int32_t &value)
@@ -88,11 +170,32 @@ TCustomRegistry::TCustomRegistry(QObject *owner)
 {
 }
 
-TCustomRegistry::~TCustomRegistry() = default;
+TCustomRegistry::~TCustomRegistry()
+{
+    Close();
+}
 
 void TCustomRegistry::setStoreRoot(const QString &folder)
 {
+    SyncStore(); // the changes made under the old root go there
     g_storeRoot = folder;
+}
+
+void TCustomRegistry::SyncStore()
+{
+    SharedStore &store = sharedStore();
+    if (!store.settings || !store.pending)
+        return;
+    // A failed write leaves the old file and keeps the changes pending: the next change set
+    // tries again, and LastWriteSucceeded() tells whoever asks.
+    g_storeWrite = {};
+    store.settings->sync();
+    const bool ok = g_storeWrite.attempted ? g_storeWrite.succeeded
+                                           : store.settings->status() == QSettings::NoError;
+    store.lastSyncSucceeded = ok;
+    store.pending = !ok;
+    store.seen = QFileInfo(store.fileName);
+    store.seen.stat();
 }
 
 ScopedSettingsStoreRoot::ScopedSettingsStoreRoot(const QString &folder)
@@ -128,10 +231,20 @@ QString TCustomRegistry::groupOf(const QString &section) const
 
 bool TCustomRegistry::Open()
 {
+    // Open and Close bracket a change set: what is written between them goes to disk at once.
+    if (!m_blockOpen) {
+        m_blockOpen = true;
+        ++sharedStore().openBlocks;
+    }
     QStringList target = m_CurrentKey + keyComponents(m_Path) + keyComponents(m_Section);
     if (m_Root != rHKEY_CURRENT_USER && m_CurrentKey.isEmpty())
         target.prepend(QStringLiteral("hkey_local_machine"));
-    QSettings store = openStore();
+    QSettings &store = openStore();
+    // The shared store is addressed by full keys everywhere else: leave no group begun.
+    const auto leave = qScopeGuard([&store] {
+        while (!store.group().isEmpty())
+            store.endGroup();
+    });
     for (const QString &component : std::as_const(target)) {
         if (!store.childGroups().contains(component))
             return false;
@@ -144,11 +257,17 @@ bool TCustomRegistry::Open()
 void TCustomRegistry::Close()
 {
     m_CurrentKey.clear();
+    if (!m_blockOpen)
+        return;
+    m_blockOpen = false;
+    SharedStore &store = sharedStore();
+    if (--store.openBlocks == 0 && store.pending)
+        SyncStore();
 }
 
 bool TCustomRegistry::readText(const QString &section, const QString &keyName, QString &text) const
 {
-    const QSettings store = openStore();
+    const QSettings &store = openStore();
     const QString key = groupOf(section) + QLatin1Char('/') + valueKey(keyName);
     if (!store.contains(key))
         return false;
@@ -161,15 +280,14 @@ bool TCustomRegistry::readText(const QString &section, const QString &keyName, Q
 
 void TCustomRegistry::writeText(const QString &section, const QString &keyName, const QString &text)
 {
-    QSettings store = openStore();
-    store.setValue(groupOf(section) + QLatin1Char('/') + valueKey(keyName), text);
-    store.sync();
-    m_lastWriteSucceeded = store.status() == QSettings::NoError;
+    openStore().setValue(groupOf(section) + QLatin1Char('/') + valueKey(keyName), text);
+    storeChanged();
 }
 
-bool TCustomRegistry::LastWriteSucceeded() const
+bool TCustomRegistry::LastWriteSucceeded()
 {
-    return m_lastWriteSucceeded;
+    SyncStore();
+    return sharedStore().lastSyncSucceeded;
 }
 
 bool TCustomRegistry::ReadBoolean(const QString &section, const QString &keyName, bool defaultValue) const
@@ -291,10 +409,8 @@ bool TCustomRegistry::ValueExists(const QString &section, const QString &keyName
 
 void TCustomRegistry::DeleteValue(const QString &section, const QString &keyName)
 {
-    QSettings store = openStore();
-    store.remove(groupOf(section) + QLatin1Char('/') + valueKey(keyName));
-    store.sync();
-    m_lastWriteSucceeded = store.status() == QSettings::NoError;
+    openStore().remove(groupOf(section) + QLatin1Char('/') + valueKey(keyName));
+    storeChanged();
 }
 
 void TCustomRegistry::DeleteSection(const QString &section)
@@ -302,10 +418,8 @@ void TCustomRegistry::DeleteSection(const QString &section)
     const QString group = groupOf(section);
     if (group.isEmpty())
         return; // never the whole store
-    QSettings store = openStore();
-    store.remove(group);
-    store.sync();
-    m_lastWriteSucceeded = store.status() == QSettings::NoError;
+    openStore().remove(group);
+    storeChanged();
 }
 
 TReg::TReg(QObject *owner)

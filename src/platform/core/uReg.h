@@ -37,7 +37,8 @@ public:
     ~TCustomRegistry() override;
 
     // Opens Path + "\" + Section relative to the current key without creating it; false when
-    // it does not exist. Reads and writes do not depend on it.
+    // it does not exist. Reads and writes do not depend on it, but Open and Close bracket a
+    // change set: its writes reach the file together at Close.
     bool Open();
     void Close();
 
@@ -74,15 +75,17 @@ public:
     void DeleteValue(const QString &section, const QString &keyName);
     // Removes the section's key with every value and sub-key below it.
     void DeleteSection(const QString &section);
-    // False when the last write or delete of this object could not be stored completely;
-    // the file then still holds what it held before.
-    bool LastWriteSucceeded() const;
-
     // Folder of the store file; empty restores the default (the user's config folder + "/KAPO").
     // Tests point it at a temporary folder.
     static void setStoreRoot(const QString &folder);
     static QString storeRoot();
     static QString storeFileName();
+    // Writes reach the file once per change set: at the Close of an Open/Close block, else
+    // when control is back in the event loop. This writes what is pending now.
+    static void SyncStore();
+    // Writes what is pending now; false when the file could not take it (full disk, folder not
+    // writable): the file then still holds what it held before.
+    static bool LastWriteSucceeded();
 
 protected:
     QString m_Path;
@@ -97,7 +100,7 @@ private:
     void writeText(const QString &section, const QString &keyName, const QString &text);
 
     QStringList m_CurrentKey; // the key left open by Open, empty when none
-    bool m_lastWriteSucceeded = true;
+    bool m_blockOpen = false; // between Open and Close
 };
 
 class TReg : public TCustomRegistry {
