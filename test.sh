@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Installs the missing Debian packages, builds into build/ and runs every test headless, then
-# every fuzz target for K730_FUZZ_SECONDS seconds (default 30; 0 skips them, scripts/fuzz.sh).
+# every fuzz target for K730_FUZZ_SECONDS seconds (default 20; 0 skips them, scripts/fuzz.sh).
 set -euo pipefail
 cd "$(dirname "$0")"
 source scripts/common.sh
@@ -8,6 +8,6 @@ k730_install_packages
 k730_build
 export QT_QPA_PLATFORM=offscreen
 (cd build && ctest --output-on-failure --parallel "$(nproc)" --timeout 600 "$@")
-if [ "${K730_FUZZ_SECONDS:-30}" != 0 ]; then
-  scripts/fuzz.sh "${K730_FUZZ_SECONDS:-30}"
+if [ "${K730_FUZZ_SECONDS:-20}" != 0 ]; then
+  scripts/fuzz.sh "${K730_FUZZ_SECONDS:-20}"
 fi

@@ -25,7 +25,7 @@ QTemporaryDir &Folder()
 
 } // namespace
 
-void FuzzSetUp()
+void FuzzSetUp(void (*once)())
 {
     static bool done = false;
     if (done)
@@ -41,6 +41,8 @@ void FuzzSetUp()
         std::fprintf(stderr, "fuzz: no temporary folder\n");
         std::abort();
     }
+    if (once)
+        once();
 }
 
 QString FuzzFolder()

@@ -8,8 +8,9 @@
 #include <cstddef>
 #include <cstdint>
 
-// Once per process, before the first input.
-void FuzzSetUp();
+// Call at every input: sets up once per process, and then calls once (when given), e.g. to
+// build the drive model's tables.
+void FuzzSetUp(void (*once)() = nullptr);
 // A private folder for the target's files, removed at exit.
 QString FuzzFolder();
 // Writes the input to FuzzFolder() + "/" + name and returns that path.

@@ -26,7 +26,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         return 0;
     const TZorBuffer response(reinterpret_cast<const char *>(data + HeaderSize), qsizetype(size - HeaderSize));
     const int echo = (data[5] & 1) ? int(frame.size()) : 0;
-    FuzzCheck(ZorModbusExpectedLength(medium, dataLength, response, echo) > echo, "a response is expected");
+    FuzzCheck(ZorModbusExpectedLength(medium, frame, dataLength, response, echo) > echo, "a response is expected");
+    const TZorBuffer taken = ZorModbusTakeResponse(medium, frame, dataLength, response, options);
+    FuzzCheck(taken.size() <= response.size(), "the answer lies within what was received");
 
     TZorBuffer responseData;
     const TZorModbus_CheckResponseError result =

@@ -8,12 +8,7 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
-    static const bool ready = [] {
-        FuzzSetUp();
-        InitializeDriveModel();
-        return true;
-    }();
-    (void)ready;
+    FuzzSetUp(InitializeDriveModel);
     const QString path = FuzzInputFile(data, size, QStringLiteral("input.K730Proj"));
     ReadProjectFile(path, ParameterList, false);
     ReadProjectFile(path, ParameterList, true);

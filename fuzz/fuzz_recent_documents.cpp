@@ -20,11 +20,7 @@ bool Same(const TRecentGroup &a, const TRecentGroup &b)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
-    static const bool ready = [] {
-        FuzzSetUp();
-        return true;
-    }();
-    (void)ready;
+    FuzzSetUp();
     TRecentDocumentsController recent;
     recent.LoadFromIniFile(FuzzInputFile(data, size, QString::fromLatin1(RecentDocumentsIniName)));
     FuzzCheck(recent.recentDocuments().size() <= MaxRecentItems && recent.recentPaths().size() <= MaxRecentItems,

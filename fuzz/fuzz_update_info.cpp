@@ -4,11 +4,7 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
-    static const bool ready = [] {
-        FuzzSetUp();
-        return true;
-    }();
-    (void)ready;
+    FuzzSetUp();
     TUpdateInfo info;
     QString error;
     const bool parsed = ParseUpdateInfo(QByteArray(reinterpret_cast<const char *>(data), qsizetype(size)), info, error);

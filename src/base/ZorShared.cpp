@@ -1053,21 +1053,33 @@ void CancelTextFile(TZorTextFile &file)
     file.d->reset();
 }
 
+QByteArray ReadDeviceLine(QIODevice &device, qint64 maxLength)
+{
+    // In small pieces: QIODevice::readLine() sets aside a buffer of its limit (or a large
+    // one without a limit) for every line, which made reading files of short lines many
+    // times slower.
+    QByteArray bytes;
+    char piece[1024];
+    while (bytes.size() < maxLength) {
+        const qint64 room = maxLength - bytes.size();
+        // readLine() stores at most its size less one, and a zero after them.
+        const qint64 n = device.readLine(piece, room < qint64(sizeof piece) ? room + 1 : qint64(sizeof piece));
+        if (n <= 0)
+            break;
+        bytes.append(piece, n);
+        if (piece[n - 1] == '\n')
+            break;
+    }
+    return bytes;
+}
+
 bool ReadTextLine(TZorTextFile &file, QString &line, const QString &prefix, int flags)
 {
     line.clear();
     QFile *reader = file.d->reader.get();
     if (!reader || reader->atEnd())
         return false;
-    // In small pieces: QIODevice::readLine() without a limit sets aside a large buffer for
-    // every line, which made reading a file of short lines many times slower.
-    QByteArray bytes;
-    char piece[1024];
-    for (qint64 n; (n = reader->readLine(piece, sizeof piece)) > 0;) {
-        bytes.append(piece, n);
-        if (piece[n - 1] == '\n')
-            break;
-    }
+    QByteArray bytes = ReadDeviceLine(*reader);
     if (bytes.endsWith('\n'))
         bytes.chop(1);
     if (bytes.endsWith('\r'))

@@ -5,9 +5,11 @@
 #include "Currency.h"
 
 #include <QByteArray>
+#include <QIODevice>
 #include <QString>
 #include <QStringList>
 #include <bitset>
+#include <limits>
 #include <cstdint>
 #include <memory>
 
@@ -246,6 +248,9 @@ enum : int {
     ztlPrefixRequired = 1, // a line without the prefix gives false (and is consumed)
     ztlTrim = 2,           // trim the line
 };
+// The next line of a device with its line end, at most maxLength bytes (the rest of a longer
+// line comes as the next one); empty at the end or on a read error.
+QByteArray ReadDeviceLine(QIODevice &device, qint64 maxLength = std::numeric_limits<qint64>::max());
 // Reads the next line and removes the prefix (case-insensitive) when present. False at
 // the end of the file.
 bool ReadTextLine(TZorTextFile &file, QString &line, const QString &prefix = QString(), int flags = 0);

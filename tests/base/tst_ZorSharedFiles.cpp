@@ -3,6 +3,7 @@
 #include "Win1252.h"
 #include "ZorShared.h"
 
+#include <QBuffer>
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
@@ -63,6 +64,36 @@ TEST_F(TextFiles, ReadingAcceptsLfAndALastLineWithoutBreak)
     EXPECT_EQ(readLines(path("mixed.txt")), QStringList({"a", "b", "", "c"}));
     ASSERT_TRUE(WriteFileBytes(path("empty.txt"), ""));
     EXPECT_EQ(readLines(path("empty.txt")), QStringList());
+}
+
+TEST(DeviceLines, ReadWithTheirEndsAndAtMostTheLimit)
+{
+    const QByteArray longLine = QByteArray(3000, 'x') + "\r\n";
+    const struct {
+        const char *name;
+        QByteArray text;
+        qint64 limit;
+        QList<QByteArray> lines;
+    } cases[] = {
+        {"CR LF and LF", "a\r\nb\nc", 100, {"a\r\n", "b\n", "c"}},
+        {"a line longer than one piece", longLine + "z", 1 << 16, {longLine, "z"}},
+        {"a line beyond the limit comes in parts", "abcdefg\n", 3, {"abc", "def", "g\n"}},
+        {"the limit just holds the line", "abc\nd", 4, {"abc\n", "d"}},
+        {"empty lines", "\n\n", 10, {"\n", "\n"}},
+    };
+    for (const auto &c : cases) {
+        QBuffer device;
+        device.setData(c.text);
+        ASSERT_TRUE(device.open(QIODevice::ReadOnly));
+        QList<QByteArray> lines;
+        for (QByteArray line; !(line = ReadDeviceLine(device, c.limit)).isEmpty();)
+            lines << line;
+        EXPECT_EQ(lines, c.lines) << c.name;
+    }
+    QBuffer unlimited;
+    unlimited.setData(longLine);
+    ASSERT_TRUE(unlimited.open(QIODevice::ReadOnly));
+    EXPECT_EQ(ReadDeviceLine(unlimited), longLine);
 }
 
 TEST_F(TextFiles, ReadTextLinePrefixAndFlags)

@@ -26,7 +26,9 @@ bool ReadEventLogFile(const QString &fileName, QStringList &lines, QString *erro
     const qint64 size = file.size();
     if (size > MaxEventLogBytes)
         return fail(fileName + QStringLiteral(" is too large for an event log."));
-    const QByteArray bytes = file.read(MaxEventLogBytes + 1);
+    // Its size and one more byte (a file still growing is not read whole): read() sets
+    // aside as much as it is asked for.
+    const QByteArray bytes = file.read(size + 1);
     if (file.error() != QFileDevice::NoError || bytes.size() != size)
         return fail(QStringLiteral("Cannot read ") + fileName + QStringLiteral(": ") + file.errorString());
     QString text = FromWin1252(bytes);

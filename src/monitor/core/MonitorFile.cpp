@@ -155,7 +155,7 @@ MonitorFileResult ReadMonitorFile(const QString &fileName, const TPrmList &signa
     int lineNumber = 0;
     while (!file.atEnd()) {
         // A set-up file's lines are short: a longer one is read in pieces, never whole.
-        QByteArray bytes = file.readLine(1 << 16);
+        QByteArray bytes = ReadDeviceLine(file, 1 << 16);
         if (file.error() != QFileDevice::NoError) {
             result.messages << MonitorFileError;
             return result;

@@ -8,6 +8,7 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -411,7 +412,8 @@ TrendFileCheck TrendFileReader::check(const QString &fileName, const TPrmList &s
 
     QByteArray pending;
     for (;;) {
-        const QByteArray chunk = file.read(1 << 20);
+        // No more than the file holds: read() sets aside as much as it is asked for.
+        const QByteArray chunk = file.read(std::clamp(file.size() - file.pos(), qint64(1), qint64(1 << 20)));
         if (file.error() != QFileDevice::NoError) {
             fail(TrendFileErrorMessage);
             return result;

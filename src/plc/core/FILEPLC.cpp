@@ -5,6 +5,7 @@
 #include "PlcElements.h"
 #include "VarDrive.h"
 #include "Win1252.h"
+#include "ZorShared.h"
 
 #include <QBuffer>
 #include <QFile>
@@ -166,7 +167,7 @@ PlcFileRead ReadPlcDevice(QIODevice &device, const PlcLadderCells &current)
     };
 
     while (!device.atEnd()) {
-        QByteArray line = device.readLine();
+        QByteArray line = ReadDeviceLine(device);
         // Before the end every line holds at least its line end: nothing read is a read error.
         if (line.isEmpty())
             return fail(PlcFileError::File, FileErrorText);
