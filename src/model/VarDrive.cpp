@@ -33,7 +33,6 @@ std::array<uint16_t, 6> ClockParameterRegisters{0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF, 
 std::array<INFO_REC, ProjectInfoLineCount> ProjectInfoLines;
 QString CurrentProjectName, CurrentUserName;
 QString CaseTitle1, CaseTitle2;
-QString ProgramFolder;
 QString TempFolder;
 bool ParametersChanged = false;
 bool ProjectModified = false;

@@ -6,6 +6,7 @@
 // reached through the hooks at the end (DriveTablesHooks), never directly.
 
 #include "Currency.h"
+#include "ProgramFiles.h" // ProgramFolder
 #include "ZorShared.h"
 
 #include <QLocale>
@@ -381,7 +382,6 @@ extern std::array<uint16_t, 6> ClockParameterRegisters;  // month, day, year, ho
 extern std::array<INFO_REC, ProjectInfoLineCount> ProjectInfoLines;
 extern QString CurrentProjectName, CurrentUserName;
 extern QString CaseTitle1, CaseTitle2;
-extern QString ProgramFolder;  // without a trailing separator
 extern QString TempFolder;     // without a trailing separator
 extern bool ParametersChanged;
 extern bool ProjectModified;

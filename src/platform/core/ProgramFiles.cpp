@@ -1,10 +1,10 @@
 #include "ProgramFiles.h"
 
-#include "VarDrive.h"
-
 #include <QDir>
 #include <QFileInfo>
 #include <QStandardPaths>
+
+QString ProgramFolder;
 
 namespace {
 

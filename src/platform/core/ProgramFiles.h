@@ -6,6 +6,9 @@
 
 #include <QString>
 
+// The program's folder, without a trailing separator (set when the drive data are reset).
+extern QString ProgramFolder;
+
 // The existing file or folder of that name beside the program (ProgramFolder) or in the
 // per-user data folder, in this order; empty when there is none.
 QString LocateReadOnlyFile(const QString &name);
