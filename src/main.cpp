@@ -1,4 +1,4 @@
-#include "LoadScr.h"
+#include "Desk.h"
 
 int main(int argc, char **argv)
 {

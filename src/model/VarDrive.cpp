@@ -86,7 +86,7 @@ TRegistrationState Registration;
 
 namespace {
 
-DriveTablesHooks g_hooks;
+TModelServices g_services;
 
 void ClearTables()
 {
@@ -206,11 +206,15 @@ void ResetDriveData()
     MonitorBlockRanges = {};
 }
 
-DriveTablesHooks SetDriveTablesHooks(DriveTablesHooks hooks)
+TModelServices InstallModelServices(TModelServices services)
 {
-    DriveTablesHooks previous = std::move(g_hooks);
-    g_hooks = std::move(hooks);
-    return previous;
+    std::swap(g_services, services);
+    return services;
+}
+
+const TModelServices &ModelServices()
+{
+    return g_services;
 }
 
 // --- Option lists ----------------------------------------------------------------------
@@ -660,16 +664,16 @@ TAdvancedOscRange MakeIndexedRange(TDependencyIndex index, TAdvancedOscIndexType
 
 void BuildDriveTables(uint8_t mode)
 {
-    if (g_hooks.setCaption)
-        g_hooks.setCaption(QStringLiteral("K730 Desk Software"));
+    if (g_services.setCaption)
+        g_services.setCaption(QStringLiteral("K730 Desk Software"));
     BuildParameterTable(mode);
     ClearOptionCounts(mode);
     BuildOptionLists(mode);
     BuildSignalTable(mode);
     BuildSignalValueLists(mode);
     if (ApplicationStarted) {
-        if (g_hooks.refreshParameterViews)
-            g_hooks.refreshParameterViews();
+        if (g_services.refreshParameterViews)
+            g_services.refreshParameterViews();
         SelectedParameterIndex = 0;
     }
 }

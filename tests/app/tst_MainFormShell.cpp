@@ -1,6 +1,7 @@
 #include "Default.h"
 #include "Fatal.h"
 #include "LoadScr.h"
+#include "LinkHold.h"
 #include "MainFormFixture.h"
 #include "PrmOverview.h"
 #include "Ribbon.h"
@@ -43,7 +44,7 @@ TEST_F(MainFormTest, CloseQuestions)
         SCOPED_TRACE(c.name);
         InitializeDriveModel();
         int saves = 0;
-        TMainFormServices services;
+        TShellServices services;
         services.saveProjectAs = [&] { return ++saves, c.saveResult; };
         TMainForm &main = Show(services);
         ProjectModified = c.modified;
@@ -102,19 +103,26 @@ TEST_F(MainFormTest, OfflineHeartbeatOnlySwitchesTheLedOff)
     MonitorActive = false;
 }
 
-TEST_F(MainFormTest, BusyGuardRaisesAndLowersTheCount)
+TEST_F(MainFormTest, TheLinkHoldRaisesAndLowersTheCount)
 {
     {
-        TBusyGuard outer;
+        TLinkHold outer;
         {
-            TBusyGuard inner;
+            TLinkHold inner;
+            EXPECT_EQ(BusyCount, 2);
+            TLinkHold moved = std::move(inner);
             EXPECT_EQ(BusyCount, 2);
         }
         EXPECT_EQ(BusyCount, 1);
+        // A command is refused while something holds the link, and the user hears why.
+        EXPECT_FALSE(TLinkHold::ForCommand());
+        EXPECT_EQ(answers.texts(), QStringList{LinkBusyText()});
     }
     EXPECT_EQ(BusyCount, 0);
+    EXPECT_TRUE(TLinkHold::ForCommand());
+    EXPECT_EQ(BusyCount, 0);
     try {
-        TBusyGuard guard;
+        TLinkHold guard;
         throw std::runtime_error("fails");
     } catch (const std::runtime_error &) {
     }
@@ -136,10 +144,9 @@ TEST_F(MainFormTest, UpdateNoticeBlinksUntilTheUserOpensTheDialog)
         SCOPED_TRACE(available);
         auto updates = std::make_shared<FakeUpdates>();
         updates->available = available;
-        form.reset();
-        form = std::make_unique<TMainForm>();
-        form->setUpdateNotifier(updates);
-        form->show();
+        TShellServices services;
+        services.updateNotifier = updates;
+        Show(services);
         EXPECT_EQ(form->STATUSPANEL4->isVisible(), available);
         EXPECT_EQ(form->STATUSPANEL4->text(), "UPDATE AVAILABLE");
         EXPECT_EQ(form->UpdateTimer->isActive(), available);
@@ -241,9 +248,9 @@ TEST_F(MainFormTest, CommandsWhoseScreensDoNotExistStayDisabled)
         SCOPED_TRACE(caption);
         EXPECT_TRUE(main.command(caption)->isEnabled());
     }
-    TMainFormServices services;
+    TShellServices services;
     services.driveSelection = [] { return true; };
-    main.setServices(services);
+    Install(services);
     EXPECT_TRUE(main.command("K730 Model")->isEnabled());
 }
 

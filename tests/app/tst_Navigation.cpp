@@ -15,7 +15,7 @@ namespace {
 TEST_F(MainFormTest, EveryEnabledCommandOpensSomething)
 {
     TMainForm &main = Show();
-    InstallMainFormServices(main);
+    InstallWholeShell();
     ScopedUrlOpenRecorder urls;
     // Closes whatever modal window a command opens, and remembers that it did.
     QStringList opened;

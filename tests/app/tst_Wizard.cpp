@@ -388,7 +388,7 @@ protected:
         DriveAddress = 1;
         SelectedSoftwareVersion = 1870;  // the simulator's drive
         ASSERT_TRUE(sim.start()) << sim.errorText().toStdString();
-        setup = std::make_unique<TSerialSetup>();
+        setup = std::make_unique<TSerialSetup>(link);
         SerialSetup = setup.get();
         setup->CommunicationPage->setCurrentWidget(setup->ctsModbTcp);
         setup->cboModbTcp_Medm->setCurrentIndex(0);
@@ -420,6 +420,7 @@ protected:
     quint16 DriveRegister(TDependencyIndex index) { return sim.reg(1, ParameterList[Row(index)]->PRMADDR); }
 
     DriveSim sim;
+    TDriveLink link;
     std::unique_ptr<TSerialSetup> setup;
 };
 

@@ -24,14 +24,26 @@ void MapRange(DriveNode &node, int first, int last)
         node.mapped[size_t(reg)] = true;
 }
 
+bool IsPlcClear(uint16_t reg, uint16_t value)
+{
+    return reg == PlcRegisters::ClearRegister && value == PlcRegisters::Clear;
+}
+
+// The run state takes stop and run only (and the clear value where that is written there).
+bool RefusedValue(uint16_t reg, uint16_t value)
+{
+    return reg == PlcRegisters::RunState && value != PlcRegisters::Stop && value != PlcRegisters::Run
+           && !IsPlcClear(reg, value);
+}
+
 void FollowCommands(DriveNode &node)
 {
-    const uint16_t command = node.words[CommandWordRegister];
-    const uint16_t frequency = node.words[FrequencyCommandRegister];
-    uint16_t &status = node.words[StatusRegister];
-    status = uint16_t((status & ~(StatusRunning | StatusReverse)) | (command & (StatusRunning | StatusReverse)));
-    node.words[FrequencyReferenceRegister] = frequency;
-    node.words[OutputFrequencyRegister] = (command & StatusRunning) ? frequency : 0;
+    const uint16_t command = node.words[DriveRegisters::CommandWord];
+    const uint16_t frequency = node.words[DriveRegisters::FrequencyCommand];
+    uint16_t &status = node.words[DriveRegisters::Status];
+    status = uint16_t((status & ~(DriveRegisters::StatusRunning | DriveRegisters::StatusReverse)) | (command & (DriveRegisters::StatusRunning | DriveRegisters::StatusReverse)));
+    node.words[DriveRegisters::FrequencyReference] = frequency;
+    node.words[DriveRegisters::OutputFrequency] = (command & DriveRegisters::StatusRunning) ? frequency : 0;
 }
 
 Bytes ReadHoldingRegisters(DriveNode &node, const Bytes &pdu)
@@ -65,7 +77,7 @@ Bytes WriteMultipleRegisters(DriveNode &node, const Bytes &pdu)
             return ExceptionPdu(pdu[0], IllegalDataAddress);
     }
     for (size_t i = 0; i < count; ++i) {
-        if (first + i == PlcRunStateRegister && WordAt(&pdu[6 + 2 * i]) > PlcClearProgram)
+        if (RefusedValue(uint16_t(first + i), WordAt(&pdu[6 + 2 * i])))
             return ExceptionPdu(pdu[0], IllegalDataValue);
     }
     for (size_t i = 0; i < count; ++i)
@@ -81,14 +93,15 @@ DriveNode MakeDriveNode(int address, uint16_t model, uint16_t version)
     node.address = address;
     node.model = model;
     node.version = version;
-    MapRange(node, 0, ParameterGroups * ParametersPerGroup - 1);
-    MapRange(node, CommandWordRegister, FrequencyCommandRegister);
-    MapRange(node, FirstMonitorRegister, LastMonitorRegister);
-    MapRange(node, FirstPlcValueRegister, LastPlcValueRegister);
-    MapRange(node, FirstPlcBlockRegister, LastPlcBlockRegister);
-    MapRange(node, FirstPlcStatusRegister, LastPlcStatusRegister);
-    MapRange(node, PlcRunStateRegister, PlcRunStateRegister);
-    MapRange(node, FirstLadderRegister, LastLadderRegister);
+    MapRange(node, 0, DriveRegisters::ParameterGroups * DriveRegisters::ParametersPerGroup - 1);
+    MapRange(node, DriveRegisters::CommandWord, DriveRegisters::FrequencyCommand);
+    MapRange(node, DriveRegisters::FirstMonitor, DriveRegisters::LastMonitor);
+    MapRange(node, PlcRegisters::FirstValue, PlcRegisters::LastValue);
+    MapRange(node, PlcRegisters::FirstBlock, PlcRegisters::LastBlock);
+    MapRange(node, PlcRegisters::FirstStatus, PlcRegisters::LastStatus);
+    MapRange(node, PlcRegisters::RunState, PlcRegisters::RunState);
+    MapRange(node, PlcRegisters::ClearRegister, PlcRegisters::ClearRegister);
+    MapRange(node, PlcRegisters::LadderImage, PlcRegisters::LastLadder);
     FillParameterDefaults(node);
     FillMonitorDefaults(node);
     FillPlcDefaults(node);
@@ -129,53 +142,53 @@ RegisterWords CompiledDefaults(uint16_t model, uint16_t version)
 
 void FillParameterDefaults(DriveNode &node)
 {
-    for (int group = 0; group < ParameterGroups; ++group) {
-        for (int number = 0; number < ParametersPerGroup; ++number)
-            node.words[size_t(group * ParametersPerGroup + number)] = 0;
+    for (int group = 0; group < DriveRegisters::ParameterGroups; ++group) {
+        for (int number = 0; number < DriveRegisters::ParametersPerGroup; ++number)
+            node.words[size_t(group * DriveRegisters::ParametersPerGroup + number)] = 0;
     }
     for (const auto &[reg, word] : CompiledDefaults(node.model, node.version)) {
-        if (reg < ParameterGroups * ParametersPerGroup)
+        if (reg < DriveRegisters::ParameterGroups * DriveRegisters::ParametersPerGroup)
             node.words[reg] = word;
     }
-    node.words[ModelRegister] = node.model;
-    node.words[SoftwareRegister] = node.version;
+    node.words[DriveRegisters::ModelCode] = node.model;
+    node.words[DriveRegisters::SoftwareVersion] = node.version;
 }
 
 void FillMonitorDefaults(DriveNode &node)
 {
-    for (int reg = FirstMonitorRegister; reg <= LastMonitorRegister; ++reg)
+    for (int reg = DriveRegisters::FirstMonitor; reg <= DriveRegisters::LastMonitor; ++reg)
         node.words[size_t(reg)] = 0;
-    node.words[CommandWordRegister] = 0;
-    node.words[FrequencyCommandRegister] = 0;
-    node.words[StatusRegister] = StatusReady;
+    node.words[DriveRegisters::CommandWord] = 0;
+    node.words[DriveRegisters::FrequencyCommand] = 0;
+    node.words[DriveRegisters::Status] = DriveRegisters::StatusReady;
     // Rectified mains of the model's voltage class.
-    node.words[DcBusVoltageRegister] = Is400VoltModel(node.model) ? 622 : 311;
+    node.words[DriveRegisters::DcBusVoltage] = Is400VoltModel(node.model) ? 622 : 311;
 }
 
 void FillPlcDefaults(DriveNode &node)
 {
-    for (auto [first, last] : {std::pair{FirstPlcValueRegister, LastPlcValueRegister},
-                               std::pair{FirstPlcBlockRegister, LastPlcBlockRegister},
-                               std::pair{FirstPlcStatusRegister, LastPlcStatusRegister},
-                               std::pair{FirstLadderRegister, LastLadderRegister}}) {
+    for (auto [first, last] : {std::pair{PlcRegisters::FirstValue, PlcRegisters::LastValue},
+                               std::pair{PlcRegisters::FirstBlock, PlcRegisters::LastBlock},
+                               std::pair{PlcRegisters::FirstStatus, PlcRegisters::LastStatus},
+                               std::pair{PlcRegisters::LadderImage, PlcRegisters::LastLadder}}) {
         for (int reg = first; reg <= last; ++reg)
             node.words[size_t(reg)] = 0;
     }
-    node.words[PlcRunStateRegister] = PlcStopped;
+    node.words[PlcRegisters::RunState] = PlcRegisters::Stop;
 }
 
 void WriteRegister(DriveNode &node, uint16_t reg, uint16_t value)
 {
-    if (reg == PlcRunStateRegister && value == PlcClearProgram) {
+    if (IsPlcClear(reg, value)) {
         FillPlcDefaults(node);
         return;
     }
-    if (reg == ResetRegister && (value == ResetTo50Hz || value == ResetTo60Hz)) {
+    if (reg == DriveRegisters::Reset && (value == DriveRegisters::ResetTo50Hz || value == DriveRegisters::ResetTo60Hz)) {
         FillParameterDefaults(node);
         return;
     }
     node.words[reg] = value;
-    if (reg == CommandWordRegister || reg == FrequencyCommandRegister)
+    if (reg == DriveRegisters::CommandWord || reg == DriveRegisters::FrequencyCommand)
         FollowCommands(node);
 }
 

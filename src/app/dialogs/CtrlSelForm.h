@@ -11,13 +11,6 @@ class QComboBox;
 class QLabel;
 class QPushButton;
 
-// What the dialog asks of the main window. Unset: the Communication Setup instance is
-// shown when there is one.
-struct TSelectionHooks {
-    std::function<void()> openCommunicationSetup; // the main window's Communication Setup command
-};
-TSelectionHooks SetSelectionHooks(TSelectionHooks hooks);
-
 class TCtrlMeth : public QDialog {
     Q_OBJECT
 public:
@@ -53,12 +46,10 @@ public:
 
 protected:
     void showEvent(QShowEvent *event) override;
-    void hideEvent(QHideEvent *event) override;
     void reject() override; // Escape and the close button are Cancel
 
 private:
     void SetButtonsEnabled(bool enabled);
-    bool m_busyHeld = false;
 };
 
 // The single instance, created on first use.

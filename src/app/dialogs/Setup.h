@@ -32,16 +32,6 @@ extern bool StandardSoftwareAtShow; // "Standard software" when the dialog was l
 // before any screen, and the dialog after Accept.
 void LoadProgramOptions();
 
-// What Program Properties uses of the automatic update. Until the update dialog installs
-// its own, the notification flag is read and written in the settings store directly and
-// the proxy settings link does nothing.
-struct TUpdateSettingsAccess {
-    std::function<bool()> notificationEnabled;
-    std::function<void(bool)> setCheckForUpdateFlag;
-    std::function<void()> showProxySettingDialog;
-};
-// Empty members restore the defaults above.
-void SetUpdateSettingsAccess(const TUpdateSettingsAccess &access);
 
 class TPSetup : public QDialog {
     Q_OBJECT

@@ -1,24 +1,14 @@
 #pragma once
-// Program entry: the splash window, the start order, the message loop, and the handler for
-// exceptions that no code catches.
+// The splash window, the command line, the application object and the handler for
+// exceptions that no code catches. The program entry (RunK730Desk) is the composition root.
 
 #include <QApplication>
 #include <QString>
 #include <QStringList>
 #include <QWidget>
+#include <functional>
 
 class QLabel;
-
-inline constexpr const char *ApplicationTitle = "KAPO K730 Desk Software";
-inline constexpr const char *ApplicationHelpFile = "K730DESKP.hlp";
-
-// Runs the program and returns its exit code (0 after the main window closed).
-//
-// Test hook: with the environment variable K730DESK_AUTOCLOSE_MS set to a number of
-// milliseconds, the main window is asked to close that long after its first show, and every
-// question is answered with its default button (the answers are written to stderr). It lets
-// a test run the real program to its end on a display-less platform.
-int RunK730Desk(int argc, char **argv);
 
 // The file named on the command line: the arguments after the program joined with single
 // blanks (a project path with a blank may arrive as one argument or as two).

@@ -35,11 +35,6 @@ struct TMainWindowAccess {
     std::function<QWidget *()> dialogParent;
 };
 
-class TMainForm;
-// What the main window lends the commands: status bar, node choice, Communication Setup,
-// pages, the parameter overview's views, caption, selection dialog and dialog parent.
-TMainWindowAccess MainFormAccess(TMainForm *form);
-
 // Default folder of backups and of a new project's first save.
 QString DefaultProjectFolder();
 
@@ -89,10 +84,6 @@ public:
     // saves it at destruction).
     void LoadRecentDocuments();
     void SaveRecentDocuments() const;
-
-    // The link is free for a user command: no request (the heartbeat's or another
-    // command's) is running.
-    static bool LinkIdle();
 
 private:
     enum class LoadResult { Loaded, Refused, Failed };

@@ -58,7 +58,6 @@ public:
 
 protected:
     void showEvent(QShowEvent *event) override;
-    void done(int result) override;
 
 private:
     void CheckRange(QLineEdit *edit);
@@ -66,8 +65,6 @@ private:
     void UpdateDependencies();
     void TemperatureUnitsStep();
     bool ConfirmChange();
-
-    bool m_busyHeld = false;
 };
 
 // The one instance, created with the main window (nullptr before).

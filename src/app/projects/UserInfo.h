@@ -50,5 +50,3 @@ extern TUserInformation *UserInformation;
 // Shows the dialog modally for editing (the instance, or a temporary one); true when the
 // user accepted. Accepted changes mark the project modified.
 bool EditProjectInformation(QWidget *parent = nullptr);
-// Makes EditProjectInformation the project writer's question handler.
-void InstallProjectInfoEditor();

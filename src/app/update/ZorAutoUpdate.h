@@ -4,7 +4,8 @@
 // The network side is TWebUpdate (ZorWebUpdate.h); this unit holds the settings, the wizard
 // pages and the entry points of the main window and Program Properties.
 
-#include "Menu2.h"
+#include "DeskServices.h"
+#include "ProgramInfo.h"
 
 #include <QDialog>
 #include <QString>
@@ -168,8 +169,8 @@ private:
 
 extern TUpdateAvailableDialog *UpdateAvailableDialog;
 
-// Entry points of the main window. InitAutoUpdate creates the dialog when missing, initialises
-// it with the update server settings (built-in defaults) and lets Program Properties use it.
+// Entry points of the main window. InitAutoUpdate creates the dialog when missing and
+// initialises it with the update server settings (built-in defaults).
 TUpdateAvailableDialog *InitAutoUpdate(QWidget *parent = nullptr);
 // The check at start; true when an update is available (also signalled by updateAvailable).
 bool CheckForUpdateAtStart();
@@ -177,7 +178,9 @@ bool CheckForUpdateAtStart();
 void CheckForUpdatesClick();
 // The user wants to hear about updates at start.
 bool AutoUpdateNotificationEnabled();
-// Frees the dialog and gives Program Properties its own settings access again.
+// What Program Properties uses of the dialog (the shell registers it).
+TUpdateSettingsAccess AutoUpdateSettingsAccess();
+// Frees the dialog.
 void FreeAutoUpdate();
 // The main window's view of the update component (notice at start, "Check for updates").
 std::shared_ptr<TUpdateNotifier> MakeAutoUpdateNotifier();

@@ -57,7 +57,6 @@ QList<TDependencyIndex> WizardDependencies();
 class TQuickSetup : public QDialog {
 public:
     explicit TQuickSetup(QWidget *parent = nullptr);
-    ~TQuickSetup() override;
 
     // iemPrmToEdit binds and loads the controls; iemEditToPrm takes the edit column of every
     // bound parameter into the program settings.
@@ -70,8 +69,9 @@ public:
     QWidget *boundControl(TDependencyIndex index) const;
 
     // --- Handlers ---
+    // Shown: the first application entry, Step 1, the fields loaded. The window holds the
+    // link while it is shown.
     void FormShow();
-    void FormClose();
     void NextPageClick();
     void BackStepButtonClick();
     void WizardPagesChange();
@@ -105,7 +105,6 @@ public:
 
 protected:
     void showEvent(QShowEvent *event) override;
-    void hideEvent(QHideEvent *event) override;
 
 private:
     QWidget *buildPage(int step);
@@ -122,7 +121,6 @@ private:
     };
     QList<BoundControl> m_bound;
     bool m_saved = false;
-    bool m_busyHeld = false;
 };
 
 extern TQuickSetup *QuickSetup;

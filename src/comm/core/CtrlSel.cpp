@@ -4,7 +4,8 @@
 #include "FileDrive.h"
 #include "Messages.h"
 #include "VarDrive.h"
-#include "WinView.h"
+#include "LinkView.h"
+#include "Transmit.h"
 
 int ScannedSoftwareVersion = -1;
 uint16_t ScannedSoftwareIndex = 0;
@@ -15,8 +16,6 @@ bool SelectionCancelled = false;
 bool ScanReceiveOption = false;
 
 namespace {
-
-TSelectionSaveQuestion g_saveQuestion;
 
 // The selection in force, to return to when a new one cannot be used.
 struct SelectionState {
@@ -129,13 +128,8 @@ bool ApplyDriveSelection(int modelIndex, int softwareIndex)
     return false;
 }
 
-TSelectionSaveQuestion SetSelectionSaveQuestion(TSelectionSaveQuestion question)
-{
-    std::swap(g_saveQuestion, question);
-    return question;
-}
-
 bool AskSaveBeforeSelectionChange()
 {
-    return !g_saveQuestion || g_saveQuestion();
+    const std::function<bool()> &question = LinkServices().askSaveBeforeSelectionChange;
+    return !question || question();
 }

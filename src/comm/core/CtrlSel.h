@@ -6,7 +6,6 @@
 // on these. No widget header.
 
 #include <cstdint>
-#include <functional>
 
 // Software version read from the drive: -1 before and after a failed read, 0 with the
 // option "Standard software".
@@ -41,8 +40,6 @@ bool ScanDriveSelection();
 bool ApplyDriveSelection(int modelIndex, int softwareIndex);
 
 // Asked before a change of model or software replaces the program settings: the main
-// window offers to save them. False keeps the current selection. Without a question
-// installed the change goes ahead. Returns the previous question.
-using TSelectionSaveQuestion = std::function<bool()>;
-TSelectionSaveQuestion SetSelectionSaveQuestion(TSelectionSaveQuestion question);
+// window offers to save them (LinkServices().askSaveBeforeSelectionChange). False keeps the
+// current selection. Without a question installed the change goes ahead.
 bool AskSaveBeforeSelectionChange();

@@ -4,20 +4,19 @@ TOnlineButtonState PlcEditorOnlineButton = OnlineButtonState(false);
 
 namespace {
 
-TLinkViewHooks g_hooks;
-TOnlineButtonSetter g_plcSetter;
+TLinkServices g_services;
 
 void ShowLinkState(bool online)
 {
     LogActivity(online ? QStringLiteral("Communication ONLINE") : QStringLiteral("Communication OFFLINE"));
     const TOnlineButtonState state = OnlineButtonState(online);
-    if (g_hooks.setMainOnlineButton)
-        g_hooks.setMainOnlineButton(state);
+    if (g_services.setMainOnlineButton)
+        g_services.setMainOnlineButton(state);
     PlcEditorOnlineButton = state;
-    if (g_plcSetter)
-        g_plcSetter(state);
-    if (g_hooks.updateStatusBar)
-        g_hooks.updateStatusBar();
+    if (g_services.setPlcOnlineButton)
+        g_services.setPlcOnlineButton(state);
+    if (g_services.updateStatusBar)
+        g_services.updateStatusBar();
 }
 
 } // namespace
@@ -29,16 +28,15 @@ TOnlineButtonState OnlineButtonState(bool online)
     return {QStringLiteral("&OFFLINE"), QStringLiteral("Click here to go Online!"), 49};
 }
 
-TLinkViewHooks SetLinkViewHooks(TLinkViewHooks hooks)
+TLinkServices InstallLinkServices(TLinkServices services)
 {
-    std::swap(g_hooks, hooks);
-    return hooks;
+    std::swap(g_services, services);
+    return services;
 }
 
-TOnlineButtonSetter SetPlcEditorOnlineButtonSetter(TOnlineButtonSetter setter)
+const TLinkServices &LinkServices()
 {
-    std::swap(g_plcSetter, setter);
-    return setter;
+    return g_services;
 }
 
 void ShowOnlineState() { ShowLinkState(true); }
@@ -46,6 +44,10 @@ void ShowOfflineState() { ShowLinkState(false); }
 
 void LogActivity(const QString &text)
 {
-    if (g_hooks.logActivity)
-        g_hooks.logActivity(text);
+    if (g_services.logActivity)
+        g_services.logActivity(text);
+}
+
+void ShowBusyText(const QString &)
+{
 }

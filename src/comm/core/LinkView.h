@@ -1,11 +1,14 @@
 #pragma once
-// What the link asks of the windows that show it: the ONLINE/OFFLINE bar buttons of the
-// main window and of the PLC editor, the status bar and the activity log.
-// The main window and the editor are built later and above this library, so they install
-// hooks here; unset hooks do nothing and the link runs headless.
+// What the link asks of the layers above it: the main window (its ONLINE/OFFLINE button,
+// the status bar and the activity log), the PLC editor's OLN button, the question before a
+// new drive selection replaces the program settings, and the link's own windows ("Error
+// Detected", "Data Transfer", "Scan Results"). The composition root installs them once;
+// unset entries do nothing, so the link runs headless in tests and tools.
 
 #include <QString>
 #include <functional>
+
+class TTransferProgress;
 
 // Caption, hint and large image of an ONLINE/OFFLINE bar button.
 struct TOnlineButtonState {
@@ -19,24 +22,38 @@ struct TOnlineButtonState {
 // The button state for an open (online) or closed link.
 TOnlineButtonState OnlineButtonState(bool online);
 
-struct TLinkViewHooks {
-    std::function<void(const TOnlineButtonState &)> setMainOnlineButton; // main window's OLN
+struct TLinkServices {
+    // The main window.
+    std::function<void(const TOnlineButtonState &)> setMainOnlineButton;
     std::function<void()> updateStatusBar;
     std::function<void(const QString &text)> logActivity;
+    // The PLC editor's OLN button.
+    std::function<void(const TOnlineButtonState &)> setPlcOnlineButton;
+    // Asked before a change of model or software replaces the program settings (the main
+    // window offers to save them); false keeps the current selection. Unset: go ahead.
+    std::function<bool()> askSaveBeforeSelectionChange;
+    // "Error Detected": shows the text and leaves the answer in ErrorRetry and ErrorIgnore.
+    // Unset: both stay false, the request is aborted.
+    std::function<void(const QString &text, bool allowIgnore)> askError;
+    // "Data Transfer"; null: transfers show no progress.
+    TTransferProgress *transferProgress = nullptr;
+    // "Scan Results" for the drive's software version and model (the window decides
+    // whether it shows).
+    std::function<void(int softwareVersion, int modelNumber)> showScanResults;
 };
-// Installs the hooks and returns the previous ones.
-TLinkViewHooks SetLinkViewHooks(TLinkViewHooks hooks);
+// Installs the services and returns the previous ones.
+TLinkServices InstallLinkServices(TLinkServices services);
+const TLinkServices &LinkServices();
 
-// The PLC editor's OLN button. Until the editor exists this record is its stand-in: the
-// link writes the state here, and the editor, once built, takes it over at creation and
-// installs its setter, which is called from then on as well.
+// The PLC editor's OLN button state. The link writes it here on every change, so that the
+// editor takes it over when it comes; its setter is called as well once installed.
 extern TOnlineButtonState PlcEditorOnlineButton;
-using TOnlineButtonSetter = std::function<void(const TOnlineButtonState &)>;
-TOnlineButtonSetter SetPlcEditorOnlineButtonSetter(TOnlineButtonSetter setter);
 
 // Relabels both OLN buttons, logs the change and refreshes the status bar.
 void ShowOnlineState();
 void ShowOfflineState();
 
-// Activity lines through the hooks.
+// The activity-log and busy-text entry points every unit calls ("Opening K730 File..." or
+// an empty text); activity lines go through the services, busy texts show nothing.
 void LogActivity(const QString &text);
+void ShowBusyText(const QString &text);

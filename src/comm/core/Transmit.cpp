@@ -2,10 +2,10 @@
 
 #include "Default.h"
 #include "DriveSize.h"
-#include "GaugeTr.h"
+#include "TransferProgress.h"
 #include "LinkView.h"
 #include "Messages.h"
-#include "Serial.h"
+#include "DriveLink.h"
 #include "SignalTable.h"
 #include "TransmitShared.h"
 
@@ -27,13 +27,13 @@ constexpr int64_t One = 10000;
 bool ReadWords(uint8_t address, uint16_t firstRegister, std::span<uint16_t> words, TZorModbus_Options options,
                const volatile bool *cancel)
 {
-    return SerialSetup && SerialSetup->ReadHoldingRegisters(address, firstRegister, words, options, cancel);
+    return DriveLink() && DriveLink()->ReadHoldingRegisters(address, firstRegister, words, options, cancel);
 }
 
 bool WriteWords(uint8_t address, uint16_t firstRegister, std::span<const uint16_t> words,
                 TZorModbus_Options options, const volatile bool *cancel)
 {
-    return SerialSetup && SerialSetup->WriteMultipleRegisters(address, firstRegister, words, options, cancel);
+    return DriveLink() && DriveLink()->WriteMultipleRegisters(address, firstRegister, words, options, cancel);
 }
 
 // Registers of the item that starts at entry n (the entry and its continuations); 0 when
@@ -100,6 +100,17 @@ void StoreRun(const TPrmList &list, const TParameterRun &run, std::span<const ui
 
 } // namespace
 
+QString TransferFailureText()
+{
+    TDriveLink *link = DriveLink();
+    if (!DriveOnline || !link || !link->IsConnected())
+        return QStringLiteral("Communication has been lost.");
+    if (link->LastRequestRefused())
+        return LinkBusyText();
+    // The user's abort says nothing more; a drive that stopped answering is reported.
+    return TransferAborted ? QString() : QStringLiteral("Unable to communicate with the K730.");
+}
+
 void TransferMessage(const QString &text, MessageKind kind)
 {
     ScopedProgramMessage message;
@@ -159,10 +170,7 @@ bool ReceiveParameterRange(const TPrmList &list, const TZorCharSet &menuSet, con
         return true;
     }
     if (window) {
-        StatusWin()->SetBar(0);
-        ShowStatusWindow();
-        StatusWin()->SetStatusMinMax(uint16_t(n));
-        StatusWin()->SetInfo(QStringLiteral("Receiving data from the K730"));
+        StartTransferProgress(uint16_t(n), QStringLiteral("Receiving data from the K730"));
     }
     const auto fail = [&](const QString &message) {
         if (window)
@@ -185,11 +193,10 @@ bool ReceiveParameterRange(const TPrmList &list, const TZorCharSet &menuSet, con
             words[size_t(k)] = ParameterRegisterWord(list, TransferIndexList[run.start + k], column);
         bool ignored = false;
         std::vector<bool> refused;
-        const bool ok = SerialSetup
-                        && SerialSetup->ReadHoldingRegisters(uint8_t(DriveAddress),
-                                                             list[TransferIndexList[run.start]]->PRMADDR, words,
-                                                             ignored, {zmoAllowIgnoreError}, &TransferAborted,
-                                                             &refused);
+        TDriveLink *link = DriveLink();
+        const bool ok = link
+                        && link->ReadHoldingRegisters(uint8_t(DriveAddress), list[TransferIndexList[run.start]]->PRMADDR,
+                                                      words, ignored, {zmoAllowIgnoreError}, &TransferAborted, &refused);
         if (ok) {
             StoreRun(list, run, words, refused, column, showMode);
             for (int k = 0; k < run.count; ++k) {
@@ -198,15 +205,11 @@ bool ReceiveParameterRange(const TPrmList &list, const TZorCharSet &menuSet, con
             }
             handled += run.count;
             if (window)
-                StatusWin()->SetBar(uint16_t(handled));
+                TransferProgress().SetBar(uint16_t(handled));
             continue;
         }
-        if (!DriveOnline || !SerialSetup->IsConnected())
-            return fail(QStringLiteral("Communication has been lost."));
-        if (!ignored) {
-            // The user's abort says nothing more; a drive that stopped answering is reported.
-            return fail(TransferAborted ? QString() : QStringLiteral("Unable to communicate with the K730."));
-        }
+        if (!DriveOnline || !link || !link->IsConnected() || !ignored)
+            return fail(TransferFailureText());
         LogActivity(QStringLiteral("Parameter receive error: %1 ignored.").arg(list[TransferIndexList[run.start]]->Title));
         for (int k = 0; k < run.count; ++k)
             ParametersNotAdopted.append(TransferIndexList[run.start + k]);
@@ -598,6 +601,18 @@ bool ReadNodeSoftwareVersion(uint8_t address, uint16_t &version)
         return false;
     version = uint16_t(value / One);
     return true;
+}
+
+void ShowDriveScanResults(int &softwareVersion, int &modelNumber)
+{
+    softwareVersion = ReadDriveSoftwareVersion();
+    modelNumber = softwareVersion < 0 ? -1 : ReadDriveModelNumber(uint8_t(DriveAddress), nullptr);
+    if (softwareVersion < 0 || modelNumber < 0) {
+        softwareVersion = modelNumber = -1;
+        return;
+    }
+    if (LinkServices().showScanResults)
+        LinkServices().showScanResults(softwareVersion, modelNumber);
 }
 
 bool CanWriteToDrive() { return true; }

@@ -2,8 +2,8 @@
 // The transfer engine: reading all (or a range of) parameters in runs of consecutive
 // registers, drive quantities read and written by dependency index, the monitor register
 // blocks, the signal scale table, and the drive-level routines (running state, software
-// version, model, reset command, node probe). Every request goes through the request
-// methods of SerialSetup. No widget header: the progress window is reached through GaugeTr.
+// version, model, reset command, node probe). Every request goes through the program's drive
+// link (DriveLink()); the progress window is reached through TransferProgress.
 
 #include "VarDrive.h"
 #include "ZorModbus.h"
@@ -101,6 +101,10 @@ bool WriteResetCommand(uint16_t code);
 // The address when the node answers its model and version, else -1.
 int ProbeNetworkNode(uint8_t address, const volatile bool *cancel);
 bool ReadNodeSoftwareVersion(uint8_t address, uint16_t &version);
+// Reads the software version and the model (the highest code of its list entry, 0 for a
+// code in no entry) of the drive at DriveAddress; both -1 when either read fails.
+// Otherwise "Scan Results" gets them (it shows them while OptionShowScanInfo is set).
+void ShowDriveScanResults(int &softwareVersion, int &modelNumber);
 bool CanWriteToDrive();
 bool CommitChangesStub();
 bool WriteRealTimeClock(int year, int month, int day, int hour, int minute, int second);

@@ -7,6 +7,10 @@
 #include <QList>
 #include <QString>
 
+// Why a block of a transfer failed: the link closed, another request held it, or the drive
+// stopped answering; empty after the user's abort.
+QString TransferFailureText();
+
 // A message of the transfer itself: the progress window does not take it for the user
 // leaving the window.
 void TransferMessage(const QString &text, MessageKind kind);

@@ -3,10 +3,10 @@
 #include "Transmit.h"
 
 #include "CtrlSel.h"
-#include "GaugeTr.h"
+#include "TransferProgress.h"
 #include "LinkView.h"
 #include "Messages.h"
-#include "Serial.h"
+#include "DriveLink.h"
 #include "TransmitShared.h"
 #include "VarDriveTexts.h"
 
@@ -30,16 +30,15 @@ bool Confirmed(const QString &text, MessageKind kind, MessageButtons buttons)
 
 bool IsSizeDependent(const PRM_REC &rec) { return rec.KVA_TOTAL || rec.KVA_VOLTAGE; }
 
-// The end of a write whose block failed: the link was closed, the drive stopped answering,
-// or the user aborted (who needs no message).
+// The end of a write whose block failed: the link was closed or busy, the drive stopped
+// answering, or the user aborted (who needs no message).
 bool FailedWrite()
 {
     HideStatusWindow();
-    if (!DriveOnline || !SerialSetup || !SerialSetup->IsConnected()) {
+    const QString why = TransferFailureText();
+    if (!why.isEmpty()) {
         QCoreApplication::processEvents();
-        TransferMessage(QStringLiteral("Communication has been lost."), MessageKind::Information);
-    } else if (!TransferAborted) {
-        TransferMessage(QStringLiteral("Unable to communicate with the K730."), MessageKind::Information);
+        TransferMessage(why, MessageKind::Information);
     }
     return false;
 }
@@ -87,10 +86,7 @@ bool TransmitRange(const TPrmList &list, const TZorCharSet &menuSet, const TZorC
                             MessageKind::Warning);
         return true;
     }
-    StatusWin()->SetBar(0);
-    ShowStatusWindow();
-    StatusWin()->SetStatusMinMax(uint16_t(n));
-    StatusWin()->SetInfo(QStringLiteral("Transferring data to the K730"));
+    StartTransferProgress(uint16_t(n), QStringLiteral("Transferring data to the K730"));
 
     bool refusedAny = false;
     int written = 0;
@@ -112,7 +108,7 @@ bool TransmitRange(const TPrmList &list, const TZorCharSet &menuSet, const TZorC
             }
         }
         written += run.count;
-        StatusWin()->SetBar(uint16_t(written));
+        TransferProgress().SetBar(uint16_t(written));
     }
     if (!CommitChangesStub()) {
         HideStatusWindow();
@@ -148,10 +144,10 @@ bool WriteParameterBlock(uint8_t address, uint16_t firstRegister, std::span<cons
 {
     if (refused)
         refused->assign(words.size(), false);
-    if (!CanWriteToDrive() || !SerialSetup)
+    if (!CanWriteToDrive() || !DriveLink())
         return false;
     bool ignored = false;
-    return SerialSetup->WriteMultipleRegisters(address, firstRegister, words, ignored, {zmoAllowIgnoreError},
+    return DriveLink()->WriteMultipleRegisters(address, firstRegister, words, ignored, {zmoAllowIgnoreError},
                                                &TransferAborted, refused);
 }
 
@@ -243,10 +239,7 @@ bool TransmitSingleParameter(const TPrmList &list, int index, int column)
         return false;
     }
 
-    StatusWin()->SetBar(0);
-    ShowStatusWindow();
-    StatusWin()->SetStatusMinMax(uint16_t(entries.size()));
-    StatusWin()->SetInfo(QStringLiteral("Transferring data to the K730"));
+    StartTransferProgress(uint16_t(entries.size()), QStringLiteral("Transferring data to the K730"));
     std::vector<uint16_t> words;
     for (int p : entries)
         words.push_back(ParameterRegisterWord(list, p, column));
@@ -262,7 +255,7 @@ bool TransmitSingleParameter(const TPrmList &list, int index, int column)
         ReportNotWritten(list);
         return false;
     }
-    StatusWin()->SetBar(uint16_t(entries.size()));
+    TransferProgress().SetBar(uint16_t(entries.size()));
     CommitChangesStub();
     LogActivity(QStringLiteral("Transmitted single parameter no: %1; %2")
                     .arg(FormatParameterNumber(list, index), list[index]->Title));
@@ -274,8 +267,8 @@ bool TransmitSingleParameter(const TPrmList &list, int index, int column)
 bool CheckDriveBeforeTransmit()
 {
     TransmitKvaIndependentOnly = false;
-    if (!DriveOnline && SerialSetup)
-        SerialSetup->OpenWithStoredSettings();
+    if (!DriveOnline && DriveLink())
+        DriveLink()->OpenWithStoredSettings();
     if (!ScanDriveSelection())
         return false;
     const int version = ScannedSoftwareVersion;

@@ -98,6 +98,7 @@ const std::array<const char *, ZorModbus_CheckResponseErrorCount> ZorModbus_Chec
     "No response received.",
     "Device busy.",
     "Incorrect transaction identifier in response.",
+    "Another request is running on the link.",
 };
 
 QString ZorModbusErrorText(TZorModbus_CheckResponseError error)
@@ -614,10 +615,10 @@ TZorModbus_CheckResponseError TZorModbus::HandleRequest(uint8_t deviceAddress, u
     const bool debugging = m_zmsSettings.Debugging || rs.Debugging;
     if (m_intBusy > 0) {
         // Started from an event handler inside another request's wait: refuse, do not send.
-        rs.ResponseError = zmeSendRequest_Fatal;
+        rs.ResponseError = zmeLinkBusy;
         if (debugging)
-            DebugOutput(QStringLiteral("+++ Error: ") + ZorModbusErrorText(zmeSendRequest_Fatal));
-        return zmeSendRequest_Fatal;
+            DebugOutput(QStringLiteral("+++ Error: ") + ZorModbusErrorText(zmeLinkBusy));
+        return zmeLinkBusy;
     }
     ++m_intBusy;
 

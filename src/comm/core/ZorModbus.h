@@ -9,7 +9,8 @@
 // TZorModbus ties them together with delays, time-outs, retries, cancel and the error event.
 //
 // Everything runs in the UI thread. Waits pump events; a request started from inside such a
-// wait (a timer, a button) while another runs on the link is refused without being sent.
+// wait (a timer, a button) while another runs on the link is refused without being sent
+// (zmeLinkBusy, never a send failure).
 
 #include "ZorSerialPort.h"
 #include "ZorShared.h"
@@ -156,8 +157,11 @@ enum TZorModbus_CheckResponseError : uint8_t {
     zmeReceiveResponse_Transient = 22,
     zmeSlaveDeviceBusy_Transient = 23,
     zmeTcp_TransactionIdentifier_Transient = 24,
+    // Not sent: another request runs on the link (one started from an event handled inside
+    // that request's wait). Neither fatal nor transient: the caller may try again later.
+    zmeLinkBusy = 25,
 };
-constexpr int ZorModbus_CheckResponseErrorCount = 25;
+constexpr int ZorModbus_CheckResponseErrorCount = 26;
 
 // The message text of every result (value 0 has the empty text).
 extern const std::array<const char *, ZorModbus_CheckResponseErrorCount> ZorModbus_CheckResponseErrorTexts;
@@ -255,7 +259,7 @@ public:
 
     // One request with its attempts. data receives the response data (dataLength bytes after
     // the function code) or stays empty. A request while another runs on the link is refused
-    // with zmeSendRequest_Fatal, unsent and without the error event. A cancelled request
+    // with zmeLinkBusy, unsent and without the error event. A cancelled request
     // gives zmeNone with empty data.
     TZorModbus_CheckResponseError HandleRequest(uint8_t deviceAddress, uint8_t functionCode, const TZorBuffer &request,
                                                 int dataLength, TZorBuffer &data,

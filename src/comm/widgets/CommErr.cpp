@@ -1,14 +1,11 @@
 #include "CommErr.h"
 
-#include "GaugeTr.h"
+#include "TransferProgress.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
 #include <QVBoxLayout>
-
-bool ErrorRetry = false;
-bool ErrorIgnore = false;
 
 TErrForm::TErrForm(QWidget *parent) : QDialog(parent)
 {

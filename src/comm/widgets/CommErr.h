@@ -2,14 +2,12 @@
 // The "Error Detected" dialog: a communication error the user decides on (Retry, Abort and,
 // when the request allows it, Ignore).
 
+#include "DriveLink.h" // ErrorRetry, ErrorIgnore: the answer its buttons set
+
 #include <QDialog>
 
 class QLabel;
 class QPushButton;
-
-// The answer of the last dialog: set by its buttons, read by the request methods.
-extern bool ErrorRetry;
-extern bool ErrorIgnore;
 
 class TErrForm : public QDialog {
     Q_OBJECT

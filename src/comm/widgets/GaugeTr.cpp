@@ -13,18 +13,11 @@
 
 #include <cmath>
 
-bool TransferAborted = false;
-
 namespace {
 
 TStatusWin *g_statusWin = nullptr;
-bool g_closedByProgram = true;
-int g_programMessages = 0;
 
 } // namespace
-
-ScopedProgramMessage::ScopedProgramMessage() { ++g_programMessages; }
-ScopedProgramMessage::~ScopedProgramMessage() { --g_programMessages; }
 
 TStatusWin::TStatusWin(QWidget *parent)
     : QWidget(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowStaysOnTopHint)
@@ -81,9 +74,17 @@ void TStatusWin::SetInfo(const QString &inf) { Transfer_Label->setText(inf); }
 
 void TStatusWin::AbortClick() { TransferAborted = true; }
 
+void TStatusWin::ShowWindow()
+{
+    show();
+    raise();
+}
+
+void TStatusWin::HideWindow() { hide(); }
+
 void TStatusWin::FormDeactivate()
 {
-    if (g_closedByProgram || g_programMessages > 0)
+    if (StatusWindowClosedByProgram() || ProgramMessageShown())
         return;
     raise();
     activateWindow();
@@ -93,7 +94,6 @@ void TStatusWin::FormDeactivate()
         == MessageButton::Yes) {
         TransferAborted = true;
         hide();
-        g_closedByProgram = false;
     }
 }
 
@@ -119,20 +119,3 @@ TStatusWin *StatusWin()
         g_statusWin = new TStatusWin();
     return g_statusWin;
 }
-
-void ShowStatusWindow()
-{
-    g_closedByProgram = false;
-    TStatusWin *window = StatusWin();
-    window->show();
-    window->raise();
-}
-
-void HideStatusWindow()
-{
-    g_closedByProgram = true;
-    if (g_statusWin)
-        g_statusWin->hide();
-}
-
-bool StatusWindowClosedByProgram() { return g_closedByProgram; }

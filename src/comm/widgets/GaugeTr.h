@@ -1,7 +1,10 @@
 #pragma once
 // The "Data Transfer" window: one line of text, a progress bar in percent and an Abort
-// button, above the other windows while a parameter transfer runs. It owns the abort flag
-// of the transfers, which they pass as the cancel flag of every request.
+// button, above the other windows while a parameter transfer runs. Its Abort sets the abort
+// flag of the transfers (TransferAborted), which they pass as the cancel flag of every
+// request; the transfers reach it through TransferProgress().
+
+#include "TransferProgress.h"
 
 #include <QWidget>
 #include <cstdint>
@@ -10,19 +13,17 @@ class QLabel;
 class QProgressBar;
 class QPushButton;
 
-// Set by Abort, by closing the window and by a confirmed "Abort Data Transfer?"; cleared by
-// the transfer that starts; also set by a transfer that fails.
-extern bool TransferAborted;
-
-class TStatusWin : public QWidget {
+class TStatusWin : public QWidget, public TTransferProgress {
     Q_OBJECT
 public:
     explicit TStatusWin(QWidget *parent = nullptr);
 
-    void SetStatusMinMax(uint16_t max1);
+    void SetStatusMinMax(uint16_t max1) override;
     // Position := bar / maximum x 100 (halves to even); nothing while the maximum is 0.
-    void SetBar(uint16_t bar1);
-    void SetInfo(const QString &inf);
+    void SetBar(uint16_t bar1) override;
+    void SetInfo(const QString &inf) override;
+    void ShowWindow() override;
+    void HideWindow() override;
     void AbortClick();
     // The window lost activation: unless the program hid it or shows a message of its own,
     // come to the front again and ask whether to abort.
@@ -42,16 +43,3 @@ private:
 
 // The single instance, created on first use.
 TStatusWin *StatusWin();
-void ShowStatusWindow();
-void HideStatusWindow();
-bool StatusWindowClosedByProgram();
-
-// While one of these lives, the program shows a message of its own (a warning of the
-// transfer, the error dialog): the window losing activation to it asks nothing.
-class ScopedProgramMessage {
-public:
-    ScopedProgramMessage();
-    ~ScopedProgramMessage();
-    ScopedProgramMessage(const ScopedProgramMessage &) = delete;
-    ScopedProgramMessage &operator=(const ScopedProgramMessage &) = delete;
-};

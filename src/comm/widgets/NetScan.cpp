@@ -1,8 +1,7 @@
 #include "NetScan.h"
 
-#include "LinkView.h"
+#include "LinkHoldWhileShown.h"
 #include "NetwTree.h"
-#include "Transmit.h"
 #include "VarDrive.h"
 
 #include <QApplication>
@@ -16,16 +15,7 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
-#include <algorithm>
-
-bool ScanCancelled = false;
-
-int ScanNodeLimit()
-{
-    return std::clamp(OptionMaxScanNode, 1, NetworkNodeCount);
-}
-
-TNetwScan::TNetwScan(QWidget *parent) : QDialog(parent)
+TNetwScan::TNetwScan(TNetworkTree *tree, QWidget *parent) : QDialog(parent), m_tree(tree)
 {
     setObjectName(QStringLiteral("NetwScan"));
     setWindowTitle(QStringLiteral("Scan Network..."));
@@ -76,14 +66,11 @@ TNetwScan::TNetwScan(QWidget *parent) : QDialog(parent)
 
     connect(Timer1, &QTimer::timeout, this, &TNetwScan::Timer1Timer);
     connect(ESCCANCEL, &QPushButton::clicked, this, &TNetwScan::ESCCANCELClick);
+    HoldLinkWhileShown(this);
 }
 
 void TNetwScan::showEvent(QShowEvent *event)
 {
-    if (!m_busyHeld) {
-        ++BusyCount;
-        m_busyHeld = true;
-    }
     LabelMaxNode->setText(QString::number(ScanNodeLimit()));
     lblFond_Valu->setText(QStringLiteral("0"));
     lstNode->clear();
@@ -95,10 +82,6 @@ void TNetwScan::showEvent(QShowEvent *event)
 void TNetwScan::hideEvent(QHideEvent *event)
 {
     Timer1->stop();
-    if (m_busyHeld) {
-        --BusyCount;
-        m_busyHeld = false;
-    }
     QDialog::hideEvent(event);
 }
 
@@ -107,44 +90,31 @@ void TNetwScan::Timer1Timer()
     const int limit = ScanNodeLimit();
     ProgressBar1->setMaximum(limit);
     Timer1->stop();
-    LogActivity(QStringLiteral("Network scan activated"));
-
-    for (STAT_REC &node : NetworkNodes)
-        node = STAT_REC{};
     NodeAddressDisplay->display(0);
-
-    TNetworkTree *tree = MainNetworkTree();
-    if (tree)
-        tree->ClearNetwork();
+    if (m_tree)
+        m_tree->ClearNetwork();
+    TNetworkScanEvents events;
+    events.pumpEvents = [] { QCoreApplication::processEvents(); };
+    events.probing = [this](int address) {
+        NodeAddressDisplay->display(address);
+        ProgressBar1->setValue(address);
+    };
     int found = 0;
-    for (int a = 1; a <= limit; ++a) {
-        QCoreApplication::processEvents();
-        if (ScanCancelled)
-            break;
-        NodeAddressDisplay->display(a);
-        ProgressBar1->setValue(a);
-        if (ProbeNetworkNode(uint8_t(a), &ScanCancelled) <= 0)
-            continue;
-        STAT_REC &node = NetworkNodes[size_t(a)];
-        node.NODE_ID = true;
-        node.SREV = ProbedSoftwareVersion;
-        node.STR1 = ProbedModelText;
+    events.found = [this, &found](int address) {
+        const STAT_REC &node = NetworkNodes[size_t(address)];
         // The tree may go with its window while the scan pumps events.
-        if ((tree = MainNetworkTree()))
-            tree->AddNode(a, ProbedModelText, ProbedSoftwareVersion, true);
-        ++found;
-        lblFond_Valu->setText(QString::number(found));
-        lstNode->addItem(NetworkScanLineText(a, ProbedSoftwareVersion));
+        if (m_tree)
+            m_tree->AddNode(address, node.STR1, node.SREV, true);
+        lblFond_Valu->setText(QString::number(++found));
+        lstNode->addItem(NetworkScanLineText(address, node.SREV));
         lstNode->scrollToBottom();
-    }
-    // The table was cleared above: it now holds exactly the drives found.
-    NetworkScanned = found > 0;
+    };
+    ScanNetworkNodes(limit, events);
     ProgressBar1->setValue(0);
     if (ScanCancelled)
         return;
-    if ((tree = MainNetworkTree()))
-        tree->Root()->setExpanded(true);
-    LogActivity(QStringLiteral("Network scan succesful"));
+    if (m_tree)
+        m_tree->Root()->setExpanded(true);
     accept();
 }
 
@@ -159,8 +129,8 @@ void TNetwScan::reject()
     ESCCANCELClick();
 }
 
-void ScanNetwork()
+void ScanNetwork(TNetworkTree *tree)
 {
-    TNetwScan window(QApplication::activeWindow());
+    TNetwScan window(tree, QApplication::activeWindow());
     window.exec();
 }

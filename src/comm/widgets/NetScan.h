@@ -1,10 +1,12 @@
 #pragma once
-// The network scan of a multi-drop line ("Scan Network..."): probes the addresses 1 to the
-// maximum scan node one after the other, records every drive that answers in NetworkNodes
-// and rebuilds the main window's network tree (MainNetworkTree). NetworkScanned tells
-// afterwards whether the table holds a drive.
+// The "Scan Network..." window of a multi-drop line: runs the scan (ScanNetworkNodes) a
+// second after it shows, lists the drives found and rebuilds the network tree it was given
+// (the main window's) as they come.
+
+#include "NetworkScan.h"
 
 #include <QDialog>
+#include <QPointer>
 
 class QLabel;
 class QLCDNumber;
@@ -12,18 +14,13 @@ class QListWidget;
 class QProgressBar;
 class QPushButton;
 class QTimer;
-
-// Cancel flag of the running scan, passed to its probe requests.
-extern bool ScanCancelled;
-
-// The highest address a scan probes: OptionMaxScanNode held to 1..254, so that the scan
-// never probes the broadcast address 0 nor runs past the node table.
-int ScanNodeLimit();
+class TNetworkTree;
 
 class TNetwScan : public QDialog {
     Q_OBJECT
 public:
-    explicit TNetwScan(QWidget *parent = nullptr);
+    // tree: the network tree the scan rebuilds, or null.
+    explicit TNetwScan(TNetworkTree *tree = nullptr, QWidget *parent = nullptr);
 
     // The scan (first tick of Timer1, a second after showing).
     void Timer1Timer();
@@ -43,9 +40,9 @@ protected:
     void reject() override; // Escape is Cancel
 
 private:
-    bool m_busyHeld = false;
+    QPointer<TNetworkTree> m_tree;
 };
 
-// Creates the scan window, shows it modally until the scan ends or is cancelled, frees it.
-// The main window's "Scan Network" command.
-void ScanNetwork();
+// Creates the scan window, shows it modally until the scan ends or is cancelled, frees it;
+// the tree (the main window's, when it starts the scan) is rebuilt by the scan.
+void ScanNetwork(TNetworkTree *tree = nullptr);

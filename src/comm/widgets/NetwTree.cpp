@@ -1,7 +1,6 @@
 #include "NetwTree.h"
 
 #include "Messages.h"
-#include "Transmit.h"
 #include "VarDrive.h"
 
 #include <QHBoxLayout>
@@ -10,27 +9,9 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-bool NodeSelectMode = false;
-int SelectedNode = -1;
+#include <functional>
 
 namespace {
-
-const QString RootText = QStringLiteral("K730 Network");
-const QString SoftwareInfix = QStringLiteral(": Software: ");
-
-// The entries under a drive line of the main window's tree, in order.
-struct EntryText {
-    TNetworkEntry entry;
-    const char *suffix;
-};
-constexpr EntryText MainEntries[] = {
-    {TNetworkEntry::Parameters, ": Parameters"},
-    {TNetworkEntry::MonitorPanel, ": Monitor Panel"},
-    {TNetworkEntry::TrendRecorder, ": Trend Recorder"},
-    {TNetworkEntry::Diagnostics, ": Diagnostics"},
-};
-
-QPointer<TNetworkTree> g_mainTree;
 
 // Reports presses on the tree, also those that hit no line.
 class PressFilter : public QObject {
@@ -53,51 +34,6 @@ private:
 
 } // namespace
 
-QString NodeAddressText(int address)
-{
-    return QStringLiteral("%1").arg(address, 3, 10, QLatin1Char('0'));
-}
-
-QString NetworkDriveText(int address, const QString &modelText)
-{
-    return NodeAddressText(address) + QStringLiteral(" K730: ") + modelText;
-}
-
-QString NetworkSoftwareText(int address, int softwareVersion)
-{
-    return NodeAddressText(address) + SoftwareInfix + SoftwareVersionText(softwareVersion);
-}
-
-QString NetworkScanLineText(int address, int softwareVersion)
-{
-    return QStringLiteral("Node ") + NetworkSoftwareText(address, softwareVersion);
-}
-
-TNetworkEntry NetworkEntryOfText(const QString &text, int *address)
-{
-    TNetworkEntry entry = TNetworkEntry::None;
-    for (const EntryText &e : MainEntries) {
-        if (text.contains(QLatin1String(e.suffix), Qt::CaseInsensitive)) {
-            entry = e.entry;
-            break;
-        }
-    }
-    if (entry == TNetworkEntry::None) {
-        if (text.contains(QStringLiteral(" K730"), Qt::CaseInsensitive))
-            entry = TNetworkEntry::Drive;
-        else if (text.contains(SoftwareInfix, Qt::CaseInsensitive))
-            entry = TNetworkEntry::Software;
-    }
-    bool ok = false;
-    const int node = text.left(3).toInt(&ok);
-    if (entry == TNetworkEntry::None || !ok) {
-        entry = TNetworkEntry::None;
-    }
-    if (address)
-        *address = entry == TNetworkEntry::None ? -1 : node;
-    return entry;
-}
-
 // --- Tree ----------------------------------------------------------------------------------
 
 TNetworkTree::TNetworkTree(QWidget *parent) : QTreeWidget(parent)
@@ -114,7 +50,7 @@ TNetworkTree::TNetworkTree(QWidget *parent) : QTreeWidget(parent)
 void TNetworkTree::ClearNetwork()
 {
     clear();
-    auto *root = new QTreeWidgetItem(this, QStringList{RootText});
+    auto *root = new QTreeWidgetItem(this, QStringList{NetworkRootText()});
     root->setExpanded(true);
 }
 
@@ -127,7 +63,7 @@ QTreeWidgetItem *TNetworkTree::AddNode(int address, const QString &modelText, in
 {
     auto *drive = new QTreeWidgetItem(Root(), QStringList{NetworkDriveText(address, modelText)});
     if (withEntries) {
-        for (const EntryText &e : MainEntries)
+        for (const TNetworkEntryText &e : NetworkMainEntries)
             new QTreeWidgetItem(drive, QStringList{NodeAddressText(address) + QLatin1String(e.suffix)});
     }
     new QTreeWidgetItem(drive, QStringList{NetworkSoftwareText(address, softwareVersion)});
@@ -157,18 +93,6 @@ QStringList TNetworkTree::Lines() const
     if (Root())
         walk(Root());
     return lines;
-}
-
-TNetworkTree *SetMainNetworkTree(TNetworkTree *tree)
-{
-    TNetworkTree *previous = g_mainTree;
-    g_mainTree = tree;
-    return previous;
-}
-
-TNetworkTree *MainNetworkTree()
-{
-    return g_mainTree;
 }
 
 // --- "Network Tree" window -----------------------------------------------------------------

@@ -1,32 +1,14 @@
 #pragma once
-// The network tree of a multi-drop line: the texts of its lines, the tree widget that the
-// main window's network combo box and the "Network Tree" window show, and the node choice
-// (SelectNetworkNode). The tree is always built from NetworkNodes.
+// The network tree of a multi-drop line: the tree widget that the main window's network
+// combo box and the "Network Tree" window show, and the node choice (SelectNetworkNode).
+// The tree is always built from NetworkNodes; its line texts are in NetworkScan.h.
+
+#include "NetworkScan.h"
 
 #include <QDialog>
 #include <QTreeWidget>
 
 class QPushButton;
-
-// Mode and result of the "Network Tree" window: in select mode it offers "Select node";
-// SelectedNode is -1 when no node was picked.
-extern bool NodeSelectMode;
-extern int SelectedNode;
-
-// "005" for node 5.
-QString NodeAddressText(int address);
-// "003 K730: 5HP / 3.7kW 200V": the drive line of a node.
-QString NetworkDriveText(int address, const QString &modelText);
-// "003: Software: 1.870".
-QString NetworkSoftwareText(int address, int softwareVersion);
-// "Node 003: Software: 1.870": the scan window's line of a found node.
-QString NetworkScanLineText(int address, int softwareVersion);
-
-// What a line of the tree stands for; the main window's "Go!" acts on the entries.
-enum class TNetworkEntry { None, Drive, Parameters, MonitorPanel, TrendRecorder, Diagnostics, Software };
-// The entry of a line text and its node address (the first three characters); None and
-// address -1 for the root and unknown texts.
-TNetworkEntry NetworkEntryOfText(const QString &text, int *address = nullptr);
 
 // The tree: the root "K730 Network" with one branch per drive.
 class TNetworkTree : public QTreeWidget {
@@ -46,11 +28,6 @@ public:
     // Every line below the root, depth first, as shown.
     QStringList Lines() const;
 };
-
-// The main window's network tree (the tree of its combo box `Network`), rebuilt by every
-// network scan. The main window registers it; returns the previous one. Null: none.
-TNetworkTree *SetMainNetworkTree(TNetworkTree *tree);
-TNetworkTree *MainNetworkTree();
 
 // The "Network Tree" window.
 class TNwT : public QDialog {

@@ -1,6 +1,7 @@
 // The link and settings logic of the "Communication Setup" window.
 #include "Serial.h"
 
+#include "LinkHoldWhileShown.h"
 #include "LinkView.h"
 #include "uHelp.h"
 #include "Messages.h"
@@ -16,142 +17,29 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QRegularExpression>
 #include <QTabWidget>
 
 #include <algorithm>
 
-namespace CommSettings {
-const TKeyValueSettings_Integer Integers[IntegerCount] = {
-    {1, 1, 254, QStringLiteral("ADDRESS")},
-    {0, 0, 1, QStringLiteral("MEDIUM")},
-    {4, 0, 5, QStringLiteral("BAUDRATE")},
-    {8, 7, 8, QStringLiteral("DATABITS")},
-    {1, 1, 13, QStringLiteral("TYPE")},
-    {0, 0, 2, QStringLiteral("PARITY")},
-    {0, 0, 15, QStringLiteral("PORT")},
-    {1, 0, 100, QStringLiteral("TRANSMISSION_DELAY")},
-    {10, 1, 2000, QStringLiteral("RESPONSE_DELAY")},
-    {0, 0, 1, QStringLiteral("STOPBITS")},
-    {4, 4, 14, QStringLiteral("ModbusTcp_Interface")},
-    {0, 0, 1, QStringLiteral("ModbusTcp_Medium")},
-    {502, 0, 65535, QStringLiteral("ModbusTcp_Port")},
-    {1, 0, 200, QStringLiteral("ModbusTcp_RequestDelay")},
-    {20, 2, 4000, QStringLiteral("ModbusTcp_ResponseTimeout")},
-};
-const TKeyValueSettings_Boolean Booleans[BooleanCount] = {
-    {false, QStringLiteral("ECHOBACK")},
-    {false, QStringLiteral("RTS")},
-};
-const TKeyValueSettings_String TcpHost = {QStringLiteral("192.168.1.100"), QStringLiteral("ModbusTcp_Host")};
-const TKeyValueSettings_String PortName = {QString(), QStringLiteral("PORT_NAME")};
-} // namespace CommSettings
-
-bool CommunicationOpened = false;
 TSerialSetup *SerialSetup = nullptr;
-
-namespace {
 
 using namespace CommSettings;
 
-int IntegerOf(const QString &text, int defaultValue)
-{
-    bool ok = false;
-    const int value = text.trimmed().toInt(&ok);
-    return ok ? value : defaultValue;
-}
-
-// "Com3" -> 2; -1 for anything else.
-int ComIndexOf(const QString &text)
-{
-    static const QRegularExpression com(QStringLiteral("^com(\\d+)$"), QRegularExpression::CaseInsensitiveOption);
-    const QRegularExpressionMatch match = com.match(text.trimmed());
-    if (!match.hasMatch())
-        return -1;
-    const int n = match.captured(1).toInt();
-    return (n >= 1 && n <= 16) ? n - 1 : -1;
-}
-
-TZorModbus_SerialParity ParityOf(const QString &text)
-{
-    static const std::pair<const char *, TZorModbus_SerialParity> names[] = {
-        {"even", mspEven}, {"mark", mspMark}, {"no", mspNone}, {"odd", mspOdd}, {"space", mspSpace}};
-    for (const auto &[name, parity] : names) {
-        if (text.contains(QLatin1String(name), Qt::CaseInsensitive))
-            return parity;
-    }
-    return mspNone;
-}
-
-TZorModbus_SerialStopBits StopBitsOf(const QString &text)
-{
-    static const std::pair<const char *, TZorModbus_SerialStopBits> names[] = {
-        {"1.5", msbOneAndOneHalf}, {"1", msbOne}, {"2", msbTwo}};
-    for (const auto &[name, stopBits] : names) {
-        if (text.contains(QLatin1String(name)))
-            return stopBits;
-    }
-    return msbOne;
-}
-
-uint16_t Milliseconds(int entry, int unit)
-{
-    return uint16_t(std::clamp(entry * unit, 0, 65535));
-}
-
-} // namespace
-
-TZorModbus_Settings ModbusSettingsOf(const TLinkChoice &choice)
-{
-    TZorModbus_Settings settings;
-    settings.Debugging = false;
-    settings.Options = TZorModbus_Options();
-    int betweenCommands = 0;
-    int response = 0;
-    if (choice.ethernet) {
-        betweenCommands = IntegerOf(choice.transmitDelayIpText, 50);
-        settings.TcpHost = choice.ipAddress;
-        settings.TcpPort = uint16_t(IntegerOf(choice.tcpPortText, 502));
-        response = IntegerOf(choice.responseDelayIpText, 100);
-        settings.Medium = choice.tcpMediumText == QLatin1String("Modbus TCP") ? zmmModbusTcp : zmmTcpIp;
-    } else {
-        betweenCommands = IntegerOf(choice.transmitDelayText, 50);
-        settings.Medium = zmmModbusRtu;
-        settings.SerialBaud = uint32_t(IntegerOf(choice.baudText, 9600));
-        settings.SerialEcho = choice.echoBack;
-        settings.SerialParity = ParityOf(choice.parityText);
-        settings.SerialPort = uint8_t(choice.comPortIndex + 1);
-        settings.SerialDevice = choice.serialDevice;
-        settings.SerialStopBits = StopBitsOf(choice.stopBitsText);
-        response = IntegerOf(choice.responseText, 100);
-        settings.SerialInterface = choice.rtsControl ? msiRs485 : msiRs232;
-    }
-    settings.Delay.BetweenCommands = Milliseconds(betweenCommands, 25);
-    settings.Timeout.Response = Milliseconds(response, 10);
-    // Beyond the 16-bit field the wait after a failure stays at its largest value.
-    settings.Delay.TransientError = Milliseconds(response, 20);
-    return settings;
-}
-
-TSerialSetup::TSerialSetup(QWidget *parent) : QDialog(parent)
+TSerialSetup::TSerialSetup(TDriveLink &link, QWidget *parent) : QDialog(parent), m_link(link)
 {
     BuildForm();
     Regist = new TReg(this);
     Regist->setName(QStringLiteral("Regist"));
     Regist->setPath(Path);
-    m_zbmModbus.SetErrorEvent([this](TZorModbus_CheckResponseError error, const QString &description,
-                                     bool allowIgnore, TZorModbus_ErrorEventAction &action) {
-        ModbusError(error, description, allowIgnore, action);
-    });
     BuildRadioCaptions();
     InstallEditFilters();
+    HoldLinkWhileShown(this);
     if (!SerialSetup)
         SerialSetup = this;
 }
 
 TSerialSetup::~TSerialSetup()
 {
-    m_zbmModbus.Close();
     if (SerialSetup == this)
         SerialSetup = nullptr;
 }
@@ -311,14 +199,7 @@ TLinkChoice TSerialSetup::LinkChoice() const
     choice.stopBitsText = StopBits->currentText();
     choice.transmitDelayText = Transmit_Delay->text();
     choice.responseText = Response->text();
-    const QString port = ComPort->currentText().trimmed();
-    const int comIndex = ComIndexOf(port);
-    if (comIndex >= 0 || port.isEmpty()) {
-        choice.comPortIndex = std::max(comIndex, 0);
-    } else {
-        choice.comPortIndex = std::clamp(Regist->ReadInteger(Section, Integers[Port]), 0, 15);
-        choice.serialDevice = port;
-    }
+    SetLinkChoicePort(choice, ComPort->currentText(), Regist->ReadInteger(Section, Integers[Port]));
     choice.echoBack = EchoB->isChecked();
     choice.rtsControl = Usb->isChecked();
     choice.tcpMediumText = cboModbTcp_Medm->currentText();
@@ -331,33 +212,17 @@ TLinkChoice TSerialSetup::LinkChoice() const
 
 void TSerialSetup::open_communications()
 {
-    CommunicationOpened = false;
-    const TLinkChoice choice = LinkChoice();
-    CommunicationOpened = m_zbmModbus.Open(ModbusSettingsOf(choice));
-    DriveOnline = CommunicationOpened;
-    if (CommunicationOpened) {
-        ShowOnlineState();
-        return;
-    }
-    ShowOfflineState();
-    ShowMessageDialog(choice.ethernet
-                          ? QStringLiteral("Unable to open communication with the selected IP address on the selected port.")
-                          : QStringLiteral("Unable to open the selected communication port."),
-                      MessageKind::Warning, MessageButton::Ok);
+    m_link.OpenLink(LinkChoice());
 }
 
 void TSerialSetup::Close_Communications()
 {
-    NetworkScanned = false;
-    m_zbmModbus.Close();
-    CommunicationOpened = false;
-    DriveOnline = false;
-    ShowOfflineState();
+    m_link.CloseLink();
 }
 
 bool TSerialSetup::ReopenWithAddress()
 {
-    const int address = IntegerOf(Address->text(), -1);
+    const int address = LinkEntryValue(Address->text(), -1);
     if (address < 1 || address > 254) {
         QApplication::beep();
         ShowMessageDialog(QStringLiteral("Address ranges from 1 - %1").arg(254), MessageKind::Warning,
@@ -398,7 +263,7 @@ void TSerialSetup::CancelClick()
     if (m_linkOpenAtShow) {
         if (!ReopenWithAddress())
             return;
-    } else if (DriveOnline || m_zbmModbus.IsOpen()) {
+    } else if (DriveOnline || m_link.IsOpen()) {
         Close_Communications();
     }
     QDialog::done(QDialog::Rejected);
@@ -427,7 +292,7 @@ void TSerialSetup::TestComClick()
     WaitMilliseconds(250);
     open_communications();
     if (DriveOnline) {
-        const uint8_t address = uint8_t(IntegerOf(Address->text(), 1));
+        const uint8_t address = uint8_t(LinkEntryValue(Address->text(), 1));
         for (int n = 1; n <= 10; ++n) {
             int64_t version = 0;
             if (!ReadSignalValue(address, SignalList, ParameterList, deiSoftwareVersion, version, {},
@@ -457,20 +322,7 @@ void TSerialSetup::OpenWithStoredSettings()
 
 void TSerialSetup::showEvent(QShowEvent *event)
 {
-    if (!m_busyHeld) {
-        ++BusyCount;
-        m_busyHeld = true;
-    }
     LoadStoredSettings();
     m_linkOpenAtShow = DriveOnline;
     QDialog::showEvent(event);
-}
-
-void TSerialSetup::hideEvent(QHideEvent *event)
-{
-    if (m_busyHeld) {
-        --BusyCount;
-        m_busyHeld = false;
-    }
-    QDialog::hideEvent(event);
 }

@@ -1,19 +1,15 @@
 #pragma once
-// The "Communication Setup" window and the program's one Modbus link: the settings in the
-// store, opening, closing and testing the link, and the request methods through which every
-// drive access of the program goes (at most two attempts, the caller's options and cancel
-// flag, the register-by-register fallback of block transfers, the "Error Detected" dialog).
+// The "Communication Setup" window: edits the link settings in the store, opens, closes and
+// tests the drive link. The link itself is a service (TDriveLink) that no window owns; the
+// request methods here are the names the callers know, and forward to it.
 //
-// Widgets are built in SerialForm.cpp, the link and settings logic lives in Serial.cpp and
-// the request methods in SerialRequests.cpp.
+// Widgets are built in SerialForm.cpp, the settings logic lives in Serial.cpp.
 
-#include "ZorModbus.h"
+#include "DriveLink.h"
 #include "uReg.h"
 
 #include <QDialog>
 #include <QList>
-#include <array>
-#include <functional>
 #include <span>
 #include <vector>
 
@@ -27,67 +23,13 @@ class QPushButton;
 class QRadioButton;
 class QTabWidget;
 
-// The stored communication settings (key SOFTWARE\KAPO\K730\COM\SETTINGS, section SETUP).
-namespace CommSettings {
-inline const QString Path = QStringLiteral("SOFTWARE\\KAPO\\K730\\COM\\SETTINGS");
-inline const QString Section = QStringLiteral("SETUP");
-enum IntegerIndex {
-    Address, Medium, BaudRate, DataBits, Type, Parity, Port, TransmissionDelay, ResponseDelay,
-    StopBits, TcpInterface, TcpMedium, TcpPort, TcpRequestDelay, TcpResponseTimeout, IntegerCount
-};
-extern const TKeyValueSettings_Integer Integers[IntegerCount];
-enum BooleanIndex { EchoBack, Rts, BooleanCount };
-extern const TKeyValueSettings_Boolean Booleans[BooleanCount];
-extern const TKeyValueSettings_String TcpHost;
-// The chosen serial device path ("/dev/ttyUSB0"); when set it wins over the COM index PORT.
-extern const TKeyValueSettings_String PortName;
-} // namespace CommSettings
-
-// What the form's controls say about the link, as texts and indices; turned into the
-// master's settings by ModbusSettingsOf (no widgets involved).
-struct TLinkChoice {
-    bool ethernet = false;
-    // Serial page
-    QString baudText, parityText, stopBitsText, transmitDelayText, responseText;
-    int comPortIndex = 0;     // Com1 = 0
-    QString serialDevice;     // a device path, empty for a COM index
-    bool echoBack = false;
-    bool rtsControl = false;
-    // Ethernet page
-    QString tcpMediumText, ipAddress, tcpPortText, transmitDelayIpText, responseDelayIpText;
-};
-// Timing entries are in units of 25 ms (delay) and 10 ms (response); the wait after a failed
-// attempt is twice the response time-out.
-TZorModbus_Settings ModbusSettingsOf(const TLinkChoice &choice);
-
-// One ladder row as the PLC editor stores it; on the wire 10 registers, the even byte high.
-using TLadderData = std::array<uint8_t, 20>;
-
-// The drive's PLC registers.
-namespace PlcRegisters {
-inline constexpr uint16_t TimerValue = 0x0F00;        // T of timer n: + 2(n-1); T1 follows
-inline constexpr uint16_t CounterValue = 0x0F10;      // + (n-1)
-inline constexpr uint16_t AddSubtractValue = 0x0F18;  // + (n-1)
-inline constexpr uint16_t MultDivideValue = 0x0F1C;   // + (n-1)
-inline constexpr uint16_t TimerBlock = 0xA200;        // 5 registers per timer
-inline constexpr uint16_t ComparatorBlock = 0xA248;   // 3 registers per comparator
-inline constexpr uint16_t InputStatus = 0xA401;       // then T, C, M, OPR and CMP status
-inline constexpr uint16_t RunState = 0xA600;
-inline constexpr uint16_t LadderImage = 0xA800;       // 10 registers per row
-inline constexpr int LadderRows = 80;
-inline constexpr int LadderRowRegisters = 10;
-} // namespace PlcRegisters
-// Values of the run state register.
-enum : uint16_t { PlcStop = 0, PlcRun = 1, PlcClear = 2, PlcStatusUnknown = 9999 };
-
-// Set by the last open_communications.
-extern bool CommunicationOpened;
-
 class TSerialSetup : public QDialog {
     Q_OBJECT
 public:
-    explicit TSerialSetup(QWidget *parent = nullptr);
+    explicit TSerialSetup(TDriveLink &link, QWidget *parent = nullptr);
     ~TSerialSetup() override;
+
+    TDriveLink &Link() { return m_link; }
 
     // --- Link control ---
     void open_communications();
@@ -105,7 +47,7 @@ public:
     void GetInterfaceDescription(QString &interfaceText, QString &connectionTypeText) const;
     bool IsMultiDrop() const;
     TLinkChoice LinkChoice() const;
-    TZorModbus &Modbus() { return m_zbmModbus; }
+    TZorModbus &Modbus() { return m_link.Modbus(); }
 
     // --- Handlers of the form ---
     void OkBtnClick();
@@ -114,80 +56,118 @@ public:
     void bibCnclTestClick() { m_blnCancelTest = true; }
     void HelpClick();
 
-    // --- Request methods (every drive access of the program) ---
-    // All make at most two attempts with the caller's options and cancel flag. ErrorWasIgnored
-    // tells an ignored final error from an aborted or cancelled request. A request started
-    // while another one runs on the link is refused unsent (false, not ignored).
+    // --- Request methods (forwarded to the drive link; see TDriveLink) ---
     bool ReadHoldingRegister(uint8_t deviceAddress, uint16_t firstRegister, uint16_t &value,
-                             bool &errorWasIgnored, TZorModbus_Options options, const volatile bool *cancel);
+                             bool &errorWasIgnored, TZorModbus_Options options, const volatile bool *cancel)
+    {
+        return m_link.ReadHoldingRegister(deviceAddress, firstRegister, value, errorWasIgnored, options, cancel);
+    }
     bool ReadHoldingRegister(uint8_t deviceAddress, uint16_t firstRegister, uint16_t &value,
-                             TZorModbus_Options options, const volatile bool *cancel);
-    // Block transfers. With zmoAllowIgnoreError an ignored final error redoes the block one
-    // register at a time. A register that the drive refuses (exception 2 or 3: no such
-    // register or value) is skipped: its element keeps the caller's value and, when failed is
-    // given, failed[i] is set. A register without a valid answer (or with another exception)
-    // means the drive stopped serving: the transfer fails with errorWasIgnored false. A
-    // cancelled single request ends it with false and errorWasIgnored true.
+                             TZorModbus_Options options, const volatile bool *cancel)
+    {
+        return m_link.ReadHoldingRegister(deviceAddress, firstRegister, value, options, cancel);
+    }
     bool ReadHoldingRegisters(uint8_t deviceAddress, uint16_t firstRegister, std::span<uint16_t> values,
                               bool &errorWasIgnored, TZorModbus_Options options, const volatile bool *cancel,
-                              std::vector<bool> *failed = nullptr);
+                              std::vector<bool> *failed = nullptr)
+    {
+        return m_link.ReadHoldingRegisters(deviceAddress, firstRegister, values, errorWasIgnored, options, cancel,
+                                           failed);
+    }
     bool ReadHoldingRegisters(uint8_t deviceAddress, uint16_t firstRegister, std::span<uint16_t> values,
-                              TZorModbus_Options options, const volatile bool *cancel);
+                              TZorModbus_Options options, const volatile bool *cancel)
+    {
+        return m_link.ReadHoldingRegisters(deviceAddress, firstRegister, values, options, cancel);
+    }
     bool WriteMultipleRegisters(uint8_t deviceAddress, uint16_t firstRegister, std::span<const uint16_t> values,
                                 bool &errorWasIgnored, TZorModbus_Options options, const volatile bool *cancel,
-                                std::vector<bool> *failed = nullptr);
+                                std::vector<bool> *failed = nullptr)
+    {
+        return m_link.WriteMultipleRegisters(deviceAddress, firstRegister, values, errorWasIgnored, options, cancel,
+                                             failed);
+    }
     bool WriteMultipleRegisters(uint8_t deviceAddress, uint16_t firstRegister, std::span<const uint16_t> values,
-                                TZorModbus_Options options, const volatile bool *cancel);
-    // Sent as function 16 with one register.
+                                TZorModbus_Options options, const volatile bool *cancel)
+    {
+        return m_link.WriteMultipleRegisters(deviceAddress, firstRegister, values, options, cancel);
+    }
     bool WriteSingleRegister(uint8_t deviceAddress, uint16_t registerAddress, uint16_t value,
-                             bool &errorWasIgnored, TZorModbus_Options options, const volatile bool *cancel);
+                             bool &errorWasIgnored, TZorModbus_Options options, const volatile bool *cancel)
+    {
+        return m_link.WriteSingleRegister(deviceAddress, registerAddress, value, errorWasIgnored, options, cancel);
+    }
     bool WriteSingleRegister(uint8_t deviceAddress, uint16_t registerAddress, uint16_t value,
-                             TZorModbus_Options options, const volatile bool *cancel);
+                             TZorModbus_Options options, const volatile bool *cancel)
+    {
+        return m_link.WriteSingleRegister(deviceAddress, registerAddress, value, options, cancel);
+    }
     TZorModbus_CheckResponseError HandleRequest(uint8_t deviceAddress, uint8_t functionCode,
                                                 const TZorBuffer &request, int dataLength, TZorBuffer &data,
                                                 bool &errorWasIgnored, TZorModbus_Options options,
-                                                const volatile bool *cancel);
-    bool IsConnected() const;
-    // The master's error event: rewords the error for the drive, logs it and, unless
-    // ignoring is allowed or the option says so, asks the user in "Error Detected".
+                                                const volatile bool *cancel)
+    {
+        return m_link.HandleRequest(deviceAddress, functionCode, request, dataLength, data, errorWasIgnored,
+                                    options, cancel);
+    }
+    bool IsConnected() const { return m_link.IsConnected(); }
     void ModbusError(TZorModbus_CheckResponseError error, const QString &description, bool allowIgnore,
-                     TZorModbus_ErrorEventAction &action);
-    // The text the user sees for an error.
-    static QString DriveErrorText(TZorModbus_CheckResponseError error, const QString &description);
+                     TZorModbus_ErrorEventAction &action)
+    {
+        m_link.ModbusError(error, description, allowIgnore, action);
+    }
+    static QString DriveErrorText(TZorModbus_CheckResponseError error, const QString &description)
+    {
+        return TDriveLink::DriveErrorText(error, description);
+    }
 
-    // --- PLC request methods (the PLC editor; SerialPlc.cpp) ---
-    // Status and live-value reads never ask in "Error Detected"; a failed one leaves 0 and
-    // returns false. A number outside its range addresses number 1.
-    // The PLC's run state; 9999 when it cannot be read.
-    void PLC_STATUS(uint8_t ADD, uint16_t &T);
-    bool PLC_I_STATUS(uint8_t ADD, uint16_t &T);
-    // These five come with their bytes swapped.
-    bool PLC_T_STATUS(uint8_t ADD, uint16_t &T);
-    bool PLC_C_STATUS(uint8_t ADD, uint16_t &T);
-    bool PLC_M_STATUS(uint8_t ADD, uint16_t &T);
-    bool PLC_OPR_STATUS(uint8_t ADD, uint16_t &T);
-    bool PLC_CMP_STATUS(uint8_t ADD, uint16_t &T);
-    // Current and second value of a timer (1..8) and its mode (the high byte of its first
-    // function-block register).
-    bool PLC_TIMER_REGISTER(uint8_t ADD, int TIMER_NO, uint16_t &T, uint16_t &T1, uint16_t &MODE);
-    bool PLC_COUNTER_REGISTER(uint8_t ADD, int COUNTER_NO, uint16_t &T);
-    // T1 := the operand type of the comparator's mode word, T := the operand's live value;
-    // T2 is not changed. False when the mode word cannot be read (nothing changed) or it
-    // names no operand.
-    bool PLC_COMPARE_A_REGISTER(uint8_t ADD, int COMPARE_A_NO, uint16_t &T, uint16_t &T1, uint16_t &T2);
-    bool PLC_ADD_SUBTRACT_REGISTER(uint8_t ADD, int ADD_SUBTRACT_NO, uint16_t &T);
-    bool PLC_MULT_DIVIDE_REGISTER(uint8_t ADD, int MULT_DIVIDE_NO, uint16_t &T);
-    // Block and ladder transfers at PlcRegisterBase + Prm with the caller's cancel flag.
-    // The reads ask in "Error Detected" on a final error and leave zeros when they fail. The
-    // writes fall back to one register at a time after a final error and return false when
-    // any register was not written.
-    bool ReceivePlcBlock(uint8_t ADD, uint16_t Prm, std::span<uint16_t> T, const volatile bool *cancel);
-    bool ReceivePlcLadder(uint8_t ADD, uint16_t Prm, TLadderData &T, const volatile bool *cancel);
-    bool WritePlcBlock(uint8_t ADD, uint16_t Prm, std::span<const uint16_t> T, const volatile bool *cancel);
-    bool WritePlcLadder(uint8_t ADD, uint16_t Prm, const TLadderData &T, const volatile bool *cancel);
-    // Run control: writes the run state register (PlcStop, PlcRun, PlcClear); asks in
-    // "Error Detected" on a final error.
-    bool WritePlcRunState(uint8_t ADD, uint16_t state, const volatile bool *cancel);
+    // --- PLC request methods (forwarded to the drive link) ---
+    void PLC_STATUS(uint8_t ADD, uint16_t &T) { m_link.PLC_STATUS(ADD, T); }
+    bool PLC_I_STATUS(uint8_t ADD, uint16_t &T) { return m_link.PLC_I_STATUS(ADD, T); }
+    bool PLC_T_STATUS(uint8_t ADD, uint16_t &T) { return m_link.PLC_T_STATUS(ADD, T); }
+    bool PLC_C_STATUS(uint8_t ADD, uint16_t &T) { return m_link.PLC_C_STATUS(ADD, T); }
+    bool PLC_M_STATUS(uint8_t ADD, uint16_t &T) { return m_link.PLC_M_STATUS(ADD, T); }
+    bool PLC_OPR_STATUS(uint8_t ADD, uint16_t &T) { return m_link.PLC_OPR_STATUS(ADD, T); }
+    bool PLC_CMP_STATUS(uint8_t ADD, uint16_t &T) { return m_link.PLC_CMP_STATUS(ADD, T); }
+    bool PLC_TIMER_REGISTER(uint8_t ADD, int TIMER_NO, uint16_t &T, uint16_t &T1, uint16_t &MODE)
+    {
+        return m_link.PLC_TIMER_REGISTER(ADD, TIMER_NO, T, T1, MODE);
+    }
+    bool PLC_COUNTER_REGISTER(uint8_t ADD, int COUNTER_NO, uint16_t &T)
+    {
+        return m_link.PLC_COUNTER_REGISTER(ADD, COUNTER_NO, T);
+    }
+    bool PLC_COMPARE_A_REGISTER(uint8_t ADD, int COMPARE_A_NO, uint16_t &T, uint16_t &T1, uint16_t &T2)
+    {
+        return m_link.PLC_COMPARE_A_REGISTER(ADD, COMPARE_A_NO, T, T1, T2);
+    }
+    bool PLC_ADD_SUBTRACT_REGISTER(uint8_t ADD, int ADD_SUBTRACT_NO, uint16_t &T)
+    {
+        return m_link.PLC_ADD_SUBTRACT_REGISTER(ADD, ADD_SUBTRACT_NO, T);
+    }
+    bool PLC_MULT_DIVIDE_REGISTER(uint8_t ADD, int MULT_DIVIDE_NO, uint16_t &T)
+    {
+        return m_link.PLC_MULT_DIVIDE_REGISTER(ADD, MULT_DIVIDE_NO, T);
+    }
+    bool ReceivePlcBlock(uint8_t ADD, uint16_t Prm, std::span<uint16_t> T, const volatile bool *cancel)
+    {
+        return m_link.ReceivePlcBlock(ADD, Prm, T, cancel);
+    }
+    bool ReceivePlcLadder(uint8_t ADD, uint16_t Prm, TLadderData &T, const volatile bool *cancel)
+    {
+        return m_link.ReceivePlcLadder(ADD, Prm, T, cancel);
+    }
+    bool WritePlcBlock(uint8_t ADD, uint16_t Prm, std::span<const uint16_t> T, const volatile bool *cancel)
+    {
+        return m_link.WritePlcBlock(ADD, Prm, T, cancel);
+    }
+    bool WritePlcLadder(uint8_t ADD, uint16_t Prm, const TLadderData &T, const volatile bool *cancel)
+    {
+        return m_link.WritePlcLadder(ADD, Prm, T, cancel);
+    }
+    bool WritePlcRunState(uint8_t ADD, uint16_t state, const volatile bool *cancel)
+    {
+        return m_link.WritePlcRunState(ADD, state, cancel);
+    }
 
     // --- Controls ---
     QTabWidget *CommunicationPage = nullptr;
@@ -211,7 +191,6 @@ public:
 
 protected:
     void showEvent(QShowEvent *event) override;
-    void hideEvent(QHideEvent *event) override;
     void reject() override; // Escape is the Cancel button
 
 private:
@@ -223,18 +202,10 @@ private:
     bool ReopenWithAddress();
     void SetTestControlsDisabled(bool disabled);
     int RadioTag(const QRadioButton *button) const;
-    bool RequestRefused(bool &errorWasIgnored) const;
-    using TBlockRequest = std::function<bool(PZorModbus_RequestSettings)>;
-    using TSingleRequest = std::function<bool(size_t index, PZorModbus_RequestSettings)>;
-    // A block request and, after an ignored final error, its registers one at a time.
-    bool BlockWithFallback(size_t count, bool &errorWasIgnored, TZorModbus_Options options,
-                           const volatile bool *cancel, std::vector<bool> *failed, const TBlockRequest &block,
-                           const TSingleRequest &single);
 
-    TZorModbus m_zbmModbus;
+    TDriveLink &m_link;
     bool m_blnCancelTest = false;
     bool m_linkOpenAtShow = false;
-    bool m_busyHeld = false;
 };
 
 // The single instance (created by the program at start-up, by tests as they need it).

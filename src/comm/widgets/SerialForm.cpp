@@ -109,12 +109,12 @@ void TSerialSetup::BuildForm()
     ComPort = Combo(portGroup, "ComPort", ports, QStringLiteral("Communication port selection"));
     ComPort->setEditable(true);
     ComPort->setInsertPolicy(QComboBox::NoInsert);
-    BaudR = Combo(portGroup, "BaudR", {"1200", "2400", "4800", "9600", "19200", "38400"},
+    BaudR = Combo(portGroup, "BaudR", CommSettings::BaudRateItems,
                   QStringLiteral("Baud rate selection"));
-    StopBits = Combo(portGroup, "StopBits", {"1 Stop Bit", "2 Stop Bits"});
-    Parity = Combo(portGroup, "Parity", {"No Parity", "Odd Parity", "Even Parity"},
+    StopBits = Combo(portGroup, "StopBits", CommSettings::StopBitsItems);
+    Parity = Combo(portGroup, "Parity", CommSettings::ParityItems,
                    QStringLiteral("Parity selection"));
-    DataFormat = Combo(portGroup, "DataFormat", {"8 Bits", "7 Bits"});
+    DataFormat = Combo(portGroup, "DataFormat", CommSettings::DataBitsItems);
     auto *dataBitsLabel = new QLabel(QStringLiteral("Data Bits (A167)"), portGroup);
     auto *portForm = new QFormLayout(portGroup);
     portForm->addRow(QStringLiteral("Port"), ComPort);
@@ -173,7 +173,7 @@ void TSerialSetup::BuildForm()
 
     auto *tcpSettings = new QGroupBox(QStringLiteral(" Communication Settings "), ctsModbTcp);
     tcpSettings->setObjectName(QStringLiteral("grbModbTcp_Sett"));
-    cboModbTcp_Medm = Combo(tcpSettings, "cboModbTcp_Medm", {"Modbus TCP", "Modbus over TCP"});
+    cboModbTcp_Medm = Combo(tcpSettings, "cboModbTcp_Medm", CommSettings::TcpMediumItems);
     IpAddr = Edit(tcpSettings, "IpAddr", 20);
     FixedPort502 = Edit(tcpSettings, "FixedPort502", 5);
     auto *tcpForm = new QFormLayout(tcpSettings);

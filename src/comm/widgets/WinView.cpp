@@ -69,14 +69,8 @@ TWinV *WinV()
     return instance;
 }
 
-void ShowDriveScanResults(int &softwareVersion, int &modelNumber)
+void ShowScanResultsWindow(int softwareVersion, int modelNumber)
 {
-    softwareVersion = ReadDriveSoftwareVersion();
-    modelNumber = softwareVersion < 0 ? -1 : ReadDriveModelNumber(uint8_t(DriveAddress), nullptr);
-    if (softwareVersion < 0 || modelNumber < 0) {
-        softwareVersion = modelNumber = -1;
-        return;
-    }
     TWinV *window = WinV();
     window->FVLABEL->setText(SoftwareVersionText(softwareVersion));
     window->DTLABEL->setText(DriveModelRatingText(modelNumber));

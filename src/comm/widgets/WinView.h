@@ -29,7 +29,6 @@ public:
 // The single instance, created on first use.
 TWinV *WinV();
 
-// Reads the software version and the model (the highest code of its list entry, 0 for a
-// code in no entry) of the drive at DriveAddress; both -1 when either read fails.
-// Otherwise shows them in "Scan Results" while OptionShowScanInfo is set.
-void ShowDriveScanResults(int &softwareVersion, int &modelNumber);
+// Fills "Scan Results" with a drive's software version and model and shows it modally while
+// OptionShowScanInfo is set (the drive scan's ShowDriveScanResults calls it).
+void ShowScanResultsWindow(int softwareVersion, int modelNumber);

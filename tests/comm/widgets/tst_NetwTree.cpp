@@ -1,6 +1,6 @@
 // The "Network Tree" window and its node choice, and the "Scan Results" window of a drive
 // scan.
-#include "NetScanFixture.h"
+#include "NetworkWindowsFixture.h"
 #include "WinView.h"
 
 #include <QCheckBox>
@@ -9,11 +9,11 @@
 
 namespace {
 
-class NetworkTreeWindow : public NetworkTest {
+class NetworkTreeWindow : public NetworkWindowTest {
 protected:
     void SetUp() override
     {
-        NetworkTest::SetUp();
+        NetworkWindowTest::SetUp();
         Record(3, "5HP / 3.7kW 200V", 1870);
         Record(42, "1HP / .75kW 400V", 1150);
     }
@@ -98,7 +98,7 @@ TEST_F(NetworkTreeWindow, SelectNetworkNodeReturnsThePickedNode)
     }
 }
 
-class ScanResults : public NetworkTest {};
+class ScanResults : public NetworkWindowTest {};
 
 TEST_F(ScanResults, ShowsTheDriveAndStoresTheHideChoice)
 {

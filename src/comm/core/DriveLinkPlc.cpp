@@ -1,6 +1,6 @@
-// The PLC request methods of TSerialSetup: run state, status words, live values of the
+// The PLC request methods of the drive link: run state, status words, live values of the
 // function blocks, and the block and ladder transfers of the PLC editor.
-#include "Serial.h"
+#include "DriveLink.h"
 
 #include "VarDrive.h"
 
@@ -47,36 +47,32 @@ std::optional<uint16_t> ComparatorOperand(uint16_t modeWord)
 
 } // namespace
 
-void TSerialSetup::PLC_STATUS(uint8_t ADD, uint16_t &T)
+void TDriveLink::PLC_STATUS(uint8_t ADD, uint16_t &T)
 {
     if (!ReadHoldingRegister(ADD, RunState, T, LiveOptions, nullptr))
         T = PlcStatusUnknown;
 }
 
-bool TSerialSetup::PLC_I_STATUS(uint8_t ADD, uint16_t &T)
+bool TDriveLink::PLC_I_STATUS(uint8_t ADD, uint16_t &T)
 {
     return ReadHoldingRegister(ADD, InputStatus, T, LiveOptions, nullptr);
 }
 
-namespace {
-
-bool ReadSwapped(TSerialSetup &setup, uint8_t address, uint16_t reg, uint16_t &value)
+bool TDriveLink::ReadSwapped(uint8_t address, uint16_t reg, uint16_t &value)
 {
-    if (!setup.ReadHoldingRegister(address, reg, value, LiveOptions, nullptr))
+    if (!ReadHoldingRegister(address, reg, value, LiveOptions, nullptr))
         return false;
     value = SwapBytes(value);
     return true;
 }
 
-} // namespace
+bool TDriveLink::PLC_T_STATUS(uint8_t ADD, uint16_t &T) { return ReadSwapped(ADD, InputStatus + 1, T); }
+bool TDriveLink::PLC_C_STATUS(uint8_t ADD, uint16_t &T) { return ReadSwapped(ADD, InputStatus + 2, T); }
+bool TDriveLink::PLC_M_STATUS(uint8_t ADD, uint16_t &T) { return ReadSwapped(ADD, InputStatus + 3, T); }
+bool TDriveLink::PLC_OPR_STATUS(uint8_t ADD, uint16_t &T) { return ReadSwapped(ADD, InputStatus + 4, T); }
+bool TDriveLink::PLC_CMP_STATUS(uint8_t ADD, uint16_t &T) { return ReadSwapped(ADD, InputStatus + 5, T); }
 
-bool TSerialSetup::PLC_T_STATUS(uint8_t ADD, uint16_t &T) { return ReadSwapped(*this, ADD, InputStatus + 1, T); }
-bool TSerialSetup::PLC_C_STATUS(uint8_t ADD, uint16_t &T) { return ReadSwapped(*this, ADD, InputStatus + 2, T); }
-bool TSerialSetup::PLC_M_STATUS(uint8_t ADD, uint16_t &T) { return ReadSwapped(*this, ADD, InputStatus + 3, T); }
-bool TSerialSetup::PLC_OPR_STATUS(uint8_t ADD, uint16_t &T) { return ReadSwapped(*this, ADD, InputStatus + 4, T); }
-bool TSerialSetup::PLC_CMP_STATUS(uint8_t ADD, uint16_t &T) { return ReadSwapped(*this, ADD, InputStatus + 5, T); }
-
-bool TSerialSetup::PLC_TIMER_REGISTER(uint8_t ADD, int TIMER_NO, uint16_t &T, uint16_t &T1, uint16_t &MODE)
+bool TDriveLink::PLC_TIMER_REGISTER(uint8_t ADD, int TIMER_NO, uint16_t &T, uint16_t &T1, uint16_t &MODE)
 {
     const int n = NumberOrFirst(TIMER_NO, 8) - 1;
     T = 0;
@@ -90,13 +86,13 @@ bool TSerialSetup::PLC_TIMER_REGISTER(uint8_t ADD, int TIMER_NO, uint16_t &T, ui
     return true;
 }
 
-bool TSerialSetup::PLC_COUNTER_REGISTER(uint8_t ADD, int COUNTER_NO, uint16_t &T)
+bool TDriveLink::PLC_COUNTER_REGISTER(uint8_t ADD, int COUNTER_NO, uint16_t &T)
 {
     return ReadHoldingRegister(ADD, uint16_t(CounterValue + NumberOrFirst(COUNTER_NO, 8) - 1), T, LiveOptions,
                                nullptr);
 }
 
-bool TSerialSetup::PLC_COMPARE_A_REGISTER(uint8_t ADD, int COMPARE_A_NO, uint16_t &T, uint16_t &T1, uint16_t &)
+bool TDriveLink::PLC_COMPARE_A_REGISTER(uint8_t ADD, int COMPARE_A_NO, uint16_t &T, uint16_t &T1, uint16_t &)
 {
     uint16_t modeWord = 0;
     const int n = NumberOrFirst(COMPARE_A_NO, 8) - 1;
@@ -107,19 +103,19 @@ bool TSerialSetup::PLC_COMPARE_A_REGISTER(uint8_t ADD, int COMPARE_A_NO, uint16_
     return operand && ReadHoldingRegister(ADD, *operand, T, LiveOptions, nullptr);
 }
 
-bool TSerialSetup::PLC_ADD_SUBTRACT_REGISTER(uint8_t ADD, int ADD_SUBTRACT_NO, uint16_t &T)
+bool TDriveLink::PLC_ADD_SUBTRACT_REGISTER(uint8_t ADD, int ADD_SUBTRACT_NO, uint16_t &T)
 {
     return ReadHoldingRegister(ADD, uint16_t(AddSubtractValue + NumberOrFirst(ADD_SUBTRACT_NO, 4) - 1), T,
                                LiveOptions, nullptr);
 }
 
-bool TSerialSetup::PLC_MULT_DIVIDE_REGISTER(uint8_t ADD, int MULT_DIVIDE_NO, uint16_t &T)
+bool TDriveLink::PLC_MULT_DIVIDE_REGISTER(uint8_t ADD, int MULT_DIVIDE_NO, uint16_t &T)
 {
     return ReadHoldingRegister(ADD, uint16_t(MultDivideValue + NumberOrFirst(MULT_DIVIDE_NO, 4) - 1), T,
                                LiveOptions, nullptr);
 }
 
-bool TSerialSetup::ReceivePlcBlock(uint8_t ADD, uint16_t Prm, std::span<uint16_t> T, const volatile bool *cancel)
+bool TDriveLink::ReceivePlcBlock(uint8_t ADD, uint16_t Prm, std::span<uint16_t> T, const volatile bool *cancel)
 {
     std::fill(T.begin(), T.end(), uint16_t(0));
     if (T.empty())
@@ -130,7 +126,7 @@ bool TSerialSetup::ReceivePlcBlock(uint8_t ADD, uint16_t Prm, std::span<uint16_t
     return false;
 }
 
-bool TSerialSetup::ReceivePlcLadder(uint8_t ADD, uint16_t Prm, TLadderData &T, const volatile bool *cancel)
+bool TDriveLink::ReceivePlcLadder(uint8_t ADD, uint16_t Prm, TLadderData &T, const volatile bool *cancel)
 {
     T.fill(0);
     std::array<uint16_t, LadderRowRegisters> words{};
@@ -143,7 +139,7 @@ bool TSerialSetup::ReceivePlcLadder(uint8_t ADD, uint16_t Prm, TLadderData &T, c
     return true;
 }
 
-bool TSerialSetup::WritePlcBlock(uint8_t ADD, uint16_t Prm, std::span<const uint16_t> T, const volatile bool *cancel)
+bool TDriveLink::WritePlcBlock(uint8_t ADD, uint16_t Prm, std::span<const uint16_t> T, const volatile bool *cancel)
 {
     if (T.empty())
         return false;
@@ -155,7 +151,7 @@ bool TSerialSetup::WritePlcBlock(uint8_t ADD, uint16_t Prm, std::span<const uint
            && std::find(refused.begin(), refused.end(), true) == refused.end();
 }
 
-bool TSerialSetup::WritePlcLadder(uint8_t ADD, uint16_t Prm, const TLadderData &T, const volatile bool *cancel)
+bool TDriveLink::WritePlcLadder(uint8_t ADD, uint16_t Prm, const TLadderData &T, const volatile bool *cancel)
 {
     std::array<uint16_t, LadderRowRegisters> words{};
     for (size_t k = 0; k < words.size(); ++k)
@@ -163,7 +159,7 @@ bool TSerialSetup::WritePlcLadder(uint8_t ADD, uint16_t Prm, const TLadderData &
     return WritePlcBlock(ADD, Prm, words, cancel);
 }
 
-bool TSerialSetup::WritePlcRunState(uint8_t ADD, uint16_t state, const volatile bool *cancel)
+bool TDriveLink::WritePlcRunState(uint8_t ADD, uint16_t state, const volatile bool *cancel)
 {
-    return WriteSingleRegister(ADD, RunState, state, {}, cancel);
+    return WriteSingleRegister(ADD, state == Clear ? ClearRegister : RunState, state, {}, cancel);
 }

@@ -2,7 +2,7 @@
 // stored and read back), the link settings it builds, opening, closing and testing the link,
 // and the ONLINE/OFFLINE buttons of the main window and the PLC editor.
 #include "CommErr.h"
-#include "CommFixture.h"
+#include "CommWindowsFixture.h"
 
 #include <QCheckBox>
 #include <QLabel>
@@ -13,7 +13,7 @@ namespace {
 
 using namespace CommSettings;
 
-class SerialSetupForm : public CommTest {};
+class SerialSetupForm : public CommWindowTest {};
 
 TEST_F(SerialSetupForm, ShowsTheDefaultsOfAnEmptyStore)
 {
@@ -103,7 +103,7 @@ TEST_F(SerialSetupForm, StoresAndReloadsEverySetting)
     ASSERT_TRUE(setup->Save_Baud());
 
     DriveAddress = 1;
-    TSerialSetup other;
+    TSerialSetup other(link);
     other.show();
     EXPECT_EQ(DriveAddress, 17);
     EXPECT_EQ(other.Address->text(), "17");
@@ -139,7 +139,7 @@ TEST_F(SerialSetupForm, ADevicePathWinsOverTheComIndexUntilAComPortIsChosen)
     EXPECT_EQ(setup->Regist->ReadInteger(Section, Integers[Port]), 2);
     EXPECT_EQ(ModbusSettingsOf(setup->LinkChoice()).GetSerialPort(), "/dev/ttyUSB7");
 
-    TSerialSetup other;
+    TSerialSetup other(link);
     other.Load_Baud();
     EXPECT_EQ(other.ComPort->currentText(), "/dev/ttyUSB7");
     other.ComPort->setCurrentText("Com3");
@@ -148,55 +148,50 @@ TEST_F(SerialSetupForm, ADevicePathWinsOverTheComIndexUntilAComPortIsChosen)
     EXPECT_EQ(ModbusSettingsOf(other.LinkChoice()).GetSerialPort(), "/dev/ttyS2");
 }
 
-TEST(LinkSettings, FormEntriesBecomeTheMastersSettings)
+TEST_F(SerialSetupForm, TheStoredChoiceIsTheOneTheFormShows)
 {
-    TLinkChoice serial;
-    serial.baudText = "19200";
-    serial.parityText = "Even Parity";
-    serial.stopBitsText = "2 Stop Bits";
-    serial.transmitDelayText = "4";
-    serial.responseText = "30";
-    serial.comPortIndex = 2;
-    serial.rtsControl = true;
-    serial.echoBack = true;
-    TZorModbus_Settings s = ModbusSettingsOf(serial);
-    EXPECT_EQ(s.Medium, zmmModbusRtu);
-    EXPECT_EQ(s.SerialBaud, 19200u);
-    EXPECT_EQ(s.SerialParity, mspEven);
-    EXPECT_EQ(s.SerialStopBits, msbTwo);
-    EXPECT_EQ(s.SerialPort, 3);
-    EXPECT_EQ(s.SerialInterface, msiRs485);
-    EXPECT_TRUE(s.SerialEcho);
-    EXPECT_EQ(s.Delay.BetweenCommands, 100);
-    EXPECT_EQ(s.Timeout.Response, 300);
-    EXPECT_EQ(s.Delay.TransientError, 600);
-    EXPECT_EQ(s.Timeout.Connect, 5000);
-    EXPECT_EQ(s.MaxAttempts, 5);
-
-    const struct {
-        const char *medium, *delay, *response;
-        TZorModbus_Medium expected;
-        int between, timeout, transient;
-    } ethernet[] = {
-        {"Modbus TCP", "1", "20", zmmModbusTcp, 25, 200, 400},
-        {"Modbus over TCP", "x", "", zmmTcpIp, 1250, 1000, 2000},
-        {"Modbus TCP", "200", "4000", zmmModbusTcp, 5000, 40000, 65535},
+    // Serial page with a COM port, then a device path, then the Ethernet page.
+    const std::function<void(TSerialSetup &)> edits[] = {
+        [](TSerialSetup &s) {
+            s.CommunicationPage->setCurrentWidget(s.ctsModb);
+            s.BaudR->setCurrentText("4800");
+            s.Parity->setCurrentText("Even Parity");
+            s.StopBits->setCurrentText("2 Stop Bits");
+            s.ComPort->setCurrentText("Com7");
+            s.Transmit_Delay->setText("3");
+            s.Response->setText("25");
+            s.EchoB->setChecked(true);
+        },
+        [](TSerialSetup &s) { s.ComPort->setCurrentText("/dev/ttyUSB1"); },
+        [](TSerialSetup &s) {
+            s.CommunicationPage->setCurrentWidget(s.ctsModbTcp);
+            s.cboModbTcp_Medm->setCurrentText("Modbus over TCP");
+            s.IpAddr->setText("10.9.8.7");
+            s.FixedPort502->setText("1502");
+            s.Transmit_Delay_Ip->setText("2");
+            s.Response_Delay_Ip->setText("44");
+            s.Usb->setChecked(true);
+        },
     };
-    for (const auto &c : ethernet) {
-        TLinkChoice choice;
-        choice.ethernet = true;
-        choice.tcpMediumText = c.medium;
-        choice.ipAddress = "10.0.0.2";
-        choice.tcpPortText = "";
-        choice.transmitDelayIpText = c.delay;
-        choice.responseDelayIpText = c.response;
-        s = ModbusSettingsOf(choice);
-        EXPECT_EQ(s.Medium, c.expected) << c.medium;
-        EXPECT_EQ(s.TcpPort, 502);
-        EXPECT_EQ(s.TcpHost, "10.0.0.2");
-        EXPECT_EQ(s.Delay.BetweenCommands, c.between) << c.delay;
-        EXPECT_EQ(s.Timeout.Response, c.timeout) << c.response;
-        EXPECT_EQ(s.Delay.TransientError, c.transient) << c.response;
+    for (const auto &edit : edits) {
+        edit(*setup);
+        ASSERT_TRUE(setup->Save_Baud());
+        setup->Load_Baud();
+        const TLinkChoice shown = setup->LinkChoice();
+        const TLinkChoice stored = StoredLinkChoice();
+        EXPECT_EQ(stored.ethernet, shown.ethernet);
+        for (const auto &[a, b] : {std::pair{stored.baudText, shown.baudText}, {stored.parityText, shown.parityText},
+                                   {stored.stopBitsText, shown.stopBitsText},
+                                   {stored.transmitDelayText, shown.transmitDelayText},
+                                   {stored.responseText, shown.responseText}, {stored.serialDevice, shown.serialDevice},
+                                   {stored.tcpMediumText, shown.tcpMediumText}, {stored.ipAddress, shown.ipAddress},
+                                   {stored.tcpPortText, shown.tcpPortText},
+                                   {stored.transmitDelayIpText, shown.transmitDelayIpText},
+                                   {stored.responseDelayIpText, shown.responseDelayIpText}})
+            EXPECT_EQ(a, b);
+        EXPECT_EQ(stored.comPortIndex, shown.comPortIndex);
+        EXPECT_EQ(stored.echoBack, shown.echoBack);
+        EXPECT_EQ(stored.rtsControl, shown.rtsControl);
     }
 }
 
@@ -231,7 +226,7 @@ TEST_F(SerialSetupForm, LeavingTheEditsNormalisesThem)
     }
 }
 
-TEST_F(SerialSetupForm, HoldsTheBusyCountWhileShown)
+TEST_F(SerialSetupForm, HoldsTheLinkWhileShown)
 {
     const int before = BusyCount;
     setup->show();
@@ -331,7 +326,7 @@ TEST_F(SerialSetupForm, CancelStopsTheLinkTestOnTheEthernetPage)
 
 // --- The link on each transport ----------------------------------------------------------
 
-class SerialSetupLink : public CommTest, public ::testing::WithParamInterface<Transport> {};
+class SerialSetupLink : public CommWindowTest, public ::testing::WithParamInterface<Transport> {};
 
 TEST_P(SerialSetupLink, AcceptOpensTheLinkAndRelabelsBothOnlineButtons)
 {
@@ -352,10 +347,11 @@ TEST_P(SerialSetupLink, AcceptOpensTheLinkAndRelabelsBothOnlineButtons)
     EXPECT_TRUE(activity.contains(interfaceLine)) << activity.join('|').toStdString();
 
     TOnlineButtonState editorButton;
-    const TOnlineButtonSetter previous =
-        SetPlcEditorOnlineButtonSetter([&](const TOnlineButtonState &state) { editorButton = state; });
+    TLinkServices withEditor = LinkServices();
+    withEditor.setPlcOnlineButton = [&](const TOnlineButtonState &state) { editorButton = state; };
+    const TLinkServices previous = InstallLinkServices(withEditor);
     setup->Close_Communications();
-    SetPlcEditorOnlineButtonSetter(previous);
+    InstallLinkServices(previous);
     const TOnlineButtonState offline{"&OFFLINE", "Click here to go Online!", 49};
     EXPECT_FALSE(DriveOnline);
     EXPECT_EQ(mainButton, offline);

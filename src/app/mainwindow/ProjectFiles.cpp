@@ -2,8 +2,9 @@
 // hand-over and the recent documents.
 #include "MainCommands.h"
 
+#include "DeskServices.h"
 #include "FileDrive.h"
-#include "Menu2.h"
+#include "LinkView.h"
 #include "Messages.h"
 #include "PlcServices.h"
 #include "SaveFileDialog.h"
@@ -181,7 +182,7 @@ void TMainCommands::LoadDrivefile1Click()
 
 void TMainCommands::OpenPlcFile(const QString &fileName)
 {
-    const TPlcEditorHooks &editor = PlcEditorHooks();
+    const TPlcEditorServices &editor = ShellServices().plcEditor;
     if (!editor.showModal) {
         ShowMessageDialog(QStringLiteral("The PLC editor is not available in this version of the program; the PLC "
                                          "file was not opened."),

@@ -1,6 +1,7 @@
 // The "Data Transfer" window: the bar in percent, Abort, and the question when the user
 // leaves the window during a transfer (never for the program's own messages).
 #include "GaugeTr.h"
+#include "LinkView.h"
 #include "Messages.h"
 
 #include <QCloseEvent>
@@ -13,13 +14,21 @@ namespace {
 
 class StatusWindow : public ::testing::Test {
 protected:
-    void SetUp() override { TransferAborted = false; }
+    void SetUp() override
+    {
+        TransferAborted = false;
+        TLinkServices services;
+        services.transferProgress = StatusWin();
+        previous = InstallLinkServices(services);
+    }
     void TearDown() override
     {
         HideStatusWindow();
+        InstallLinkServices(previous);
         TransferAborted = false;
     }
     ScopedMessageAnswerer answers;
+    TLinkServices previous;
 };
 
 TEST_F(StatusWindow, TheBarShowsPercentOfTheMaximum)
@@ -78,6 +87,20 @@ TEST_F(StatusWindow, NoQuestionWhenHiddenOrForTheProgramsOwnMessages)
     StatusWin()->FormDeactivate();
     EXPECT_TRUE(answers.texts().isEmpty());
     EXPECT_FALSE(TransferAborted);
+}
+
+TEST_F(StatusWindow, TheTransfersShowItThroughTheLink)
+{
+    StartTransferProgress(8, "Transferring data to the K730");
+    EXPECT_TRUE(StatusWin()->isVisible());
+    EXPECT_FALSE(StatusWindowClosedByProgram());
+    EXPECT_EQ(StatusWin()->Transfer_Label->text(), "Transferring data to the K730");
+    EXPECT_EQ(StatusWin()->ProgressBAR1->value(), 0);
+    TransferProgress().SetBar(3);
+    EXPECT_EQ(StatusWin()->ProgressBAR1->value(), 38);
+    HideStatusWindow();
+    EXPECT_FALSE(StatusWin()->isVisible());
+    EXPECT_TRUE(StatusWindowClosedByProgram());
 }
 
 TEST_F(StatusWindow, ClosingTheWindowAbortsTheTransfer)

@@ -1,16 +1,15 @@
-// The request methods of the Communication Setup: two attempts, the register-by-register
-// fallback of block transfers, the "Error Detected" dialog and its texts, and the refusal of
+// The request methods of the drive link: two attempts, the register-by-register fallback of
+// block transfers, the "Error Detected" question and its texts, and the refusal ("busy") of
 // a request started while another one waits on the link.
-#include "CommErr.h"
 #include "CommFixture.h"
 
-#include <QLabel>
+#include <QCoreApplication>
 
 namespace {
 
 constexpr uint16_t kBlock = 0x0100;
 
-class SerialRequests : public CommTest {
+class DriveLinkRequests : public CommTest {
 protected:
     void SetUp() override
     {
@@ -22,26 +21,26 @@ protected:
     // Counts the frames sent and runs hook with the count before each one waits.
     void OnSend(std::function<void(int)> hook)
     {
-        setup->Modbus().SetSendEvent([this, hook](const TZorBuffer &) { hook(++sent); });
+        link.Modbus().SetSendEvent([this, hook](const TZorBuffer &) { hook(++sent); });
     }
 
     int sent = 0;
 };
 
-TEST_F(SerialRequests, ARequestMakesAtMostTwoAttempts)
+TEST_F(DriveLinkRequests, ARequestMakesAtMostTwoAttempts)
 {
     Command("fault silent");
     uint16_t value = 7;
     bool ignored = false;
-    EXPECT_FALSE(setup->ReadHoldingRegister(1, 3329, value, ignored, {zmoAutoIgnoreError}, nullptr));
+    EXPECT_FALSE(link.ReadHoldingRegister(1, 3329, value, ignored, {zmoAutoIgnoreError}, nullptr));
     EXPECT_TRUE(ignored);
     EXPECT_EQ(value, 0);
     EXPECT_EQ(sim.requestLog().size(), 2);
 }
 
-TEST_F(SerialRequests, WriteSingleRegisterSendsFunction16)
+TEST_F(DriveLinkRequests, WriteSingleRegisterSendsFunction16)
 {
-    ASSERT_TRUE(setup->WriteSingleRegister(1, kBlock, 0x1234, {}, nullptr));
+    ASSERT_TRUE(link.WriteSingleRegister(1, kBlock, 0x1234, {}, nullptr));
     const QList<LoggedRequest> requests = Requests();
     ASSERT_EQ(requests.size(), 1);
     EXPECT_EQ(requests[0].function, 16);
@@ -51,7 +50,7 @@ TEST_F(SerialRequests, WriteSingleRegisterSendsFunction16)
     EXPECT_EQ(sim.reg(1, kBlock), 0x1234);
 }
 
-TEST_F(SerialRequests, ABlockTheDriveRefusesIsReadRegisterByRegisterWithoutADialog)
+TEST_F(DriveLinkRequests, ABlockTheDriveRefusesIsReadRegisterByRegisterWithoutAQuestion)
 {
     for (int i = 0; i < 10; ++i)
         sim.setReg(1, kBlock + i, uint16_t(100 + i));
@@ -60,7 +59,7 @@ TEST_F(SerialRequests, ABlockTheDriveRefusesIsReadRegisterByRegisterWithoutADial
     std::vector<uint16_t> values(10, 9999);
     std::vector<bool> failed;
     bool ignored = false;
-    EXPECT_TRUE(setup->ReadHoldingRegisters(1, kBlock, values, ignored, {zmoAllowIgnoreError}, nullptr, &failed));
+    EXPECT_TRUE(link.ReadHoldingRegisters(1, kBlock, values, ignored, {zmoAllowIgnoreError}, nullptr, &failed));
     EXPECT_TRUE(ignored);
     EXPECT_EQ(sim.requestLog().size(), 11);
     for (int i = 0; i < 10; ++i) {
@@ -68,16 +67,17 @@ TEST_F(SerialRequests, ABlockTheDriveRefusesIsReadRegisterByRegisterWithoutADial
         EXPECT_EQ(values[size_t(i)], i == 3 ? 9999 : 100 + i) << i;
     }
     EXPECT_TRUE(answers.texts().isEmpty());
+    EXPECT_TRUE(errorQuestions.isEmpty());
 }
 
-TEST_F(SerialRequests, ABlockWriteTheDriveRefusesIsWrittenRegisterByRegister)
+TEST_F(DriveLinkRequests, ABlockWriteTheDriveRefusesIsWrittenRegisterByRegister)
 {
     Command(QStringLiteral("unmap 1 %1").arg(kBlock + 1));
     sim.clearRequestLog();
     const uint16_t values[] = {11, 22, 33};
     std::vector<bool> failed;
     bool ignored = false;
-    EXPECT_TRUE(setup->WriteMultipleRegisters(1, kBlock, values, ignored, {zmoAllowIgnoreError}, nullptr, &failed));
+    EXPECT_TRUE(link.WriteMultipleRegisters(1, kBlock, values, ignored, {zmoAllowIgnoreError}, nullptr, &failed));
     EXPECT_EQ(failed, (std::vector<bool>{false, true, false}));
     EXPECT_EQ(sim.reg(1, kBlock), 11);
     EXPECT_EQ(sim.reg(1, kBlock + 2), 33);
@@ -87,29 +87,29 @@ TEST_F(SerialRequests, ABlockWriteTheDriveRefusesIsWrittenRegisterByRegister)
         EXPECT_EQ(r.function, 16);
 }
 
-TEST_F(SerialRequests, ADriveThatStopsAnsweringFailsTheFallback)
+TEST_F(DriveLinkRequests, ADriveThatStopsAnsweringFailsTheFallback)
 {
     Command("fault silent");
     std::vector<uint16_t> values(10, 0);
     bool ignored = false;
-    EXPECT_FALSE(setup->ReadHoldingRegisters(1, kBlock, values, ignored, {zmoAllowIgnoreError}, nullptr));
+    EXPECT_FALSE(link.ReadHoldingRegisters(1, kBlock, values, ignored, {zmoAllowIgnoreError}, nullptr));
     EXPECT_FALSE(ignored);
     // Two attempts of the block, two of the first register, then it stops.
     EXPECT_EQ(sim.requestLog().size(), 4);
 }
 
-TEST_F(SerialRequests, ADriveThatFailsEveryRegisterFailsTheFallback)
+TEST_F(DriveLinkRequests, ADriveThatFailsEveryRegisterFailsTheFallback)
 {
     Command("fault exception 4");
     std::vector<uint16_t> values(5, 0);
     bool ignored = false;
-    EXPECT_FALSE(setup->ReadHoldingRegisters(1, kBlock, values, ignored, {zmoAllowIgnoreError}, nullptr));
+    EXPECT_FALSE(link.ReadHoldingRegisters(1, kBlock, values, ignored, {zmoAllowIgnoreError}, nullptr));
     EXPECT_FALSE(ignored);
     EXPECT_EQ(sim.requestLog().size(), 2); // the block, then the first register
     EXPECT_TRUE(answers.texts().isEmpty());
 }
 
-TEST_F(SerialRequests, CancellingDuringTheFallbackEndsIt)
+TEST_F(DriveLinkRequests, CancellingDuringTheFallbackEndsIt)
 {
     Command(QStringLiteral("unmap 1 %1").arg(kBlock));
     Command("fault delay 100");
@@ -120,33 +120,39 @@ TEST_F(SerialRequests, CancellingDuringTheFallbackEndsIt)
     });
     std::vector<uint16_t> values(10, 0);
     bool ignored = false;
-    EXPECT_FALSE(setup->ReadHoldingRegisters(1, kBlock, values, ignored, {zmoAllowIgnoreError}, &cancel));
+    EXPECT_FALSE(link.ReadHoldingRegisters(1, kBlock, values, ignored, {zmoAllowIgnoreError}, &cancel));
     EXPECT_TRUE(ignored);
     EXPECT_EQ(sent, 3);
 }
 
-TEST_F(SerialRequests, ARequestStartedWhileAnotherWaitsIsRefusedUnsent)
+TEST_F(DriveLinkRequests, ARequestStartedWhileAnotherWaitsIsRefusedUnsent)
 {
     Command("fault delay 60");
     std::optional<bool> second;
     bool secondIgnored = true;
+    TZorModbus_CheckResponseError secondResult = zmeNone;
     QTimer::singleShot(10, [&] {
         uint16_t values[2] = {};
-        second = setup->ReadHoldingRegisters(1, 3328, values, secondIgnored, {zmoAllowIgnoreError}, nullptr);
+        second = link.ReadHoldingRegisters(1, 3328, values, secondIgnored, {zmoAllowIgnoreError}, nullptr);
+        secondResult = link.LastResult();
     });
     uint16_t value = 0;
-    EXPECT_TRUE(setup->ReadHoldingRegister(1, 3329, value, {}, nullptr));
+    EXPECT_TRUE(link.ReadHoldingRegister(1, 3329, value, {}, nullptr));
     EXPECT_EQ(value, 1870);
     ASSERT_TRUE(second.has_value());
     EXPECT_FALSE(*second);
     EXPECT_FALSE(secondIgnored);
+    // "Busy", not a send failure nor a silent drive.
+    EXPECT_EQ(secondResult, zmeLinkBusy);
+    EXPECT_EQ(link.LastResult(), zmeNone);
+    EXPECT_TRUE(errorQuestions.isEmpty());
     Command("ping");
     EXPECT_EQ(sim.requestLog().size(), 1);
 }
 
 // --- Error Detected ---------------------------------------------------------------------------
 
-TEST_F(SerialRequests, ErrorDetectedShowsTheDriveWordingOfTheError)
+TEST_F(DriveLinkRequests, ErrorDetectedShowsTheDriveWordingOfTheError)
 {
     const struct {
         const char *fault;
@@ -161,19 +167,12 @@ TEST_F(SerialRequests, ErrorDetectedShowsTheDriveWordingOfTheError)
     for (const auto &c : cases) {
         Command("fault none");
         Command(c.fault);
-        QString shown;
-        bool ignoreEnabled = true;
-        QObject iteration;
-        AnswerModals<TErrForm>(&iteration, [&](TErrForm *form) {
-            shown = form->ErrMes2->text();
-            ignoreEnabled = form->Ignore->isEnabled();
-            form->AbortB->click();
-            return false;
-        });
+        errorQuestions.clear();
+        errorIgnoreAllowed.clear();
         uint16_t value = 5;
-        EXPECT_FALSE(setup->ReadHoldingRegister(1, 3329, value, {}, nullptr)) << c.fault;
-        EXPECT_EQ(shown, c.text) << c.fault;
-        EXPECT_FALSE(ignoreEnabled);
+        EXPECT_FALSE(link.ReadHoldingRegister(1, 3329, value, {}, nullptr)) << c.fault;
+        EXPECT_EQ(errorQuestions, QStringList{c.text}) << c.fault;
+        EXPECT_EQ(errorIgnoreAllowed, std::vector<bool>{false});
         EXPECT_FALSE(ErrorRetry);
         EXPECT_TRUE(activity.contains("Communication Error: " + c.text)) << c.fault;
     }
@@ -186,60 +185,34 @@ TEST_F(RtuRequests, AnAnswerFromAnotherAddressIsReportedInTheDrivesWords)
     StartDrive(Transport::RtuOverTcp, {}, 10);
     GoOnline();
     Command("fault wrong-address");
-    QString shown;
-    WhenModal<TErrForm>([&](TErrForm *form) {
-        shown = form->ErrMes2->text();
-        form->AbortB->click();
-    });
     uint16_t value = 0;
-    EXPECT_FALSE(setup->ReadHoldingRegister(1, 3329, value, {}, nullptr));
-    EXPECT_EQ(shown, "Incorrect K730 address in response.");
+    EXPECT_FALSE(link.ReadHoldingRegister(1, 3329, value, {}, nullptr));
+    EXPECT_EQ(errorQuestions, QStringList{"Incorrect K730 address in response."});
 }
 
-TEST_F(SerialRequests, RetryRepeatsTheRequestUntilTheUserAborts)
+TEST_F(DriveLinkRequests, RetryRepeatsTheRequestUntilTheUserAborts)
 {
     Command("fault exception 4");
-    int asked = 0;
-    AnswerModals<TErrForm>(timerOwner.get(), [&](TErrForm *form) {
-        (++asked == 1 ? form->RetryB : form->AbortB)->click();
-        return asked < 2;
-    });
+    errorAnswers = {ErrorAnswer::Retry, ErrorAnswer::Abort};
     uint16_t value = 0;
-    EXPECT_FALSE(setup->ReadHoldingRegister(1, 3329, value, {}, nullptr));
-    EXPECT_EQ(asked, 2);
+    EXPECT_FALSE(link.ReadHoldingRegister(1, 3329, value, {}, nullptr));
+    EXPECT_EQ(errorQuestions.size(), 2);
     EXPECT_EQ(sim.requestLog().size(), 2);
 }
 
-TEST_F(SerialRequests, TheDialogsIgnoreAnswersWhenIgnoringIsAllowed)
-{
-    TErrForm *form = ErrForm();
-    QTimer::singleShot(0, form, [form] { form->Ignore->click(); });
-    form->Ask("K730 busy.", true);
-    EXPECT_TRUE(ErrorIgnore);
-    EXPECT_FALSE(ErrorRetry);
-    EXPECT_EQ(form->windowTitle(), "Error Detected");
-    EXPECT_EQ(form->ErrMes2->text(), "K730 busy.");
-}
-
-TEST_F(SerialRequests, IgnoringCommunicationErrorsShowsNoDialog)
+TEST_F(DriveLinkRequests, IgnoringCommunicationErrorsAsksNothing)
 {
     OptionIgnoreCommErrors = true;
     Command("fault exception 4");
-    bool shown = false;
-    WhenModal<TErrForm>([&](TErrForm *form) {
-        shown = true;
-        form->AbortB->click();
-    });
     bool ignored = false;
     uint16_t value = 0;
-    EXPECT_FALSE(setup->ReadHoldingRegister(1, 3329, value, ignored, {}, nullptr));
+    EXPECT_FALSE(link.ReadHoldingRegister(1, 3329, value, ignored, {}, nullptr));
     EXPECT_TRUE(ignored);
-    EXPECT_FALSE(shown);
     bool running = true;
     EXPECT_FALSE(ReadDriveRunning(running));
     EXPECT_FALSE(running);
-    EXPECT_FALSE(shown);
-    QApplication::processEvents(); // lets the pending poll end
+    EXPECT_TRUE(errorQuestions.isEmpty());
+    QCoreApplication::processEvents(); // lets the pending poll end
 }
 
 } // namespace

@@ -1,6 +1,6 @@
-// The network scan of a multi-drop line: the nodes it records, the scan window's lines, the
-// main window's network tree, the probes in order, the scan limit and cancelling.
-#include "NetScanFixture.h"
+// The "Scan Network..." window on a multi-drop line: the nodes it records, its lines, the
+// network tree it rebuilds, the probes in order and cancelling.
+#include "NetworkWindowsFixture.h"
 #include "NetScan.h"
 
 #include <QLCDNumber>
@@ -20,7 +20,7 @@ struct ScanWindowView {
     bool closed = false;
 };
 
-class NetworkScan : public NetworkTest {
+class NetworkScan : public NetworkWindowTest {
 protected:
     // Runs the scan; cancelAt > 0 presses Cancel while that address is probed.
     ScanWindowView Scan(int cancelAt = 0)
@@ -43,22 +43,8 @@ protected:
                 watch->start(1);
             }
         });
-        ScanNetwork();
+        ScanNetwork(&tree);
         return view;
-    }
-
-    QList<QPair<int, int>> ExpectedProbes(int last, const QList<int> &answering, int attemptsWhenSilent = 2) const
-    {
-        QList<QPair<int, int>> probes;
-        for (int a = 1; a <= last; ++a) {
-            if (answering.contains(a)) {
-                probes << qMakePair(a, ModelRegister) << qMakePair(a, VersionRegister);
-            } else {
-                for (int i = 0; i < attemptsWhenSilent; ++i)
-                    probes << qMakePair(a, ModelRegister);
-            }
-        }
-        return probes;
     }
 };
 
@@ -110,40 +96,6 @@ TEST_F(NetworkScan, SerialLine)
     EXPECT_EQ(Probes(), ExpectedProbes(5, {2, 4}));
 }
 
-TEST_F(NetworkScan, ProbesOnlyUpToTheScanLimitHeldTo1To254)
-{
-    const struct {
-        int option;
-        int last;
-        QList<int> found;
-    } cases[] = {{4, 4, {3}}, {0, 1, {}}, {-5, 1, {}}, {300, 254, {3, 247}}};
-    StartLine(Transport::RtuOverTcp, {"3:205:1870", "247:401:1870"}, 2);
-    for (const auto &c : cases) {
-        OptionMaxScanNode = c.option;
-        sim.clearRequestLog();
-        const ScanWindowView view = Scan();
-        EXPECT_EQ(view.maxNode, QString::number(c.last)) << c.option;
-        EXPECT_EQ(Probes(), ExpectedProbes(c.last, c.found)) << c.option;
-        EXPECT_EQ(RecordedNodes(), c.found) << c.option;
-        EXPECT_EQ(NetworkScanned, !c.found.isEmpty()) << c.option;
-    }
-}
-
-TEST_F(NetworkScan, ARescanThatFindsNothingLeavesTheNetworkUnscanned)
-{
-    StartLine(Transport::RtuOverTcp, FourDrives);
-    Scan();
-    ASSERT_TRUE(NetworkScanned);
-    Command("fault silent");
-    const ScanWindowView view = Scan();
-    EXPECT_EQ(view.found, "0");
-    EXPECT_TRUE(view.lines.isEmpty());
-    EXPECT_FALSE(NetworkScanned);
-    EXPECT_TRUE(RecordedNodes().isEmpty());
-    EXPECT_TRUE(tree.Lines().isEmpty());
-    EXPECT_EQ(activity.filter("Network scan succesful").size(), 2);
-}
-
 TEST_F(NetworkScan, CancelKeepsTheNodesFoundBeforeIt)
 {
     const struct {
@@ -167,31 +119,6 @@ TEST_F(NetworkScan, CancelKeepsTheNodesFoundBeforeIt)
         EXPECT_EQ(BusyCount, 0);
     }
     EXPECT_TRUE(activity.filter("Network scan succesful").isEmpty());
-}
-
-TEST(NetworkTreeTexts, EntriesAndTheirNodes)
-{
-    const struct {
-        const char *text;
-        TNetworkEntry entry;
-        int address;
-    } cases[] = {
-        {"012: Parameters", TNetworkEntry::Parameters, 12},
-        {"003: monitor panel", TNetworkEntry::MonitorPanel, 3},
-        {"120: Trend Recorder", TNetworkEntry::TrendRecorder, 120},
-        {"007: Diagnostics", TNetworkEntry::Diagnostics, 7},
-        {"042: Software: 1.870", TNetworkEntry::Software, 42},
-        {"005 K730: 0.5HP / 0.4kW 200V", TNetworkEntry::Drive, 5},
-        {"K730 Network", TNetworkEntry::None, -1},
-        {"", TNetworkEntry::None, -1},
-    };
-    for (const auto &c : cases) {
-        int address = 0;
-        EXPECT_EQ(NetworkEntryOfText(QString::fromLatin1(c.text), &address), c.entry) << c.text;
-        EXPECT_EQ(address, c.address) << c.text;
-    }
-    EXPECT_EQ(NodeAddressText(5), "005");
-    EXPECT_EQ(NodeAddressText(120), "120");
 }
 
 } // namespace
