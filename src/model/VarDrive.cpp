@@ -65,6 +65,36 @@ bool OptionVisualSetupFirst = false, OptionUserInfoAfterLoad = false,
      OptionAutoScanDriveType = false, OptionShowScanInfo = false;
 int OptionMaxScanNode = 16;
 
+namespace {
+
+// The options as the program starts with them, taken from the definitions above.
+struct TOptionStart {
+    bool *option;
+    bool value;
+};
+const std::vector<TOptionStart> OptionStartValues = [] {
+    std::vector<TOptionStart> values;
+    for (bool *option : {&OptionVisualSetupFirst, &OptionUserInfoAfterLoad, &OptionStartupQuestions,
+                         &OptionOverviewAfterRead, &OptionOverviewAfterLoad, &OptionCheckLimitsOnRead,
+                         &OptionKeypadWarning, &OptionOfferBackup, &OptionShowWelcome, &OptionConfirmRun,
+                         &OptionConfirmStop, &OptionConfirmReset, &OptionConfirmReference, &OptionConfirmDirection,
+                         &OptionConfirmDriveChange, &OptionConfirmParameterChange, &OptionConfirmCloseOperator,
+                         &OptionIgnoreCommErrors, &Is50HzDefaultClass, &OptionStandardSoftware,
+                         &OptionAutoScanDriveType, &OptionShowScanInfo, &FactoryMode})
+        values.push_back({option, *option});
+    return values;
+}();
+const int OptionMaxScanNodeStart = OptionMaxScanNode;
+
+} // namespace
+
+void ResetProgramOptions()
+{
+    for (const TOptionStart &start : OptionStartValues)
+        *start.option = start.value;
+    OptionMaxScanNode = OptionMaxScanNodeStart;
+}
+
 QString CommandLineFile;
 bool CommandLineFileExists = false;
 bool StartupQuestionsDone = false;

@@ -410,6 +410,9 @@ extern bool OptionVisualSetupFirst, OptionUserInfoAfterLoad, OptionStartupQuesti
     OptionIgnoreCommErrors, Is50HzDefaultClass, OptionStandardSoftware,
     OptionAutoScanDriveType, OptionShowScanInfo;
 extern int OptionMaxScanNode;
+// The program options as the program starts with them, before Program Properties loads the
+// stored ones (test programs return to them before every test).
+void ResetProgramOptions();
 
 // State of other screens kept with the model.
 extern QString CommandLineFile;

@@ -74,7 +74,7 @@ TEST_F(MainServicesTest, ScanAndSelectionCommandsAreEnabledAndTheNetworkBoxShows
 
 TEST_F(MainServicesTest, AdoptingTheSameDriveKeepsTheProgramSettings)
 {
-    TMainForm &main = StartOnline({"1:1205:1870"});
+    StartOnline({"1:1205:1870"});
     const int acceleration = DependencyParameterMap[deiAccelerationTime1];
     ASSERT_NE(ParameterList[acceleration], nullptr);
     SetParameterValue(ParameterList, acceleration, 0, true, Currency::fromInt(25));
@@ -84,7 +84,7 @@ TEST_F(MainServicesTest, AdoptingTheSameDriveKeepsTheProgramSettings)
 
 TEST_F(MainServicesTest, AdoptingAnotherModelAsksToSaveAndRebuilds)
 {
-    TMainForm &main = StartOnline({"1:401:1870"});
+    StartOnline({"1:401:1870"});
     int questions = 0;
     AnswerSaveQuestion([&] { ++questions; return true; });
     ASSERT_TRUE(ShellServices().scanDriveAndAdopt());
@@ -97,7 +97,7 @@ TEST_F(MainServicesTest, AdoptingAnotherModelAsksToSaveAndRebuilds)
 
 TEST_F(MainServicesTest, RefusingToGoOnKeepsTheSelection)
 {
-    TMainForm &main = StartOnline({"1:401:1870"});
+    StartOnline({"1:401:1870"});
     const int before = DriveModelCode;
     AnswerSaveQuestion([] { return false; });
     EXPECT_FALSE(ShellServices().scanDriveAndAdopt());

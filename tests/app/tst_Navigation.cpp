@@ -2,7 +2,16 @@
 // opens a window, asks or tells the user something, or changes the page or backstage.
 
 #include "MainFormFixture.h"
+#include "InitF.h"
 #include "MainServices.h"
+#include "SeachIt.h"
+#include "Serial.h"
+#include "Setup.h"
+#include "TerminalConnect.h"
+#include "UserInfo.h"
+#include "WinView3.h"
+#include "WinView4.h"
+#include "Wizard.h"
 #include "DesktopUrl.h"
 
 #include <QAction>
@@ -10,10 +19,20 @@
 #include <QStackedWidget>
 #include <QTimer>
 
+#include <vector>
+
 namespace {
+
+// The global instance variables of the windows the main window may make as their parent.
+std::vector<QObject *> WindowGlobals()
+{
+    return {SerialSetup, SearchIt, TerminalConnections, QuickSetup, InitMode, ConnectedWindow, UserInformation,
+            PSetup, Warning, MainForm};
+}
 
 TEST_F(MainFormTest, EveryEnabledCommandOpensSomething)
 {
+    const std::vector<QObject *> before = WindowGlobals();
     TMainForm &main = Show();
     InstallWholeShell();
     ScopedUrlOpenRecorder urls;
@@ -58,6 +77,21 @@ TEST_F(MainFormTest, EveryEnabledCommandOpensSomething)
         ++checked;
     }
     EXPECT_GT(checked, 15);
+
+    // The windows the commands made with the main window as their parent go with it, and
+    // no global instance variable is left pointing at one of them.
+    main.ShowConnectedMessage();
+    EXPECT_NE(ConnectedWindow, nullptr);
+    EXPECT_NE(SearchIt, nullptr);
+    EXPECT_NE(PSetup, nullptr);
+    form.reset();
+    const std::vector<QObject *> after = WindowGlobals();
+    for (size_t i = 0; i < after.size(); ++i) {
+        // Windows made before this test (by tests without a main window) are not its children.
+        if (!before[i]) {
+            EXPECT_EQ(after[i], nullptr) << (after[i] ? after[i]->metaObject()->className() : "");
+        }
+    }
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 
 #include "CtrlSelForm.h"
 #include "Default.h"
+#include "DialogParts.h"
 #include "DriveSize.h"
 #include "FileDrive.h"
 #include "InitF.h"
@@ -460,9 +461,7 @@ void TMainCommands::InitializeDriveClick()
     if (!chooseNode())
         return;
     ResetDialogMode = 0;
-    if (!InitMode)
-        InitMode = new TInitMode(dialogParent());
-    InitMode->exec();
+    EnsureWindow(InitMode, dialogParent())->exec();
     if (ResetCode == ResetCodeNone)
         return;
     if (WriteResetCommand(uint16_t(ResetCode)))

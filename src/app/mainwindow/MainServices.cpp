@@ -3,6 +3,7 @@
 #include "Backup2.h"
 #include "CtrlSelForm.h"
 #include "DeskServices.h"
+#include "DialogParts.h"
 #include "MainCommands.h"
 #include "Menu2.h"
 #include "NetScan.h"
@@ -26,9 +27,7 @@ bool ShowDriveSelection()
 // parameters go to the drive as well (after the usual checks and question).
 void RunQuickSetup()
 {
-    if (!QuickSetup)
-        QuickSetup = new TQuickSetup(MainForm);
-    QuickSetup->exec();
+    EnsureWindow(QuickSetup, MainForm)->exec();
     if (QuickSetup && QuickSetup->SettingsSaved() && DriveOnline)
         TransmitWizardSettings();
 }

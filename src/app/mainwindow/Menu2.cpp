@@ -3,6 +3,7 @@
 #include "CtrlSel.h"
 #include "CtrlSelForm.h"
 #include "Default.h"
+#include "DialogParts.h"
 #include "DriveLink.h"
 #include "LinkHold.h"
 #include "LoadScr.h"
@@ -53,18 +54,6 @@ const QString ClickToUpdateText = QStringLiteral("CLICK HERE TO UPDATE");
 const QString ScanQuestion = QStringLiteral(
     "Network has not been scanned!, would you like to scan the K730 Network now?\r"
     "NOTE: It is not possible to use this feature when the K730 Network has not been scanned.");
-
-// Creates a window of the program when it is first needed, as a child of the main window,
-// and keeps its global instance variable valid.
-template <typename W>
-W *EnsureWindow(W *&instance, QWidget *owner)
-{
-    if (!instance) {
-        instance = new W(owner);
-        QObject::connect(instance, &QObject::destroyed, [&instance] { instance = nullptr; });
-    }
-    return instance;
-}
 
 } // namespace
 

@@ -1,10 +1,12 @@
 #pragma once
-// What the program's subsystems lend one another. The composition root gathers them in one
-// TDeskServices (each subsystem adds its part with one registration call) and installs them
-// for as long as the program runs (TDeskInstallation). Every layer then reaches what it needs
-// from above through its own part: the drive model through ModelServices(), the link through
-// LinkServices(), the application shell through ShellServices(). An unset entry does nothing
-// (a command whose screen is not registered stays disabled).
+// The services the subsystems lend one another, installed by the composition root.
+//
+// The composition root gathers them in one TDeskServices (each subsystem adds its part with
+// one registration call) and installs them for as long as the program runs
+// (TDeskInstallation). Every layer then reaches what it needs from above through its own part:
+// the drive model through ModelServices(), the link through LinkServices(), the application
+// shell through ShellServices(). An unset entry does nothing (a command whose screen is not
+// registered stays disabled).
 
 #include "LinkView.h"
 #include "VarDrive.h"
