@@ -12,6 +12,7 @@
 #include <QListWidget>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QStyle>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -41,6 +42,10 @@ TNetwScan::TNetwScan(TNetworkTree *tree, QWidget *parent) : QDialog(parent), m_t
     ProgressBar1->setTextVisible(false);
     lstNode = new QListWidget(this);
     lstNode->setObjectName(QStringLiteral("lstNode"));
+    // A found node's whole line, beside the scroll bar.
+    lstNode->setMinimumWidth(lstNode->fontMetrics().horizontalAdvance(NetworkScanLineText(254, 65535))
+                             + lstNode->style()->pixelMetric(QStyle::PM_ScrollBarExtent) + 4 * lstNode->frameWidth()
+                             + 8);
     ESCCANCEL = new QPushButton(QStringLiteral("&Cancel"), this);
     ESCCANCEL->setObjectName(QStringLiteral("ESCCANCEL"));
     ESCCANCEL->setToolTip(QStringLiteral("Cancel operation"));
