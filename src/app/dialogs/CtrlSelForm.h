@@ -1,7 +1,9 @@
 #pragma once
-// The "Selection" dialog: the drive model and software version the program works with,
-// chosen by hand or read from the connected drive ("Scan"). The reading and the rebuild
-// behind it are in CtrlSel.h (the link library), where the transfer engine reaches them.
+// The "Selection" dialog: the drive model and software version the program works with.
+//
+// They are chosen by hand or read from the connected drive ("Scan"). The reading and the
+// rebuild behind it are in CtrlSel.h (the link library), where the transfer engine reaches
+// them.
 
 #include "CtrlSel.h"
 

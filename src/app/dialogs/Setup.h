@@ -1,7 +1,8 @@
 #pragma once
-// Program Properties: the user's program options. LoadProgramOptions reads them from the
-// settings store into the option globals (VarDrive.h); the dialog edits them on four pages
-// and writes them back on Accept.
+// Program Properties: the user's program options, loaded at start and edited here.
+//
+// LoadProgramOptions reads them from the settings store into the option globals (VarDrive.h);
+// the dialog edits them on four pages and writes them back on Accept.
 
 #include <QDialog>
 #include <QHash>

@@ -1,6 +1,8 @@
 #pragma once
-// The splash window, the command line, the application object and the handler for
-// exceptions that no code catches. The program entry (RunK730Desk) is the composition root.
+// The splash window, the command line and the handler for unhandled exceptions.
+//
+// The application object hands exceptions escaping event handlers to that handler. The program
+// entry (RunK730Desk) is the composition root.
 
 #include <QApplication>
 #include <QString>

@@ -1,9 +1,11 @@
 #pragma once
-// The main window's drive commands (read all, write all, compare, backup, factory reset,
-// restore defaults) and file commands (new, open, open backup, save, save as, recent
-// documents). The window wires its ribbon buttons to these handlers and lends them what
-// they need of itself through TMainWindowAccess; unset entries fall back to the plain
-// dialogs or do nothing, so the commands run without the window in tests.
+// The main window's drive and file commands.
+//
+// Drive commands: read all, write all, compare, backup, factory reset, restore defaults. File
+// commands: new, open, open backup, save, save as, recent documents. The window wires its
+// ribbon buttons to these handlers and lends them what they need of itself through
+// TMainWindowAccess; unset entries fall back to the plain dialogs or do nothing, so the
+// commands run without the window in tests.
 
 #include "RecentDocuments.h"
 

@@ -1,9 +1,11 @@
 #pragma once
-// The program's main window: the ribbon with its backstage view, the three pages (Welcome,
-// Parameters, Help and Documentation), the status bar, the heartbeat, the start-up questions
-// and the update notice, and the steps that every command shares (link hold, node choice,
-// status bar refresh). Screens of other units are reached through ShellServices(); a
-// command whose screen is not registered stays disabled.
+// The program's main window: ribbon, pages, status bar, timers and the steps commands share.
+//
+// The ribbon with its backstage view, the three pages (Welcome, Parameters, Help and
+// Documentation), the status bar, the heartbeat, the start-up questions and the update notice,
+// and the steps that every command shares (link hold, node choice, status bar refresh).
+// Screens of other units are reached through ShellServices(); a command whose screen is not
+// registered stays disabled.
 
 #include "DeskServices.h"
 #include "LinkView.h" // LogActivity and ShowBusyText, the entry points of every unit

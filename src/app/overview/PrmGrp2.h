@@ -1,7 +1,9 @@
 #pragma once
-// The parameter edit dialog: one parameter, the one chosen in the overview, on a page titled
-// with its group. Input works in the edit column (9) only; the program settings change when
-// the user saves, and "&Cancel" leaves them as they were.
+// The parameter edit dialog.
+//
+// One parameter, the one chosen in the overview, on a page titled with its group. Input works
+// in the edit column (9) only; the program settings change when the user saves, and "&Cancel"
+// leaves them as they were.
 
 #include "PrmEdit.h"
 

@@ -1,7 +1,9 @@
 #pragma once
-// The recent documents of the backstage view: "Recent Projects" and "Recent Folders", ten
-// items each, newest first, kept in "K730DESK_RecentDocuments.ini" in the per-user data
-// folder. This is the list behind the galleries; the backstage view shows it.
+// The recent projects and folders of the backstage view.
+//
+// "Recent Projects" and "Recent Folders" hold ten items each, newest first, kept in
+// "K730DESK_RecentDocuments.ini" in the per-user data folder. This is the list behind the
+// galleries; the backstage view shows it.
 
 #include <QList>
 #include <QString>

@@ -1,7 +1,8 @@
 #pragma once
-// The "Project Information" dialog: project name, user name and the 20 information lines
-// that project files carry and reports print. In view-only form it shows the information
-// read-only with a Close button.
+// The "Project Information" dialog.
+//
+// Project name, user name and the 20 information lines that project files carry and reports
+// print. In view-only form it shows the information read-only with a Close button.
 
 #include <QDialog>
 

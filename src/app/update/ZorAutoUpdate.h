@@ -1,8 +1,10 @@
 #pragma once
-// "Automatic Update": checks the update server for a newer version of the program, tells the
-// main window (updateAvailable) and leads the user through download and installation.
-// The network side is TWebUpdate (ZorWebUpdate.h); this unit holds the settings, the wizard
-// pages and the entry points of the main window and Program Properties.
+// "Automatic Update": checking for, downloading and installing a newer program.
+//
+// It checks the update server for a newer version of the program, tells the main window
+// (updateAvailable) and leads the user through download and installation. The network side is
+// TWebUpdate (ZorWebUpdate.h); this unit holds the settings, the wizard pages and the entry
+// points of the main window and Program Properties.
 
 #include "DeskServices.h"
 #include "ProgramInfo.h"

@@ -1,10 +1,12 @@
 #pragma once
-// The "Start-up Wizard": six steps that set the most important drive parameters in the
-// program settings (application and V/f pattern, run/stop and frequency sources, limits and
-// ramps, digital input functions, jog and preset frequencies, save). Every control is bound
-// to a drive quantity by its dependency index; edits go to the edit column and only "Save"
-// takes them into the program settings. The wizard itself sends nothing: after a Save the
-// main window hands the saved settings to the drive with TransmitWizardSettings when online:
+// The "Start-up Wizard".
+//
+// Six steps that set the most important drive parameters in the program settings (application
+// and V/f pattern, run/stop and frequency sources, limits and ramps, digital input functions,
+// jog and preset frequencies, save). Every control is bound to a drive quantity by its
+// dependency index; edits go to the edit column and only "Save" takes them into the program
+// settings. The wizard itself sends nothing: after a Save the main window hands the saved
+// settings to the drive with TransmitWizardSettings when online:
 //
 //   QuickSetup->exec();
 //   if (QuickSetup->SettingsSaved() && DriveOnline)
