@@ -195,9 +195,16 @@ void ResetDriveData()
     ParametersChanged = false;
     OpenedOffline = false;
     TrendCustomRate = 10;
+    // Every option to its start value, until Program Properties loads the stored ones.
     OptionVisualSetupFirst = OptionUserInfoAfterLoad = OptionStartupQuestions = false;
     OptionOverviewAfterRead = OptionOverviewAfterLoad = OptionCheckLimitsOnRead = false;
-    OptionKeypadWarning = OptionOfferBackup = true;
+    OptionKeypadWarning = OptionOfferBackup = OptionShowWelcome = true;
+    OptionConfirmRun = OptionConfirmStop = OptionConfirmReset = false;
+    OptionConfirmReference = OptionConfirmDirection = false;
+    OptionConfirmDriveChange = OptionConfirmParameterChange = OptionConfirmCloseOperator = true;
+    OptionIgnoreCommErrors = Is50HzDefaultClass = OptionStandardSoftware = false;
+    OptionAutoScanDriveType = OptionShowScanInfo = false;
+    OptionMaxScanNode = 16;
     NetworkScanFoundNode = false;
     DriveOnline = false;
     KeypadTurn = 1;
@@ -731,4 +738,14 @@ void CopyTransferToProgramColumn()
         PRM_REC *rec = ParameterList[n];
         rec->Value_Index[ValueColumn] = rec->Value_Index[TransferColumn];
     }
+}
+
+QStringList ProjectInformationLines()
+{
+    QStringList lines;
+    for (const INFO_REC &line : ProjectInfoLines)
+        lines.append(line.LINE);
+    while (!lines.isEmpty() && lines.last().trimmed().isEmpty())
+        lines.removeLast();
+    return lines;
 }

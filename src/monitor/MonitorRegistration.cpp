@@ -1,9 +1,9 @@
 #include "MonitorRegistration.h"
 
 #include "DeskServices.h"
+#include "Status.h"
 
-void RegisterMonitorScreens(TDeskServices &)
+void RegisterMonitorScreens(TDeskServices &services)
 {
-    // No screen is built yet. A screen registers as
-    //   services.shell.screens[size_t(TDeskScreen::MonitorPanel)].show = [] { ... };
+    services.shell.screens[size_t(TDeskScreen::Diagnostics)].show = [] { StatusScreenWindow()->exec(); };
 }

@@ -82,7 +82,7 @@ int RunK730Desk(int argc, char **argv)
         // Program Properties' part of the start: the options, before any screen is used.
         LoadProgramOptions();
         InitAutoUpdate(&mainForm);
-        ApplicationStarted = true;
+        CompleteProgramStart();
         InstallAutoCloseHook(mainForm);
         mainForm.show();
         code = app.exec();

@@ -58,8 +58,9 @@ TEST_F(MainFormTest, EveryEnabledCommandOpensSomething)
         if (!action->isEnabled() || action->text() == "OFFLINE" || action->text() == "ONLINE")
             continue;
         // Help without a help folder stays silent, as with no help file; "Go!" with nothing
-        // picked in the network box has nothing to go to.
-        if (action->text() == "Help Contents" || action->text() == "Go!")
+        // picked in the network box has nothing to go to; the update check needs the update
+        // window the program makes at start (InitAutoUpdate).
+        if (action->text() == "Help Contents" || action->text() == "Go!" || action->text() == "Check for updates")
             continue;
         SCOPED_TRACE(action->text().toStdString());
         main.ShowWelcomeScreen();

@@ -42,8 +42,9 @@ TEST_F(PlcRequests, RunControlAndRunState)
     }
     // Clear empties the ladder image.
     ASSERT_TRUE(link.WritePlcLadder(1, LadderImage, Row(0x12), nullptr));
-    ASSERT_TRUE(link.WritePlcRunState(1, PlcClear, nullptr));
+    ASSERT_TRUE(link.WritePlcClear(1, nullptr));
     EXPECT_EQ(sim.reg(1, LadderImage), 0);
+    EXPECT_TRUE(sim.requestLog().last().endsWith("01 10 A6 01 00 01 02 00 01"));
 
     const QStringList log = sim.requestLog();
     ASSERT_FALSE(log.isEmpty());
@@ -175,8 +176,8 @@ TEST_F(PlcRequests, AComparatorReadsTheOperandItsModeWordNames)
 
 TEST_F(PlcRequests, LadderRowsGoOutEvenByteHighAndComeBack)
 {
-    PlcRegisterBase = 0xA000;
-    const uint16_t prm = 0x0800 + 3 * LadderRowRegisters; // row 4 of the image
+    PlcRegisterBase = LadderImage;
+    const uint16_t prm = 3 * LadderBlockRegisters; // block 4 of the image
     ASSERT_TRUE(link.WritePlcLadder(1, prm, Row(0x12), nullptr));
     EXPECT_EQ(sim.reg(1, LadderImage + 30), 0x1234);
     EXPECT_EQ(sim.reg(1, LadderImage + 39), 0x7698);
@@ -197,9 +198,9 @@ TEST_F(PlcRequests, FunctionBlockAreasAreWrittenAndRead)
     std::vector<uint16_t> comparators(24);
     for (size_t i = 0; i < comparators.size(); ++i)
         comparators[i] = uint16_t(0x0100 + i);
-    ASSERT_TRUE(link.WritePlcBlock(1, ComparatorBlock, comparators, nullptr));
+    ASSERT_TRUE(link.WritePlcBlock(1, CompareArea, comparators, nullptr));
     std::vector<uint16_t> back(24, 0xFFFF);
-    ASSERT_TRUE(link.ReceivePlcBlock(1, ComparatorBlock, back, nullptr));
+    ASSERT_TRUE(link.ReceivePlcBlock(1, CompareArea, back, nullptr));
     EXPECT_EQ(back, comparators);
     EXPECT_EQ(sim.reg(1, 41565), 0x0100 + 21);
 }
@@ -208,15 +209,15 @@ TEST_F(PlcRequests, ABlockWithARefusedRegisterIsNotReportedWritten)
 {
     Command("unmap 1 0xA203");
     const std::vector<uint16_t> timers(5, 0x0707);
-    EXPECT_FALSE(link.WritePlcBlock(1, TimerBlock, timers, nullptr));
-    EXPECT_EQ(sim.reg(1, TimerBlock + 4), 0x0707); // the others were written one by one
+    EXPECT_FALSE(link.WritePlcBlock(1, TimerArea, timers, nullptr));
+    EXPECT_EQ(sim.reg(1, TimerArea + 4), 0x0707); // the others were written one by one
     EXPECT_TRUE(answers.texts().isEmpty());
     EXPECT_TRUE(errorQuestions.isEmpty());
 }
 
 TEST_F(PlcRequests, AFailedReceiveAsksInErrorDetectedAndLeavesZeros)
 {
-    Command("unmap 1 0xA805");
+    Command("unmap 1 0xA005");
     TLadderData row;
     row.fill(0xEE);
     EXPECT_FALSE(link.ReceivePlcLadder(1, LadderImage, row, nullptr));
@@ -233,8 +234,8 @@ TEST_F(PlcRequests, ACancelledTransferSendsNothing)
 {
     const bool cancel = true;
     std::vector<uint16_t> block(3, 1);
-    EXPECT_FALSE(link.ReceivePlcBlock(1, ComparatorBlock, block, &cancel));
-    EXPECT_FALSE(link.WritePlcBlock(1, ComparatorBlock, block, &cancel));
+    EXPECT_FALSE(link.ReceivePlcBlock(1, CompareArea, block, &cancel));
+    EXPECT_FALSE(link.WritePlcBlock(1, CompareArea, block, &cancel));
     EXPECT_TRUE(sim.requestLog().isEmpty());
 }
 

@@ -136,15 +136,71 @@ TEST_F(DriveSimRegisters, OtherResetValuesAreKept)
     EXPECT_EQ(sim.reg(1, 3336), 112);
 }
 
-TEST_F(DriveSimRegisters, RunCommandShowsInStatusAndOutputFrequency)
+// Status word, reference and output frequency after a write of the command word and the
+// frequency command, by the two command sources.
+TEST_F(DriveSimRegisters, CommandSourcesDecideWhatTheCommandWordDoes)
 {
-    const uint16_t command[] = {0x0001, 5000};
-    ASSERT_EQ(modbus_write_registers(client, 9473, 2, command), 2);
-    uint16_t monitor[5] = {};
-    ASSERT_EQ(modbus_read_registers(client, 9504, 5, monitor), 5);
-    EXPECT_EQ(monitor[0], 0x0005);                          // running, ready
-    EXPECT_EQ(monitor[3], 5000);                            // frequency reference
-    EXPECT_EQ(monitor[4], 5000);                            // output frequency
+    struct Case {
+        const char *name;
+        uint16_t runSource, frequencySource, command;
+        uint16_t status, reference, output;
+    } cases[] = {
+        {"serial run and reference", 2, 5, 0x0001, 0x0005, 5000, 5000},
+        {"serial reverse", 2, 5, 0x0003, 0x0007, 5000, 5000},
+        {"serial stop", 2, 5, 0x0002, 0x0006, 5000, 0},
+        {"keypad run source", 0, 5, 0x0001, 0x0004, 5000, 0},
+        {"keypad reference", 2, 0, 0x0001, 0x0005, 0, 0},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        sim.command(QStringLiteral("reset 1"));
+        const uint16_t sources[] = {c.runSource, 0, 0, c.frequencySource};
+        ASSERT_EQ(modbus_write_registers(client, 2, 4, sources), 4);
+        const uint16_t command[] = {c.command, 5000};
+        ASSERT_EQ(modbus_write_registers(client, 9473, 2, command), 2);
+        uint16_t monitor[5] = {};
+        ASSERT_EQ(modbus_read_registers(client, 9504, 5, monitor), 5);
+        EXPECT_EQ(monitor[0], c.status);
+        EXPECT_EQ(monitor[3], c.reference);
+        EXPECT_EQ(monitor[4], c.output);
+    }
+}
+
+TEST_F(DriveSimRegisters, ATripStopsTheMotorUntilARisingFaultReset)
+{
+    const uint16_t sources[] = {2, 0, 0, 5};
+    ASSERT_EQ(modbus_write_registers(client, 2, 4, sources), 4);
+    const uint16_t run[] = {0x0001, 3000};
+    ASSERT_EQ(modbus_write_registers(client, 9473, 2, run), 2);
+    EXPECT_EQ(sim.command(QStringLiteral("trip 1 13")), QStringLiteral("OK"));
+    EXPECT_EQ(sim.reg(1, 9504), 0x000C);                    // ready, fault, not running
+    EXPECT_EQ(sim.reg(1, 9505), 13);
+    EXPECT_EQ(sim.reg(1, 9508), 0);
+
+    // A run command does not start a tripped drive.
+    const uint16_t again = 0x0001;
+    ASSERT_EQ(modbus_write_registers(client, 9473, 1, &again), 1);
+    EXPECT_EQ(sim.reg(1, 9504), 0x000C);
+    // The fault reset: bit 3 rising clears the trip and stays set in the command word.
+    const uint16_t reset = 0x0008;
+    ASSERT_EQ(modbus_write_registers(client, 9473, 1, &reset), 1);
+    EXPECT_EQ(sim.reg(1, 9504), 0x0004);
+    EXPECT_EQ(sim.reg(1, 9505), 0);
+    EXPECT_EQ(sim.reg(1, 9473), 0x0008);
+    // With bit 3 still set a new trip waits for the bit to go back to 0 and rise again.
+    sim.command(QStringLiteral("trip 1 2"));
+    const uint16_t stillSet = 0x0008;
+    ASSERT_EQ(modbus_write_registers(client, 9473, 1, &stillSet), 1);
+    EXPECT_EQ(sim.reg(1, 9505), 2);
+    sim.setReg(1, 9473, 0);
+    ASSERT_EQ(modbus_write_registers(client, 9473, 1, &reset), 1);
+    EXPECT_EQ(sim.reg(1, 9505), 0);
+    // The control channel clears a fault as well.
+    sim.command(QStringLiteral("trip 1 5"));
+    EXPECT_EQ(sim.command(QStringLiteral("trip 1 0")), QStringLiteral("OK"));
+    EXPECT_EQ(sim.reg(1, 9504), 0x0004);
+    EXPECT_EQ(sim.command(QStringLiteral("trip 3 1")), QStringLiteral("ERR no drive at address 3"));
+    EXPECT_EQ(sim.command(QStringLiteral("trip 1 x")), QStringLiteral("ERR bad fault code x"));
 }
 
 TEST_F(DriveSimRegisters, EveryNodeHasItsModelAndSoftware)
@@ -201,7 +257,8 @@ TEST_F(DriveSimRegisters, ControlChannelSetsAndGetsRegisters)
 TEST_F(DriveSimRegisters, PlcAreasAnswerAndTheirNeighboursDoNot)
 {
     struct Block { int first, count; } mapped[] = {
-        {0x0F00, 32}, {0xA200, 96}, {0xA401, 6}, {0xA600, 1}, {0xA800, 100}, {0xAB1F - 9, 10}};
+        {0x0F00, 32}, {0xA000, 100}, {0xA0C7 - 9, 10}, {0xA200, 100}, {0xA2B8 - 9, 10}, {0xA401, 10},
+        {0xA600, 1}, {0xAA03, 1}};
     for (const Block &block : mapped) {
         std::vector<uint16_t> written(size_t(block.count));
         for (size_t i = 0; i < written.size(); ++i)
@@ -214,7 +271,7 @@ TEST_F(DriveSimRegisters, PlcAreasAnswerAndTheirNeighboursDoNot)
     }
     uint16_t word = 0;
     // The live values 0x0F00.. lie inside the parameter registers, which are all mapped.
-    for (int reg : {0xA1FF, 0xA260, 0xA400, 0xA407, 0xA5FF, 0xA601, 0xA7FF, 0xAB20}) {
+    for (int reg : {0x9FFF, 0xA0C8, 0xA1FF, 0xA2B9, 0xA400, 0xA40B, 0xA5FF, 0xA602, 0xAA02, 0xAA04}) {
         EXPECT_EQ(failureOf([&] { return modbus_read_registers(client, reg, 1, &word); }), EMBXILADD) << reg;
     }
 }
@@ -230,14 +287,18 @@ TEST_F(DriveSimRegisters, PlcRunControl)
     EXPECT_EQ(failureOf([&] { return write(3); }), EMBXILVAL);
     EXPECT_EQ(sim.reg(1, 0xA600), 0);
 
-    // Clear empties the ladder image and the function blocks and stops the PLC.
+    // Clear (1 into 0xA601) empties the ladder image and the function blocks and stops the PLC;
+    // another value there is refused.
+    const auto clear = [&](uint16_t command) { return modbus_write_registers(client, 0xA601, 1, &command); };
     const uint16_t row[] = {0x1234, 0x5678};
-    ASSERT_EQ(modbus_write_registers(client, 0xA800, 2, row), 2);
+    ASSERT_EQ(modbus_write_registers(client, 0xA000, 2, row), 2);
     sim.setReg(1, 0xA248, 0x0025);
     ASSERT_EQ(write(1), 1);
-    ASSERT_EQ(write(2), 1);
-    EXPECT_EQ(sim.reg(1, 0xA800), 0);
-    EXPECT_EQ(sim.reg(1, 0xA801), 0);
+    EXPECT_EQ(failureOf([&] { return clear(2); }), EMBXILVAL);
+    EXPECT_EQ(sim.reg(1, 0xA000), 0x1234);
+    ASSERT_EQ(clear(1), 1);
+    EXPECT_EQ(sim.reg(1, 0xA000), 0);
+    EXPECT_EQ(sim.reg(1, 0xA001), 0);
     EXPECT_EQ(sim.reg(1, 0xA248), 0);
     EXPECT_EQ(sim.reg(1, 0xA600), 0);
 

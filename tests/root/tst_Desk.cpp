@@ -80,10 +80,12 @@ TEST_F(DeskTest, EverySubsystemRegistersItsPart)
                             bool(services.shell.selectNetworkNode), bool(services.shell.communicationSetup),
                             bool(services.shell.updateNotifier)})
         EXPECT_TRUE(registered);
-    // Nothing above the shell is built yet.
-    EXPECT_FALSE(services.shell.plcEditor.showModal);
-    for (const TScreenServices &screen : services.shell.screens)
-        EXPECT_FALSE(screen.show);
+    // The PLC editor and the screens built so far.
+    EXPECT_TRUE(services.shell.plcEditor.showModal);
+    EXPECT_TRUE(services.shell.plcEditor.disposeRecentFiles);
+    EXPECT_TRUE(services.shell.plcEditor.setOnlineButton);
+    for (size_t screen = 0; screen < services.shell.screens.size(); ++screen)
+        EXPECT_EQ(bool(services.shell.screens[screen].show), screen == size_t(TDeskScreen::Diagnostics)) << screen;
 }
 
 TEST_F(DeskTest, TheInstallationLastsAsLongAsItLives)
@@ -136,7 +138,6 @@ TEST_F(DeskTest, ThePlcEditorRegistersOnceAndGetsItsHandOverAndButton)
     // The link relabels the editor's OLN button with the main window's.
     ShowOnlineState();
     EXPECT_EQ(button, OnlineButtonState(true));
-    EXPECT_EQ(PlcEditorOnlineButton, OnlineButtonState(true));
     ShowOfflineState();
     EXPECT_EQ(button, OnlineButtonState(false));
 
@@ -149,6 +150,7 @@ TEST_F(DeskTest, AScreenRegistersOnceAndItsCommandOpensIt)
     int shown = 0;
     bool openedOffline = false;
     TMainForm &main = Start([&](TDeskServices &services) {
+        services.shell.screens = {};
         services.shell.screens[size_t(TDeskScreen::MonitorPanel)].show = [&] {
             ++shown;
             openedOffline = OpenedOffline;

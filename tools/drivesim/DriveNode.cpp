@@ -26,24 +26,36 @@ void MapRange(DriveNode &node, int first, int last)
 
 bool IsPlcClear(uint16_t reg, uint16_t value)
 {
-    return reg == PlcRegisters::ClearRegister && value == PlcRegisters::Clear;
+    return reg == PlcRegisters::Clear && value == PlcRegisters::ClearCommand;
 }
 
-// The run state takes stop and run only (and the clear value where that is written there).
+// Run control takes stop and run only, the clear register its command only.
 bool RefusedValue(uint16_t reg, uint16_t value)
 {
-    return reg == PlcRegisters::RunState && value != PlcRegisters::Stop && value != PlcRegisters::Run
-           && !IsPlcClear(reg, value);
+    if (reg == PlcRegisters::RunControl)
+        return value != PlcRegisters::RunControlStop && value != PlcRegisters::RunControlRun;
+    return reg == PlcRegisters::Clear && !IsPlcClear(reg, value);
 }
 
-void FollowCommands(DriveNode &node)
+// The drive under its command sources. With 00-02 on the serial link the command word runs
+// it and sets its direction; with 00-05 on the serial link the frequency command is its
+// reference. Other sources are the drive's own keypad and terminals, which only the control
+// channel plays: their status bits and reference are left as they are. A rising fault-reset
+// bit clears a trip; the bit itself stays as written.
+void FollowCommands(DriveNode &node, uint16_t previousCommand)
 {
-    const uint16_t command = node.words[DriveRegisters::CommandWord];
-    const uint16_t frequency = node.words[DriveRegisters::FrequencyCommand];
-    uint16_t &status = node.words[DriveRegisters::Status];
-    status = uint16_t((status & ~(DriveRegisters::StatusRunning | DriveRegisters::StatusReverse)) | (command & (DriveRegisters::StatusRunning | DriveRegisters::StatusReverse)));
-    node.words[DriveRegisters::FrequencyReference] = frequency;
-    node.words[DriveRegisters::OutputFrequency] = (command & DriveRegisters::StatusRunning) ? frequency : 0;
+    using namespace DriveRegisters;
+    const uint16_t command = node.words[CommandWord];
+    if ((command & CommandFaultReset) && !(previousCommand & CommandFaultReset))
+        SetDriveFault(node, 0);
+    uint16_t &status = node.words[Status];
+    if (node.words[RunSource] == SerialRunSource)
+        status = uint16_t((status & ~(StatusRunning | StatusReverse)) | (command & (CommandRun | CommandReverse)));
+    if (status & StatusFault)
+        status = uint16_t(status & ~StatusRunning);
+    if (node.words[FrequencySource] == SerialFrequencySource)
+        node.words[FrequencyReference] = node.words[FrequencyCommand];
+    node.words[OutputFrequency] = (status & StatusRunning) ? node.words[FrequencyReference] : 0;
 }
 
 Bytes ReadHoldingRegisters(DriveNode &node, const Bytes &pdu)
@@ -96,12 +108,12 @@ DriveNode MakeDriveNode(int address, uint16_t model, uint16_t version)
     MapRange(node, 0, DriveRegisters::ParameterGroups * DriveRegisters::ParametersPerGroup - 1);
     MapRange(node, DriveRegisters::CommandWord, DriveRegisters::FrequencyCommand);
     MapRange(node, DriveRegisters::FirstMonitor, DriveRegisters::LastMonitor);
-    MapRange(node, PlcRegisters::FirstValue, PlcRegisters::LastValue);
-    MapRange(node, PlcRegisters::FirstBlock, PlcRegisters::LastBlock);
-    MapRange(node, PlcRegisters::FirstStatus, PlcRegisters::LastStatus);
-    MapRange(node, PlcRegisters::RunState, PlcRegisters::RunState);
-    MapRange(node, PlcRegisters::ClearRegister, PlcRegisters::ClearRegister);
-    MapRange(node, PlcRegisters::LadderImage, PlcRegisters::LastLadder);
+    MapRange(node, PlcRegisters::LiveValues, PlcRegisters::LiveValuesLast);
+    MapRange(node, PlcRegisters::LadderImage, PlcRegisters::LadderImageLast);
+    MapRange(node, PlcRegisters::BlockAreaFirst, PlcRegisters::BlockAreaLast);
+    MapRange(node, PlcRegisters::StatusWords, PlcRegisters::StatusWordsLast);
+    MapRange(node, PlcRegisters::RunControl, PlcRegisters::Clear);
+    MapRange(node, PlcRegisters::ReadProbe, PlcRegisters::ReadProbe);
     FillParameterDefaults(node);
     FillMonitorDefaults(node);
     FillPlcDefaults(node);
@@ -167,14 +179,16 @@ void FillMonitorDefaults(DriveNode &node)
 
 void FillPlcDefaults(DriveNode &node)
 {
-    for (auto [first, last] : {std::pair{PlcRegisters::FirstValue, PlcRegisters::LastValue},
-                               std::pair{PlcRegisters::FirstBlock, PlcRegisters::LastBlock},
-                               std::pair{PlcRegisters::FirstStatus, PlcRegisters::LastStatus},
-                               std::pair{PlcRegisters::LadderImage, PlcRegisters::LastLadder}}) {
+    for (auto [first, last] : {std::pair{PlcRegisters::LiveValues, PlcRegisters::LiveValuesLast},
+                               std::pair{PlcRegisters::LadderImage, PlcRegisters::LadderImageLast},
+                               std::pair{PlcRegisters::BlockAreaFirst, PlcRegisters::BlockAreaLast},
+                               std::pair{PlcRegisters::StatusWords, PlcRegisters::StatusWordsLast}}) {
         for (int reg = first; reg <= last; ++reg)
             node.words[size_t(reg)] = 0;
     }
-    node.words[PlcRegisters::RunState] = PlcRegisters::Stop;
+    node.words[PlcRegisters::RunControl] = PlcRegisters::RunControlStop;
+    node.words[PlcRegisters::Clear] = 0;
+    node.words[PlcRegisters::ReadProbe] = 0;
 }
 
 void WriteRegister(DriveNode &node, uint16_t reg, uint16_t value)
@@ -187,9 +201,23 @@ void WriteRegister(DriveNode &node, uint16_t reg, uint16_t value)
         FillParameterDefaults(node);
         return;
     }
+    const uint16_t previousCommand = node.words[DriveRegisters::CommandWord];
     node.words[reg] = value;
-    if (reg == DriveRegisters::CommandWord || reg == DriveRegisters::FrequencyCommand)
-        FollowCommands(node);
+    if (reg == DriveRegisters::CommandWord || reg == DriveRegisters::FrequencyCommand
+        || reg == DriveRegisters::RunSource || reg == DriveRegisters::FrequencySource)
+        FollowCommands(node, previousCommand);
+}
+
+void SetDriveFault(DriveNode &node, uint16_t code)
+{
+    uint16_t &status = node.words[DriveRegisters::Status];
+    node.words[DriveRegisters::FaultCode] = code;
+    if (code == 0) {
+        status = uint16_t(status & ~DriveRegisters::StatusFault);
+        return;
+    }
+    status = uint16_t((status | DriveRegisters::StatusFault) & ~DriveRegisters::StatusRunning);
+    node.words[DriveRegisters::OutputFrequency] = 0;
 }
 
 Bytes HandleRequestPdu(DriveNode &node, const Bytes &pdu)

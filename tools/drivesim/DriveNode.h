@@ -42,9 +42,14 @@ void FillMonitorDefaults(DriveNode &node);
 void FillPlcDefaults(DriveNode &node);
 
 // Stores one register as a write from the master does, with the drive's reactions
-// (restoring the defaults, following run and frequency commands, PLC run control; a run
-// state other than stop, run and clear is refused with exception 3).
+// (restoring the defaults, following run and frequency commands, PLC run control and clear;
+// a run control other than stop and run, and a clear other than its command, are refused
+// with exception 3).
 void WriteRegister(DriveNode &node, uint16_t reg, uint16_t value);
+
+// A trip with this fault code (1..65535): the fault bit and the code in the status block, the
+// motor stopped. Code 0 clears the fault, as a fault reset does.
+void SetDriveFault(DriveNode &node, uint16_t code);
 
 // The response PDU (function code first) to a request PDU addressed to the node.
 Bytes HandleRequestPdu(DriveNode &node, const Bytes &pdu);

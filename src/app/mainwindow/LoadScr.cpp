@@ -13,16 +13,6 @@
 
 TLoading *Loading = nullptr;
 
-namespace {
-
-QString &exceptionEnding()
-{
-    static QString ending = QStringLiteral(" Program Aborted !");
-    return ending;
-}
-
-} // namespace
-
 QString CommandLineFileOf(const QStringList &arguments)
 {
     return arguments.mid(1).join(u' ');
@@ -81,20 +71,10 @@ void TLoading::paintEvent(QPaintEvent *)
 
 // --- Unhandled exceptions ----------------------------------------------------------------
 
-void InstallExceptionHandler(const QString &ending)
+void CompleteProgramStart()
 {
-    exceptionEnding() = ending;
-}
-
-QString ExceptionMessageEnding()
-{
-    return exceptionEnding();
-}
-
-void HandleUnhandledException(const QString &message)
-{
-    ApplicationStarted = false;
-    FatalError(QStringLiteral("EXCEPTION ERROR : ") + message + exceptionEnding());
+    InstallExceptionHandler(QString::fromLatin1(ScreenExceptionEnding));
+    ApplicationStarted = true;
 }
 
 bool DeliverGuarded(const std::function<bool()> &deliver)

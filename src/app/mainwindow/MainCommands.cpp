@@ -18,6 +18,7 @@
 #include "Transmit.h"
 #include "VarDrive.h"
 
+#include <QDir>
 #include <QFileInfo>
 #include <QLineEdit>
 
@@ -46,12 +47,6 @@ QString AddressText()
 }
 
 } // namespace
-
-QString DefaultProjectFolder()
-{
-    const QString probe = WritableFilePath(QStringLiteral("BACKUP"));
-    return QFileInfo(probe).absolutePath();
-}
 
 TMainCommands::TMainCommands(TMainWindowAccess access)
     : m_access(std::move(access))
@@ -428,7 +423,7 @@ void TMainCommands::BackupDriveToFile()
     AdoptDriveSettings();
     SaveFileRequest request;
     request.caption = QStringLiteral("Save K730 Program Files");
-    request.suggestedPath = DefaultProjectFolder() + QStringLiteral("/BACKUP");
+    request.suggestedPath = startFolder() + QStringLiteral("/BACKUP");
     request.filter = QtFileFilter(QStringLiteral("K730 Program Files (*.K7B)|*.K7B|"));
     QString file = AskSaveFileName(dialogParent(), request);
     if (file.isEmpty()) {

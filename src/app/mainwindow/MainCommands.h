@@ -37,8 +37,6 @@ struct TMainWindowAccess {
     std::function<QWidget *()> dialogParent;
 };
 
-// Default folder of backups and of a new project's first save.
-QString DefaultProjectFolder();
 
 class TMainCommands {
 public:
@@ -46,7 +44,8 @@ public:
 
     void setAccess(TMainWindowAccess access) { m_access = std::move(access); }
     TRecentDocumentsController &recentDocuments() { return m_recent; }
-    // Folder the open and save dialogs start in; empty: the default project folder.
+    // Folder the open and save dialogs start in (a recent folder picked in the backstage
+    // view); empty: ProjectDialogFolder().
     void setDialogFolder(const QString &folder) { m_dialogFolder = folder; }
     const QString &dialogFolder() const { return m_dialogFolder; }
 
@@ -102,6 +101,7 @@ private:
     bool OpenNamedProject(const QString &fileName);
     void OpenPlcFile(const QString &fileName);
     QString AskOpen(const QString &filter, const QString &title);
+    QString startFolder() const;
 
     void updateStatusBar();
     bool chooseNode();

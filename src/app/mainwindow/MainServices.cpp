@@ -23,13 +23,10 @@ bool ShowDriveSelection()
     return !SelectionCancelled;
 }
 
-// The wizard works on the program settings; when it saved them while online, the wizard's
-// parameters go to the drive as well (after the usual checks and question).
+// The wizard changes the program settings only, online or not.
 void RunQuickSetup()
 {
     EnsureWindow(QuickSetup, MainForm)->exec();
-    if (QuickSetup && QuickSetup->SettingsSaved() && DriveOnline)
-        TransmitWizardSettings();
 }
 
 // A step of the main window, when there is one.

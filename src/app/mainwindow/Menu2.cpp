@@ -33,6 +33,7 @@
 #include "VarDrive.h"
 #include "uReg.h"
 
+#include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
@@ -82,7 +83,7 @@ TMainForm::~TMainForm()
 
 void TMainForm::FormCreate()
 {
-    InstallExceptionHandler(QStringLiteral(" Program Aborted!"));
+    InstallExceptionHandler(QString::fromLatin1(ExceptionEnding));
     setWindowTitle(QStringLiteral("Controller for Windows"));
     resize(1180, 780);
     setMinimumSize(900, 620);
@@ -141,6 +142,7 @@ TMainWindowAccess TMainForm::commandAccess()
         return !SelectionCancelled;
     };
     access.dialogParent = [form] { return static_cast<QWidget *>(form); };
+    access.showProjectInformation = [form] { form->ShowProjectInformation(); };
     // The read-all refresh is the overview's program view without switching to its page.
     access.refreshProgramOverview = [form] {
         if (form->Overview)
@@ -148,7 +150,7 @@ TMainWindowAccess TMainForm::commandAccess()
     };
     access.showDriveComparison = [form] {
         if (form->Overview)
-            form->Overview->ShowComparison();
+            form->Overview->ShowComparison({ScannedModelCode, ScannedSoftwareVersion});
     };
     access.programMemoryOverview = [form] {
         if (form->Overview)
@@ -161,6 +163,8 @@ void TMainForm::refreshCommandStates()
 {
     for (const PendingCommand &pending : m_pending)
         pending.action->setEnabled(pending.available(ShellServices()));
+    for (QAbstractButton *button : std::as_const(m_updateButtons))
+        button->setEnabled(ShellServices().updateNotifier != nullptr);
 }
 
 QAction *TMainForm::command(const QString &caption) const
@@ -179,7 +183,13 @@ void TMainForm::showEvent(QShowEvent *event)
     QMainWindow::showEvent(event);
     if (!m_firstShowDone) {
         m_firstShowDone = true;
+        m_inFirstShow = true;
         FormShow();
+        m_inFirstShow = false;
+        // A close asked for while the start steps waited (the update check pumps events)
+        // comes now, after the tables it would free were built.
+        if (m_closeDeferred)
+            QTimer::singleShot(0, this, &QWidget::close);
     }
 }
 
@@ -257,6 +267,11 @@ void TMainForm::closeEvent(QCloseEvent *event)
         event->accept();
         return;
     }
+    if (m_inFirstShow) {
+        m_closeDeferred = true;
+        event->ignore();
+        return;
+    }
     if (!FormCloseQuery()) {
         event->ignore();
         return;
@@ -297,9 +312,10 @@ void TMainForm::FormClose()
     Timer1->stop();
     Timer2->stop();
     UpdateTimer->stop();
+    // The settings of the close reach the file together.
+    REGIST->Open();
     if (SerialSetup)
         SerialSetup->Save_Baud();
-    REGIST->Open();
     REGIST->WriteString(QStringLiteral("FHIS"), QStringLiteral("SF"), SearchHistory);
     REGIST->Close();
     if (CommunicationOpened && SerialSetup)
@@ -371,6 +387,11 @@ void TMainForm::UserInformation1Click()
 {
     ProjectInfoViewOnly = false;
     ShowBusyText(QString());
+    ShowProjectInformation();
+}
+
+void TMainForm::ShowProjectInformation()
+{
     EnsureWindow(UserInformation, this)->exec();
 }
 
@@ -540,6 +561,13 @@ void TMainForm::DiagnosticsClick()
     showScreen(TDeskScreen::Diagnostics);
 }
 
+void TMainForm::DiagnosticsCommand()
+{
+    // Only a check: the hold ForCommand would take goes at once.
+    if (TLinkHold::ForCommand().has_value())
+        DiagnosticsClick();
+}
+
 void TMainForm::TrendRecorderClick()
 {
     ShowBusyText(QString());
@@ -678,12 +706,20 @@ void TMainForm::GoNetworkClick()
     const QString text = Network->currentText();
     if (text.isEmpty() || Network->currentIndex() < 0)
         return;
-    const bool parameters = text.contains(QStringLiteral(": Parameters"), Qt::CaseInsensitive);
-    if (!parameters)
-        return; // the real-time screens of the other entries open from their own commands
-    // The entry's address is taken only when it is a node address, the read runs only
-    // online and under the busy guard, so that the heartbeat keeps off the link meanwhile.
+    // The entry's address is taken only when it is a node address.
     const int address = NetworkEntryAddress(text);
+    const TNetworkEntry entry = NetworkEntryOfText(text);
+    if (entry == TNetworkEntry::Diagnostics) {
+        if (address < 0)
+            return;
+        DriveAddress = uint16_t(address);
+        DiagnosticsClick(); // the screen checks the link itself
+        return;
+    }
+    if (entry != TNetworkEntry::Parameters)
+        return; // the other real-time screens open from their own commands
+    // The read runs only online and under the busy guard, so that the heartbeat keeps off
+    // the link meanwhile.
     if (address < 0)
         return;
     const std::optional<TLinkHold> busy = TLinkHold::ForCommand();
@@ -700,7 +736,7 @@ void TMainForm::GoNetworkClick()
     UpdateStatusBar();
     if (ReceiveAllParameters(ParameterList, 0)) {
         AdoptDriveSettings();
-        Overview->RefreshChangedRows();
+        MemorySettings1Click();
     }
 }
 
@@ -710,6 +746,11 @@ void TMainForm::setNetworkBarVisible(bool visible)
 }
 
 // --- Pages -------------------------------------------------------------------------------
+
+void TMainForm::MemorySettings1Click()
+{
+    Overview->MemorySettings1Click(); // asks for the Parameters page itself
+}
 
 void TMainForm::ShowWelcomeScreen()
 {

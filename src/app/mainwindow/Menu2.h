@@ -17,6 +17,7 @@
 #include <functional>
 #include <memory>
 
+class QAbstractButton;
 class QAction;
 class QComboBox;
 class QLabel;
@@ -97,12 +98,16 @@ public:
     void Contents1Click();
     void CheckforUpdatesClick();
     void OpenProgramDocument(const QString &fileName);
+    // The program-memory overview: the Parameters page in its program view.
+    void MemorySettings1Click();
     void ShowWelcomeScreen();
     void ShowParametersScreen();
     void ShowHelpScreen();
     void MainPageControlChange();
     void Programsetup1Click();
     void UserInformation1Click();
+    // The project information window, modal; ProjectInfoViewOnly decides its buttons.
+    void ShowProjectInformation();
     void Drive_Selection_Click();
     // The start-up wizard ("Basic Startup Wizard", start-up questions) and the terminal
     // connection examples ("Drive Setup Examples").
@@ -112,7 +117,11 @@ public:
     void Visualprogramming1Click();
     // The real-time screens and the PLC editor, as their subsystems registered them.
     void MonitorPanelClick();
+    // "Diagnostics" (and the network bar's ": Diagnostics" entries): the Status and Fault
+    // Diagnoses screen, modally, set up for offline use when the link is closed.
     void DiagnosticsClick();
+    // The ribbon's Diagnostics: refused, and the user told why, while the link is busy.
+    void DiagnosticsCommand();
     void TrendRecorderClick();
     void dlbStat_KeypClick();
     void btnSimClick();
@@ -170,6 +179,7 @@ private:
     void BackstageViewTabChanged(int index);
     void BuildStatusBar();
     void BuildNetworkBar();
+    void addUpdateButton(QAbstractButton *button);
     QAction *addCommand(const QString &caption, int icon, const QString &hint,
                         std::function<void()> handler = {}, const QKeySequence &shortcut = {});
     // A user command that uses the link: refused, and the user told why, while something
@@ -189,6 +199,8 @@ private:
     QWidget *m_mainArea = nullptr;
     QStackedWidget *m_centralStack = nullptr;
     bool m_firstShowDone = false;
+    bool m_inFirstShow = false;
+    bool m_closeDeferred = false;
     bool m_closing = false;
     bool m_setupConnected = false;
 
@@ -200,6 +212,7 @@ private:
     QList<PendingCommand> m_pending;
     QAction *m_welcomeAction = nullptr;
     QAction *m_checkForUpdatesAction = nullptr;
+    QList<QAbstractButton *> m_updateButtons; // the help pages' "Check for Update"
     QAction *m_parametersAction = nullptr;
     QAction *m_helpPageAction = nullptr;
     QAction *m_helpContentsAction = nullptr;

@@ -85,16 +85,7 @@ bool SetRibbonItemText(QAction *item, const QString &text, bool hintOnly)
 QAction *TMainForm::addCommand(const QString &caption, int icon, const QString &hint,
                                std::function<void()> handler, const QKeySequence &shortcut)
 {
-    auto *action = new QAction(K730Icon(TK730Icon(icon)), caption, this);
-    action->setToolTip(hint.isEmpty() ? RibbonCaption(caption) : hint);
-    if (!shortcut.isEmpty())
-        action->setShortcut(shortcut);
-    if (handler)
-        connect(action, &QAction::triggered, this, [handler = std::move(handler)] { handler(); });
-    else
-        action->setEnabled(false); // its screen is not part of the program yet
-    // Shortcuts work whichever tab is shown.
-    addAction(action);
+    QAction *action = NewRibbonCommand(this, K730Icon(TK730Icon(icon)), caption, hint, std::move(handler), shortcut);
     m_commands.append(action);
     return action;
 }
@@ -174,10 +165,8 @@ void TMainForm::BuildRibbon()
     TRibbonTab *edit = RibbonMenu->addTab(QStringLiteral("EDIT"), QStringLiteral("E"));
     TRibbonGroup *parameters = edit->addGroup(QStringLiteral("Parameters"));
     parameters->addLargeButton(addCommand(QStringLiteral("Parameters"), int(I::Parameters),
-                                          QStringLiteral("Parameter overview (program memory)"), [this] {
-                                              ShowParametersScreen();
-                                              Overview->MemorySettings1Click();
-                                          }));
+                                          QStringLiteral("Parameter overview (program memory)"),
+                                          [this] { MemorySettings1Click(); }));
     parameters->addLargeButton(addCommand(QStringLiteral("Modified Parameters"), int(I::ModifiedParameters),
                                           QStringLiteral("Parameters that differ from the defaults"), [this] {
                                               ShowParametersScreen();
@@ -233,8 +222,10 @@ void TMainForm::BuildRibbon()
                                         &TMainForm::TrendRecorderClick, QKeySequence(Qt::ALT | Qt::Key_T)));
     startupGroup->addLargeButton(screen(QStringLiteral("Monitor Panel"), int(I::Monitor), TDeskScreen::MonitorPanel,
                                         &TMainForm::MonitorPanelClick, QKeySequence(Qt::ALT | Qt::Key_M)));
+    // Diagnostics is refused, with the reason, while a request waits for its answer; its
+    // screen holds the link itself while its loop runs.
     startupGroup->addLargeButton(screen(QStringLiteral("Diagnostics"), int(I::Diagnostics), TDeskScreen::Diagnostics,
-                                        &TMainForm::DiagnosticsClick, QKeySequence(Qt::ALT | Qt::Key_D)));
+                                        &TMainForm::DiagnosticsCommand, QKeySequence(Qt::ALT | Qt::Key_D)));
     startupGroup->addLargeButton(screen(QStringLiteral("Keypad Control"), int(I::Keypad), TDeskScreen::KeypadControl,
                                         &TMainForm::dlbStat_KeypClick, QKeySequence(Qt::ALT | Qt::Key_K)));
     startupGroup->addSeparator();
@@ -271,9 +262,10 @@ void TMainForm::BuildRibbon()
     helpMenu->addLargeButton(addCommand(QStringLiteral("Drive Setup Examples"), int(I::Examples), {},
                                         [this] { Visualprogramming1Click(); }, QKeySequence(Qt::ALT | Qt::Key_U)));
     helpMenu->addSeparator();
-    m_checkForUpdatesAction = addCommand(QStringLiteral("Check for updates"), int(I::Update), {},
-                                         [this] { CheckforUpdatesClick(); });
-    m_checkForUpdatesAction->setEnabled(false); // until the update component is installed
+    // Enabled once the update component is installed.
+    m_checkForUpdatesAction = pending(addCommand(QStringLiteral("Check for updates"), int(I::Update), {},
+                                                 [this] { CheckforUpdatesClick(); }),
+                                      [](const TShellServices &s) { return s.updateNotifier != nullptr; });
     helpMenu->addLargeButton(m_checkForUpdatesAction);
     addActiveView(help);
 
@@ -294,7 +286,8 @@ void TMainForm::BuildNetworkBar()
     NetworkBar->setMovable(false);
     NetworkBar->setIconSize(QSize(16, 16));
     NetworkBar->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
-    NetworkBar->setFixedWidth(400);
+    // At least the bar's width of old, and as wide as its commands: none behind an arrow.
+    NetworkBar->setMinimumWidth(400);
     Network = new QComboBox(NetworkBar);
     Network->setEditable(true);
     Network->setMinimumWidth(220);
@@ -331,7 +324,8 @@ void TMainForm::BuildPages()
     WelcomePage = new TWelcomePage(MainPageControl);
     WelcomePage->setHotSpot(0, command(QStringLiteral("&New")));
     WelcomePage->setHotSpot(1, command(QStringLiteral("&Open")));
-    WelcomePage->setHotSpot(2, addCommand(QStringLiteral("Parameter Overview"), int(I::Parameters), {}));
+    WelcomePage->setHotSpot(2, addCommand(QStringLiteral("Parameter Overview"), int(I::Parameters), {},
+                                          [this] { MemorySettings1Click(); }));
     WelcomePage->setHotSpot(3, command(QStringLiteral("PLC Editor")));
     WelcomePage->setHotSpot(4, addCommand(QStringLiteral("Help and Documentation"), int(I::HelpPage), {},
                                           [this] { ShowHelpScreen(); }));
@@ -383,11 +377,19 @@ void TMainForm::BuildPages()
         else if (!link.document.isEmpty())
             connect(button, &QCommandLinkButton::clicked, this, [this, file = link.document] { OpenProgramDocument(file); });
         else
-            button->setEnabled(false); // the update check
+            addUpdateButton(button);
         helpLayout->addWidget(button);
     }
     helpLayout->addStretch(1);
     MainPageControl->addWidget(helpPage);
+}
+
+// A "Check for Update" button of a page: the update check, once the update component is there.
+void TMainForm::addUpdateButton(QAbstractButton *button)
+{
+    connect(button, &QAbstractButton::clicked, this, [this] { CheckforUpdatesClick(); });
+    button->setEnabled(ShellServices().updateNotifier != nullptr);
+    m_updateButtons.append(button);
 }
 
 void TMainForm::BuildBackstage()
@@ -434,7 +436,7 @@ void TMainForm::BuildBackstage()
     helpLayout->addWidget(documentation);
     QCommandLinkButton *update = linkButton(TK730Icon::Update, QStringLiteral("Check for Update"),
                                             QStringLiteral("Look for a newer version of this program."), help);
-    update->setEnabled(false);
+    addUpdateButton(update);
     helpLayout->addWidget(update);
     auto *web = new TLink(QStringLiteral("Visit us on the web"), help);
     web->setURL(QString::fromLatin1(MakerWebSite));
@@ -532,7 +534,7 @@ void TMainForm::BuildStatusBar()
     StatusPanel3->setMinimumWidth(150);
     Image2 = panel(QStringLiteral("Search for parameter(s)"));
     Image2->setPixmap(K730IconPixmap(TK730Icon::Search, 16));
-    Image2->setEnabled(false);
+    connect(Image2, &TStatusPanel::clicked, this, [this] { SearchClick(); });
     STATUSPANEL4 = panel(QStringLiteral("Click here to update software"), false);
     QFont bold = STATUSPANEL4->font();
     bold.setBold(true);

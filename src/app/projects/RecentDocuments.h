@@ -50,3 +50,7 @@ private:
 
 // Folder + "/" + the ini file name in the per-user data folder.
 QString RecentDocumentsFileName();
+
+// Where the project, backup and export dialogs start: the folder of the current project,
+// else the last folder a file dialog was answered in, else the user's home.
+QString ProjectDialogFolder();

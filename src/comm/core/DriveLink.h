@@ -20,9 +20,8 @@ using TLadderData = std::array<uint8_t, 20>;
 
 // Values of the PLC's run state; PlcStatusUnknown when it cannot be read.
 enum : uint16_t {
-    PlcStop = PlcRegisters::Stop,
-    PlcRun = PlcRegisters::Run,
-    PlcClear = PlcRegisters::Clear,
+    PlcStop = PlcRegisters::RunControlStop,
+    PlcRun = PlcRegisters::RunControlRun,
     PlcStatusUnknown = 9999
 };
 
@@ -132,9 +131,10 @@ public:
     bool ReceivePlcLadder(uint8_t ADD, uint16_t Prm, TLadderData &T, const volatile bool *cancel);
     bool WritePlcBlock(uint8_t ADD, uint16_t Prm, std::span<const uint16_t> T, const volatile bool *cancel);
     bool WritePlcLadder(uint8_t ADD, uint16_t Prm, const TLadderData &T, const volatile bool *cancel);
-    // Run control: PlcStop and PlcRun go to the run state register, PlcClear empties the PLC;
-    // asks in "Error Detected" on a final error.
+    // Run control (PlcStop, PlcRun), and the clear command that empties the PLC program; both
+    // ask in "Error Detected" on a final error.
     bool WritePlcRunState(uint8_t ADD, uint16_t state, const volatile bool *cancel);
+    bool WritePlcClear(uint8_t ADD, const volatile bool *cancel);
 
 private:
     bool RequestRefused(bool &errorWasIgnored);

@@ -26,7 +26,7 @@ std::optional<uint16_t> ComparatorOperand(uint16_t modeWord)
     switch (type) {
     case 0:
     case 1:
-        return uint16_t(TimerValue + (index <= 7 ? 2 * index : 0));
+        return uint16_t(TimerOnValue + (index <= 7 ? 2 * index : 0));
     case 2:
         return uint16_t(CounterValue + (index <= 7 ? index : 0));
     case 3: {
@@ -39,7 +39,7 @@ std::optional<uint16_t> ComparatorOperand(uint16_t modeWord)
     case 4:
         return uint16_t(AddSubtractValue + (index >= 1 && index <= 3 ? index : 0));
     case 5:
-        return uint16_t(MultDivideValue + (index >= 1 && index <= 3 ? index : 0));
+        return uint16_t(MultiplyDivideValue + (index >= 1 && index <= 3 ? index : 0));
     default:
         return std::nullopt;
     }
@@ -49,13 +49,13 @@ std::optional<uint16_t> ComparatorOperand(uint16_t modeWord)
 
 void TDriveLink::PLC_STATUS(uint8_t ADD, uint16_t &T)
 {
-    if (!ReadHoldingRegister(ADD, RunState, T, LiveOptions, nullptr))
+    if (!ReadHoldingRegister(ADD, RunControl, T, LiveOptions, nullptr))
         T = PlcStatusUnknown;
 }
 
 bool TDriveLink::PLC_I_STATUS(uint8_t ADD, uint16_t &T)
 {
-    return ReadHoldingRegister(ADD, InputStatus, T, LiveOptions, nullptr);
+    return ReadHoldingRegister(ADD, StatusWords, T, LiveOptions, nullptr);
 }
 
 bool TDriveLink::ReadSwapped(uint8_t address, uint16_t reg, uint16_t &value)
@@ -66,11 +66,11 @@ bool TDriveLink::ReadSwapped(uint8_t address, uint16_t reg, uint16_t &value)
     return true;
 }
 
-bool TDriveLink::PLC_T_STATUS(uint8_t ADD, uint16_t &T) { return ReadSwapped(ADD, InputStatus + 1, T); }
-bool TDriveLink::PLC_C_STATUS(uint8_t ADD, uint16_t &T) { return ReadSwapped(ADD, InputStatus + 2, T); }
-bool TDriveLink::PLC_M_STATUS(uint8_t ADD, uint16_t &T) { return ReadSwapped(ADD, InputStatus + 3, T); }
-bool TDriveLink::PLC_OPR_STATUS(uint8_t ADD, uint16_t &T) { return ReadSwapped(ADD, InputStatus + 4, T); }
-bool TDriveLink::PLC_CMP_STATUS(uint8_t ADD, uint16_t &T) { return ReadSwapped(ADD, InputStatus + 5, T); }
+bool TDriveLink::PLC_T_STATUS(uint8_t ADD, uint16_t &T) { return ReadSwapped(ADD, StatusWords + 1, T); }
+bool TDriveLink::PLC_C_STATUS(uint8_t ADD, uint16_t &T) { return ReadSwapped(ADD, StatusWords + 2, T); }
+bool TDriveLink::PLC_M_STATUS(uint8_t ADD, uint16_t &T) { return ReadSwapped(ADD, StatusWords + 3, T); }
+bool TDriveLink::PLC_OPR_STATUS(uint8_t ADD, uint16_t &T) { return ReadSwapped(ADD, StatusWords + 4, T); }
+bool TDriveLink::PLC_CMP_STATUS(uint8_t ADD, uint16_t &T) { return ReadSwapped(ADD, StatusWords + 5, T); }
 
 bool TDriveLink::PLC_TIMER_REGISTER(uint8_t ADD, int TIMER_NO, uint16_t &T, uint16_t &T1, uint16_t &MODE)
 {
@@ -78,9 +78,9 @@ bool TDriveLink::PLC_TIMER_REGISTER(uint8_t ADD, int TIMER_NO, uint16_t &T, uint
     T = 0;
     T1 = 0;
     MODE = 0;
-    if (!ReadHoldingRegister(ADD, uint16_t(TimerValue + 2 * n), T, LiveOptions, nullptr)
-        || !ReadHoldingRegister(ADD, uint16_t(TimerValue + 2 * n + 1), T1, LiveOptions, nullptr)
-        || !ReadHoldingRegister(ADD, uint16_t(TimerBlock + 5 * n), MODE, LiveOptions, nullptr))
+    if (!ReadHoldingRegister(ADD, uint16_t(TimerOnValue + 2 * n), T, LiveOptions, nullptr)
+        || !ReadHoldingRegister(ADD, uint16_t(TimerOnValue + 2 * n + 1), T1, LiveOptions, nullptr)
+        || !ReadHoldingRegister(ADD, uint16_t(TimerArea + 5 * n), MODE, LiveOptions, nullptr))
         return false;
     MODE = uint16_t(MODE >> 8);
     return true;
@@ -96,7 +96,7 @@ bool TDriveLink::PLC_COMPARE_A_REGISTER(uint8_t ADD, int COMPARE_A_NO, uint16_t 
 {
     uint16_t modeWord = 0;
     const int n = NumberOrFirst(COMPARE_A_NO, 8) - 1;
-    if (!ReadHoldingRegister(ADD, uint16_t(ComparatorBlock + 3 * n), modeWord, LiveOptions, nullptr))
+    if (!ReadHoldingRegister(ADD, uint16_t(CompareArea + 3 * n), modeWord, LiveOptions, nullptr))
         return false;
     T1 = uint16_t((modeWord >> 4) & 0x0F);
     const std::optional<uint16_t> operand = ComparatorOperand(modeWord);
@@ -111,7 +111,7 @@ bool TDriveLink::PLC_ADD_SUBTRACT_REGISTER(uint8_t ADD, int ADD_SUBTRACT_NO, uin
 
 bool TDriveLink::PLC_MULT_DIVIDE_REGISTER(uint8_t ADD, int MULT_DIVIDE_NO, uint16_t &T)
 {
-    return ReadHoldingRegister(ADD, uint16_t(MultDivideValue + NumberOrFirst(MULT_DIVIDE_NO, 4) - 1), T,
+    return ReadHoldingRegister(ADD, uint16_t(MultiplyDivideValue + NumberOrFirst(MULT_DIVIDE_NO, 4) - 1), T,
                                LiveOptions, nullptr);
 }
 
@@ -129,7 +129,7 @@ bool TDriveLink::ReceivePlcBlock(uint8_t ADD, uint16_t Prm, std::span<uint16_t> 
 bool TDriveLink::ReceivePlcLadder(uint8_t ADD, uint16_t Prm, TLadderData &T, const volatile bool *cancel)
 {
     T.fill(0);
-    std::array<uint16_t, LadderRowRegisters> words{};
+    std::array<uint16_t, LadderBlockRegisters> words{};
     if (!ReceivePlcBlock(ADD, Prm, words, cancel))
         return false;
     for (size_t k = 0; k < words.size(); ++k) {
@@ -153,7 +153,7 @@ bool TDriveLink::WritePlcBlock(uint8_t ADD, uint16_t Prm, std::span<const uint16
 
 bool TDriveLink::WritePlcLadder(uint8_t ADD, uint16_t Prm, const TLadderData &T, const volatile bool *cancel)
 {
-    std::array<uint16_t, LadderRowRegisters> words{};
+    std::array<uint16_t, LadderBlockRegisters> words{};
     for (size_t k = 0; k < words.size(); ++k)
         words[k] = uint16_t(T[2 * k] << 8 | T[2 * k + 1]);
     return WritePlcBlock(ADD, Prm, words, cancel);
@@ -161,5 +161,10 @@ bool TDriveLink::WritePlcLadder(uint8_t ADD, uint16_t Prm, const TLadderData &T,
 
 bool TDriveLink::WritePlcRunState(uint8_t ADD, uint16_t state, const volatile bool *cancel)
 {
-    return WriteSingleRegister(ADD, state == Clear ? ClearRegister : RunState, state, {}, cancel);
+    return WriteSingleRegister(ADD, RunControl, state, {}, cancel);
+}
+
+bool TDriveLink::WritePlcClear(uint8_t ADD, const volatile bool *cancel)
+{
+    return WriteSingleRegister(ADD, Clear, ClearCommand, {}, cancel);
 }

@@ -1,7 +1,5 @@
 #include "LinkView.h"
 
-TOnlineButtonState PlcEditorOnlineButton = OnlineButtonState(false);
-
 namespace {
 
 TLinkServices g_services;
@@ -12,7 +10,6 @@ void ShowLinkState(bool online)
     const TOnlineButtonState state = OnlineButtonState(online);
     if (g_services.setMainOnlineButton)
         g_services.setMainOnlineButton(state);
-    PlcEditorOnlineButton = state;
     if (g_services.setPlcOnlineButton)
         g_services.setPlcOnlineButton(state);
     if (g_services.updateStatusBar)

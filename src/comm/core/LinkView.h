@@ -27,7 +27,8 @@ struct TLinkServices {
     std::function<void(const TOnlineButtonState &)> setMainOnlineButton;
     std::function<void()> updateStatusBar;
     std::function<void(const QString &text)> logActivity;
-    // The PLC editor's OLN button.
+    // The PLC editor's OLN button (the editor shows OnlineButtonState(DriveOnline) when it is
+    // made).
     std::function<void(const TOnlineButtonState &)> setPlcOnlineButton;
     // Asked before a change of model or software replaces the program settings (the main
     // window offers to save them); false keeps the current selection. Unset: go ahead.
@@ -44,10 +45,6 @@ struct TLinkServices {
 // Installs the services and returns the previous ones.
 TLinkServices InstallLinkServices(TLinkServices services);
 const TLinkServices &LinkServices();
-
-// The PLC editor's OLN button state. The link writes it here on every change, so that the
-// editor takes it over when it comes; its setter is called as well once installed.
-extern TOnlineButtonState PlcEditorOnlineButton;
 
 // Relabels both OLN buttons, logs the change and refreshes the status bar.
 void ShowOnlineState();

@@ -27,6 +27,9 @@ public:
     QTreeWidgetItem *Root() const;
     // Every line below the root, depth first, as shown.
     QStringList Lines() const;
+
+private:
+    void fitWidthToLines();
 };
 
 // The "Network Tree" window.

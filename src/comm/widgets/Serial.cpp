@@ -165,6 +165,7 @@ bool TSerialSetup::Load_Baud()
 
 bool TSerialSetup::Save_Baud()
 {
+    Regist->Open(); // the settings reach the file together
     const QString &s = Section;
     Regist->WriteInteger(s, Integers[CommSettings::Address], DriveAddress);
     Regist->WriteInteger(s, Integers[Medium], CommunicationPage->currentIndex());
@@ -187,6 +188,7 @@ bool TSerialSetup::Save_Baud()
     Regist->WriteIntegerAsString(s, Integers[CommSettings::TcpPort], FixedPort502->text());
     Regist->WriteIntegerAsString(s, Integers[TcpRequestDelay], Transmit_Delay_Ip->text());
     Regist->WriteIntegerAsString(s, Integers[TcpResponseTimeout], Response_Delay_Ip->text());
+    Regist->Close();
     return true;
 }
 
@@ -281,11 +283,17 @@ void TSerialSetup::SetTestControlsDisabled(bool disabled)
         bibCnclTest->setEnabled(disabled);
 }
 
+void TSerialSetup::ResetTestBar()
+{
+    PBar1->setValue(0);
+    Perc->setText(QStringLiteral("0 %"));
+    PBar1->repaint(); // before the test's waits, not after them
+}
+
 void TSerialSetup::TestComClick()
 {
     m_blnCancelTest = false;
-    PBar1->setValue(0);
-    Perc->setText(QStringLiteral("0 %"));
+    ResetTestBar();
     SetTestControlsDisabled(true);
     QCoreApplication::processEvents();
     Close_Communications();
@@ -322,7 +330,10 @@ void TSerialSetup::OpenWithStoredSettings()
 
 void TSerialSetup::showEvent(QShowEvent *event)
 {
+    RefreshPortList();
     LoadStoredSettings();
     m_linkOpenAtShow = DriveOnline;
+    // A bar full from a test of an earlier showing would vouch for a link not tested now.
+    ResetTestBar();
     QDialog::showEvent(event);
 }

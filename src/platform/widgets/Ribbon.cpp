@@ -202,6 +202,21 @@ TRibbonGroup *TRibbonTab::group(const QString &caption) const
     return nullptr;
 }
 
+QAction *NewRibbonCommand(QWidget *owner, const QIcon &icon, const QString &caption, const QString &hint,
+                          std::function<void()> handler, const QKeySequence &shortcut)
+{
+    auto *action = new QAction(icon, caption, owner);
+    action->setToolTip(hint.isEmpty() ? RibbonCaption(caption) : hint);
+    if (!shortcut.isEmpty())
+        action->setShortcut(shortcut);
+    if (handler)
+        QObject::connect(action, &QAction::triggered, owner, [handler = std::move(handler)] { handler(); });
+    else
+        action->setEnabled(false);
+    owner->addAction(action);
+    return action;
+}
+
 // --- TRibbon -----------------------------------------------------------------------------
 
 TRibbon::TRibbon(QWidget *parent)

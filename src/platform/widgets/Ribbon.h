@@ -9,8 +9,11 @@
 #include <QHash>
 #include <QList>
 #include <QWidget>
+#include <functional>
 
 class QAction;
+class QIcon;
+class QKeySequence;
 class QHBoxLayout;
 class QLabel;
 class QListWidget;
@@ -23,6 +26,11 @@ class QVBoxLayout;
 
 // The caption a button shows: "&&" stays one "&", a single "&" (mnemonic mark) goes.
 QString RibbonCaption(const QString &actionText);
+// A command of a window's ribbon: its hint is the caption when none is given, its shortcut
+// works whichever tab is shown (the action is added to `owner`), and a command without a
+// handler stays disabled until its part of the program exists.
+QAction *NewRibbonCommand(QWidget *owner, const QIcon &icon, const QString &caption, const QString &hint,
+                          std::function<void()> handler, const QKeySequence &shortcut);
 // A large button's caption on at most two lines, broken at the blank nearest the middle
 // when the caption is long.
 QString RibbonLargeCaption(const QString &caption);

@@ -1,8 +1,9 @@
 #include "StatusPanels.h"
 
+#include "Led.h"
+
 #include <QMouseEvent>
 #include <QPainter>
-#include <QRadialGradient>
 
 TStatusPanel::TStatusPanel(QWidget *parent)
     : QLabel(parent)
@@ -35,13 +36,5 @@ void TLedIndicator::setOn(bool on)
 void TLedIndicator::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
-    const QRectF box = QRectF(rect()).adjusted(3, 3, -3, -3);
-    const QColor base = m_on ? m_color : m_color.darker(260);
-    QRadialGradient glow(box.center() - QPointF(2, 2), box.width() * 0.7);
-    glow.setColorAt(0, m_on ? base.lighter(170) : base.lighter(130));
-    glow.setColorAt(1, base);
-    painter.setPen(QPen(QColor(60, 60, 60), 1));
-    painter.setBrush(glow);
-    painter.drawEllipse(box);
+    PaintLed(painter, QRectF(rect()).adjusted(3, 3, -3, -3), m_color, m_color.darker(260), m_on);
 }

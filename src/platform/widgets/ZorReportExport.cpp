@@ -1,11 +1,12 @@
 #include "ZorReportExport.h"
 
+#include "DesktopUrl.h"
 #include "Messages.h"
+#include "OutlookMail.h"
 #include "SaveFileDialog.h"
 #include "ZorReportWriters.h"
 
 #include <QApplication>
-#include <QDesktopServices>
 #include <QDir>
 #include <QFileInfo>
 #include <QBuffer>
@@ -55,12 +56,6 @@ const FormatInfo &InfoOf(ZorExportFormat format)
 QStringList ExtensionsOf(ZorExportFormat format)
 {
     return QString::fromLatin1(InfoOf(format).extensions).split(QLatin1Char(' '));
-}
-
-QString &LastExportFolder()
-{
-    static QString folder;
-    return folder;
 }
 
 ZorReportResult SaveBytes(const QString &path, const QByteArray &bytes)
@@ -346,9 +341,9 @@ ZorReportResult ExportReport(const ZorReport &report, ZorExportFormat format, co
 {
     QString path = options.fileName;
     if (path.isEmpty()) {
-        QString folder = options.folder.isEmpty() ? LastExportFolder() : options.folder;
+        QString folder = options.folder.isEmpty() ? LastDialogFolder() : options.folder;
         if (folder.isEmpty())
-            folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+            folder = QDir::homePath();
         path = QDir(folder).filePath(baseName + ReportExtension(format));
     }
     if (options.askFileName) {
@@ -368,10 +363,8 @@ ZorReportResult ExportReport(const ZorReport &report, ZorExportFormat format, co
             result = ExportPreparedReport(prepared, format, path, options.imageDotsPerInch);
     }
     if (result) {
-        if (options.askFileName)
-            LastExportFolder() = QFileInfo(path).absolutePath();
         if (options.openAfterExport)
-            QDesktopServices::openUrl(QUrl::fromLocalFile(result.files.value(0)));
+            OpenDesktopUrl(QUrl::fromLocalFile(result.files.value(0)));
     }
     return Shown(result, kReportExportErrorText);
 }
@@ -388,4 +381,15 @@ ZorReportResult CreateReportAttachment(const ZorReport &report, const QString &b
             result = attachment.create(prepared, baseName);
     }
     return Shown(result, kReportExportErrorText);
+}
+
+ZorReportResult MailReport(const ZorReport &report, const QString &baseName, ZorReportAttachment &attachment,
+                           const ZorMailMessage &message)
+{
+    ZorReportResult result = CreateReportAttachment(report, baseName, attachment);
+    if (!result)
+        return result;
+    // The mail sender tells the user itself when the mail program fails.
+    const int code = SendMapiMail(message.subject, message.body, attachment.path(), {}, {}, {}, {}, message.recipient);
+    return code == MailSuccess ? result : ZorReportResult::failure(MapiResultText(code));
 }

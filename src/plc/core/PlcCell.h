@@ -5,6 +5,7 @@
 // 16-bit values inside a cell are unsigned, high byte first at the lower offset.
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 
 namespace Plc {

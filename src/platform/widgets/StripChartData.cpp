@@ -1,0 +1,365 @@
+#include "StripChartData.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+namespace {
+const QDate TimeOrigin(1899, 12, 30);
+constexpr double Empty = std::numeric_limits<double>::quiet_NaN();
+constexpr double MillisecondsPerDay = 86400000.0;
+} // namespace
+
+namespace StripChartTime {
+
+double fromDateTime(const QDateTime &dateTime)
+{
+    // Date and time of day apart: the local wall-clock time, with no daylight-saving jump.
+    return double(TimeOrigin.daysTo(dateTime.date())) + dateTime.time().msecsSinceStartOfDay() / MillisecondsPerDay;
+}
+
+QDateTime toDateTime(double days)
+{
+    if (!std::isfinite(days))
+        return {};
+    const double whole = std::floor(days);
+    qint64 ms = qint64(std::llround((days - whole) * MillisecondsPerDay));
+    qint64 dayCount = qint64(whole);
+    if (ms >= qint64(MillisecondsPerDay)) {
+        ms -= qint64(MillisecondsPerDay);
+        ++dayCount;
+    }
+    return QDateTime(TimeOrigin.addDays(dayCount), QTime::fromMSecsSinceStartOfDay(int(ms)));
+}
+
+double now()
+{
+    return fromDateTime(QDateTime::currentDateTime());
+}
+
+} // namespace StripChartTime
+
+TStripChartData::TStripChartData(int channelCount, int capacity)
+    : m_capacity(std::max(1, capacity))
+{
+    m_x.resize(m_capacity);
+    setChannelCount(channelCount);
+}
+
+void TStripChartData::setChannelCount(int count)
+{
+    count = std::max(0, count);
+    const int before = channelCount();
+    m_values.resize(count);
+    for (int c = before; c < count; ++c)
+        m_values[c] = QVector<double>(m_capacity, Empty);
+}
+
+void TStripChartData::setCapacity(int capacity)
+{
+    capacity = std::max(1, capacity);
+    if (capacity == m_capacity)
+        return;
+    const int keep = std::min(m_count, capacity);
+    const int first = m_count - keep;
+    QVector<double> x(capacity);
+    QVector<QVector<double>> values(channelCount(), QVector<double>(capacity, Empty));
+    for (int i = 0; i < keep; ++i) {
+        x[i] = m_x[slot(first + i)];
+        for (int c = 0; c < channelCount(); ++c)
+            values[c][i] = m_values[c][slot(first + i)];
+    }
+    m_capacity = capacity;
+    m_x = std::move(x);
+    m_values = std::move(values);
+    m_head = 0;
+    m_count = keep;
+}
+
+void TStripChartData::clear()
+{
+    for (QVector<double> &values : m_values)
+        std::fill(values.begin(), values.end(), Empty);
+    m_head = 0;
+    m_count = 0;
+}
+
+int TStripChartData::addPoint(double x)
+{
+    if (m_count > 0) {
+        const double last = m_x[slot(m_count - 1)];
+        if (!(x >= last))
+            x = last;
+    } else if (!std::isfinite(x)) {
+        x = 0;
+    }
+    int s;
+    if (m_count == m_capacity) {
+        s = m_head;
+        m_head = (m_head + 1) % m_capacity;
+    } else {
+        s = slot(m_count);
+        ++m_count;
+    }
+    m_x[s] = x;
+    for (QVector<double> &values : m_values)
+        values[s] = Empty;
+    return m_count - 1;
+}
+
+bool TStripChartData::setValue(int channel, int index, double value)
+{
+    if (channel < 0 || channel >= channelCount() || index < 0 || index >= m_count)
+        return false;
+    m_values[channel][slot(index)] = std::isfinite(value) ? value : Empty;
+    return true;
+}
+
+double TStripChartData::x(int index) const
+{
+    if (index < 0 || index >= m_count)
+        return 0;
+    return m_x[slot(index)];
+}
+
+double TStripChartData::value(int channel, int index, bool *ok) const
+{
+    const bool valid = hasValue(channel, index);
+    if (ok)
+        *ok = valid;
+    return valid ? m_values[channel][slot(index)] : 0;
+}
+
+bool TStripChartData::hasValue(int channel, int index) const
+{
+    return channel >= 0 && channel < channelCount() && index >= 0 && index < m_count &&
+           !std::isnan(m_values[channel][slot(index)]);
+}
+
+int TStripChartData::lowerBound(double x) const
+{
+    int lo = 0, hi = m_count;
+    while (lo < hi) {
+        const int mid = (lo + hi) / 2;
+        if (m_x[slot(mid)] < x)
+            lo = mid + 1;
+        else
+            hi = mid;
+    }
+    return lo;
+}
+
+int TStripChartData::upperBound(double x) const
+{
+    int lo = 0, hi = m_count;
+    while (lo < hi) {
+        const int mid = (lo + hi) / 2;
+        if (m_x[slot(mid)] <= x)
+            lo = mid + 1;
+        else
+            hi = mid;
+    }
+    return lo;
+}
+
+int TStripChartData::nearestIndex(double x) const
+{
+    if (m_count == 0)
+        return -1;
+    const int after = lowerBound(x);
+    if (after == 0)
+        return 0;
+    if (after == m_count)
+        return m_count - 1;
+    // On a tie the earlier point; among equal times the first of them.
+    const int before = lowerBound(this->x(after - 1));
+    return x - this->x(after - 1) <= this->x(after) - x ? before : after;
+}
+
+int TStripChartData::previousValueIndex(int channel, int index) const
+{
+    if (channel < 0 || channel >= channelCount())
+        return -1;
+    for (int i = std::min(index, m_count - 1); i >= 0; --i)
+        if (!std::isnan(m_values[channel][slot(i)]))
+            return i;
+    return -1;
+}
+
+int TStripChartData::nextValueIndex(int channel, int index) const
+{
+    if (channel < 0 || channel >= channelCount())
+        return -1;
+    for (int i = std::max(index, 0); i < m_count; ++i)
+        if (!std::isnan(m_values[channel][slot(i)]))
+            return i;
+    return -1;
+}
+
+QVector<int> TStripChartData::columnStarts(double xMin, double xMax, int columns) const
+{
+    columns = std::max(1, columns);
+    QVector<int> starts(columns + 1);
+    starts[0] = lowerBound(xMin);
+    const double width = (xMax - xMin) / columns;
+    for (int k = 1; k < columns; ++k)
+        starts[k] = std::max(starts[k - 1], lowerBound(xMin + k * width));
+    starts[columns] = std::max(starts[columns - 1], upperBound(xMax));
+    return starts;
+}
+
+QVector<TColumnSummary> TStripChartData::summarize(int channel, const QVector<int> &starts) const
+{
+    QVector<TColumnSummary> result;
+    summarize(channel, starts, result);
+    return result;
+}
+
+void TStripChartData::summarize(int channel, const QVector<int> &starts, QVector<TColumnSummary> &result) const
+{
+    result.resize(std::max<qsizetype>(0, starts.size() - 1));
+    std::fill(result.begin(), result.end(), TColumnSummary());
+    if (channel < 0 || channel >= channelCount())
+        return;
+    const double *values = m_values[channel].constData();
+    for (int k = 0; k + 1 < starts.size(); ++k) {
+        const int from = std::clamp(starts[k], 0, m_count), to = std::clamp(starts[k + 1], from, m_count);
+        TColumnSummary &column = result[k];
+        double lo = std::numeric_limits<double>::infinity(), hi = -lo;
+        double first = Empty, last = Empty;
+        int s = slot(from);
+        for (int i = from; i < to; ++i) {
+            const double v = values[s];
+            if (++s == m_capacity)
+                s = 0;
+            // Comparisons with an empty value (not a number) are false, so it is skipped.
+            if (v < lo)
+                lo = v;
+            if (v > hi)
+                hi = v;
+            if (v == v) {
+                if (first != first)
+                    first = v;
+                last = v;
+            }
+        }
+        if (lo <= hi) {
+            column.first = first;
+            column.last = last;
+            column.minimum = lo;
+            column.maximum = hi;
+            column.empty = false;
+        }
+    }
+}
+
+double TChartScale::pixelX(double x) const
+{
+    if (!(xMax > xMin))
+        return plot.center().x();
+    return plot.left() + (x - xMin) / (xMax - xMin) * plot.width();
+}
+
+double TChartScale::pixelY(double y) const
+{
+    if (!(yMax > yMin))
+        return plot.center().y();
+    return plot.bottom() - (y - yMin) / (yMax - yMin) * plot.height();
+}
+
+double TChartScale::valueX(double px) const
+{
+    if (plot.width() <= 0)
+        return xMin;
+    return xMin + (px - plot.left()) / plot.width() * (xMax - xMin);
+}
+
+double TChartScale::valueY(double py) const
+{
+    if (plot.height() <= 0)
+        return yMin;
+    return yMin + (plot.bottom() - py) / plot.height() * (yMax - yMin);
+}
+
+bool TChartScale::zoomTo(const QRectF &box, double minimumPixels)
+{
+    const QRectF b = box.normalized().intersected(plot);
+    if (b.width() < minimumPixels || b.height() < minimumPixels)
+        return false;
+    const double x0 = valueX(b.left()), x1 = valueX(b.right());
+    const double y0 = valueY(b.bottom()), y1 = valueY(b.top());
+    xMin = x0;
+    xMax = x1;
+    yMin = y0;
+    yMax = y1;
+    return true;
+}
+
+void TChartScale::pan(double dx, double dy)
+{
+    if (plot.width() > 0) {
+        const double shift = dx / plot.width() * (xMax - xMin);
+        xMin -= shift;
+        xMax -= shift;
+    }
+    if (plot.height() > 0) {
+        const double shift = dy / plot.height() * (yMax - yMin);
+        yMin += shift;
+        yMax += shift;
+    }
+}
+
+void CoverSpan(TColumnSpan &span, double y0, double y1)
+{
+    const double top = std::min(y0, y1), bottom = std::max(y0, y1);
+    if (span.isEmpty()) {
+        span.top = top;
+        span.bottom = bottom;
+    } else {
+        span.top = std::min(span.top, top);
+        span.bottom = std::max(span.bottom, bottom);
+    }
+}
+
+void AddSegmentSpans(QVector<TColumnSpan> &spans, double left, QPointF a, QPointF b)
+{
+    const int columns = int(spans.size());
+    if (b.x() < a.x())
+        std::swap(a, b);
+    const int first = std::max(0, int(std::floor(a.x() - left)));
+    const int last = std::min(columns - 1, int(std::floor(b.x() - left)));
+    if (a.x() == b.x()) {
+        if (first == last)
+            CoverSpan(spans[first], a.y(), b.y());
+        return;
+    }
+    const double slope = (b.y() - a.y()) / (b.x() - a.x());
+    for (int k = first; k <= last; ++k) {
+        const double x0 = std::max(a.x(), left + k), x1 = std::min(b.x(), left + k + 1);
+        CoverSpan(spans[k], a.y() + (x0 - a.x()) * slope, a.y() + (x1 - a.x()) * slope);
+    }
+}
+
+QVector<TColumnSpan> PolylineColumnSpans(const QVector<QPointF> &points, double left, int columns)
+{
+    QVector<TColumnSpan> spans(std::max(0, columns));
+    if (points.size() == 1)
+        AddSegmentSpans(spans, left, points[0], points[0]);
+    for (qsizetype i = 0; i + 1 < points.size(); ++i)
+        AddSegmentSpans(spans, left, points[i], points[i + 1]);
+    return spans;
+}
+
+int HitCursor(const QVector<double> &cursorPixels, double mouseX, double tolerance)
+{
+    int best = -1;
+    double bestDistance = tolerance;
+    for (int i = 0; i < cursorPixels.size(); ++i) {
+        const double distance = std::abs(cursorPixels[i] - mouseX);
+        if (distance <= bestDistance) {
+            best = i;
+            bestDistance = distance;
+        }
+    }
+    return best;
+}

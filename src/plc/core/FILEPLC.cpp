@@ -1,0 +1,321 @@
+#include "FILEPLC.h"
+
+#include "PlcElements.h"
+#include "VarDrive.h"
+#include "Win1252.h"
+
+#include <QBuffer>
+#include <QFile>
+#include <QSaveFile>
+
+namespace Plc {
+
+namespace {
+
+const QByteArray CrLf = QByteArrayLiteral("\r\n");
+const QByteArray FileInfoHeader = QByteArrayLiteral("[FILE INFO]");
+const QByteArray RungStartHeader = QByteArrayLiteral("[RUNG START]");
+const QByteArray RungEndHeader = QByteArrayLiteral("[RUNG END]");
+const QByteArray ProjectNameHeader = QByteArrayLiteral("[PROJECT NAME]");
+const QByteArray UserNameHeader = QByteArrayLiteral("[USER NAME]");
+const QByteArray InfoHeader = QByteArrayLiteral("[INFO]");
+const QByteArray FileTypeLine = QByteArrayLiteral("FILE TYPE  : KAPO K730 PLC FILE1.1.0.0");
+const QByteArray DateLinePrefix = QByteArrayLiteral("DATE       : ");
+
+const QString FileErrorText = QStringLiteral("FILE ERROR!");
+const QString DataNotValidText = QStringLiteral("Cell data not valid!");
+const QString RangeExceededText = QStringLiteral("Cell data range exceeded!");
+const QString NotEnoughDataText = QStringLiteral("Not enough cell data!");
+const QString TooManyRungsText = QStringLiteral("Maximum number of rungs exceeded!");
+const QString ColumnRangeText = QStringLiteral("Rung column out of range!");
+const QString CodeRangeText = QStringLiteral("Cell ID out of range!");
+const QString NumberRangeText = QStringLiteral("Cell input number of range!");
+
+constexpr int CellFields = 16;
+constexpr int SymbolField = CellFields - 1;
+constexpr int FieldLength = 50;
+// Beyond any byte value; longer digit runs stay here instead of overflowing.
+constexpr int SaturatedValue = 1'000'000;
+
+// The single place that puts a file on disk: a temporary file, flushed and checked, then
+// committed over the old one.
+bool SaveFileContents(const QString &fileName, const QByteArray &bytes)
+{
+    QSaveFile file(fileName);
+    if (!file.open(QIODevice::WriteOnly))
+        return false;
+    if (file.write(bytes) != bytes.size() || !file.flush() || file.error() != QFileDevice::NoError) {
+        file.cancelWriting();
+        return false;
+    }
+    return file.commit();
+}
+
+QByteArray Number(int value)
+{
+    return QByteArray::number(value);
+}
+
+QByteArray HeaderDate(const QDate &date)
+{
+    const QString text = LocalShortDateFormat.isEmpty() ? LocalFormatSettings.toString(date, QLocale::ShortFormat)
+                                                        : LocalFormatSettings.toString(date, LocalShortDateFormat);
+    return ToWin1252(text);
+}
+
+// The reader compares headers on a copy without leading and trailing blanks (tabs stay).
+QByteArray TrimBlanks(const QByteArray &line)
+{
+    qsizetype first = 0;
+    qsizetype last = line.size();
+    while (first < last && line[first] == ' ')
+        ++first;
+    while (last > first && line[last - 1] == ' ')
+        --last;
+    return line.mid(first, last - first);
+}
+
+enum class Section { None, Rung, ProjectName, UserName, Info };
+
+std::optional<Section> HeaderSection(const QByteArray &trimmed)
+{
+    if (trimmed == RungStartHeader)
+        return Section::Rung;
+    if (trimmed == RungEndHeader || trimmed == FileInfoHeader)
+        return Section::None;
+    if (trimmed == ProjectNameHeader)
+        return Section::ProjectName;
+    if (trimmed == UserNameHeader)
+        return Section::UserName;
+    if (trimmed == InfoHeader)
+        return Section::Info;
+    return std::nullopt;
+}
+
+int FieldValue(const QByteArray &field)
+{
+    int value = 0;
+    for (const char ch : field)
+        value = std::min(value * 10 + (ch - '0'), SaturatedValue);
+    return value;
+}
+
+// Splits a cell line into its sixteen fields; an error text for the first violation in
+// reading order. A ";" before the sixteenth field is as short as a line without one.
+QString SplitCellLine(const QByteArray &line, std::array<QByteArray, CellFields> &fields)
+{
+    int field = 0;
+    for (const char ch : line) {
+        if (ch == ',') {
+            if (++field >= CellFields)
+                return RangeExceededText;
+            continue;
+        }
+        if (ch == ';')
+            return field == SymbolField ? QString() : NotEnoughDataText;
+        if (field < SymbolField && (ch < '0' || ch > '9'))
+            return DataNotValidText;
+        if (fields[size_t(field)].size() < FieldLength)
+            fields[size_t(field)] += ch;
+    }
+    return field == SymbolField ? QString() : NotEnoughDataText;
+}
+
+struct CellLine {
+    int column = 0;
+    PlcCell cell;
+};
+
+QString ParseCellLine(const QByteArray &line, CellLine &out)
+{
+    std::array<QByteArray, CellFields> fields;
+    const QString split = SplitCellLine(line, fields);
+    if (!split.isEmpty())
+        return split;
+    const int column = FieldValue(fields[0]);
+    const int code = FieldValue(fields[1]);
+    const int number = FieldValue(fields[2]);
+    if (column < FirstCell || column > OutputCell)
+        return ColumnRangeText;
+    if (code > 255)
+        return CodeRangeText;
+    if (number > 255 || !IsAcceptedCell(column, uint8_t(code), number))
+        return NumberRangeText;
+    out.column = column;
+    out.cell[0] = uint8_t(code);
+    out.cell[1] = uint8_t(number);
+    for (int i = 0; i < 12; ++i) {
+        const int value = FieldValue(fields[size_t(3 + i)]);
+        if (value > 255)
+            return RangeExceededText;
+        out.cell[DataFirst + i] = uint8_t(value);
+    }
+    SetCellSymbolBytes(out.cell, fields[SymbolField].left(SymbolMax));
+    return {};
+}
+
+void CopySymbol(const CellLine &line, SymbolTables &symbols)
+{
+    const auto slot = SymbolSlotOf(line.column, line.cell.code(), line.cell.number());
+    if (!slot || slot->entry < 1 || slot->entry > SymbolEntries)
+        return;
+    SymbolTable &table = slot->output ? symbols.output : symbols.contact;
+    table[size_t(slot->row)][size_t(slot->entry)] = CellSymbol(line.cell);
+}
+
+PlcFileRead ReadPlcDevice(QIODevice &device, const PlcLadderCells &current)
+{
+    PlcFileRead result;
+    result.ladder = current;
+    Section section = Section::None;
+    int rung = 0;
+    int infoLines = 0;
+    int lineNumber = 0;
+    const auto fail = [&](PlcFileError error, const QString &text) {
+        result.error = error;
+        result.errorText = text;
+        result.errorLine = error == PlcFileError::Content ? lineNumber : 0;
+        return result;
+    };
+
+    while (!device.atEnd()) {
+        QByteArray line = device.readLine();
+        // Before the end every line holds at least its line end: nothing read is a read error.
+        if (line.isEmpty())
+            return fail(PlcFileError::File, FileErrorText);
+        ++lineNumber;
+        if (line.endsWith('\n'))
+            line.chop(1);
+        if (line.endsWith('\r'))
+            line.chop(1);
+        const QByteArray trimmed = TrimBlanks(line);
+
+        if (const auto header = HeaderSection(trimmed)) {
+            section = *header;
+            if (section == Section::Rung && ++rung > RungCount)
+                return fail(PlcFileError::Content, TooManyRungsText);
+            continue;
+        }
+        switch (section) {
+        case Section::Rung: {
+            if (trimmed.isEmpty())
+                break;
+            CellLine cellLine;
+            const QString error = ParseCellLine(trimmed, cellLine);
+            if (!error.isEmpty())
+                return fail(PlcFileError::Content, error);
+            CopySymbol(cellLine, result.symbols);
+            result.ladder[size_t(rung - 1)][size_t(cellLine.column)] = cellLine.cell;
+            break;
+        }
+        case Section::ProjectName:
+            if (!trimmed.isEmpty())
+                result.info.projectName = FromWin1252(line).left(ProjectNameLength);
+            break;
+        case Section::UserName:
+            if (!trimmed.isEmpty())
+                result.info.userName = FromWin1252(line).left(UserNameLength);
+            break;
+        case Section::Info:
+            if (infoLines < InfoLineCount)
+                result.info.infoLines[size_t(infoLines++)] = FromWin1252(line).left(InfoLineLength);
+            break;
+        case Section::None: break;
+        }
+    }
+    return result;
+}
+
+} // namespace
+
+// --- Writing ------------------------------------------------------------------------------
+
+QByteArray PlcCellLine(int column, const PlcCell &cell)
+{
+    const bool noElement = column < OutputCell && cell.code() == Shape::None;
+    QByteArray line = Number(column) + ',' + Number(cell.code()) + ',' + Number(noElement ? 0 : cell.number()) + ',';
+    for (int i = DataFirst; i <= DataLast; ++i)
+        line += Number(cell[i]) + ',';
+    return line + CellSymbolBytes(cell) + ';';
+}
+
+QByteArray PlcFileBytes(const PlcLadderCells &ladder, const PlcProjectSections *sections, const QDate &date)
+{
+    QByteArray bytes;
+    const auto line = [&bytes](const QByteArray &text) { bytes += text + CrLf; };
+    line(FileInfoHeader);
+    line({});
+    line(FileTypeLine);
+    line(DateLinePrefix + HeaderDate(date));
+    line({});
+    for (const PlcRung &rung : ladder) {
+        line(RungStartHeader);
+        for (int c = FirstCell; c <= OutputCell; ++c)
+            line(PlcCellLine(c, rung[size_t(c)]));
+        line(RungEndHeader);
+    }
+    if (sections) {
+        line({});
+        line(ProjectNameHeader);
+        line(ToWin1252(sections->projectName));
+        line(UserNameHeader);
+        line(ToWin1252(sections->userName));
+        line({});
+        line(InfoHeader);
+        // The memo's text as a whole: an empty memo still ends with one line end.
+        line(ToWin1252(sections->infoLines.join(QStringLiteral("\r\n"))));
+    }
+    return bytes;
+}
+
+bool WritePlcFile(const QString &fileName, const PlcLadderCells &ladder, const PlcProjectSections *sections,
+                  QString *errorText, const QDate &date)
+{
+    const bool saved = SaveFileContents(fileName, PlcFileBytes(ladder, sections, date));
+    if (errorText)
+        *errorText = saved ? QString() : FileErrorText;
+    return saved;
+}
+
+// --- Reading ------------------------------------------------------------------------------
+
+PlcFileRead ReadPlcFile(const QString &fileName, const PlcLadderCells &current)
+{
+    QFile file(fileName);
+    if (fileName.isEmpty() || !file.open(QIODevice::ReadOnly)) {
+        PlcFileRead result;
+        result.ladder = current;
+        result.error = PlcFileError::File;
+        result.errorText = FileErrorText;
+        return result;
+    }
+    return ReadPlcDevice(file, current);
+}
+
+PlcFileRead ReadPlcFileBytes(const QByteArray &bytes, const PlcLadderCells &current)
+{
+    QBuffer buffer;
+    buffer.setData(bytes);
+    buffer.open(QIODevice::ReadOnly);
+    return ReadPlcDevice(buffer, current);
+}
+
+// --- What the edits refuse ----------------------------------------------------------------
+
+bool IsValidSymbolText(const QString &symbol)
+{
+    for (const QChar ch : symbol) {
+        if (ch == QLatin1Char(',') || ch == QLatin1Char(';') || ch.unicode() < 0x20)
+            return false;
+    }
+    return true;
+}
+
+bool IsValidInfoText(const QString &line)
+{
+    if (line.contains(QLatin1Char('\r')) || line.contains(QLatin1Char('\n')))
+        return false;
+    return !HeaderSection(TrimBlanks(ToWin1252(line)));
+}
+
+} // namespace Plc

@@ -1,0 +1,533 @@
+// The strip chart: its point ring, the per-column summaries against a brute-force count,
+// value/pixel mapping, zoom and pan, cursor hits, and the widget's cursors, modes, window
+// and picture.
+
+#include "SignalCounter.h"
+#include "StripChart.h"
+
+#include <QApplication>
+#include <QImage>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QTemporaryDir>
+#include <cmath>
+#include <gtest/gtest.h>
+#include <limits>
+#include <random>
+
+namespace {
+
+constexpr double NaN = std::numeric_limits<double>::quiet_NaN();
+
+TEST(StripChartTime, DaysSinceTheOrigin)
+{
+    const struct {
+        QDateTime time;
+        double days;
+    } cases[] = {
+        {QDateTime(QDate(1899, 12, 30), QTime(0, 0)), 0},
+        {QDateTime(QDate(1899, 12, 30), QTime(12, 0)), 0.5},
+        {QDateTime(QDate(2024, 1, 1), QTime(6, 0)), 45292.25},
+        {QDateTime(QDate(1899, 12, 29), QTime(0, 0)), -1},
+    };
+    for (const auto &c : cases) {
+        EXPECT_DOUBLE_EQ(StripChartTime::fromDateTime(c.time), c.days) << c.time.toString().toStdString();
+        EXPECT_EQ(StripChartTime::toDateTime(c.days), c.time);
+    }
+    const QDateTime odd(QDate(2023, 7, 14), QTime(23, 59, 59, 999));
+    EXPECT_EQ(StripChartTime::toDateTime(StripChartTime::fromDateTime(odd)), odd);
+    EXPECT_FALSE(StripChartTime::toDateTime(NaN).isValid());
+}
+
+TEST(StripChartData, RingKeepsTheNewestPoints)
+{
+    TStripChartData data(2, 5);
+    for (int i = 0; i < 5; ++i) {
+        EXPECT_EQ(data.addPoint(i), i);
+        data.setValue(0, i, i * 10);
+    }
+    EXPECT_EQ(data.addPoint(5), 4) << "a full ring drops the oldest point";
+    data.setValue(0, 4, 50);
+    EXPECT_EQ(data.count(), 5);
+    EXPECT_EQ(data.x(0), 1);
+    EXPECT_EQ(data.value(0, 0), 10);
+    EXPECT_EQ(data.value(0, 4), 50);
+    EXPECT_FALSE(data.hasValue(1, 4)) << "a new point is empty in every channel";
+
+    data.setCapacity(3);
+    EXPECT_EQ(data.count(), 3);
+    EXPECT_EQ(data.x(0), 3);
+    EXPECT_EQ(data.value(0, 2), 50);
+    data.setCapacity(10);
+    EXPECT_EQ(data.x(2), 5);
+    data.setChannelCount(3);
+    EXPECT_EQ(data.value(0, 1), 40) << "points are kept when channels are added";
+    EXPECT_FALSE(data.hasValue(2, 1));
+
+    data.clear();
+    EXPECT_TRUE(data.isEmpty());
+    EXPECT_EQ(data.addPoint(7), 0);
+    EXPECT_FALSE(data.hasValue(0, 0));
+}
+
+TEST(StripChartData, RingAfterOneMoreThanItHolds)
+{
+    TStripChartData data(1, 50000);
+    for (int i = 1; i <= 50001; ++i)
+        data.setValue(0, data.addPoint(i), i);
+    EXPECT_EQ(data.count(), 50000);
+    EXPECT_EQ(data.value(0, 0), 2) << "the oldest is the second appended";
+    EXPECT_EQ(data.value(0, 49999), 50001);
+}
+
+TEST(StripChartData, ValuesAndTimeOrder)
+{
+    TStripChartData data(2, 100);
+    data.addPoint(10);
+    data.addPoint(5);
+    data.addPoint(NaN);
+    EXPECT_EQ(data.x(1), 10) << "a time before the last is stored as the last";
+    EXPECT_EQ(data.x(2), 10);
+
+    const struct {
+        int channel, index;
+        bool stored;
+    } writes[] = {{0, 0, true}, {1, 2, true}, {2, 0, false}, {0, 3, false}, {-1, 0, false}, {0, -1, false}};
+    for (const auto &w : writes)
+        EXPECT_EQ(data.setValue(w.channel, w.index, 1.5), w.stored) << w.channel << "," << w.index;
+    bool ok = true;
+    EXPECT_EQ(data.value(0, 1, &ok), 0);
+    EXPECT_FALSE(ok);
+    EXPECT_EQ(data.value(1, 2, &ok), 1.5);
+    EXPECT_TRUE(ok);
+    EXPECT_EQ(data.value(5, 0, &ok), 0);
+    EXPECT_FALSE(ok);
+    data.setValue(1, 2, NaN);
+    EXPECT_FALSE(data.hasValue(1, 2)) << "not a number empties a value";
+}
+
+TEST(StripChartData, NearestAndNeighbours)
+{
+    TStripChartData data(1, 100);
+    for (const double x : {0.0, 1.0, 1.0, 3.0, 7.0})
+        data.addPoint(x);
+    const struct {
+        double x;
+        int nearest, lower, upper;
+    } cases[] = {{-5, 0, 0, 0}, {0, 0, 0, 1}, {0.5, 0, 1, 1}, {0.6, 1, 1, 1}, {1, 1, 1, 3},
+                 {2, 1, 3, 3},  {2.1, 3, 3, 3}, {5, 3, 4, 4}, {6, 4, 4, 4}, {99, 4, 5, 5}};
+    for (const auto &c : cases) {
+        EXPECT_EQ(data.nearestIndex(c.x), c.nearest) << c.x;
+        EXPECT_EQ(data.lowerBound(c.x), c.lower) << c.x;
+        EXPECT_EQ(data.upperBound(c.x), c.upper) << c.x;
+    }
+    data.setValue(0, 1, 4);
+    data.setValue(0, 3, 6);
+    EXPECT_EQ(data.previousValueIndex(0, 4), 3);
+    EXPECT_EQ(data.previousValueIndex(0, 2), 1);
+    EXPECT_EQ(data.previousValueIndex(0, 0), -1);
+    EXPECT_EQ(data.nextValueIndex(0, 2), 3);
+    EXPECT_EQ(data.nextValueIndex(0, 4), -1);
+    EXPECT_EQ(TStripChartData(1, 10).nearestIndex(3), -1);
+}
+
+// The column of each point counted one by one, and its summary built the plain way.
+QVector<TColumnSummary> bruteForce(const TStripChartData &data, int channel, double xMin, double xMax, int columns)
+{
+    QVector<TColumnSummary> result(columns);
+    const double width = (xMax - xMin) / columns;
+    for (int i = 0; i < data.count(); ++i) {
+        const double x = data.x(i);
+        if (x < xMin || x > xMax || !data.hasValue(channel, i))
+            continue;
+        int column = 0;
+        for (int k = 1; k < columns; ++k)
+            if (x >= xMin + k * width)
+                column = k;
+        const double v = data.value(channel, i);
+        TColumnSummary &c = result[column];
+        if (c.empty) {
+            c = {v, v, v, v, false};
+        } else {
+            c.last = v;
+            c.minimum = std::min(c.minimum, v);
+            c.maximum = std::max(c.maximum, v);
+        }
+    }
+    return result;
+}
+
+TEST(StripChartData, ColumnSummariesEqualTheBruteForceResult)
+{
+    std::mt19937 random(730);
+    std::uniform_real_distribution<double> unit(0, 1);
+    for (int round = 0; round < 60; ++round) {
+        const int capacity = 200 + int(unit(random) * 800);
+        TStripChartData data(2, capacity);
+        // Several times the capacity on some rounds, so the ring has wrapped.
+        const int points = int(unit(random) * capacity * (round % 3 == 0 ? 3 : 1));
+        double x = unit(random) * 10;
+        for (int i = 0; i < points; ++i) {
+            // Equal times now and then, and gaps in channel 1.
+            x += unit(random) < 0.1 ? 0 : unit(random);
+            const int index = data.addPoint(x);
+            data.setValue(0, index, std::sin(i * 0.1) * 100 + unit(random) * 10);
+            if (unit(random) < 0.7)
+                data.setValue(1, index, unit(random) * 2 - 1);
+        }
+        const double first = data.isEmpty() ? 0 : data.x(0), last = data.isEmpty() ? 1 : data.x(data.count() - 1);
+        const double span = last - first + 1;
+        const double xMin = first - span * 0.2 + unit(random) * span;
+        const double xMax = xMin + unit(random) * span * 1.2;
+        const int columns = 1 + int(unit(random) * 120);
+        const QVector<int> starts = data.columnStarts(xMin, xMax, columns);
+        ASSERT_EQ(starts.size(), columns + 1);
+        for (int channel = 0; channel < 2; ++channel) {
+            SCOPED_TRACE(testing::Message() << "round " << round << " channel " << channel << " columns " << columns);
+            EXPECT_EQ(data.summarize(channel, starts), bruteForce(data, channel, xMin, xMax, columns));
+        }
+    }
+}
+
+TEST(ChartScale, MapsValuesAndPixels)
+{
+    TChartScale s;
+    s.plot = QRectF(50, 10, 400, 200);
+    s.xMin = 100;
+    s.xMax = 300;
+    s.yMin = -50;
+    s.yMax = 50;
+    const struct {
+        double x, y, px, py;
+    } cases[] = {{100, -50, 50, 210}, {300, 50, 450, 10}, {200, 0, 250, 110}, {350, 100, 550, -90}};
+    for (const auto &c : cases) {
+        EXPECT_DOUBLE_EQ(s.pixelX(c.x), c.px);
+        EXPECT_DOUBLE_EQ(s.pixelY(c.y), c.py);
+        EXPECT_DOUBLE_EQ(s.valueX(c.px), c.x);
+        EXPECT_DOUBLE_EQ(s.valueY(c.py), c.y);
+    }
+    TChartScale flat = s;
+    flat.yMax = flat.yMin;
+    EXPECT_DOUBLE_EQ(flat.pixelY(7), 110) << "an empty range draws in the middle";
+}
+
+TEST(ChartScale, ZoomAndPan)
+{
+    TChartScale s;
+    s.plot = QRectF(0, 0, 400, 200);
+    s.xMin = 0;
+    s.xMax = 40;
+    s.yMin = 0;
+    s.yMax = 100;
+    TChartScale z = s;
+    EXPECT_TRUE(z.zoomTo(QRectF(QPointF(300, 150), QPointF(100, 50)))) << "a box drawn backwards counts";
+    EXPECT_DOUBLE_EQ(z.xMin, 10);
+    EXPECT_DOUBLE_EQ(z.xMax, 30);
+    EXPECT_DOUBLE_EQ(z.yMin, 25);
+    EXPECT_DOUBLE_EQ(z.yMax, 75);
+    TChartScale clipped = s;
+    EXPECT_TRUE(clipped.zoomTo(QRectF(-100, -100, 300, 200)));
+    EXPECT_DOUBLE_EQ(clipped.xMin, 0) << "the box is limited to the plot";
+    EXPECT_DOUBLE_EQ(clipped.yMax, 100);
+    TChartScale tiny = s;
+    EXPECT_FALSE(tiny.zoomTo(QRectF(10, 10, 3, 80)));
+    EXPECT_DOUBLE_EQ(tiny.xMax, 40);
+
+    TChartScale p = s;
+    p.pan(100, -20);
+    EXPECT_DOUBLE_EQ(p.xMin, -10) << "dragging right shows earlier times";
+    EXPECT_DOUBLE_EQ(p.xMax, 30);
+    EXPECT_DOUBLE_EQ(p.yMin, -10) << "dragging up shows lower values";
+    EXPECT_DOUBLE_EQ(p.yMax, 90);
+}
+
+TEST(ChartScale, PolylineColumnSpans)
+{
+    auto span = [](double top, double bottom) { return TColumnSpan{top, bottom}; };
+    const TColumnSpan none;
+    const struct {
+        const char *name;
+        QVector<QPointF> points;
+        QVector<TColumnSpan> spans;
+    } cases[] = {
+        {"a point", {{1.5, 7}}, {none, span(7, 7), none}},
+        {"a column's extent", {{0.5, 3}, {0.5, 9}, {0.5, 5}}, {span(3, 9), none, none}},
+        {"a flat line", {{0.5, 4}, {2.5, 4}}, {span(4, 4), span(4, 4), span(4, 4)}},
+        {"a slope shared by the columns it crosses", {{0.5, 0}, {2.5, 8}}, {span(0, 2), span(2, 6), span(6, 8)}},
+        {"from far left, cut at the plot", {{-99.5, 0}, {0.5, 100}}, {span(99.5, 100), none, none}},
+        {"drawn backwards", {{2.5, 8}, {0.5, 0}}, {span(0, 2), span(2, 6), span(6, 8)}},
+        {"off the plot", {{5.5, 1}, {9.5, 1}}, {none, none, none}},
+    };
+    for (const auto &c : cases) {
+        const QVector<TColumnSpan> spans = PolylineColumnSpans(c.points, 0, 3);
+        ASSERT_EQ(spans.size(), c.spans.size()) << c.name;
+        for (int k = 0; k < spans.size(); ++k) {
+            EXPECT_EQ(spans[k].isEmpty(), c.spans[k].isEmpty()) << c.name << " column " << k;
+            if (!spans[k].isEmpty() && !c.spans[k].isEmpty()) {
+                EXPECT_NEAR(spans[k].top, c.spans[k].top, 1e-9) << c.name << " column " << k;
+                EXPECT_NEAR(spans[k].bottom, c.spans[k].bottom, 1e-9) << c.name << " column " << k;
+            }
+        }
+    }
+}
+
+TEST(ChartScale, CursorHits)
+{
+    const struct {
+        QVector<double> cursors;
+        double mouse;
+        int hit;
+    } cases[] = {{{100, 200}, 103, 0}, {{100, 200}, 196, 1}, {{100, 200}, 150, -1}, {{100, 104}, 103, 1},
+                 {{NaN, 200}, 100, -1}, {{}, 5, -1}, {{100, 200}, 105, 0}};
+    for (const auto &c : cases)
+        EXPECT_EQ(HitCursor(c.cursors, c.mouse, 5), c.hit) << c.mouse;
+}
+
+void sendMouse(QWidget &widget, QEvent::Type type, const QPointF &at, Qt::MouseButton button = Qt::LeftButton)
+{
+    const Qt::MouseButtons buttons = type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::MouseButtons(button);
+    QMouseEvent event(type, at, widget.mapToGlobal(at), type == QEvent::MouseMove ? Qt::NoButton : button, buttons,
+                      Qt::NoModifier);
+    QApplication::sendEvent(&widget, &event);
+}
+
+void sendKey(QWidget &widget, int key)
+{
+    QKeyEvent event(QEvent::KeyPress, key, Qt::NoModifier);
+    QApplication::sendEvent(&widget, &event);
+}
+
+class StripChartWidget : public testing::Test {
+protected:
+    StripChartWidget()
+    {
+        chart.resize(640, 300);
+        chart.setChannelCount(2);
+        chart.setAutoScroll(false);
+        chart.setXRange(0, 100 * StripChartTime::Second);
+        chart.setYRange(0, 100);
+        for (int i = 0; i <= 100; ++i) {
+            const int index = chart.addPoint(i * StripChartTime::Second);
+            chart.setValue(0, index, i);
+            chart.setValue(1, index, 100 - i);
+        }
+    }
+    double pixelOf(int index) { return chart.scale().pixelX(chart.data().x(index)); }
+
+    TStripChart chart;
+};
+
+TEST_F(StripChartWidget, CursorsFollowClicksAndKeys)
+{
+    SignalCounter moves(&chart, &TStripChart::cursorMoved);
+    chart.setMode(TStripChart::Mode::Cursor);
+    EXPECT_EQ(chart.cursorIndex(0), 50) << "a cursor without a place starts in the middle";
+    const double y = chart.scale().plot.center().y();
+    sendMouse(chart, QEvent::MouseButtonPress, QPointF(pixelOf(20) + 1, y));
+    sendMouse(chart, QEvent::MouseButtonRelease, QPointF(pixelOf(20) + 1, y));
+    EXPECT_EQ(chart.cursorIndex(0), 20);
+    bool ok = false;
+    EXPECT_EQ(chart.cursorValue(0, 0, &ok), 20);
+    EXPECT_TRUE(ok);
+    EXPECT_EQ(chart.cursorValue(0, 1), 80);
+    EXPECT_DOUBLE_EQ(chart.cursorX(0), 20 * StripChartTime::Second);
+
+    // The second cursor: a click away from the first moves the active one; a click on a
+    // cursor line takes that cursor.
+    chart.setCursorCount(2);
+    chart.setActiveCursor(1);
+    sendMouse(chart, QEvent::MouseButtonPress, QPointF(pixelOf(70), y));
+    sendMouse(chart, QEvent::MouseButtonRelease, QPointF(pixelOf(70), y));
+    EXPECT_EQ(chart.cursorIndex(1), 70);
+    sendMouse(chart, QEvent::MouseButtonPress, QPointF(pixelOf(20) + 2, y));
+    EXPECT_EQ(chart.activeCursor(), 0);
+    sendMouse(chart, QEvent::MouseMove, QPointF(pixelOf(30), y));
+    sendMouse(chart, QEvent::MouseButtonRelease, QPointF(pixelOf(30), y));
+    EXPECT_EQ(chart.cursorIndex(0), 30) << "dragging moves the grabbed cursor";
+    EXPECT_EQ(chart.cursorIndex(1), 70);
+
+    const struct {
+        int key, index;
+    } keys[] = {{Qt::Key_Right, 31}, {Qt::Key_Left, 30}, {Qt::Key_End, 100}, {Qt::Key_Right, 100}, {Qt::Key_Home, 0}};
+    for (const auto &k : keys) {
+        sendKey(chart, k.key);
+        EXPECT_EQ(chart.cursorIndex(0), k.index) << k.key;
+    }
+    sendKey(chart, Qt::Key_Space);
+    EXPECT_EQ(chart.activeCursor(), 1);
+    EXPECT_GE(moves.count(), 6);
+
+    chart.setCursorIndex(0, 500);
+    EXPECT_EQ(chart.cursorIndex(0), -1) << "an index out of the data gives no place";
+    EXPECT_EQ(chart.cursorValue(0, 0, &ok), 0);
+    EXPECT_FALSE(ok);
+    chart.clearData();
+    EXPECT_EQ(chart.cursorIndex(1), -1);
+}
+
+TEST_F(StripChartWidget, PressIsReportedBeforeTheModeActs)
+{
+    // The screen turns a left click in plot mode into cursor mode; the same click places it.
+    QObject::connect(&chart, &TStripChart::chartPressed, &chart, [this](Qt::MouseButton button) {
+        chart.setMode(button == Qt::LeftButton ? TStripChart::Mode::Cursor : TStripChart::Mode::Plot);
+    });
+    const double y = chart.scale().plot.center().y();
+    sendMouse(chart, QEvent::MouseButtonPress, QPointF(pixelOf(10), y));
+    sendMouse(chart, QEvent::MouseButtonRelease, QPointF(pixelOf(10), y));
+    EXPECT_EQ(chart.mode(), TStripChart::Mode::Cursor);
+    EXPECT_EQ(chart.cursorIndex(0), 10);
+    sendMouse(chart, QEvent::MouseButtonPress, QPointF(pixelOf(60), y), Qt::RightButton);
+    EXPECT_EQ(chart.mode(), TStripChart::Mode::Plot);
+    EXPECT_EQ(chart.cursorIndex(0), 10);
+}
+
+TEST_F(StripChartWidget, ZoomBoxAndScroll)
+{
+    chart.setMode(TStripChart::Mode::ZoomBox);
+    TChartScale expected = chart.scale();
+    const QRectF plot = expected.plot;
+    const QPointF from(plot.left() + plot.width() * 0.25, plot.top() + plot.height() * 0.25);
+    const QPointF to(plot.left() + plot.width() * 0.75, plot.top() + plot.height() * 0.5);
+    ASSERT_TRUE(expected.zoomTo(QRectF(from, to)));
+    sendMouse(chart, QEvent::MouseButtonPress, from, Qt::RightButton);
+    sendMouse(chart, QEvent::MouseMove, to, Qt::RightButton);
+    sendMouse(chart, QEvent::MouseButtonRelease, to, Qt::RightButton);
+    EXPECT_DOUBLE_EQ(chart.xMinimum(), expected.xMin);
+    EXPECT_DOUBLE_EQ(chart.xMaximum(), expected.xMax);
+    EXPECT_DOUBLE_EQ(chart.yMinimum(), expected.yMin);
+    EXPECT_DOUBLE_EQ(chart.yMaximum(), expected.yMax);
+    EXPECT_NEAR(chart.xMinimum() / StripChartTime::Second, 25, 1e-6);
+    EXPECT_NEAR(chart.yMaximum(), 75, 1e-6);
+
+    // A click without a drag is no box.
+    sendMouse(chart, QEvent::MouseButtonPress, from, Qt::RightButton);
+    sendMouse(chart, QEvent::MouseButtonRelease, from + QPointF(1, 1), Qt::RightButton);
+    EXPECT_DOUBLE_EQ(chart.xMinimum(), expected.xMin);
+
+    chart.setMode(TStripChart::Mode::Scroll);
+    chart.setXRange(0, 100 * StripChartTime::Second);
+    chart.setYRange(0, 100);
+    const QRectF p = chart.scale().plot;
+    SignalCounter ranges(&chart, &TStripChart::xRangeChanged);
+    sendMouse(chart, QEvent::MouseButtonPress, p.center());
+    sendMouse(chart, QEvent::MouseMove, p.center() + QPointF(p.width() / 10, 0));
+    sendMouse(chart, QEvent::MouseButtonRelease, p.center() + QPointF(p.width() / 10, 0));
+    EXPECT_NEAR(chart.xMinimum() / StripChartTime::Second, -10, 1e-6);
+    EXPECT_NEAR(chart.xMaximum() / StripChartTime::Second, 90, 1e-6);
+    EXPECT_EQ(ranges.count(), 1);
+}
+
+TEST_F(StripChartWidget, WindowFollowsNewPoints)
+{
+    chart.setAutoScroll(true);
+    chart.setXRange(0, 10 * StripChartTime::Second);
+    chart.addPoint(104 * StripChartTime::Second);
+    EXPECT_NEAR(chart.xMaximum() / StripChartTime::Second, 104, 1e-6);
+    EXPECT_NEAR(chart.xMinimum() / StripChartTime::Second, 94, 1e-6) << "the span is kept";
+    chart.addPoint(50 * StripChartTime::Second);
+    EXPECT_NEAR(chart.xMaximum() / StripChartTime::Second, 104, 1e-6) << "an earlier time does not go back";
+    chart.scrollX(-StripChartTime::Second);
+    EXPECT_NEAR(chart.xMinimum() / StripChartTime::Second, 93, 1e-6);
+}
+
+TEST_F(StripChartWidget, CursorStaysOnItsPointWhenTheRingDrops)
+{
+    chart.data().setCapacity(101);
+    chart.setMode(TStripChart::Mode::Cursor);
+    chart.setCursorIndex(0, 40);
+    chart.setValue(0, chart.addPoint(101 * StripChartTime::Second), 101);
+    EXPECT_EQ(chart.cursorIndex(0), 39);
+    EXPECT_EQ(chart.cursorValue(0, 0), 40);
+}
+
+TEST_F(StripChartWidget, RangesAndChannelSettings)
+{
+    chart.setYRange(50, -50);
+    EXPECT_EQ(chart.yMinimum(), -50);
+    chart.setYRange(7, 7);
+    EXPECT_LT(chart.yMinimum(), 7) << "an empty range is widened";
+    EXPECT_GT(chart.yMaximum(), 7);
+    chart.setYRange(0, 120);
+    EXPECT_DOUBLE_EQ(chart.yMinorStep(), 10) << "seven major ticks and one minor between";
+    chart.setChannelLineWidth(1, 0);
+    EXPECT_EQ(chart.channel(1).lineWidth, 1);
+    chart.setChannelLineWidth(1, 8);
+    chart.setChannelColor(1, Qt::blue);
+    chart.setChannelTitle(1, QStringLiteral("Output Frequency"));
+    chart.setChannelVisible(1, false);
+    EXPECT_EQ(chart.channel(1).lineWidth, 8);
+    EXPECT_EQ(chart.channel(1).color, QColor(Qt::blue));
+    EXPECT_FALSE(chart.channel(1).visible);
+    EXPECT_EQ(chart.channel(9).title, QString()) << "a channel out of range gives the defaults";
+    chart.setChannelTitle(9, QStringLiteral("x"));
+
+    chart.beginUpdate();
+    chart.beginUpdate();
+    chart.endUpdate();
+    EXPECT_TRUE(chart.isUpdating());
+    chart.endUpdate();
+    chart.endUpdate();
+    EXPECT_FALSE(chart.isUpdating());
+}
+
+TEST_F(StripChartWidget, PictureAndPngFile)
+{
+    chart.setLegendVisible(true);
+    chart.setTitle(QStringLiteral("Trend"));
+    const QImage image = chart.toImage(QSize(750, 275));
+    EXPECT_EQ(image.size(), QSize(750, 275));
+    QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("chart.png"));
+    QString error;
+    ASSERT_TRUE(chart.saveImage(path, &error)) << error.toStdString();
+    QImage loaded(path);
+    EXPECT_EQ(loaded.size(), chart.size());
+    // The report's picture has a size of its own.
+    ASSERT_TRUE(chart.saveImage(path, &error, QSize(750, 275))) << error.toStdString();
+    EXPECT_EQ(QImage(path).size(), QSize(750, 275));
+    EXPECT_FALSE(chart.saveImage(folder.filePath(QStringLiteral("missing/chart.png")), &error));
+    EXPECT_TRUE(error.contains(QStringLiteral("chart.png"))) << error.toStdString();
+}
+
+// The colour is within two pixels above or below the point (the line's rounding).
+bool colourNear(const QImage &image, const QPoint &at, const QColor &colour)
+{
+    for (int dy = -2; dy <= 2; ++dy)
+        if (image.pixelColor(at + QPoint(0, dy)) == colour)
+            return true;
+    return false;
+}
+
+TEST_F(StripChartWidget, DrawsTheDataInTheChannelColour)
+{
+    chart.setChannelColor(0, QColor(255, 0, 0));
+    chart.setChannelVisible(1, false);
+    chart.setChannelLineWidth(0, 3);
+    const QImage image = chart.toImage();
+    const TChartScale s = chart.scale();
+    // The rising channel passes the middle of the plot at its middle.
+    const QPoint middle(int(s.pixelX(50 * StripChartTime::Second)), int(s.pixelY(50)));
+    EXPECT_TRUE(colourNear(image, middle, QColor(255, 0, 0)));
+    chart.setChannelVisible(0, false);
+    EXPECT_FALSE(colourNear(chart.toImage(), middle, QColor(255, 0, 0)));
+}
+
+TEST(StripChartLines, ReachPointsOutsideTheWindow)
+{
+    // Two points, both outside the window: the line between them still crosses the plot.
+    TStripChart chart;
+    chart.resize(400, 200);
+    chart.setAutoScroll(false);
+    chart.setChannelColor(0, QColor(0, 0, 255));
+    chart.setValue(0, chart.addPoint(-100 * StripChartTime::Second), 0);
+    chart.setValue(0, chart.addPoint(200 * StripChartTime::Second), 150);
+    chart.setXRange(0, 100 * StripChartTime::Second);
+    chart.setYRange(0, 100);
+    const QImage image = chart.toImage();
+    const TChartScale s = chart.scale();
+    // At 50 s the line stands at 75.
+    const QPoint at(int(s.pixelX(50 * StripChartTime::Second)), int(s.pixelY(75)));
+    EXPECT_TRUE(colourNear(image, at, QColor(0, 0, 255)));
+}
+
+} // namespace
