@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
-# Installs the missing Debian packages, builds into build/ and runs every test headless, then
-# every fuzz target for K730_FUZZ_SECONDS seconds (default 20; 0 skips them, scripts/fuzz.sh).
+# Installs the missing Debian packages, builds into build/ and runs every test headless; then
+# runs each test program once whole and shuffled, checks the include graph, builds and runs
+# the tests with the address and undefined-behaviour sanitizers (build-asan/), and runs every
+# fuzz target for K730_FUZZ_SECONDS seconds (default 20; 0 skips them, scripts/fuzz.sh).
 set -euo pipefail
 cd "$(dirname "$0")"
 source scripts/common.sh
@@ -8,6 +10,9 @@ k730_install_packages
 k730_build
 export QT_QPA_PLATFORM=offscreen
 (cd build && ctest --output-on-failure --parallel "$(nproc)" --timeout 600 "$@")
+scripts/run_tests_whole.sh build
+python3 scripts/check_includes.py
+scripts/sanitize.sh
 if [ "${K730_FUZZ_SECONDS:-20}" != 0 ]; then
   scripts/fuzz.sh "${K730_FUZZ_SECONDS:-20}"
 fi
