@@ -7,6 +7,7 @@
 // Widgets are built in SerialForm.cpp, the link and settings logic lives in Serial.cpp and
 // the request methods in SerialRequests.cpp.
 
+#include "PlcRegisterMap.h"
 #include "ZorModbus.h"
 #include "uReg.h"
 
@@ -63,22 +64,21 @@ TZorModbus_Settings ModbusSettingsOf(const TLinkChoice &choice);
 // One ladder row as the PLC editor stores it; on the wire 10 registers, the even byte high.
 using TLadderData = std::array<uint8_t, 20>;
 
-// The drive's PLC registers.
+// The drive's PLC registers, named as the request methods use them.
 namespace PlcRegisters {
-inline constexpr uint16_t TimerValue = 0x0F00;        // T of timer n: + 2(n-1); T1 follows
-inline constexpr uint16_t CounterValue = 0x0F10;      // + (n-1)
-inline constexpr uint16_t AddSubtractValue = 0x0F18;  // + (n-1)
-inline constexpr uint16_t MultDivideValue = 0x0F1C;   // + (n-1)
-inline constexpr uint16_t TimerBlock = 0xA200;        // 5 registers per timer
-inline constexpr uint16_t ComparatorBlock = 0xA248;   // 3 registers per comparator
-inline constexpr uint16_t InputStatus = 0xA401;       // then T, C, M, OPR and CMP status
-inline constexpr uint16_t RunState = 0xA600;
-inline constexpr uint16_t LadderImage = 0xA800;       // 10 registers per row
-inline constexpr int LadderRows = 80;
-inline constexpr int LadderRowRegisters = 10;
+inline constexpr uint16_t TimerValue = Plc::Registers::TimerOnValue;          // T of timer n: + 2(n-1); T1 follows
+inline constexpr uint16_t CounterValue = Plc::Registers::CounterValue;        // + (n-1)
+inline constexpr uint16_t AddSubtractValue = Plc::Registers::AddSubtractValue;
+inline constexpr uint16_t MultDivideValue = Plc::Registers::MultiplyDivideValue;
+inline constexpr uint16_t TimerBlock = Plc::Registers::TimerArea;             // 5 registers per timer
+inline constexpr uint16_t ComparatorBlock = Plc::Registers::CompareArea;      // 3 registers per comparator
+inline constexpr uint16_t InputStatus = Plc::Registers::StatusWords;          // then T, C, M, OPR and CMP status
+inline constexpr uint16_t RunState = Plc::Registers::RunControl;
+inline constexpr uint16_t LadderImage = Plc::Registers::LadderImage;          // 10 registers per block
+inline constexpr int LadderRowRegisters = Plc::Registers::LadderBlockRegisters;
 } // namespace PlcRegisters
 // Values of the run state register.
-enum : uint16_t { PlcStop = 0, PlcRun = 1, PlcClear = 2, PlcStatusUnknown = 9999 };
+enum : uint16_t { PlcStop = 0, PlcRun = 1, PlcStatusUnknown = 9999 };
 
 // Set by the last open_communications.
 extern bool CommunicationOpened;
@@ -190,9 +190,6 @@ public:
     bool ReceivePlcLadder(uint8_t ADD, uint16_t Prm, TLadderData &T, const volatile bool *cancel);
     bool WritePlcBlock(uint8_t ADD, uint16_t Prm, std::span<const uint16_t> T, const volatile bool *cancel);
     bool WritePlcLadder(uint8_t ADD, uint16_t Prm, const TLadderData &T, const volatile bool *cancel);
-    // Run control: writes the run state register (PlcStop, PlcRun, PlcClear); asks in
-    // "Error Detected" on a final error.
-    bool WritePlcRunState(uint8_t ADD, uint16_t state, const volatile bool *cancel);
 
     // --- Controls ---
     QTabWidget *CommunicationPage = nullptr;

@@ -162,8 +162,3 @@ bool TSerialSetup::WritePlcLadder(uint8_t ADD, uint16_t Prm, const TLadderData &
         words[k] = uint16_t(T[2 * k] << 8 | T[2 * k + 1]);
     return WritePlcBlock(ADD, Prm, words, cancel);
 }
-
-bool TSerialSetup::WritePlcRunState(uint8_t ADD, uint16_t state, const volatile bool *cancel)
-{
-    return WriteSingleRegister(ADD, RunState, state, {}, cancel);
-}

@@ -40,14 +40,16 @@ TEST_F(PlcRequests, RunControlAndRunState)
     setup->PLC_STATUS(1, state);
     EXPECT_EQ(state, PlcStop);
     for (uint16_t written : {uint16_t(PlcRun), uint16_t(PlcStop)}) {
-        ASSERT_TRUE(setup->WritePlcRunState(1, written, nullptr));
+        ASSERT_TRUE(setup->WriteSingleRegister(1, RunState, written, {}, nullptr));
         setup->PLC_STATUS(1, state);
         EXPECT_EQ(state, written);
     }
-    // Clear empties the ladder image.
+    // Clear empties the ladder image and stops the PLC.
     ASSERT_TRUE(setup->WritePlcLadder(1, LadderImage, Row(0x12), nullptr));
-    ASSERT_TRUE(setup->WritePlcRunState(1, PlcClear, nullptr));
+    ASSERT_TRUE(setup->WriteSingleRegister(1, RunState, PlcRun, {}, nullptr));
+    ASSERT_TRUE(setup->WriteSingleRegister(1, Plc::Registers::Clear, Plc::Registers::ClearCommand, {}, nullptr));
     EXPECT_EQ(sim.reg(1, LadderImage), 0);
+    EXPECT_EQ(sim.reg(1, RunState), PlcStop);
 
     const QStringList log = sim.requestLog();
     ASSERT_FALSE(log.isEmpty());
@@ -177,8 +179,8 @@ TEST_F(PlcRequests, AComparatorReadsTheOperandItsModeWordNames)
 
 TEST_F(PlcRequests, LadderRowsGoOutEvenByteHighAndComeBack)
 {
-    PlcRegisterBase = 0xA000;
-    const uint16_t prm = 0x0800 + 3 * LadderRowRegisters; // row 4 of the image
+    PlcRegisterBase = 0x8000;
+    const uint16_t prm = 0x2000 + 3 * LadderRowRegisters; // block 4 of the image
     ASSERT_TRUE(setup->WritePlcLadder(1, prm, Row(0x12), nullptr));
     EXPECT_EQ(sim.reg(1, LadderImage + 30), 0x1234);
     EXPECT_EQ(sim.reg(1, LadderImage + 39), 0x7698);
@@ -217,7 +219,7 @@ TEST_F(PlcRequests, ABlockWithARefusedRegisterIsNotReportedWritten)
 
 TEST_F(PlcRequests, AFailedReceiveAsksInErrorDetectedAndLeavesZeros)
 {
-    Command("unmap 1 0xA805");
+    Command("unmap 1 0xA005");
     QString shown;
     WhenModal<TErrForm>([&](TErrForm *form) {
         shown = form->ErrMes2->text();

@@ -75,8 +75,8 @@ Bytes WriteMultipleRegisters(DriveNode &node, const Bytes &pdu)
             return ExceptionPdu(pdu[0], IllegalDataAddress);
     }
     for (size_t i = 0; i < count; ++i) {
-        if (first + i == PlcRunStateRegister && WordAt(&pdu[6 + 2 * i]) > PlcClearProgram)
-            return ExceptionPdu(pdu[0], IllegalDataValue);
+        if (const auto refused = RefusePlcWrite(uint16_t(first + i), WordAt(&pdu[6 + 2 * i])))
+            return ExceptionPdu(pdu[0], *refused);
     }
     for (size_t i = 0; i < count; ++i)
         WriteRegister(node, uint16_t(first + i), WordAt(&pdu[6 + 2 * i]));
@@ -94,11 +94,7 @@ DriveNode MakeDriveNode(int address, uint16_t model, uint16_t version)
     MapRange(node, 0, ParameterGroups * ParametersPerGroup - 1);
     MapRange(node, CommandWordRegister, FrequencyCommandRegister);
     MapRange(node, FirstMonitorRegister, LastMonitorRegister);
-    MapRange(node, FirstPlcValueRegister, LastPlcValueRegister);
-    MapRange(node, FirstPlcBlockRegister, LastPlcBlockRegister);
-    MapRange(node, FirstPlcStatusRegister, LastPlcStatusRegister);
-    MapRange(node, PlcRunStateRegister, PlcRunStateRegister);
-    MapRange(node, FirstLadderRegister, LastLadderRegister);
+    MapPlcRegisters(node);
     FillParameterDefaults(node);
     FillMonitorDefaults(node);
     FillPlcDefaults(node);
@@ -162,24 +158,10 @@ void FillMonitorDefaults(DriveNode &node)
     node.words[DcBusVoltageRegister] = Is400VoltModel(node.model) ? 622 : 311;
 }
 
-void FillPlcDefaults(DriveNode &node)
-{
-    for (auto [first, last] : {std::pair{FirstPlcValueRegister, LastPlcValueRegister},
-                               std::pair{FirstPlcBlockRegister, LastPlcBlockRegister},
-                               std::pair{FirstPlcStatusRegister, LastPlcStatusRegister},
-                               std::pair{FirstLadderRegister, LastLadderRegister}}) {
-        for (int reg = first; reg <= last; ++reg)
-            node.words[size_t(reg)] = 0;
-    }
-    node.words[PlcRunStateRegister] = PlcStopped;
-}
-
 void WriteRegister(DriveNode &node, uint16_t reg, uint16_t value)
 {
-    if (reg == PlcRunStateRegister && value == PlcClearProgram) {
-        FillPlcDefaults(node);
+    if (WritePlcCommand(node, reg, value))
         return;
-    }
     if (reg == ResetRegister && (value == ResetTo50Hz || value == ResetTo60Hz)) {
         FillParameterDefaults(node);
         return;

@@ -2,6 +2,7 @@
 // One simulated K730 drive: its holding registers and the answers of the application
 // layer (functions 3 and 16). Faults belong to the transport side, see Faults.h.
 
+#include "DrivePlc.h"
 #include "Faults.h"
 #include "Frames.h"
 
@@ -22,21 +23,6 @@ constexpr uint16_t OutputFrequencyRegister = 9508;
 constexpr uint16_t DcBusVoltageRegister = 9510;
 constexpr uint16_t FirstMonitorRegister = 9504;
 constexpr uint16_t LastMonitorRegister = 9517;
-// The PLC: live values of the function blocks, their set-up areas, the status words, the
-// run state (written by the master to start, stop or clear) and the ladder image.
-constexpr uint16_t FirstPlcValueRegister = 0x0F00;     // timers, counters, arithmetic (in group 15)
-constexpr uint16_t LastPlcValueRegister = 0x0F1F;
-constexpr uint16_t FirstPlcBlockRegister = 0xA200;     // 8 timers x 5, counters, arithmetic
-constexpr uint16_t LastPlcBlockRegister = 0xA25F;      // ... 8 comparators x 3 up to here
-constexpr uint16_t FirstPlcStatusRegister = 0xA401;    // I, T, C, M, OPR, CMP status
-constexpr uint16_t LastPlcStatusRegister = 0xA406;
-constexpr uint16_t PlcRunStateRegister = 0xA600;
-constexpr uint16_t FirstLadderRegister = 0xA800;       // 80 rows x 10 registers
-constexpr uint16_t LastLadderRegister = 0xA800 + 80 * 10 - 1;
-// Values of the run state register.
-constexpr uint16_t PlcStopped = 0;
-constexpr uint16_t PlcRunning = 1;
-constexpr uint16_t PlcClearProgram = 2;                 // written: empties ladder and blocks, stops
 constexpr int ParameterGroups = 16;
 constexpr int ParametersPerGroup = 256;
 
@@ -87,12 +73,9 @@ void FillParameterDefaults(DriveNode &node);
 // Command word, frequency command and the status and monitor block of a stopped, ready drive.
 void FillMonitorDefaults(DriveNode &node);
 
-// An empty, stopped PLC.
-void FillPlcDefaults(DriveNode &node);
-
 // Stores one register as a write from the master does, with the drive's reactions
-// (restoring the defaults, following run and frequency commands, PLC run control; a run
-// state other than stop, run and clear is refused with exception 3).
+// (restoring the defaults, following run and frequency commands, clearing the PLC; values
+// the PLC refuses are checked before, see DrivePlc.h).
 void WriteRegister(DriveNode &node, uint16_t reg, uint16_t value);
 
 // A trip with this fault code (1..65535): the fault bit and the code in the status block, the

@@ -1,5 +1,5 @@
 #pragma once
-// The drive's PLC registers as the editor, its transfers and the drive simulator use them.
+// The drive's PLC registers as the editor, the link's PLC requests and the drive simulator use them.
 // Plain C++ on purpose: the simulator includes it without Qt. Numbers are the addresses on
 // the wire (function 3 reads, function 16 writes).
 
