@@ -8,6 +8,7 @@
 #include "PLCEDIT2.h"
 #include "PLCEDIT3.h"
 #include "PlcCellInfo.h"
+#include "PlcDriveCommands.h"
 #include "PlcFileCommands.h"
 #include "PlcGridView.h"
 #include "PlcPictures.h"
@@ -153,6 +154,7 @@ TPLCForm1::TPLCForm1(QWidget *parent)
 
     m_driveCommands[acmOlnClick] = [this] { OLNClick(); };
     m_driveCommands[acmSerialSetupClick] = [this] { dxBarButton5Click(); };
+    m_drive = new TPlcDriveCommands(*this);
 
     // Creation: the first cell selected, the tools set for it, the link state shown.
     m_grid.setCurrent(1, 1);

@@ -1,0 +1,191 @@
+// The editor's drive commands and status display on the real window against the drive
+// simulator: the lamp and the live states of a running PLC, the lamp as stop button, a read
+// from the ribbon, the backup's save question, and a picture of the editor online.
+#include "CommFixture.h"
+
+#include "PLCForm.h"
+#include "PlcDrive.h"
+#include "PlcDriveCommands.h"
+#include "PlcGridView.h"
+#include "PlcServices.h"
+#include "PlcTestCells.h"
+#include "SaveFileDialog.h"
+#include "VarPlc.h"
+
+#include <QAction>
+#include <QDir>
+#include <QLabel>
+#include <QStandardPaths>
+
+using namespace Plc;
+namespace R = Plc::Registers;
+
+namespace {
+
+class PlcDriveEditor : public CommTest {
+protected:
+    void SetUp() override
+    {
+        QStandardPaths::setTestModeEnabled(true);
+        CommTest::SetUp();
+        PlcRegisterBase = 0;
+        VarPlc = {};
+        StartDrive(Transport::Tcp, {}, 10);
+        SerialSetup = setup.get();
+        GoOnline();
+        editor = std::make_unique<TPLCForm1>();
+        editor->resize(1100, 700);
+    }
+    void TearDown() override
+    {
+        editor.reset();
+        SerialSetup = nullptr;
+        PlcFormActive = false;
+        VarPlc = {};
+        CommTest::TearDown();
+    }
+    void show()
+    {
+        editor->show();
+        QApplication::processEvents();
+        PlcFormActive = true;
+    }
+    void pass()
+    {
+        editor->drive().PLCStatusTimerTimer();
+        QApplication::processEvents();
+    }
+    // I1 into Q1, C1 counting on I2, the cursor on the counter.
+    void program()
+    {
+        PutPlcCell(1, 1, Contact::InputNO, 1);
+        PutPlcCell(1, 7, 0x00, 9);
+        PutPlcCell(2, 1, Contact::InputNO, 2);
+        PutPlcCell(2, 7, Output::Counter, 1);
+        editor->grid().RedrawAll();
+        editor->grid().setCurrent(2, 7);
+        editor->refreshGrid();
+    }
+    void runningPlc()
+    {
+        sim.setReg(1, R::RunControl, 1);
+        sim.setReg(1, R::StatusWords, 0x0100);       // I1
+        sim.setReg(1, R::StatusWords + 2, 0x0100);   // C1
+        sim.setReg(1, R::StatusWords + 6, 0x0100);   // Q1
+        sim.setReg(1, R::CounterValue, 42);
+    }
+
+    std::unique_ptr<TPLCForm1> editor;
+};
+
+TEST_F(PlcDriveEditor, ARunningPlcLightsTheLampTheElementsAndTheValueBox)
+{
+    show();
+    program();
+    runningPlc();
+    pass();
+    EXPECT_EQ(editor->PLCSTATUS->text(), QStringLiteral("RUN"));
+    EXPECT_EQ(editor->drive().lamp().colour, ColourLime);
+    EXPECT_TRUE(VarPlc.PlcLiveState.value(LiveKind::I, 1));
+    EXPECT_FALSE(VarPlc.PlcLiveState.value(LiveKind::I, 2));
+    EXPECT_TRUE(VarPlc.PlcLiveCoilState.value(LiveKind::Q, 1));
+    EXPECT_EQ(editor->grid().picture(1, 1), TPlcGrid::LivePicture(Contact::InputNO, false, true, true));
+    EXPECT_EQ(editor->grid().picture(2, 1), TPlcGrid::LivePicture(Contact::InputNO, false, false, true));
+    EXPECT_EQ(editor->R1_Label->text(), QStringLiteral("Counter Value:"));
+    EXPECT_EQ(editor->REALTIME_LABEL1->text(), QStringLiteral("42"));
+    EXPECT_TRUE(answers.texts().isEmpty());
+
+    // Another window active: the lamp keeps its state, nothing is asked of the drive.
+    PlcFormActive = false;
+    sim.clearRequestLog();
+    pass();
+    EXPECT_TRUE(sim.requestLog().isEmpty());
+
+    const QString folder = qEnvironmentVariable("K730_SCREENSHOT_DIR");
+    if (!folder.isEmpty())
+        EXPECT_TRUE(editor->grab().save(QDir(folder).filePath(QStringLiteral("plc-editor-online.png"))));
+}
+
+TEST_F(PlcDriveEditor, TheLampStopsARunningPlcAndTheNextPassShowsIt)
+{
+    show();
+    sim.setReg(1, R::RunMode, R::RunModePlc);
+    sim.setReg(1, R::RunControl, 1);
+    pass();
+    ASSERT_EQ(editor->PLCSTATUS->text(), QStringLiteral("RUN"));
+    editor->drive().PLCSTATUSClick();
+    EXPECT_EQ(sim.reg(1, R::RunControl), 0);
+    pass();
+    EXPECT_EQ(editor->PLCSTATUS->text(), QStringLiteral("STOP"));
+    EXPECT_EQ(editor->drive().lamp().colour, ColourRed);
+
+    // Unreadable: yellow, and a click does nothing.
+    Command(QStringLiteral("fault silent-register 0xA600"));
+    pass();
+    EXPECT_EQ(editor->PLCSTATUS->text(), QStringLiteral("OFF"));
+    sim.clearRequestLog();
+    editor->drive().PLCSTATUSClick();
+    EXPECT_TRUE(sim.requestLog().isEmpty());
+}
+
+TEST_F(PlcDriveEditor, ReadFromTheRibbonReplacesTheProgram)
+{
+    show();
+    sim.setReg(1, R::LadderImage, 0x1200);   // I3 in rung 1
+    sim.setReg(1, R::LadderImage + 6, 0x6000);   // C1 in rung 1
+    editor->command(QStringLiteral("Read PLC Logic"))->trigger();
+    QApplication::processEvents();
+    EXPECT_EQ(VarPlc.cell(1, 1).code(), Contact::InputNO);
+    EXPECT_EQ(VarPlc.cell(1, 1).number(), 3);
+    EXPECT_EQ(VarPlc.cell(1, 7).code(), Output::Counter);
+    EXPECT_TRUE(VarPlc.PlcModified);
+    EXPECT_TRUE(BlockUsed(VarPlc.PlcBlockUsage, BlockKind::Counter, 1));
+    EXPECT_FALSE(editor->drive().PanelHide->isVisible());
+    EXPECT_EQ(editor->guard().state(), acsIdle);
+    EXPECT_EQ(Requests().size(), 62);
+}
+
+TEST_F(PlcDriveEditor, BackupAsksToSaveUnsavedEditsFirst)
+{
+    show();
+    PutPlcCell(1, 1, Contact::InputNO, 1);
+    VarPlc.PlcModified = true;
+    answers.answer(MessageButton::Abort);
+    editor->drive().BackupDrivePlc();
+    EXPECT_EQ(answers.texts(), QStringList{QStringLiteral("Save K730 PLC Logic?")});
+    EXPECT_TRUE(sim.requestLog().isEmpty());
+    EXPECT_EQ(VarPlc.cell(1, 1).code(), Contact::InputNO);
+
+    // No: the drive's program is read and saved under the backup's name.
+    answers.clear();
+    answers.answer(MessageButton::No);
+    answers.answer(MessageButton::No);   // no project information
+    const QString chosen = storeDir.filePath(QStringLiteral("plant.txt"));
+    const SaveFileHandler previous =
+        SetSaveFileHandler([&](QWidget *, const SaveFileRequest &) { return chosen; });
+    editor->drive().BackupDrivePlc();
+    SetSaveFileHandler(previous);
+    EXPECT_TRUE(QFileInfo::exists(chosen + QStringLiteral(".K730CPB")));
+    EXPECT_EQ(VarPlc.cell(1, 1).code(), 0);
+}
+
+TEST_F(PlcDriveEditor, OfflineCommandsSayWhyAndLeaveTheGuardIdle)
+{
+    show();
+    setup->Close_Communications();
+    ASSERT_FALSE(DriveOnline);
+    SerialSetup = nullptr;   // no link to open
+    const int busy = BusyCount;
+    for (const char *caption : {"PLC Start", "PLC Stop", "Clear PLC Logic"}) {
+        answers.clear();
+        editor->command(QString::fromLatin1(caption))->trigger();
+        ASSERT_EQ(answers.texts().size(), 1) << caption;
+        EXPECT_TRUE(answers.texts().first().startsWith(QStringLiteral("You are currently offline"))) << caption;
+        EXPECT_EQ(editor->guard().state(), acsIdle);
+    }
+    EXPECT_EQ(BusyCount, busy);
+    pass();
+    EXPECT_EQ(editor->PLCSTATUS->text(), QStringLiteral("OFF"));
+}
+
+} // namespace
