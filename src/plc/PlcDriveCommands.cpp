@@ -2,7 +2,6 @@
 
 #include "Menu2.h"
 #include "Messages.h"
-#include "NetwTree.h"
 #include "PLCEDIT2.h"
 #include "PLCForm.h"
 #include "PlcFileCommands.h"
@@ -111,22 +110,7 @@ bool TPlcDriveCommands::goOnline(const QString &offlineText)
     }
     if (!SerialSetup || !SerialSetup->IsMultiDrop())
         return true;
-    if (!NetworkScanned
-        && ShowMessageDialog(QStringLiteral("Network has not been scanned!, would you like to scan the K730 Network "
-                                            "now?\rNOTE: It is not possible to use this feature when the K730 Network "
-                                            "has not been scanned."),
-                             MessageKind::Information, MessageButton::Yes | MessageButton::No)
-               == MessageButton::Yes
-        && MainForm)
-        MainForm->ScanNetworkClick();
-    if (!NetworkScanned)
-        return false;
-    NodeSelectMode = true;
-    const int node = SelectNetworkNode();
-    if (node < 0)
-        return false;
-    DriveAddress = node & 0xFFFF;
-    return true;
+    return MainForm && MainForm->ChooseNetworkNode();
 }
 
 void TPlcDriveCommands::showPanel(const QString &text)

@@ -1,8 +1,7 @@
 // The PLC editor's drive sequences against the drive simulator, seen in its request log:
 // program read and write with the I/O programming, run control, the lamp, the status words
 // and the live values, and a program read from the drive saved as a backup and opened again.
-#include "CommErr.h"
-#include "CommFixture.h"
+#include "PlcSimFixture.h"
 
 #include "FILEPLC.h"
 #include "PlcDrive.h"
@@ -18,24 +17,8 @@ namespace R = Plc::Registers;
 
 namespace {
 
-class PlcDrive : public CommTest {
+class PlcDrive : public PlcSimTest {
 protected:
-    void SetUp() override
-    {
-        CommTest::SetUp();
-        PlcRegisterBase = 0;
-        VarPlc = {};
-        StartDrive(Transport::Tcp, {}, 10);
-        SerialSetup = setup.get();
-        GoOnline();
-    }
-    void TearDown() override
-    {
-        SerialSetup = nullptr;
-        VarPlc = {};
-        CommTest::TearDown();
-    }
-
     // Function and first register of each logged request.
     QList<std::pair<int, int>> Sent() const
     {

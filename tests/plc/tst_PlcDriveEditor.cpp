@@ -1,7 +1,7 @@
 // The editor's drive commands and status display on the real window against the drive
 // simulator: the lamp and the live states of a running PLC, the lamp as stop button, a read
 // from the ribbon, the backup's save question, and a picture of the editor online.
-#include "CommFixture.h"
+#include "PlcSimFixture.h"
 
 #include "PLCForm.h"
 #include "PlcDrive.h"
@@ -22,27 +22,19 @@ namespace R = Plc::Registers;
 
 namespace {
 
-class PlcDriveEditor : public CommTest {
+class PlcDriveEditor : public PlcSimTest {
 protected:
     void SetUp() override
     {
-        QStandardPaths::setTestModeEnabled(true);
-        CommTest::SetUp();
-        PlcRegisterBase = 0;
-        VarPlc = {};
-        StartDrive(Transport::Tcp, {}, 10);
-        SerialSetup = setup.get();
-        GoOnline();
+        PlcSimTest::SetUp();
         editor = std::make_unique<TPLCForm1>();
         editor->resize(1100, 700);
     }
     void TearDown() override
     {
         editor.reset();
-        SerialSetup = nullptr;
         PlcFormActive = false;
-        VarPlc = {};
-        CommTest::TearDown();
+        PlcSimTest::TearDown();
     }
     void show()
     {
