@@ -1,6 +1,9 @@
 #pragma once
 // The program's link opened to the drive simulator for a benchmark, and the time the wire
 // itself needs for the logged requests.
+#include "CommWindows.h"
+#include "DeskServices.h"
+#include "DriveLink.h"
 #include "DriveSim.h"
 #include "DriveSize.h"
 #include "Messages.h"
@@ -14,6 +17,8 @@
 #include <QStringList>
 #include <QTabWidget>
 #include <QTemporaryDir>
+
+#include <memory>
 #include <benchmark/benchmark.h>
 
 #include <string>
@@ -40,7 +45,11 @@ struct BenchDrive {
     ScopedSettingsStoreRoot root{store.path()};
     ScopedMessageAnswerer answers;
     DriveSim sim;
-    TSerialSetup setup;
+    // The program's link, with the windows it shows during a transfer.
+    TDriveLink link;
+    TDeskServices services;
+    std::unique_ptr<TDeskInstallation> installed;
+    TSerialSetup setup{link};
 
     // Empty when the link is open, else what went wrong.
     std::string start(DriveSimOptions::Transport transport, int baud, bool wireTime)
@@ -53,6 +62,8 @@ struct BenchDrive {
             return sim.errorText().toStdString();
         InitializeDriveModel();
         DriveAddress = 1;
+        RegisterCommWindows(services.link);
+        installed = std::make_unique<TDeskInstallation>(services);
         if (transport == DriveSimOptions::Transport::RtuSerial) {
             setup.CommunicationPage->setCurrentWidget(setup.ctsModb);
             setup.ComPort->setCurrentText(sim.serialPort());

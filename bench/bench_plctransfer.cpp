@@ -43,8 +43,7 @@ void BM_PlcProgramReadAndWrite(benchmark::State &state)
         return;
     }
     DriveSim &sim = drive.sim;
-    TSerialSetup &setup = drive.setup;
-    TPlcLinkRequests link(&setup);
+    TPlcLinkRequests link(&drive.link);
     const Plc::PlcDriveImage image = Plc::EncodeDriveImage(Plc::EmptyLadder(), 0).image;
     bool aborted = false;
     const Plc::TransferWatch watch{&aborted, {}, {}};

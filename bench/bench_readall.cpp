@@ -7,6 +7,7 @@
 #include "DriveSim.h"
 #include "DriveSize.h"
 #include "GaugeTr.h"
+#include "DeskServices.h"
 #include "Messages.h"
 #include "Serial.h"
 #include "Transmit.h"

@@ -1,10 +1,6 @@
-#include "LoadScr.h"
-#include "PlcEditorInstall.h"
-#include "Status.h"
+#include "Desk.h"
 
 int main(int argc, char **argv)
 {
-    InstallPlcEditor();
-    InstallStatusScreen();
     return RunK730Desk(argc, argv);
 }

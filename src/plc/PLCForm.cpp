@@ -2,6 +2,7 @@
 
 #include "CellData.h"
 #include "CellInfoPanel.h"
+#include "DriveLink.h"
 #include "Menu2.h"
 #include "Messages.h"
 #include "PLCEDIT.h"
@@ -583,8 +584,8 @@ void TPLCForm1::OLNClick()
     if (!admission)
         return;
     if (DriveOnline) {
-        if (SerialSetup)
-            SerialSetup->Close_Communications();
+        if (DriveLink())
+            DriveLink()->CloseLink();
         if (MainForm && MainForm->NetworkBar)
             MainForm->NetworkBar->setVisible(false);
     } else if (MainForm) {

@@ -1,5 +1,7 @@
 #include "PlcDriveCommands.h"
 
+#include "DriveLink.h"
+#include "LinkHold.h"
 #include "Menu2.h"
 #include "Messages.h"
 #include "PLCEDIT2.h"
@@ -8,7 +10,6 @@
 #include "PlcGridView.h"
 #include "PlcServices.h"
 #include "SaveFileDialog.h"
-#include "Serial.h"
 #include "VarDrive.h"
 
 #include <QAction>
@@ -102,15 +103,14 @@ bool TPlcDriveCommands::eventFilter(QObject *watched, QEvent *event)
 
 bool TPlcDriveCommands::goOnline(const QString &offlineText)
 {
-    if (!DriveOnline && SerialSetup)
-        SerialSetup->OpenWithStoredSettings();
+    if (!DriveOnline && DriveLink())
+        DriveLink()->OpenWithStoredSettings();
     if (!DriveOnline) {
         ShowMessageDialog(offlineText, MessageKind::Information, MessageButton::Ok);
         return false;
     }
-    if (!SerialSetup || !SerialSetup->IsMultiDrop())
-        return true;
-    return MainForm && MainForm->ChooseNetworkNode();
+    // On a multi-drop line the main window offers the scan and lets the user pick the node.
+    return !MainForm || MainForm->ChooseNetworkNode();
 }
 
 void TPlcDriveCommands::showPanel(const QString &text)
@@ -162,6 +162,7 @@ void TPlcDriveCommands::ReadPLCClick()
     const TAsyncClickGuard::Admission admission = m_form.guard().BeginAsyncClick(acmReadPlcClick);
     if (!admission)
         return;
+    const TLinkHold hold;
     showPanel(QStringLiteral("Please wait reading logic from PLC..."));
     readIntoEditor();
     hidePanel();
@@ -175,6 +176,7 @@ void TPlcDriveCommands::WritePLCClick()
     const TAsyncClickGuard::Admission admission = m_form.guard().BeginAsyncClick(acmWritePlcClick);
     if (!admission)
         return;
+    const TLinkHold hold;
     showPanel(QStringLiteral("Please wait writing logic to PLC..."));
     TVarPlc &model = m_form.grid().model();
     WritePlcProgram(m_link, model.PlcLadder, model.PlcCompareScale, watch());
@@ -188,7 +190,10 @@ void TPlcDriveCommands::BackupDrivePlc()
     if (!m_form.files().QuerySaveModified())
         return;
     showPanel(QStringLiteral("Please wait reading logic from PLC..."));
-    const bool read = readIntoEditor();
+    const bool read = [this] {
+        const TLinkHold hold;
+        return readIntoEditor();
+    }();
     hidePanel();
     if (!read)
         return;
@@ -217,24 +222,30 @@ void TPlcDriveCommands::StartPLCClick()
 {
     if (!goOnline(OfflineText(RunCommand::Start)))
         return;
-    if (const auto admission = m_form.guard().BeginAsyncClick(acmStartPlcClick))
+    if (const auto admission = m_form.guard().BeginAsyncClick(acmStartPlcClick)) {
+        const TLinkHold hold;
         StartPlc(m_link);
+    }
 }
 
 void TPlcDriveCommands::StopPLCClick()
 {
     if (!goOnline(OfflineText(RunCommand::Stop)))
         return;
-    if (const auto admission = m_form.guard().BeginAsyncClick(acmStopPlcClick))
+    if (const auto admission = m_form.guard().BeginAsyncClick(acmStopPlcClick)) {
+        const TLinkHold hold;
         StopPlc(m_link);
+    }
 }
 
 void TPlcDriveCommands::ClearPLCClick()
 {
     if (!goOnline(OfflineText(RunCommand::Clear)))
         return;
-    if (const auto admission = m_form.guard().BeginAsyncClick(acmClearPlcClick))
+    if (const auto admission = m_form.guard().BeginAsyncClick(acmClearPlcClick)) {
+        const TLinkHold hold;
         ClearPlc(m_link, m_lamp.colour == ColourLime);
+    }
 }
 
 void TPlcDriveCommands::PLCSTATUSClick()
@@ -295,6 +306,7 @@ void TPlcDriveCommands::statusPass()
     // The editor's own output dialog is served too: its live fields come from this pass.
     if (!PlcFormActive && !PlcOutputDialogOpen)
         return;
+    const TLinkHold hold;
 
     const uint16_t state = ReadPlcState(m_link);
     const bool ioStatus = m_form.Live_IO_Status->isChecked();

@@ -1,6 +1,6 @@
 #include "PlcLinkRequests.h"
 
-#include "Serial.h"
+#include "DriveLink.h"
 #include "Transmit.h"
 #include "VarDrive.h"
 
@@ -22,37 +22,37 @@ uint8_t Address()
 
 } // namespace
 
-TPlcLinkRequests::TPlcLinkRequests(TSerialSetup *link) : m_link(link) {}
+TPlcLinkRequests::TPlcLinkRequests(TDriveLink *link) : m_link(link) {}
 
-TSerialSetup &TPlcLinkRequests::link() const
+TDriveLink *TPlcLinkRequests::link() const
 {
-    return m_link ? *m_link : *SerialSetup;
+    return m_link ? m_link : DriveLink();
 }
 
 bool TPlcLinkRequests::readRegister(uint16_t reg, uint16_t &value, Plc::OnError onError)
 {
-    return link().ReadHoldingRegister(Address(), reg, value, OptionsOf(onError), nullptr);
+    return link() && link()->ReadHoldingRegister(Address(), reg, value, OptionsOf(onError), nullptr);
 }
 
 bool TPlcLinkRequests::readRegisters(uint16_t first, std::span<uint16_t> values, Plc::OnError onError)
 {
-    return link().ReadHoldingRegisters(Address(), first, values, OptionsOf(onError), nullptr);
+    return link() && link()->ReadHoldingRegisters(Address(), first, values, OptionsOf(onError), nullptr);
 }
 
 bool TPlcLinkRequests::writeRegister(uint16_t reg, uint16_t value, Plc::OnError onError)
 {
-    return link().WriteSingleRegister(Address(), reg, value, OptionsOf(onError), nullptr);
+    return link() && link()->WriteSingleRegister(Address(), reg, value, OptionsOf(onError), nullptr);
 }
 
 bool TPlcLinkRequests::receiveBlock(uint16_t first, std::span<uint16_t> values, const volatile bool *cancel)
 {
     // The image addresses are on the wire already; the link adds the PLC base to its offset.
-    return link().ReceivePlcBlock(Address(), uint16_t(first - PlcRegisterBase), values, cancel);
+    return link() && link()->ReceivePlcBlock(Address(), uint16_t(first - PlcRegisterBase), values, cancel);
 }
 
 bool TPlcLinkRequests::writeBlock(uint16_t first, std::span<const uint16_t> values, const volatile bool *cancel)
 {
-    return link().WritePlcBlock(Address(), uint16_t(first - PlcRegisterBase), values, cancel);
+    return link() && link()->WritePlcBlock(Address(), uint16_t(first - PlcRegisterBase), values, cancel);
 }
 
 bool TPlcLinkRequests::readMotorRunning(bool &running)
@@ -62,26 +62,26 @@ bool TPlcLinkRequests::readMotorRunning(bool &running)
 
 bool TPlcLinkRequests::readTimer(int n, uint16_t &value1, uint16_t &value2, uint16_t &mode)
 {
-    return link().PLC_TIMER_REGISTER(Address(), n, value1, value2, mode);
+    return link() && link()->PLC_TIMER_REGISTER(Address(), n, value1, value2, mode);
 }
 
 bool TPlcLinkRequests::readCounter(int n, uint16_t &value)
 {
-    return link().PLC_COUNTER_REGISTER(Address(), n, value);
+    return link() && link()->PLC_COUNTER_REGISTER(Address(), n, value);
 }
 
 bool TPlcLinkRequests::readCompare(int n, uint16_t &value)
 {
     uint16_t kind = 0, unused = 0;
-    return link().PLC_COMPARE_A_REGISTER(Address(), n, value, kind, unused);
+    return link() && link()->PLC_COMPARE_A_REGISTER(Address(), n, value, kind, unused);
 }
 
 bool TPlcLinkRequests::readAddSubtract(int n, uint16_t &value)
 {
-    return link().PLC_ADD_SUBTRACT_REGISTER(Address(), n, value);
+    return link() && link()->PLC_ADD_SUBTRACT_REGISTER(Address(), n, value);
 }
 
 bool TPlcLinkRequests::readMultiplyDivide(int n, uint16_t &value)
 {
-    return link().PLC_MULT_DIVIDE_REGISTER(Address(), n, value);
+    return link() && link()->PLC_MULT_DIVIDE_REGISTER(Address(), n, value);
 }

@@ -3,12 +3,12 @@
 
 #include "PlcDrive.h"
 
-class TSerialSetup;
+class TDriveLink;
 
 class TPlcLinkRequests : public Plc::TPlcRequests {
 public:
     // The program's link when none is given.
-    explicit TPlcLinkRequests(TSerialSetup *link = nullptr);
+    explicit TPlcLinkRequests(TDriveLink *link = nullptr);
 
     bool readRegister(uint16_t reg, uint16_t &value, Plc::OnError onError) override;
     bool readRegisters(uint16_t first, std::span<uint16_t> values, Plc::OnError onError) override;
@@ -23,6 +23,7 @@ public:
     bool readMultiplyDivide(int n, uint16_t &value) override;
 
 private:
-    TSerialSetup &link() const;
-    TSerialSetup *m_link;
+    // Null when the program has no link: every request fails.
+    TDriveLink *link() const;
+    TDriveLink *m_link;
 };

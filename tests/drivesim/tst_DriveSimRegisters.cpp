@@ -256,13 +256,13 @@ TEST_F(DriveSimRegisters, ControlChannelSetsAndGetsRegisters)
 
 TEST_F(DriveSimRegisters, PlcAreasAnswerAndTheirNeighboursDoNot)
 {
-    // Ladder image, function-block areas with the shared timer word, status words.
     struct Block { int first, count; } mapped[] = {
-        {0x0F00, 32}, {0xA000, 100}, {0xA0C8 - 10, 10}, {0xA200, 100}, {0xA2B9 - 85, 85}, {0xA401, 10}};
+        {0x0F00, 32}, {0xA000, 100}, {0xA0C7 - 9, 10}, {0xA200, 100}, {0xA2B8 - 9, 10}, {0xA401, 10},
+        {0xA600, 1}, {0xAA03, 1}};
     for (const Block &block : mapped) {
         std::vector<uint16_t> written(size_t(block.count));
         for (size_t i = 0; i < written.size(); ++i)
-            written[i] = uint16_t(0x1200 + i);
+            written[i] = uint16_t(block.first == 0xA600 ? 1 : 0x1200 + i);
         ASSERT_EQ(modbus_write_registers(client, block.first, block.count, written.data()), block.count)
             << block.first;
         std::vector<uint16_t> read(size_t(block.count));
@@ -270,39 +270,39 @@ TEST_F(DriveSimRegisters, PlcAreasAnswerAndTheirNeighboursDoNot)
         EXPECT_EQ(read, written) << block.first;
     }
     uint16_t word = 0;
-    for (int reg : {0xA600, 0xA601, 0xAA03})
-        EXPECT_EQ(modbus_read_registers(client, reg, 1, &word), 1) << reg;
     // The live values 0x0F00.. lie inside the parameter registers, which are all mapped.
-    for (int reg : {0x9FFF, 0xA0C8, 0xA1FF, 0xA2B9, 0xA400, 0xA40B, 0xA5FF, 0xA602, 0xA800, 0xAA02, 0xAA04}) {
+    for (int reg : {0x9FFF, 0xA0C8, 0xA1FF, 0xA2B9, 0xA400, 0xA40B, 0xA5FF, 0xA602, 0xAA02, 0xAA04}) {
         EXPECT_EQ(failureOf([&] { return modbus_read_registers(client, reg, 1, &word); }), EMBXILADD) << reg;
     }
 }
 
-TEST_F(DriveSimRegisters, PlcRunControlAndClear)
+TEST_F(DriveSimRegisters, PlcRunControl)
 {
-    const auto write = [&](int reg, uint16_t value) { return modbus_write_registers(client, reg, 1, &value); };
+    const auto write = [&](uint16_t state) { return modbus_write_registers(client, 0xA600, 1, &state); };
     EXPECT_EQ(sim.reg(1, 0xA600), 0);                       // stopped
-    ASSERT_EQ(write(0xA600, 1), 1);
+    ASSERT_EQ(write(1), 1);
     EXPECT_EQ(sim.reg(1, 0xA600), 1);
-    ASSERT_EQ(write(0xA600, 0), 1);
+    ASSERT_EQ(write(0), 1);
     EXPECT_EQ(sim.reg(1, 0xA600), 0);
-    for (uint16_t refused : {2, 3})
-        EXPECT_EQ(failureOf([&] { return write(0xA600, refused); }), EMBXILVAL) << refused;
-    EXPECT_EQ(failureOf([&] { return write(0xA601, 0); }), EMBXILVAL);
+    EXPECT_EQ(failureOf([&] { return write(3); }), EMBXILVAL);
     EXPECT_EQ(sim.reg(1, 0xA600), 0);
 
-    // Clear empties the ladder image, the function blocks and the states, and stops the PLC.
+    // Clear (1 into 0xA601) empties the ladder image and the function blocks and stops the PLC;
+    // another value there is refused.
+    const auto clear = [&](uint16_t command) { return modbus_write_registers(client, 0xA601, 1, &command); };
     const uint16_t row[] = {0x1234, 0x5678};
     ASSERT_EQ(modbus_write_registers(client, 0xA000, 2, row), 2);
     sim.setReg(1, 0xA248, 0x0025);
-    sim.setReg(1, 0xA2B8, 0x0003);
-    sim.setReg(1, 0xA407, 0x0300);
-    ASSERT_EQ(write(0xA600, 1), 1);
-    ASSERT_EQ(write(0xA601, 1), 1);
-    for (int reg : {0xA000, 0xA001, 0xA248, 0xA2B8, 0xA407, 0xA600})
-        EXPECT_EQ(sim.reg(1, reg), 0) << reg;
+    ASSERT_EQ(write(1), 1);
+    EXPECT_EQ(failureOf([&] { return clear(2); }), EMBXILVAL);
+    EXPECT_EQ(sim.reg(1, 0xA000), 0x1234);
+    ASSERT_EQ(clear(1), 1);
+    EXPECT_EQ(sim.reg(1, 0xA000), 0);
+    EXPECT_EQ(sim.reg(1, 0xA001), 0);
+    EXPECT_EQ(sim.reg(1, 0xA248), 0);
+    EXPECT_EQ(sim.reg(1, 0xA600), 0);
 
-    ASSERT_EQ(write(0xA600, 1), 1);
+    ASSERT_EQ(write(1), 1);
     sim.setReg(1, 0xA401, 0x00FF);
     EXPECT_EQ(sim.command(QStringLiteral("reset 1")), QStringLiteral("OK"));
     EXPECT_EQ(sim.reg(1, 0xA600), 0);

@@ -2,7 +2,6 @@
 // Tests of the PLC editor's drive work: the drive simulator on Modbus TCP, the program's
 // link opened to it, a fresh program model.
 
-#include "CommErr.h"
 #include "CommFixture.h"
 #include "VarPlc.h"
 
@@ -17,12 +16,10 @@ protected:
         PlcRegisterBase = 0;
         Plc::VarPlc = {};
         StartDrive(Transport::Tcp, {}, 10);
-        SerialSetup = setup.get();
         GoOnline();
     }
     void TearDown() override
     {
-        SerialSetup = nullptr;
         Plc::VarPlc = {};
         CommTest::TearDown();
     }

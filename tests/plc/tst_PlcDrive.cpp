@@ -38,7 +38,7 @@ protected:
         return writes;
     }
 
-    TPlcLinkRequests link{nullptr};
+    TPlcLinkRequests requests;
     bool aborted = false;
     TransferWatch watch{&aborted, {}, {}};
 };
@@ -78,7 +78,7 @@ TEST_F(PlcDrive, ReadSendsTheProbeAndTheImageInTheDrivesOrder)
     watch.progress = [&](int position) { bar.append(position); };
 
     PlcLadderCells ladder = EmptyLadder();
-    const ProgramRead read = ReadPlcProgram(link, ladder, watch);
+    const ProgramRead read = ReadPlcProgram(requests, ladder, watch);
     ASSERT_TRUE(read.read);
     EXPECT_TRUE(answers.texts().isEmpty()) << answers.texts().join('|').toStdString();
 
@@ -99,10 +99,10 @@ TEST_F(PlcDrive, ATimeOutInTheLadderLeavesTheProgramAndSendsNothingAfterIt)
 {
     // Block 9 of the ladder does not answer; the link asks, the user aborts.
     Command(QStringLiteral("fault silent-register 0xA05A"));
-    WhenModal<TErrForm>([](TErrForm *form) { form->AbortB->click(); });
     PlcLadderCells ladder = WriteTestProgram();
     const PlcLadderCells before = ladder;
-    EXPECT_FALSE(ReadPlcProgram(link, ladder, watch).read);
+    EXPECT_FALSE(ReadPlcProgram(requests, ladder, watch).read);
+    EXPECT_EQ(errorQuestions.size(), 1);
     EXPECT_EQ(ladder, before);
     const QList<std::pair<int, int>> sent = Sent();
     ASSERT_FALSE(sent.isEmpty());
@@ -115,7 +115,7 @@ TEST_F(PlcDrive, AbortBeforeTheTransferSendsOnlyTheProbe)
 {
     aborted = true;
     PlcLadderCells ladder = EmptyLadder();
-    EXPECT_FALSE(ReadPlcProgram(link, ladder, watch).read);
+    EXPECT_FALSE(ReadPlcProgram(requests, ladder, watch).read);
     EXPECT_EQ(Sent(), (QList<std::pair<int, int>>{{3, R::ReadProbe}}));
 }
 
@@ -130,7 +130,7 @@ TEST_F(PlcDrive, WriteStopsThePlcWritesTheImageProgramsTheUsedTerminalsAndStarts
 
     uint16_t scale = 0;
     const PlcLadderCells program = WriteTestProgram();
-    EXPECT_EQ(WritePlcProgram(link, program, scale, watch), WriteOutcome::Started);
+    EXPECT_EQ(WritePlcProgram(requests, program, scale, watch), WriteOutcome::Started);
     EXPECT_EQ(scale, 1500);
     EXPECT_TRUE(answers.texts().isEmpty()) << answers.texts().join('|').toStdString();
     EXPECT_EQ(panel, QStringList{QStringLiteral("Please wait programming I/O...")});
@@ -152,7 +152,7 @@ TEST_F(PlcDrive, WriteStopsThePlcWritesTheImageProgramsTheUsedTerminalsAndStarts
     EXPECT_EQ(sim.reg(1, R::LadderImage), 0x9110);   // I2 NC at rung 1, I1 at rung 2
     PlcLadderCells back = EmptyLadder();
     sim.clearRequestLog();
-    ASSERT_TRUE(ReadPlcProgram(link, back, watch).read);
+    ASSERT_TRUE(ReadPlcProgram(requests, back, watch).read);
     for (int r = 0; r < 3; ++r)
         EXPECT_EQ(back[size_t(r)][7].code(), program[size_t(r)][7].code()) << r;
 }
@@ -161,7 +161,7 @@ TEST_F(PlcDrive, WriteWithTheMotorRunningWritesTheImageOnly)
 {
     sim.setReg(1, 9504, 0x0005);   // ready and running
     uint16_t scale = 0;
-    EXPECT_EQ(WritePlcProgram(link, WriteTestProgram(), scale, watch), WriteOutcome::MotorRunning);
+    EXPECT_EQ(WritePlcProgram(requests, WriteTestProgram(), scale, watch), WriteOutcome::MotorRunning);
     EXPECT_EQ(answers.texts(), QStringList{QStringLiteral("Stop motor first to program the I/O functions!")});
     EXPECT_TRUE(SingleWrites().isEmpty());
     EXPECT_NE(sim.reg(1, 0x0301), 24);
@@ -186,7 +186,7 @@ TEST_F(PlcDrive, AWriteTheDriveRefusesStopsTheSequenceWithAMessage)
         sim.clearRequestLog();
         answers.clear();
         uint16_t scale = 0;
-        EXPECT_EQ(WritePlcProgram(link, WriteTestProgram(), scale, watch), c.outcome);
+        EXPECT_EQ(WritePlcProgram(requests, WriteTestProgram(), scale, watch), c.outcome);
         EXPECT_EQ(answers.texts().size(), 1);
         EXPECT_TRUE(SingleWrites().isEmpty());
         EXPECT_NE(sim.reg(1, 0x0301), 24);
@@ -224,7 +224,7 @@ TEST_F(PlcDrive, StartAndStopByRunMode)
         sim.clearRequestLog();
         answers.clear();
         answers.answerWith([&c](const MessageRequest &) { return c.answer; });
-        c.start ? StartPlc(link) : StopPlc(link);
+        c.start ? StartPlc(requests) : StopPlc(requests);
         EXPECT_EQ(SingleWrites(), c.writes);
         EXPECT_EQ(answers.texts(), c.texts);
     }
@@ -234,13 +234,13 @@ TEST_F(PlcDrive, FailedStartAndStopAreTold)
 {
     Command(QStringLiteral("unmap 1 0xA600"));
     sim.setReg(1, R::RunMode, 3);
-    EXPECT_FALSE(StartPlc(link));
-    EXPECT_FALSE(StopPlc(link));
+    EXPECT_FALSE(StartPlc(requests));
+    EXPECT_FALSE(StopPlc(requests));
     EXPECT_EQ(answers.texts(),
               (QStringList{QStringLiteral("The PLC could not be started."), QStringLiteral("The PLC could not be stopped.")}));
     answers.clear();
     Command(QStringLiteral("unmap 1 2"));
-    EXPECT_FALSE(StartPlc(link));
+    EXPECT_FALSE(StartPlc(requests));
     EXPECT_EQ(answers.texts().size(), 1);
 }
 
@@ -251,44 +251,44 @@ TEST_F(PlcDrive, ClearAsksUnlessThePlcRuns)
     sim.setReg(1, R::LadderImage, 0x1100);
 
     // The lamp shows RUN: nothing is sent.
-    EXPECT_FALSE(ClearPlc(link, true));
+    EXPECT_FALSE(ClearPlc(requests, true));
     EXPECT_EQ(answers.texts(), QStringList{stopFirst});
     EXPECT_TRUE(Sent().isEmpty());
 
     // The lamp shows another drive of the line; this one runs.
     answers.clear();
     sim.setReg(1, R::RunControl, 1);
-    EXPECT_FALSE(ClearPlc(link, false));
+    EXPECT_FALSE(ClearPlc(requests, false));
     EXPECT_EQ(answers.texts(), QStringList{stopFirst});
     EXPECT_EQ(Sent(), (QList<std::pair<int, int>>{{3, R::RunControl}}));
 
     answers.clear();
     sim.setReg(1, R::RunControl, 0);
     answers.answer(MessageButton::No);
-    EXPECT_FALSE(ClearPlc(link, false));
+    EXPECT_FALSE(ClearPlc(requests, false));
     EXPECT_EQ(answers.texts(), QStringList{question});
     EXPECT_EQ(sim.reg(1, R::LadderImage), 0x1100);
 
     answers.clear();
     sim.clearRequestLog();
     answers.answer(MessageButton::Yes);
-    EXPECT_TRUE(ClearPlc(link, false));
+    EXPECT_TRUE(ClearPlc(requests, false));
     EXPECT_EQ(SingleWrites(), (QList<std::pair<int, int>>{{R::Clear, 1}}));
     EXPECT_EQ(sim.reg(1, R::LadderImage), 0);
 }
 
 TEST_F(PlcDrive, LampAndStatusWords)
 {
-    EXPECT_EQ(PlcLamp(ReadPlcState(link)).text, QStringLiteral("STOP"));
+    EXPECT_EQ(PlcLamp(ReadPlcState(requests)).text, QStringLiteral("STOP"));
     sim.setReg(1, R::RunControl, 1);
-    EXPECT_EQ(PlcLamp(ReadPlcState(link)).colour, ColourLime);
+    EXPECT_EQ(PlcLamp(ReadPlcState(requests)).colour, ColourLime);
 
     // Inputs I1..I7, M8 and M9..M15, C5..C8, F1..F4, Q2, AS1, MD4.
     const uint16_t words[] = {0x7F00, 0x0000, 0xF000, 0x807F, 0x0F00, 0x0000, 0x0200, 0x0100, 0x0800, 0};
     for (int i = 0; i < 10; ++i)
         sim.setReg(1, R::StatusWords + i, words[i]);
     sim.clearRequestLog();
-    const auto read = ReadStatusWords(link);
+    const auto read = ReadStatusWords(requests);
     ASSERT_TRUE(read);
     EXPECT_EQ(Sent(), (QList<std::pair<int, int>>{{3, R::StatusWords}}));
     LiveStates live, coil;
@@ -309,7 +309,7 @@ TEST_F(PlcDrive, LampAndStatusWords)
     EXPECT_TRUE(coil.value(LiveKind::AS, 1) && coil.value(LiveKind::MD, 4));
 
     Command(QStringLiteral("fault silent-register 0xA600"));
-    EXPECT_EQ(PlcLamp(ReadPlcState(link)), PlcLamp(PlcStateUnknown));
+    EXPECT_EQ(PlcLamp(ReadPlcState(requests)), PlcLamp(PlcStateUnknown));
     EXPECT_EQ(PlcLamp(PlcStateUnknown).text, QStringLiteral("OFF"));
     EXPECT_TRUE(answers.texts().isEmpty());
 }
@@ -322,12 +322,12 @@ TEST_F(PlcDrive, LiveValuesOfTheBlockUnderTheCursor)
     sim.setReg(1, 0x0F04, 123);
     sim.setReg(1, 0x0F05, 77);
     sim.setReg(1, 0xA200 + 10, 0x1700);   // mode 7, value 1 in tenths, value 2 without base
-    auto box = ReadLiveValueBox(link, 7, timer, VarPlc);
+    auto box = ReadLiveValueBox(requests, 7, timer, VarPlc);
     ASSERT_TRUE(box);
     EXPECT_EQ(*box, (LiveValueBox{"Timer Value 1:", "12.3 sec", "Timer Value 2:", "0.0 sec"}));
     EXPECT_EQ(VarPlc.PlcTimerValue1[3], 123);
     sim.setReg(1, 0xA200 + 10, 0x2600);
-    box = ReadLiveValueBox(link, 7, timer, VarPlc);
+    box = ReadLiveValueBox(requests, 7, timer, VarPlc);
     ASSERT_TRUE(box);
     EXPECT_EQ(*box, (LiveValueBox{"Timer Value:", "123 sec", {}, {}}));
 
@@ -335,7 +335,7 @@ TEST_F(PlcDrive, LiveValuesOfTheBlockUnderTheCursor)
     counter[0] = Output::Counter;
     counter[1] = 2;
     sim.setReg(1, 0x0F11, 4321);
-    box = ReadLiveValueBox(link, 7, counter, VarPlc);
+    box = ReadLiveValueBox(requests, 7, counter, VarPlc);
     ASSERT_TRUE(box);
     EXPECT_EQ(box->caption1, QStringLiteral("Counter Value:"));
     EXPECT_EQ(QString(box->value1).remove(QRegularExpression("[^0-9]")), QStringLiteral("4321"));
@@ -349,21 +349,21 @@ TEST_F(PlcDrive, LiveValuesOfTheBlockUnderTheCursor)
     ASSERT_TRUE(StoreCompare(compare, compareCell));
     sim.setReg(1, 0xA248, 0x0034);
     sim.setReg(1, 0x252D, 500);
-    box = ReadLiveValueBox(link, 7, compareCell, VarPlc);
+    box = ReadLiveValueBox(requests, 7, compareCell, VarPlc);
     ASSERT_TRUE(box);
     EXPECT_EQ(*box, (LiveValueBox{"Internal Value:", "5.00", "Actual Value:", "5.00 V / 12.00 mA"}));
 
     // The dialog's fields: timer page and compare page.
-    const DialogLiveValues timerPage = ReadDialogLiveValues(link, int(OutputKind::Timer), 3, timer, VarPlc);
+    const DialogLiveValues timerPage = ReadDialogLiveValues(requests, int(OutputKind::Timer), 3, timer, VarPlc);
     EXPECT_EQ(timerPage.timerOn, QStringLiteral("123 sec"));
-    const DialogLiveValues comparePage = ReadDialogLiveValues(link, int(OutputKind::Compare), 1, compareCell, VarPlc);
+    const DialogLiveValues comparePage = ReadDialogLiveValues(requests, int(OutputKind::Compare), 1, compareCell, VarPlc);
     EXPECT_EQ(comparePage.compare, QStringLiteral("5.00"));
 
     // Columns 1..6 empty the box; a failed read keeps the old texts.
-    EXPECT_EQ(ReadLiveValueBox(link, 3, timer, VarPlc), LiveValueBox{});
+    EXPECT_EQ(ReadLiveValueBox(requests, 3, timer, VarPlc), LiveValueBox{});
     Command(QStringLiteral("fault silent-register 0x0F04"));
-    EXPECT_FALSE(ReadLiveValueBox(link, 7, timer, VarPlc));
-    EXPECT_FALSE(ReadDialogLiveValues(link, int(OutputKind::Timer), 3, timer, VarPlc).timerOn);
+    EXPECT_FALSE(ReadLiveValueBox(requests, 7, timer, VarPlc));
+    EXPECT_FALSE(ReadDialogLiveValues(requests, int(OutputKind::Timer), 3, timer, VarPlc).timerOn);
 }
 
 TEST_F(PlcDrive, AProgramReadFromTheDriveIsBackedUpAndOpensAgain)
@@ -376,7 +376,7 @@ TEST_F(PlcDrive, AProgramReadFromTheDriveIsBackedUpAndOpensAgain)
     for (const auto &[reg, value] : seeded)
         sim.setReg(1, reg, value);
     PlcLadderCells ladder = EmptyLadder();
-    const ProgramRead read = ReadPlcProgram(link, ladder, watch);
+    const ProgramRead read = ReadPlcProgram(requests, ladder, watch);
     ASSERT_TRUE(read.read);
     EXPECT_FALSE(read.decoded.notes.isEmpty());
     ASSERT_EQ(answers.texts().size(), 1);   // reported in one message, not dropped silently

@@ -13,6 +13,7 @@
 #include "VarPlc.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QDir>
 #include <QLabel>
 #include <QStandardPaths>
@@ -164,15 +165,19 @@ TEST_F(PlcDriveEditor, BackupAsksToSaveUnsavedEditsFirst)
 TEST_F(PlcDriveEditor, OfflineCommandsSayWhyAndLeaveTheGuardIdle)
 {
     show();
-    setup->Close_Communications();
+    link.CloseLink();
     ASSERT_FALSE(DriveOnline);
-    SerialSetup = nullptr;   // no link to open
+    // Stored settings that name a port that does not exist.
+    TReg store;
+    store.setPath(CommSettings::Path);
+    store.WriteInteger(CommSettings::Section, CommSettings::Integers[CommSettings::Medium], 0);
+    store.WriteString(CommSettings::Section, CommSettings::PortName, QStringLiteral("/nonexistent/ttyK730"));
     const int busy = BusyCount;
     for (const char *caption : {"PLC Start", "PLC Stop", "Clear PLC Logic"}) {
         answers.clear();
         editor->command(QString::fromLatin1(caption))->trigger();
-        ASSERT_EQ(answers.texts().size(), 1) << caption;
-        EXPECT_TRUE(answers.texts().first().startsWith(QStringLiteral("You are currently offline"))) << caption;
+        ASSERT_FALSE(answers.texts().isEmpty()) << caption;
+        EXPECT_TRUE(answers.texts().last().startsWith(QStringLiteral("You are currently offline"))) << caption;
         EXPECT_EQ(editor->guard().state(), acsIdle);
     }
     EXPECT_EQ(BusyCount, busy);

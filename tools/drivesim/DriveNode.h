@@ -2,7 +2,7 @@
 // One simulated K730 drive: its holding registers and the answers of the application
 // layer (functions 3 and 16). Faults belong to the transport side, see Faults.h.
 
-#include "DrivePlc.h"
+#include "DriveRegisters.h"
 #include "Faults.h"
 #include "Frames.h"
 
@@ -11,45 +11,10 @@
 
 namespace drivesim {
 
-constexpr uint16_t ModelRegister = 3328;            // also parameter 13-00
-constexpr uint16_t SoftwareRegister = 3329;         // also parameter 13-01
-constexpr uint16_t ResetRegister = 3336;            // also parameter 13-08
-constexpr uint16_t CommandWordRegister = 9473;
-constexpr uint16_t FrequencyCommandRegister = 9474;
-constexpr uint16_t StatusRegister = 9504;
-constexpr uint16_t FaultCodeRegister = 9505;
-constexpr uint16_t FrequencyReferenceRegister = 9507;
-constexpr uint16_t OutputFrequencyRegister = 9508;
-constexpr uint16_t DcBusVoltageRegister = 9510;
-constexpr uint16_t FirstMonitorRegister = 9504;
-constexpr uint16_t LastMonitorRegister = 9517;
-constexpr int ParameterGroups = 16;
-constexpr int ParametersPerGroup = 256;
-
-// Values written to the reset register that restore the defaults (50 Hz and 60 Hz set).
-constexpr uint16_t ResetTo50Hz = 1150;
-constexpr uint16_t ResetTo60Hz = 1160;
-
 // Modbus exception codes the drive answers with.
 constexpr uint8_t IllegalFunction = 1;
 constexpr uint8_t IllegalDataAddress = 2;
 constexpr uint8_t IllegalDataValue = 3;
-
-// Status word bits.
-constexpr uint16_t StatusRunning = 0x0001;
-constexpr uint16_t StatusReverse = 0x0002;
-constexpr uint16_t StatusReady = 0x0004;
-constexpr uint16_t StatusFault = 0x0008;
-
-// Command word bits and the command sources (00-02 run command, 00-05 frequency command)
-// that put the drive under the serial link.
-constexpr uint16_t CommandRun = 0x0001;
-constexpr uint16_t CommandReverse = 0x0002;
-constexpr uint16_t CommandFaultReset = 0x0008;
-constexpr uint16_t RunSourceRegister = 2;
-constexpr uint16_t FrequencySourceRegister = 5;
-constexpr uint16_t SerialRunSource = 2;
-constexpr uint16_t SerialFrequencySource = 5;
 
 struct DriveNode {
     int address = 1;
@@ -73,9 +38,13 @@ void FillParameterDefaults(DriveNode &node);
 // Command word, frequency command and the status and monitor block of a stopped, ready drive.
 void FillMonitorDefaults(DriveNode &node);
 
+// An empty, stopped PLC.
+void FillPlcDefaults(DriveNode &node);
+
 // Stores one register as a write from the master does, with the drive's reactions
-// (restoring the defaults, following run and frequency commands, clearing the PLC; values
-// the PLC refuses are checked before, see DrivePlc.h).
+// (restoring the defaults, following run and frequency commands, PLC run control and clear;
+// a run control other than stop and run, and a clear other than its command, are refused
+// with exception 3).
 void WriteRegister(DriveNode &node, uint16_t reg, uint16_t value);
 
 // A trip with this fault code (1..65535): the fault bit and the code in the status block, the
