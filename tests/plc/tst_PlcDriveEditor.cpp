@@ -1,6 +1,6 @@
 // The editor's drive commands and status display on the real window against the drive
 // simulator: the lamp and the live states of a running PLC, the lamp as stop button, a read
-// from the ribbon, the backup's save question, and a picture of the editor online.
+// from the ribbon, the backup's save question.
 #include "PlcSimFixture.h"
 
 #include "PLCForm.h"
@@ -23,53 +23,7 @@ namespace R = Plc::Registers;
 
 namespace {
 
-class PlcDriveEditor : public PlcSimTest {
-protected:
-    void SetUp() override
-    {
-        PlcSimTest::SetUp();
-        editor = std::make_unique<TPLCForm1>();
-        editor->resize(1100, 700);
-    }
-    void TearDown() override
-    {
-        editor.reset();
-        PlcFormActive = false;
-        PlcSimTest::TearDown();
-    }
-    void show()
-    {
-        editor->show();
-        QApplication::processEvents();
-        PlcFormActive = true;
-    }
-    void pass()
-    {
-        editor->drive().PLCStatusTimerTimer();
-        QApplication::processEvents();
-    }
-    // I1 into Q1, C1 counting on I2, the cursor on the counter.
-    void program()
-    {
-        PutPlcCell(1, 1, Contact::InputNO, 1);
-        PutPlcCell(1, 7, 0x00, 9);
-        PutPlcCell(2, 1, Contact::InputNO, 2);
-        PutPlcCell(2, 7, Output::Counter, 1);
-        editor->grid().RedrawAll();
-        editor->grid().setCurrent(2, 7);
-        editor->refreshGrid();
-    }
-    void runningPlc()
-    {
-        sim.setReg(1, R::RunControl, 1);
-        sim.setReg(1, R::StatusWords, 0x0100);       // I1
-        sim.setReg(1, R::StatusWords + 2, 0x0100);   // C1
-        sim.setReg(1, R::StatusWords + 6, 0x0100);   // Q1
-        sim.setReg(1, R::CounterValue, 42);
-    }
-
-    std::unique_ptr<TPLCForm1> editor;
-};
+using PlcDriveEditor = PlcSimEditorTest;
 
 TEST_F(PlcDriveEditor, ARunningPlcLightsTheLampTheElementsAndTheValueBox)
 {
@@ -93,10 +47,6 @@ TEST_F(PlcDriveEditor, ARunningPlcLightsTheLampTheElementsAndTheValueBox)
     sim.clearRequestLog();
     pass();
     EXPECT_TRUE(sim.requestLog().isEmpty());
-
-    const QString folder = qEnvironmentVariable("K730_SCREENSHOT_DIR");
-    if (!folder.isEmpty())
-        EXPECT_TRUE(editor->grab().save(QDir(folder).filePath(QStringLiteral("plc-editor-online.png"))));
 }
 
 TEST_F(PlcDriveEditor, TheLampStopsARunningPlcAndTheNextPassShowsIt)
