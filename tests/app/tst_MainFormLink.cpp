@@ -5,6 +5,7 @@
 #include "MainFormFixture.h"
 #include "ModalHelper.h"
 #include "PlcServices.h"
+#include "ScreenServices.h"
 #include "Serial.h"
 #include "StatusPanels.h"
 
@@ -273,6 +274,40 @@ TEST_F(MainFormLinkTest, GoReadsOnlyOnlineAndOnlyFromAValidNodeAddress)
     EXPECT_FALSE(sim.requestLog().isEmpty()); // the parameters were read from node 12
     EXPECT_TRUE(sim.requestLog().first().startsWith("0C 03"));
     EXPECT_EQ(BusyCount, 0);
+}
+
+// The trend recorder's command waits for the screen; it opens it set up for offline use when
+// the link is closed, and "Go!" opens it for the node of the entry.
+TEST_F(MainFormLinkTest, TrendRecorderFromTheRibbonAndFromGo)
+{
+    const std::function<void()> previous = SetScreenStart(TDeskScreen::TrendRecorder, {});
+    TMainForm &main = StartWithDrive({"12:1205:1870"}, true);
+    TMainFormServices services;
+    services.scanNetwork = [] {};
+    main.setServices(services);
+    QAction *command = main.command(QStringLiteral("Trend Recorder"));
+    ASSERT_NE(command, nullptr);
+    EXPECT_FALSE(command->isEnabled());
+
+    QList<bool> shownOffline;
+    QList<int> addresses;
+    SetScreenStart(TDeskScreen::TrendRecorder, [&] {
+        shownOffline << TrendOpenedOffline;
+        addresses << DriveAddress;
+    });
+    main.setServices(services);
+    EXPECT_TRUE(command->isEnabled());
+    command->trigger();
+    EXPECT_EQ(shownOffline, QList<bool>{true});
+
+    GoOnline();
+    DriveAddress = 1;
+    main.Network->addItem(QStringLiteral("012: Trend Recorder"));
+    main.Network->setCurrentIndex(main.Network->count() - 1);
+    main.GoNetworkClick();
+    EXPECT_EQ(shownOffline, (QList<bool>{true, false}));
+    EXPECT_EQ(addresses.last(), 12);
+    SetScreenStart(TDeskScreen::TrendRecorder, previous);
 }
 
 TEST(NetworkEntries, AddressIsTheFirstThreeCharacters)

@@ -8,6 +8,8 @@
 #include "LoadScr.h"
 #include "Messages.h"
 #include "PlcServices.h"
+#include "ScreenServices.h"
+#include "NetwTree.h"
 #include "Ribbon.h"
 #include "RibbonIcons.h"
 #include "SeachIt.h"
@@ -523,6 +525,17 @@ void TMainForm::Visualprogramming1Click()
     TerminalConnections->exec();
 }
 
+void TMainForm::TrendRecorderClick()
+{
+    const std::function<void()> &show = ScreenStart(TDeskScreen::TrendRecorder);
+    if (!show)
+        return;
+    ShowBusyText(QString());
+    TrendOpenedOffline = !DriveOnline;
+    show();
+    UpdateStatusBar();
+}
+
 void TMainForm::btnPLCClick()
 {
     if (const TPlcEditorHooks &editor = PlcEditorHooks(); editor.showModal)
@@ -632,6 +645,13 @@ void TMainForm::GoNetworkClick()
     const QString text = Network->currentText();
     if (text.isEmpty() || Network->currentIndex() < 0)
         return;
+    int node = -1;
+    if (NetworkEntryOfText(text, &node) == TNetworkEntry::TrendRecorder) {
+        if (node >= 1 && node <= NetworkNodeCount)
+            DriveAddress = uint16_t(node);
+        TrendRecorderClick();
+        return;
+    }
     const bool parameters = text.contains(QStringLiteral(": Parameters"), Qt::CaseInsensitive);
     if (!parameters)
         return; // the real-time screens of the other entries open from their own commands

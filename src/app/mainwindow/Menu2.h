@@ -149,6 +149,9 @@ public:
     // "Search": the search prompt, then the overview filtered by the text.
     void SearchClick();
     void Visualprogramming1Click();
+    // "Trend Recorder" and the network bar's ": Trend Recorder": the trend recorder, modally,
+    // set up for offline use when the link is closed.
+    void TrendRecorderClick();
     // "PLC Editor" (and the welcome page's PLC picture): the PLC editor, modally.
     void btnPLCClick();
     void ShowBackstage(bool show);

@@ -4,6 +4,7 @@
 #include "BackstageFiles.h"
 #include "MainCommands.h"
 #include "PlcServices.h"
+#include "ScreenServices.h"
 #include "PrmOverview.h"
 
 #include "LoadScr.h"
@@ -214,8 +215,13 @@ void TMainForm::BuildRibbon()
     // STARTUP AND DIAGNOSTICS
     TRibbonTab *startup = RibbonMenu->addTab(QStringLiteral("STARTUP AND DIAGNOSTICS"), QStringLiteral("S"));
     TRibbonGroup *startupGroup = startup->addGroup(QStringLiteral("Startup"));
-    startupGroup->addLargeButton(addCommand(QStringLiteral("Trend Recorder"), int(I::Trend), {}, {},
-                                            QKeySequence(Qt::ALT | Qt::Key_T)));
+    // A screen's command waits for its library to register the screen.
+    auto screen = [](TDeskScreen which) {
+        return [which](const TMainFormServices &) { return bool(ScreenStart(which)); };
+    };
+    startupGroup->addLargeButton(pending(addCommand(QStringLiteral("Trend Recorder"), int(I::Trend), {},
+                                                    [this] { TrendRecorderClick(); }, QKeySequence(Qt::ALT | Qt::Key_T)),
+                                         screen(TDeskScreen::TrendRecorder)));
     startupGroup->addLargeButton(addCommand(QStringLiteral("Monitor Panel"), int(I::Monitor), {}, {},
                                             QKeySequence(Qt::ALT | Qt::Key_M)));
     startupGroup->addLargeButton(addCommand(QStringLiteral("Diagnostics"), int(I::Diagnostics), {}, {},
