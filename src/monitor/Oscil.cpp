@@ -8,6 +8,7 @@
 #include "LinkView.h"
 #include "Menu2.h"
 #include "Messages.h"
+#include "ModalMinimize.h"
 #include "NetwTree.h"
 #include "OscSig.h"
 #include "PrmEdit.h"
@@ -79,6 +80,8 @@ void SetListColour(QComboBox *box, bool selected)
 TTrender::TTrender(QWidget *parent) : QDialog(parent)
 {
     BuildForm();
+    // Minimising the modal recorder minimises the program.
+    InstallModalMinimize(this);
     REGIST = new TReg(this);
     REGIST->setPath(TrendSettingsPath);
     LoadTrendWindow = new TLoadTrendWindow(this);
@@ -207,13 +210,6 @@ void TTrender::showEvent(QShowEvent *event)
         FormShow();
         FormActivate();
     }
-}
-
-void TTrender::changeEvent(QEvent *event)
-{
-    // The modal-minimise service of the shell goes here once it is on main:
-    // HandleModalMinimize(this, event);
-    QDialog::changeEvent(event);
 }
 
 void TTrender::FormShow()
