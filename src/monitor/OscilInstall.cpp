@@ -6,9 +6,11 @@
 
 void InstallTrendRecorder()
 {
-    SetScreenStart(TDeskScreen::TrendRecorder, [] {
+    TRealTimeScreenHooks hooks = RealTimeScreenHooks();
+    hooks.showTrendRecorder = [] {
         // The heartbeat keeps off the link while the recorder is open.
         TBusyGuard busy;
         TrendRecorderWindow()->exec();
-    });
+    };
+    SetRealTimeScreenHooks(std::move(hooks));
 }

@@ -289,7 +289,7 @@ TEST_F(MainFormLinkTest, GoReadsOnlyOnlineAndOnlyFromAValidNodeAddress)
 // the link is closed, and "Go!" opens it for the node of the entry.
 TEST_F(MainFormLinkTest, TrendRecorderFromTheRibbonAndFromGo)
 {
-    const std::function<void()> previous = SetScreenStart(TDeskScreen::TrendRecorder, {});
+    const TRealTimeScreenHooks previous = SetRealTimeScreenHooks({});
     TMainForm &main = StartWithDrive({"12:1205:1870"}, true);
     TMainFormServices services;
     services.scanNetwork = [] {};
@@ -300,10 +300,12 @@ TEST_F(MainFormLinkTest, TrendRecorderFromTheRibbonAndFromGo)
 
     QList<bool> shownOffline;
     QList<int> addresses;
-    SetScreenStart(TDeskScreen::TrendRecorder, [&] {
+    TRealTimeScreenHooks hooks;
+    hooks.showTrendRecorder = [&] {
         shownOffline << TrendOpenedOffline;
         addresses << DriveAddress;
-    });
+    };
+    SetRealTimeScreenHooks(hooks);
     main.setServices(services);
     EXPECT_TRUE(command->isEnabled());
     command->trigger();
@@ -316,7 +318,7 @@ TEST_F(MainFormLinkTest, TrendRecorderFromTheRibbonAndFromGo)
     main.GoNetworkClick();
     EXPECT_EQ(shownOffline, (QList<bool>{true, false}));
     EXPECT_EQ(addresses.last(), 12);
-    SetScreenStart(TDeskScreen::TrendRecorder, previous);
+    SetRealTimeScreenHooks(previous);
 }
 
 TEST(NetworkEntries, AddressIsTheFirstThreeCharacters)

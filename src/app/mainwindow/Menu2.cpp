@@ -7,9 +7,9 @@
 #include "Default.h"
 #include "LoadScr.h"
 #include "Messages.h"
+#include "NetwTree.h"
 #include "PlcServices.h"
 #include "ScreenServices.h"
-#include "NetwTree.h"
 #include "Ribbon.h"
 #include "RibbonIcons.h"
 #include "SeachIt.h"
@@ -531,12 +531,12 @@ void TMainForm::Visualprogramming1Click()
 
 void TMainForm::TrendRecorderClick()
 {
-    const std::function<void()> &show = ScreenStart(TDeskScreen::TrendRecorder);
-    if (!show)
+    const TRealTimeScreenHooks &screens = RealTimeScreenHooks();
+    if (!screens.showTrendRecorder)
         return;
     ShowBusyText(QString());
     TrendOpenedOffline = !DriveOnline;
-    show();
+    screens.showTrendRecorder();
     UpdateStatusBar();
 }
 
@@ -544,6 +544,16 @@ void TMainForm::btnPLCClick()
 {
     if (const TPlcEditorHooks &editor = PlcEditorHooks(); editor.showModal)
         editor.showModal();
+}
+
+void TMainForm::DiagnosticsClick()
+{
+    const TRealTimeScreenHooks &screens = RealTimeScreenHooks();
+    if (!screens.showStatusScreen)
+        return;
+    ShowBusyText(QString());
+    OpenedOffline = !DriveOnline;
+    screens.showStatusScreen();
 }
 
 void TMainForm::offerNetworkScan()
@@ -649,19 +659,26 @@ void TMainForm::GoNetworkClick()
     const QString text = Network->currentText();
     if (text.isEmpty() || Network->currentIndex() < 0)
         return;
-    int node = -1;
-    if (NetworkEntryOfText(text, &node) == TNetworkEntry::TrendRecorder) {
-        if (node >= 1 && node <= NetworkNodeCount)
-            DriveAddress = uint16_t(node);
+    // The entry's address is taken only when it is a node address.
+    const int address = NetworkEntryAddress(text);
+    const TNetworkEntry entry = NetworkEntryOfText(text);
+    if (entry == TNetworkEntry::Diagnostics) {
+        if (address < 0)
+            return;
+        DriveAddress = uint16_t(address);
+        DiagnosticsClick(); // the screen checks the link itself
+        return;
+    }
+    if (entry == TNetworkEntry::TrendRecorder) {
+        if (address >= 0)
+            DriveAddress = uint16_t(address);
         TrendRecorderClick();
         return;
     }
-    const bool parameters = text.contains(QStringLiteral(": Parameters"), Qt::CaseInsensitive);
-    if (!parameters)
-        return; // the real-time screens of the other entries open from their own commands
-    // The entry's address is taken only when it is a node address, the read runs only
-    // online and under the busy guard, so that the heartbeat keeps off the link meanwhile.
-    const int address = NetworkEntryAddress(text);
+    if (entry != TNetworkEntry::Parameters)
+        return; // the other real-time screens open from their own commands
+    // The read runs only online and under the busy guard, so that the heartbeat keeps off
+    // the link meanwhile.
     if (address < 0)
         return;
     TBusyGuard busy;

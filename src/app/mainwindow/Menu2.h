@@ -171,6 +171,9 @@ public:
     void TrendRecorderClick();
     // "PLC Editor" (and the welcome page's PLC picture): the PLC editor, modally.
     void btnPLCClick();
+    // "Diagnostics" (and the network bar's ": Diagnostics" entries): the Status and Fault
+    // Diagnoses screen, modally, set up for offline use when the link is closed.
+    void DiagnosticsClick();
     void ShowBackstage(bool show);
     bool isBackstageShown() const;
 

@@ -213,17 +213,27 @@ void TMainForm::BuildRibbon()
     // STARTUP AND DIAGNOSTICS
     TRibbonTab *startup = RibbonMenu->addTab(QStringLiteral("STARTUP AND DIAGNOSTICS"), QStringLiteral("S"));
     TRibbonGroup *startupGroup = startup->addGroup(QStringLiteral("Startup"));
-    // A screen's command waits for its library to register the screen.
-    auto screen = [](TDeskScreen which) {
-        return [which](const TMainFormServices &) { return bool(ScreenStart(which)); };
-    };
+    // The real-time screens' commands wait for their screens, which the monitor library installs.
     startupGroup->addLargeButton(pending(addCommand(QStringLiteral("Trend Recorder"), int(I::Trend), {},
-                                                    [this] { TrendRecorderClick(); }, QKeySequence(Qt::ALT | Qt::Key_T)),
-                                         screen(TDeskScreen::TrendRecorder)));
+                                                    [this] {
+                                                        if (TMainCommands::LinkIdle())
+                                                            TrendRecorderClick();
+                                                    },
+                                                    QKeySequence(Qt::ALT | Qt::Key_T)),
+                                         [](const TMainFormServices &) {
+                                             return bool(RealTimeScreenHooks().showTrendRecorder);
+                                         }));
     startupGroup->addLargeButton(addCommand(QStringLiteral("Monitor Panel"), int(I::Monitor), {}, {},
                                             QKeySequence(Qt::ALT | Qt::Key_M)));
-    startupGroup->addLargeButton(addCommand(QStringLiteral("Diagnostics"), int(I::Diagnostics), {}, {},
-                                            QKeySequence(Qt::ALT | Qt::Key_D)));
+    startupGroup->addLargeButton(pending(addCommand(QStringLiteral("Diagnostics"), int(I::Diagnostics), {},
+                                                    [this] {
+                                                        if (TMainCommands::LinkIdle())
+                                                            DiagnosticsClick();
+                                                    },
+                                                    QKeySequence(Qt::ALT | Qt::Key_D)),
+                                         [](const TMainFormServices &) {
+                                             return bool(RealTimeScreenHooks().showStatusScreen);
+                                         }));
     startupGroup->addLargeButton(addCommand(QStringLiteral("Keypad Control"), int(I::Keypad), {}, {},
                                             QKeySequence(Qt::ALT | Qt::Key_K)));
     startupGroup->addSeparator();

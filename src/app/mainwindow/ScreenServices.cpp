@@ -1,22 +1,17 @@
 #include "ScreenServices.h"
 
-#include <array>
 #include <utility>
 
 namespace {
-std::array<std::function<void()>, 5> &Starts()
-{
-    static std::array<std::function<void()>, 5> starts;
-    return starts;
-}
-} // namespace
-
-std::function<void()> SetScreenStart(TDeskScreen screen, std::function<void()> show)
-{
-    return std::exchange(Starts()[size_t(screen)], std::move(show));
+TRealTimeScreenHooks g_screenHooks;
 }
 
-const std::function<void()> &ScreenStart(TDeskScreen screen)
+TRealTimeScreenHooks SetRealTimeScreenHooks(TRealTimeScreenHooks hooks)
 {
-    return Starts()[size_t(screen)];
+    return std::exchange(g_screenHooks, std::move(hooks));
+}
+
+const TRealTimeScreenHooks &RealTimeScreenHooks()
+{
+    return g_screenHooks;
 }

@@ -1,12 +1,13 @@
 #pragma once
-// The real-time screens the main window starts. Each screen's library registers its start
-// command when the program starts; the main window enables a screen's ribbon command once it
-// is there. An unset start does nothing.
+// The real-time screens live in the monitor library above this one: each installs how it is
+// shown when the program is built. A screen that is not installed keeps its command disabled.
 
 #include <functional>
 
-enum class TDeskScreen { MonitorPanel, TrendRecorder, Diagnostics, KeypadControl, KeypadDemo };
-
-// Installs a screen's start command and returns the previous one.
-std::function<void()> SetScreenStart(TDeskScreen screen, std::function<void()> show);
-const std::function<void()> &ScreenStart(TDeskScreen screen);
+struct TRealTimeScreenHooks {
+    std::function<void()> showStatusScreen;  // "Status and Fault Diagnoses", modally
+    std::function<void()> showTrendRecorder; // "Trend Recorder", modally
+};
+// Installs the hooks and returns the previous ones.
+TRealTimeScreenHooks SetRealTimeScreenHooks(TRealTimeScreenHooks hooks);
+const TRealTimeScreenHooks &RealTimeScreenHooks();
