@@ -116,6 +116,7 @@ TTrender::TTrender(QWidget *parent) : QDialog(parent)
     // never holds back the link.
     connect(m_frameTimer, &QTimer::timeout, this, [this] {
         if (m_paintHeld) {
+            ShowHeldChannelValues();
             OSC1->endUpdate();
             OSC1->beginUpdate();
         }

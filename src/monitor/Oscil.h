@@ -11,6 +11,7 @@
 #include "ZorReportExport.h"
 
 #include <QDialog>
+#include <QElapsedTimer>
 #include <QPointer>
 
 #include <array>
@@ -163,10 +164,11 @@ public:
 
     // --- Report ----------------------------------------------------------------------------
     void Comments1Click();
-    void PreviewClick();
-    void Print1Click();
-    void ExportClick(ZorExportFormat format);
-    void CreateMailClick();
+    // Each shows its own failure and returns it.
+    ZorReportResult PreviewClick();
+    ZorReportResult Print1Click();
+    ZorReportResult ExportClick(ZorExportFormat format, ZorExportOptions options = {});
+    ZorReportResult CreateMailClick();
     // The one-page report as it would print now (the chart as the screen shows it).
     void BuildTrendReport(ZorReport &report);
     QImage chartPicture() const;
@@ -265,6 +267,8 @@ private:
     void ApplyChannelVisibility(int channel);
     void SetupChannels(bool checkSelected, bool rangesFromSignals);
     void ShowChannelValue(int channel, Currency value, Currency maximum);
+    // The value labels the run left for the next frame.
+    void ShowHeldChannelValues();
     void ApplyXFormat();
     void ApplyGridStyle();
     TrendAxisOptions axisOptions() const;
@@ -318,7 +322,15 @@ private:
     int m_channelBase = 6;         // 0: actual values shown, 6: percent
     int m_updateCounter = 0;       // Osc1_BeginUpdate nesting
     bool m_paintHeld = false;      // the run holds painting between frames
+    struct HeldValue {
+        bool pending = false;
+        Currency value, maximum;
+    };
+    std::array<HeldValue, 6> m_heldValues{}; // value labels shown at the next frame
     QTimer *m_frameTimer = nullptr;
+    QElapsedTimer m_eventClock;           // since the loop last handled messages
+    mutable qint64 m_offsetCheckedAt = -1; // when now() last looked up the local offset
+    mutable qint64 m_utcOffsetMs = 0;
     bool m_timerPhase = false;
     bool m_chartHintOn = true;     // the chart shows the hint of its mode
     bool m_measureHint = true;

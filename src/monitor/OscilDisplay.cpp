@@ -119,7 +119,11 @@ void TTrender::Plot_Array(int Mode, Currency YMin, Currency YMax, Currency Vl, i
     if (plotted.axisChanged)
         OSC1->setYRange(Trend.YAxis.minimum, Trend.YAxis.maximum);
     if (Mode > 0 && SigSel >= 1 && SigSel <= TrendChannelCount) {
-        ShowChannelValue(SigSel, Vl, YMax);
+        // While the run holds painting the labels follow with the chart's frames.
+        if (m_paintHeld)
+            m_heldValues[size_t(SigSel - 1)] = {true, Vl, YMax};
+        else
+            ShowChannelValue(SigSel, Vl, YMax);
         Trend.CurrentValues[size_t(SigSel - 1)] = Vl;
     }
 }
@@ -133,6 +137,16 @@ void TTrender::ShowChannelValue(int channel, Currency value, Currency maximum)
     if (!CB[k]->isChecked())
         SetControlText(SIGUNIT[k], unit);
     SetLabelCaption(SIGSCALE[k], TrendScaleLabel(signal, maximum, unit));
+}
+
+void TTrender::ShowHeldChannelValues()
+{
+    for (int n = 1; n <= TrendChannelCount; ++n) {
+        HeldValue &held = m_heldValues[size_t(n - 1)];
+        if (held.pending)
+            ShowChannelValue(n, held.value, held.maximum);
+        held.pending = false;
+    }
 }
 
 void TTrender::UpdateYAxis(bool reset)

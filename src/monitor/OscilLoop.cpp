@@ -162,12 +162,14 @@ void TTrender::StartBClick()
         OSC1->addPoint(now());
 
     m_loop->begin();
+    Timer2Timer(); // the status line follows at once, not at its next tick
     m_paintHeld = true;
     OSC1->beginUpdate();
     m_frameTimer->start();
     const TrendAcquisition::Exit exit = m_loop->run();
     m_frameTimer->stop();
     m_paintHeld = false;
+    ShowHeldChannelValues();
     OSC1->endUpdate();
 
     if (exit == TrendAcquisition::Exit::AfterRead) {
@@ -180,6 +182,7 @@ void TTrender::StartBClick()
         StopBClick();
     }
     TrendActive = false;
+    Timer2Timer();
 }
 
 void TTrender::StartLiveWindow()
@@ -226,6 +229,7 @@ void TTrender::StopBClick()
         TrendActive = false;
         SetModeButtonsEnabled(true);
         SetPlaybackControlsEnabled(true);
+        Timer2Timer();
         return;
     }
     DemoTimer->stop();
@@ -279,7 +283,12 @@ void TTrender::SetupChannels(bool checkSelected, bool rangesFromSignals)
 
 void TTrender::processEvents()
 {
+    // Messages are handled at most every millisecond: on a fast link a pass at every step
+    // costs more than the reads themselves, and the window stays just as responsive.
+    if (m_eventClock.isValid() && m_eventClock.nsecsElapsed() < 1'000'000)
+        return;
     QCoreApplication::processEvents();
+    m_eventClock.start();
 }
 
 void TTrender::waitForEvents()
@@ -300,7 +309,15 @@ bool TTrender::linkOnline() const
 
 double TTrender::now() const
 {
-    return TrendTimeOf(QDateTime::currentDateTime());
+    // The local offset is looked up once a second: the time-zone lookup of every local
+    // time would otherwise cost more than a read on a fast link.
+    const qint64 ms = QDateTime::currentMSecsSinceEpoch();
+    if (ms < m_offsetCheckedAt || ms - m_offsetCheckedAt >= 1000) {
+        m_utcOffsetMs = qint64(QDateTime::fromMSecsSinceEpoch(ms).offsetFromUtc()) * 1000;
+        m_offsetCheckedAt = ms;
+    }
+    constexpr double UnixEpochDay = 25569; // 1 January 1970 in days since 30 December 1899
+    return double(ms + m_utcOffsetMs) / 86'400'000.0 + UnixEpochDay;
 }
 
 void TTrender::beginCycle()
@@ -405,6 +422,7 @@ void TTrender::DemoModeClick()
         SetPlaybackControlsEnabled(false);
         Trend.FileSampleCount = 0;
     }
+    Timer2Timer();
     MainPageControl->setCurrentWidget(cxTabSheet1);
 }
 

@@ -183,41 +183,39 @@ void TTrender::BuildTrendReport(ZorReport &report)
     });
 }
 
-void TTrender::PreviewClick()
+ZorReportResult TTrender::PreviewClick()
 {
     ZorReport report(QStringLiteral("Monitor Report"));
     BuildTrendReport(report);
-    PreviewReport(report, this);
+    return PreviewReport(report, this);
 }
 
-void TTrender::Print1Click()
+ZorReportResult TTrender::Print1Click()
 {
     ZorReport report(QStringLiteral("Monitor Report"));
     BuildTrendReport(report);
-    PrintReport(report, this);
+    return PrintReport(report, this);
 }
 
-void TTrender::ExportClick(ZorExportFormat format)
+ZorReportResult TTrender::ExportClick(ZorExportFormat format, ZorExportOptions options)
 {
     ZorReport report(QStringLiteral("Monitor Report"));
     BuildTrendReport(report);
-    ZorExportOptions options;
-    options.openAfterExport = m_mailOpensPdf && format == ZorExportFormat::Pdf;
-    ExportReport(report, format, ReportBaseName(ZorReportKind::Trend), this, options);
+    options.openAfterExport = options.openAfterExport || (m_mailOpensPdf && format == ZorExportFormat::Pdf);
+    return ExportReport(report, format, ReportBaseName(ZorReportKind::Trend), this, options);
 }
 
-void TTrender::CreateMailClick()
+ZorReportResult TTrender::CreateMailClick()
 {
     CreateMail->setEnabled(false);
     ZorReport report(QStringLiteral("Monitor Report"));
     BuildTrendReport(report);
+    MAILSTAT->setText(QStringLiteral("Opening e-mail client..."));
+    QCoreApplication::processEvents();
     // The PDF goes to a private temporary folder that lives as long as the mail needs it.
-    if (CreateReportAttachment(report, ReportBaseName(ZorReportKind::Trend), m_attachment)) {
-        MAILSTAT->setText(QStringLiteral("Opening e-mail client..."));
-        QCoreApplication::processEvents();
-        SendMapiMail(QString(), QString(), m_attachment.path());
-    }
+    const ZorReportResult result = MailReport(report, ReportBaseName(ZorReportKind::Trend), m_attachment);
     MAILSTAT->setText(QStringLiteral("-"));
     CreateMail->setEnabled(true);
     m_mailOpensPdf = true;
+    return result;
 }

@@ -62,7 +62,8 @@ protected:
             ++tick;
             sim.setReg(1, RegisterOf(deiDcBusVoltage), uint16_t(300 + tick));
             sim.setReg(1, RegisterOf(deiOutputCurrent), uint16_t(100 + 3 * tick));
-            return CompleteCycles() >= cycles;
+            // A few changes at least, however fast the link runs.
+            return CompleteCycles() >= cycles && tick >= 4;
         });
         ASSERT_FALSE(Trend.Recorder.isRecording());
     }

@@ -6,6 +6,7 @@
 #include "TrendFile.h"
 
 #include <QFile>
+#include <QKeyEvent>
 
 namespace {
 
@@ -42,7 +43,15 @@ TEST_F(TrendRecorderTest, OneReadPerNodeAndCycleKeepsEachNodesValue)
     SelectNode(3, 1);
     sim.clearRequestLog();
 
-    RunUntil([] { return CompleteCycles() >= 20; });
+    QString statusWhileRunning;
+    RunUntil([&] {
+        statusWhileRunning = trender->StatusPanel2->text();
+        return CompleteCycles() >= 20;
+    });
+    // The status line follows the run at once, not at its next tick.
+    EXPECT_EQ(statusWhileRunning, QStringLiteral(" STATUS: ACTIVE"));
+    EXPECT_EQ(trender->StatusPanel2->text(),
+              QStringLiteral(" STATUS: OFF (Click start button to activate trend-recorder real-time)"));
 
     ASSERT_GE(CompleteCycles(), 20);
     const TrendSample &last = Trend.Samples.at(Trend.Samples.count() - 1);
@@ -86,6 +95,37 @@ TEST_P(TrendDividerTest, RecordsEveryNthCycle)
 
 INSTANTIATE_TEST_SUITE_P(Items, TrendDividerTest,
                          ::testing::Values(std::make_pair(0, 1), std::make_pair(1, 5), std::make_pair(5, 3)));
+
+// The typed sample rate is clamped to 1..9999 however it is confirmed: Enter, leaving the
+// field or Accept; Cancel brings back the rate the dialog showed with.
+TEST(TrendSampleRateDialog, TypedRatesAreClampedOnEveryPath)
+{
+    struct Case {
+        const char *typed;
+        uint16_t taken;
+    };
+    const Case cases[] = {{"0", 1}, {"-5", 1}, {"", 1}, {"-", 1}, {"7", 7}, {" 12 ", 12}, {"9999", 9999}};
+    CustomSampleRate = 10;
+    TSmp dialog;
+    dialog.show();
+    QApplication::processEvents();
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.typed);
+        dialog.SAMPLER->setText(QString::fromLatin1(c.typed));
+        QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"));
+        QApplication::sendEvent(dialog.SAMPLER, &enter);
+        EXPECT_EQ(CustomSampleRate, c.taken);
+        EXPECT_EQ(dialog.SAMPLER->text(), QString::number(c.taken));
+        dialog.SAMPLER->setText(QString::fromLatin1(c.typed));
+        dialog.AcceptClick();
+        EXPECT_EQ(CustomSampleRate, c.taken);
+        dialog.show();
+    }
+    dialog.SAMPLER->setText(QStringLiteral("0"));
+    dialog.CancelClick();
+    EXPECT_EQ(CustomSampleRate, 9999); // the rate the dialog was last shown with
+    CustomSampleRate = 10;
+}
 
 struct TriggerCase {
     const char *name;
