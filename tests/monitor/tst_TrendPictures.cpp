@@ -32,14 +32,17 @@ protected:
         Select(2, SignalOf(deiOutputCurrent));
         Select(3, SignalOf(deiFrequencyReference));
         Select(4, SignalOf(deiOutputVoltage));
-        QElapsedTimer clock;
-        clock.start();
-        RunUntil([&] {
-            const double t = clock.elapsed() / 1000.0;
+        const auto swing = [this](double t) {
             sim.setReg(1, RegisterOf(deiDcBusVoltage), uint16_t(310 + 25 * std::sin(t * 2.1)));
             sim.setReg(1, RegisterOf(deiOutputCurrent), uint16_t(12 + 4 * std::sin(t * 3.0)));
             sim.setReg(1, RegisterOf(deiFrequencyReference), uint16_t(3000 + 2500 * std::sin(t * 1.3)));
             sim.setReg(1, RegisterOf(deiOutputVoltage), uint16_t(1600 + 500 * std::cos(t * 1.7)));
+        };
+        swing(0);
+        QElapsedTimer clock;
+        clock.start();
+        RunUntil([&] {
+            swing(clock.elapsed() / 1000.0);
             return clock.elapsed() > 4500;
         });
     }

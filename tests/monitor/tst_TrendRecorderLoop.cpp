@@ -61,6 +61,12 @@ TEST_F(TrendRecorderTest, OneReadPerNodeAndCycleKeepsEachNodesValue)
     EXPECT_EQ(trender->SC[0]->text(), QStringLiteral("1: 300 V DC"));
     EXPECT_EQ(trender->SC[1]->text(), QStringLiteral("2: 500 V DC"));
     EXPECT_EQ(trender->SC[2]->text(), QStringLiteral("3: 12.3 A"));
+    // Every point, the first included, holds each channel's value.
+    for (int point : {0, 1, trender->OSC1->pointCount() - 1}) {
+        EXPECT_DOUBLE_EQ(trender->ChannelValueAt(1, point), 300) << point;
+        EXPECT_DOUBLE_EQ(trender->ChannelValueAt(2, point), 500) << point;
+        EXPECT_NEAR(trender->ChannelValueAt(3, point), 12.3, 1e-6) << point;
+    }
 
     // Both channels of node 1 come from one block read per cycle.
     const int block = SignalList[MonitorBlockRanges[4].First]->PRMADDR;
