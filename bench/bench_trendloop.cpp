@@ -2,6 +2,9 @@
 // channels on one node, all in one monitor block, so that a cycle needs one block read.
 // Beside it, in the same run, the link alone reading that block back to back. Goal: the loop's
 // samples (cycles) per second reach at least 0.9 of the link's block requests per second.
+#include "CommWindows.h"
+#include "DeskServices.h"
+#include "DriveLink.h"
 #include "DriveSim.h"
 #include "DriveSize.h"
 #include "Messages.h"
@@ -28,6 +31,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <memory>
+#include <optional>
 
 namespace {
 
@@ -42,6 +46,8 @@ struct Link {
     ScopedSettingsStoreRoot root{store.path()};
     ScopedMessageAnswerer answers;
     DriveSim sim;
+    TDriveLink link;
+    std::optional<TDeskInstallation> installed;
     std::unique_ptr<TSerialSetup> setup;
 
     bool open(benchmark::State &state)
@@ -54,7 +60,11 @@ struct Link {
         }
         InitializeDriveModel();
         DriveAddress = 1;
-        setup = std::make_unique<TSerialSetup>();
+        // The program's link, with the windows it shows during a transfer.
+        TDeskServices services;
+        RegisterCommWindows(services.link);
+        installed.emplace(services);
+        setup = std::make_unique<TSerialSetup>(link);
         setup->CommunicationPage->setCurrentWidget(setup->ctsModbTcp);
         setup->cboModbTcp_Medm->setCurrentIndex(0);
         setup->optModbTcp->setChecked(true);

@@ -3,6 +3,7 @@
 #include "Oscil.h"
 
 #include "KeypadSharing.h"
+#include "LinkHold.h"
 #include "LinkView.h"
 #include "Menu2.h"
 #include "Messages.h"
@@ -136,7 +137,7 @@ void TTrender::StartBClick()
     LogActivity(QStringLiteral("Start Trend Recorder"));
 
     // The heartbeat keeps off the link while the loop runs.
-    TBusyGuard busy;
+    const TLinkHold hold;
     StartScreenLoop(TrendActive);
     const bool singleDrive = !IsMultiDropLink();
     for (const ReadSlot &channel : Trend.Channels) {

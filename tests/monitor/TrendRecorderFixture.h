@@ -8,7 +8,9 @@
 #include "ScreenFiles.h"
 #include "TrendFile.h"
 #include "DriveSize.h"
+#include "DriveLink.h"
 #include "KeypadSharing.h"
+#include "LinkView.h"
 #include "Messages.h"
 #include "Oscil.h"
 #include "OscSig.h"
@@ -56,6 +58,7 @@ protected:
         InitializeDriveModel();
         ResetGlobals();
         QDir(TrendRecordingFolder()).removeRecursively();
+        previousLinkServices = InstallLinkServices({});
     }
     void TearDown() override
     {
@@ -69,6 +72,7 @@ protected:
             setup.reset();
         }
         sim.stop();
+        InstallLinkServices(previousLinkServices);
         SetKeypadWindowHooks({});
         SetColorQuestion({});
         FreeDriveTables();
@@ -110,7 +114,7 @@ protected:
         options.transport = Transport::Tcp;
         options.nodes = nodes;
         ASSERT_TRUE(sim.start(options)) << sim.errorText().toStdString();
-        setup = std::make_unique<TSerialSetup>();
+        setup = std::make_unique<TSerialSetup>(link);
         setup->CommunicationPage->setCurrentWidget(setup->ctsModbTcp);
         setup->cboModbTcp_Medm->setCurrentIndex(0);
         if (multiDrop)
@@ -256,6 +260,8 @@ protected:
     ScopedSaveFileAnswerer saveAnswers;
     ScopedOpenFileAnswerer openAnswers;
     DriveSim sim;
+    TDriveLink link;
+    TLinkServices previousLinkServices;
     std::unique_ptr<TSerialSetup> setup;
     std::unique_ptr<TTrender> trender;
 };

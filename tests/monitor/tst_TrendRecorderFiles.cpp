@@ -5,6 +5,7 @@
 
 #include "CtrlSel.h"
 #include "DlgOsc.h"
+#include "LinkView.h"
 #include "ModalHelper.h"
 
 #include <QFileDevice>
@@ -22,17 +23,19 @@ QByteArray ReadAll(const QString &fileName)
 class SaveQuestion {
 public:
     SaveQuestion()
-        : m_previous(SetSelectionSaveQuestion([] {
-              return ShowMessageDialog(QStringLiteral("Save K730 active parameter settings?"), MessageKind::Confirmation,
-                                       MessageButton::Yes | MessageButton::No | MessageButton::Abort)
-                     != MessageButton::Abort;
-          }))
     {
+        TLinkServices services = LinkServices();
+        services.askSaveBeforeSelectionChange = [] {
+            return ShowMessageDialog(QStringLiteral("Save K730 active parameter settings?"), MessageKind::Confirmation,
+                                     MessageButton::Yes | MessageButton::No | MessageButton::Abort)
+                   != MessageButton::Abort;
+        };
+        m_previous = InstallLinkServices(services);
     }
-    ~SaveQuestion() { SetSelectionSaveQuestion(m_previous); }
+    ~SaveQuestion() { InstallLinkServices(m_previous); }
 
 private:
-    TSelectionSaveQuestion m_previous;
+    TLinkServices m_previous;
 };
 
 } // namespace
