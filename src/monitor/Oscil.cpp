@@ -58,11 +58,6 @@ QString TrendRecordingFolder()
 
 namespace {
 
-bool IsMultiDropLink()
-{
-    return SerialSetup && SerialSetup->IsMultiDrop();
-}
-
 void SetListColour(QComboBox *box, bool selected)
 {
     // Yellow for a channel with a signal, pale blue without, as the lists have always shown.
@@ -472,7 +467,7 @@ TrendSettings TTrender::currentSettings() const
 
 void TTrender::FillNodeLists()
 {
-    const bool multiDrop = IsMultiDropLink();
+    const bool multiDrop = multiDropLink();
     ScanNetw->setEnabled(multiDrop);
     SHOWNW->setEnabled(multiDrop);
     if (multiDrop && !NetworkScanned && DriveOnline
@@ -545,9 +540,14 @@ int TTrender::channelSignal(int channel) const
     return isNumber && IsValidSignalIndex(SignalList, number) ? number : -1;
 }
 
+bool TTrender::multiDropLink()
+{
+    return SerialSetup && SerialSetup->IsMultiDrop();
+}
+
 uint16_t TTrender::channelNode(int channel) const
 {
-    if (!IsMultiDropLink())
+    if (!multiDropLink())
         return DriveAddress;
     // "No Network" or an empty list names no node: the channel is not read.
     return channel >= 1 && channel <= TrendChannelCount ? NodeAddressFromText(Node[size_t(channel - 1)]->currentText())

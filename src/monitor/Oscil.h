@@ -92,6 +92,8 @@ public:
     int channelSignal(int channel) const;
     // The node a channel reads: its node list on a multi-drop line, else DriveAddress.
     uint16_t channelNode(int channel) const;
+    // The link is a multi-drop line (channels name their nodes).
+    static bool multiDropLink();
     // The unit the channel's labels and the recording use.
     QString channelUnit(int channel) const;
 

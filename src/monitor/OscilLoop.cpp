@@ -36,11 +36,6 @@
 
 namespace {
 
-bool IsMultiDropLink()
-{
-    return SerialSetup && SerialSetup->IsMultiDrop();
-}
-
 double EditorTime(const QDateTimeEdit *editor)
 {
     // The editor's lowest value stands for an empty editor.
@@ -62,7 +57,7 @@ void TTrender::StartBClick()
         ShowMessageDialog(TrendOfflineMessage, MessageKind::Confirmation, MessageButton::Ok);
         return;
     }
-    if (IsMultiDropLink() && !NetworkScanned) {
+    if (multiDropLink() && !NetworkScanned) {
         ShowMessageDialog(TrendScanFirstMessage, MessageKind::Information);
         return;
     }
@@ -139,7 +134,7 @@ void TTrender::StartBClick()
     // The heartbeat keeps off the link while the loop runs.
     const TLinkHold hold;
     StartScreenLoop(TrendActive);
-    const bool singleDrive = !IsMultiDropLink();
+    const bool singleDrive = !multiDropLink();
     for (const ReadSlot &channel : Trend.Channels) {
         const int n = int(&channel - Trend.Channels.data()) + 1;
         if (!channel.Active)

@@ -137,7 +137,7 @@ void TTrender::BuildTrendReport(ZorReport &report)
     pages.alignment = Qt::AlignRight | Qt::AlignVCenter;
 
     // What the report shows is taken now, as the screen shows it.
-    const bool multiDrop = SerialSetup && SerialSetup->IsMultiDrop();
+    const bool multiDrop = multiDropLink();
     const bool cursorMode = OSC1->mode() == TStripChart::Mode::Cursor;
     const QImage chart = chartPicture();
     const QStringList comments = ReportInformationLines();
