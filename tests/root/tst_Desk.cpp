@@ -85,7 +85,9 @@ TEST_F(DeskTest, EverySubsystemRegistersItsPart)
     EXPECT_TRUE(services.shell.plcEditor.disposeRecentFiles);
     EXPECT_TRUE(services.shell.plcEditor.setOnlineButton);
     for (size_t screen = 0; screen < services.shell.screens.size(); ++screen)
-        EXPECT_EQ(bool(services.shell.screens[screen].show), screen == size_t(TDeskScreen::Diagnostics)) << screen;
+        EXPECT_EQ(bool(services.shell.screens[screen].show),
+                  screen == size_t(TDeskScreen::Diagnostics) || screen == size_t(TDeskScreen::TrendRecorder))
+            << screen;
 }
 
 TEST_F(DeskTest, TheInstallationLastsAsLongAsItLives)
