@@ -136,15 +136,71 @@ TEST_F(DriveSimRegisters, OtherResetValuesAreKept)
     EXPECT_EQ(sim.reg(1, 3336), 112);
 }
 
-TEST_F(DriveSimRegisters, RunCommandShowsInStatusAndOutputFrequency)
+// Status word, reference and output frequency after a write of the command word and the
+// frequency command, by the two command sources.
+TEST_F(DriveSimRegisters, CommandSourcesDecideWhatTheCommandWordDoes)
 {
-    const uint16_t command[] = {0x0001, 5000};
-    ASSERT_EQ(modbus_write_registers(client, 9473, 2, command), 2);
-    uint16_t monitor[5] = {};
-    ASSERT_EQ(modbus_read_registers(client, 9504, 5, monitor), 5);
-    EXPECT_EQ(monitor[0], 0x0005);                          // running, ready
-    EXPECT_EQ(monitor[3], 5000);                            // frequency reference
-    EXPECT_EQ(monitor[4], 5000);                            // output frequency
+    struct Case {
+        const char *name;
+        uint16_t runSource, frequencySource, command;
+        uint16_t status, reference, output;
+    } cases[] = {
+        {"serial run and reference", 2, 5, 0x0001, 0x0005, 5000, 5000},
+        {"serial reverse", 2, 5, 0x0003, 0x0007, 5000, 5000},
+        {"serial stop", 2, 5, 0x0002, 0x0006, 5000, 0},
+        {"keypad run source", 0, 5, 0x0001, 0x0004, 5000, 0},
+        {"keypad reference", 2, 0, 0x0001, 0x0005, 0, 0},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        sim.command(QStringLiteral("reset 1"));
+        const uint16_t sources[] = {c.runSource, 0, 0, c.frequencySource};
+        ASSERT_EQ(modbus_write_registers(client, 2, 4, sources), 4);
+        const uint16_t command[] = {c.command, 5000};
+        ASSERT_EQ(modbus_write_registers(client, 9473, 2, command), 2);
+        uint16_t monitor[5] = {};
+        ASSERT_EQ(modbus_read_registers(client, 9504, 5, monitor), 5);
+        EXPECT_EQ(monitor[0], c.status);
+        EXPECT_EQ(monitor[3], c.reference);
+        EXPECT_EQ(monitor[4], c.output);
+    }
+}
+
+TEST_F(DriveSimRegisters, ATripStopsTheMotorUntilARisingFaultReset)
+{
+    const uint16_t sources[] = {2, 0, 0, 5};
+    ASSERT_EQ(modbus_write_registers(client, 2, 4, sources), 4);
+    const uint16_t run[] = {0x0001, 3000};
+    ASSERT_EQ(modbus_write_registers(client, 9473, 2, run), 2);
+    EXPECT_EQ(sim.command(QStringLiteral("trip 1 13")), QStringLiteral("OK"));
+    EXPECT_EQ(sim.reg(1, 9504), 0x000C);                    // ready, fault, not running
+    EXPECT_EQ(sim.reg(1, 9505), 13);
+    EXPECT_EQ(sim.reg(1, 9508), 0);
+
+    // A run command does not start a tripped drive.
+    const uint16_t again = 0x0001;
+    ASSERT_EQ(modbus_write_registers(client, 9473, 1, &again), 1);
+    EXPECT_EQ(sim.reg(1, 9504), 0x000C);
+    // The fault reset: bit 3 rising clears the trip and stays set in the command word.
+    const uint16_t reset = 0x0008;
+    ASSERT_EQ(modbus_write_registers(client, 9473, 1, &reset), 1);
+    EXPECT_EQ(sim.reg(1, 9504), 0x0004);
+    EXPECT_EQ(sim.reg(1, 9505), 0);
+    EXPECT_EQ(sim.reg(1, 9473), 0x0008);
+    // With bit 3 still set a new trip waits for the bit to go back to 0 and rise again.
+    sim.command(QStringLiteral("trip 1 2"));
+    const uint16_t stillSet = 0x0008;
+    ASSERT_EQ(modbus_write_registers(client, 9473, 1, &stillSet), 1);
+    EXPECT_EQ(sim.reg(1, 9505), 2);
+    sim.setReg(1, 9473, 0);
+    ASSERT_EQ(modbus_write_registers(client, 9473, 1, &reset), 1);
+    EXPECT_EQ(sim.reg(1, 9505), 0);
+    // The control channel clears a fault as well.
+    sim.command(QStringLiteral("trip 1 5"));
+    EXPECT_EQ(sim.command(QStringLiteral("trip 1 0")), QStringLiteral("OK"));
+    EXPECT_EQ(sim.reg(1, 9504), 0x0004);
+    EXPECT_EQ(sim.command(QStringLiteral("trip 3 1")), QStringLiteral("ERR no drive at address 3"));
+    EXPECT_EQ(sim.command(QStringLiteral("trip 1 x")), QStringLiteral("ERR bad fault code x"));
 }
 
 TEST_F(DriveSimRegisters, EveryNodeHasItsModelAndSoftware)

@@ -24,14 +24,24 @@ void MapRange(DriveNode &node, int first, int last)
         node.mapped[size_t(reg)] = true;
 }
 
-void FollowCommands(DriveNode &node)
+// The drive under its command sources. With 00-02 on the serial link the command word runs
+// it and sets its direction; with 00-05 on the serial link the frequency command is its
+// reference. Other sources are the drive's own keypad and terminals, which only the control
+// channel plays: their status bits and reference are left as they are. A rising fault-reset
+// bit clears a trip; the bit itself stays as written.
+void FollowCommands(DriveNode &node, uint16_t previousCommand)
 {
     const uint16_t command = node.words[CommandWordRegister];
-    const uint16_t frequency = node.words[FrequencyCommandRegister];
+    if ((command & CommandFaultReset) && !(previousCommand & CommandFaultReset))
+        SetDriveFault(node, 0);
     uint16_t &status = node.words[StatusRegister];
-    status = uint16_t((status & ~(StatusRunning | StatusReverse)) | (command & (StatusRunning | StatusReverse)));
-    node.words[FrequencyReferenceRegister] = frequency;
-    node.words[OutputFrequencyRegister] = (command & StatusRunning) ? frequency : 0;
+    if (node.words[RunSourceRegister] == SerialRunSource)
+        status = uint16_t((status & ~(StatusRunning | StatusReverse)) | (command & (CommandRun | CommandReverse)));
+    if (status & StatusFault)
+        status = uint16_t(status & ~StatusRunning);
+    if (node.words[FrequencySourceRegister] == SerialFrequencySource)
+        node.words[FrequencyReferenceRegister] = node.words[FrequencyCommandRegister];
+    node.words[OutputFrequencyRegister] = (status & StatusRunning) ? node.words[FrequencyReferenceRegister] : 0;
 }
 
 Bytes ReadHoldingRegisters(DriveNode &node, const Bytes &pdu)
@@ -174,9 +184,23 @@ void WriteRegister(DriveNode &node, uint16_t reg, uint16_t value)
         FillParameterDefaults(node);
         return;
     }
+    const uint16_t previousCommand = node.words[CommandWordRegister];
     node.words[reg] = value;
-    if (reg == CommandWordRegister || reg == FrequencyCommandRegister)
-        FollowCommands(node);
+    if (reg == CommandWordRegister || reg == FrequencyCommandRegister || reg == RunSourceRegister
+        || reg == FrequencySourceRegister)
+        FollowCommands(node, previousCommand);
+}
+
+void SetDriveFault(DriveNode &node, uint16_t code)
+{
+    uint16_t &status = node.words[StatusRegister];
+    node.words[FaultCodeRegister] = code;
+    if (code == 0) {
+        status = uint16_t(status & ~StatusFault);
+        return;
+    }
+    status = uint16_t((status | StatusFault) & ~StatusRunning);
+    node.words[OutputFrequencyRegister] = 0;
 }
 
 Bytes HandleRequestPdu(DriveNode &node, const Bytes &pdu)

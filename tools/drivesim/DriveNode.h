@@ -16,6 +16,7 @@ constexpr uint16_t ResetRegister = 3336;            // also parameter 13-08
 constexpr uint16_t CommandWordRegister = 9473;
 constexpr uint16_t FrequencyCommandRegister = 9474;
 constexpr uint16_t StatusRegister = 9504;
+constexpr uint16_t FaultCodeRegister = 9505;
 constexpr uint16_t FrequencyReferenceRegister = 9507;
 constexpr uint16_t OutputFrequencyRegister = 9508;
 constexpr uint16_t DcBusVoltageRegister = 9510;
@@ -52,6 +53,17 @@ constexpr uint8_t IllegalDataValue = 3;
 constexpr uint16_t StatusRunning = 0x0001;
 constexpr uint16_t StatusReverse = 0x0002;
 constexpr uint16_t StatusReady = 0x0004;
+constexpr uint16_t StatusFault = 0x0008;
+
+// Command word bits and the command sources (00-02 run command, 00-05 frequency command)
+// that put the drive under the serial link.
+constexpr uint16_t CommandRun = 0x0001;
+constexpr uint16_t CommandReverse = 0x0002;
+constexpr uint16_t CommandFaultReset = 0x0008;
+constexpr uint16_t RunSourceRegister = 2;
+constexpr uint16_t FrequencySourceRegister = 5;
+constexpr uint16_t SerialRunSource = 2;
+constexpr uint16_t SerialFrequencySource = 5;
 
 struct DriveNode {
     int address = 1;
@@ -82,6 +94,10 @@ void FillPlcDefaults(DriveNode &node);
 // (restoring the defaults, following run and frequency commands, PLC run control; a run
 // state other than stop, run and clear is refused with exception 3).
 void WriteRegister(DriveNode &node, uint16_t reg, uint16_t value);
+
+// A trip with this fault code (1..65535): the fault bit and the code in the status block, the
+// motor stopped. Code 0 clears the fault, as a fault reset does.
+void SetDriveFault(DriveNode &node, uint16_t code);
 
 // The response PDU (function code first) to a request PDU addressed to the node.
 Bytes HandleRequestPdu(DriveNode &node, const Bytes &pdu);

@@ -161,12 +161,17 @@ Control channel: one command per line on standard input, one answer line ("OK ..
   get NODE REGISTER        answer "OK VALUE"
   unmap NODE REGISTER      the register answers exception 2 from now on
   reset NODE               restore the drive's defaults (parameters, commands, monitor)
+  trip NODE CODE           the drive trips with fault code CODE (status bit 3, 9505, the
+                           motor stops) until a fault reset; CODE 0 clears the fault
   requests                 answer "OK N": request frames received so far
   ping                     answer "OK" once every request received before is handled
 
 Registers of each drive: parameters at group*256+number (0..4095), model code 3328,
 software version 3329, reset 3336 (writing 1150 or 1160 restores the parameter defaults),
-command word 9473, frequency command 9474, status and monitor 9504..9517. Any other
+command word 9473 (bit 0 run, bit 1 reverse, bit 3 fault reset: a rising bit clears a
+trip, the bit stays as written), frequency command 9474, status and monitor 9504..9517.
+With 00-02 = 2 the command word runs the drive; with 00-05 = 5 the frequency command is
+its reference (9507); the output frequency 9508 follows while it runs. Any other
 register answers exception 2; functions other than 3 and 16 answer exception 1.
 On RTU a request with its CRC high byte first is answered the same way; a request with
 a bad CRC, or for an address without a drive, gets no answer. On Modbus TCP a unit

@@ -487,6 +487,20 @@ bool Simulator::parseNodeRegister(const std::vector<std::string> &words, DriveNo
     return true;
 }
 
+// "trip NODE CODE": the drive trips with that fault code; 0 clears the fault.
+std::string Simulator::tripCommand(const std::vector<std::string> &words)
+{
+    DriveNode *node = nullptr;
+    long reg = 0, code = 0;
+    std::string error;
+    if (!parseNodeRegister({words[0], words[1]}, node, reg, error))
+        return error;
+    if (!ParseNumber(words[2], 0, 65535, code))
+        return "ERR bad fault code " + words[2];
+    SetDriveFault(*node, uint16_t(code));
+    return "OK";
+}
+
 std::string Simulator::handleCommand(const std::string &line)
 {
     std::vector<std::string> words = SplitWords(line);
@@ -549,6 +563,8 @@ std::string Simulator::handleCommand(const std::string &line)
         node->mapped[size_t(reg)] = false;
         return "OK";
     }
+    if (verb == "trip" && words.size() == 3)
+        return tripCommand(words);
     if (verb == "reset" && words.size() == 2) {
         if (!parseNodeRegister(words, node, reg, error))
             return error;

@@ -70,6 +70,7 @@ private:
     Clock::duration rtuPause() const;
     DriveNode *findNode(int address);
     bool parseNodeRegister(const std::vector<std::string> &words, DriveNode *&node, long &reg, std::string &error);
+    std::string tripCommand(const std::vector<std::string> &words);
 
     Options options_;
     std::vector<DriveNode> nodes_;
