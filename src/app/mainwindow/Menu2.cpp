@@ -7,6 +7,7 @@
 #include "Default.h"
 #include "LoadScr.h"
 #include "Messages.h"
+#include "MonitorScreens.h"
 #include "PlcServices.h"
 #include "Ribbon.h"
 #include "RibbonIcons.h"
@@ -16,6 +17,7 @@
 #include "Setup.h"
 #include "Skin.h"
 #include "Transmit.h"
+#include "WinView3.h"
 #include "WinView4.h"
 #include "Backup2.h"
 #include "UserInfo.h"
@@ -527,6 +529,36 @@ void TMainForm::btnPLCClick()
 {
     if (const TPlcEditorHooks &editor = PlcEditorHooks(); editor.showModal)
         editor.showModal();
+}
+
+void TMainForm::dlbStat_KeypClick()
+{
+    const TMonitorScreenHooks &screens = MonitorScreenHooks();
+    if (!screens.showKeypadModal)
+        return;
+    TBusyGuard busy;
+    ShowBusyText(QString());
+    if (screens.closeKeypad)
+        screens.closeKeypad();
+    if (DriveOnline) {
+        OpenedOffline = false;
+        if (OptionKeypadWarning) {
+            if (!Warning)
+                Warning = new TWarning(this);
+            Warning->exec();
+            if (!WarningAccepted)
+                return;
+        }
+    } else {
+        OpenedOffline = true;
+    }
+    screens.showKeypadModal();
+}
+
+void TMainForm::btnSimClick()
+{
+    if (const TMonitorScreenHooks &screens = MonitorScreenHooks(); screens.showKeypadDemoModal)
+        screens.showKeypadDemoModal();
 }
 
 void TMainForm::offerNetworkScan()

@@ -151,6 +151,12 @@ public:
     void Visualprogramming1Click();
     // "PLC Editor" (and the welcome page's PLC picture): the PLC editor, modally.
     void btnPLCClick();
+    // "Keypad Control": the busy guard, the Keypad closed first, the keypad warning when
+    // online and the option asks for it, then the Keypad modally (offline it opens in its
+    // offline form).
+    void dlbStat_KeypClick();
+    // "Keypad Demo": the offline keypad and motor demonstration, modally.
+    void btnSimClick();
     void ShowBackstage(bool show);
     bool isBackstageShown() const;
 

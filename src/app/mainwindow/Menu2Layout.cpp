@@ -3,6 +3,7 @@
 #include "Menu2.h"
 #include "BackstageFiles.h"
 #include "MainCommands.h"
+#include "MonitorScreens.h"
 #include "PlcServices.h"
 #include "PrmOverview.h"
 
@@ -220,11 +221,16 @@ void TMainForm::BuildRibbon()
                                             QKeySequence(Qt::ALT | Qt::Key_M)));
     startupGroup->addLargeButton(addCommand(QStringLiteral("Diagnostics"), int(I::Diagnostics), {}, {},
                                             QKeySequence(Qt::ALT | Qt::Key_D)));
-    startupGroup->addLargeButton(addCommand(QStringLiteral("Keypad Control"), int(I::Keypad), {}, {},
-                                            QKeySequence(Qt::ALT | Qt::Key_K)));
+    // The Keypad and the demonstration wait for the monitor library, which installs them.
+    auto keypad = [](const TMainFormServices &) { return bool(MonitorScreenHooks().showKeypadModal); };
+    auto keypadDemo = [](const TMainFormServices &) { return bool(MonitorScreenHooks().showKeypadDemoModal); };
+    startupGroup->addLargeButton(pending(addCommand(QStringLiteral("Keypad Control"), int(I::Keypad), {},
+                                                    [this] { dlbStat_KeypClick(); }, QKeySequence(Qt::ALT | Qt::Key_K)),
+                                         keypad));
     startupGroup->addSeparator();
-    startupGroup->addLargeButton(addCommand(QStringLiteral("Keypad Demo"), int(I::KeypadDemo), {}, {},
-                                            QKeySequence(Qt::ALT | Qt::Key_E)));
+    startupGroup->addLargeButton(pending(addCommand(QStringLiteral("Keypad Demo"), int(I::KeypadDemo), {},
+                                                    [this] { btnSimClick(); }, QKeySequence(Qt::ALT | Qt::Key_E)),
+                                         keypadDemo));
     QAction *autoTuning = addCommand(QStringLiteral("Drive Auto-tuning"), int(I::AutoTuning), {});
     autoTuning->setVisible(false);
     startupGroup->addLargeButton(autoTuning);

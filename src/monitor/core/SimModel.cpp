@@ -248,12 +248,16 @@ void SimModel::rampTick()
     if (std::abs(t - f) < d && std::abs(t - f) < a && std::abs(t) < 0.001 && std::abs(f) < 0.001) {
         s.output = 0;
     } else if (t < f && (s.running() || s.blinking)) {
-        s.output = t >= f - d ? t : s.output - d;
+        // Down: a forward run slows down, a reverse run speeds up.
+        const double step = f > 0 ? d : a;
+        s.output = t >= f - step ? t : s.output - step;
         // Landing on 0 belongs to slowing down; a reverse run has to get away from it.
-        if (t >= 0 && std::abs(s.output) <= d)
+        if (t >= 0 && std::abs(s.output) <= step)
             s.output = 0;
     } else if (t > f && s.running()) {
-        s.output = t <= f + a ? t : s.output + a;
+        // Up: a forward run speeds up, a reverse run slows down.
+        const double step = f < 0 ? d : a;
+        s.output = t <= f + step ? t : s.output + step;
     } else if (!s.running() && !s.blinking) {
         s.output = 0;
     } else if (s.blinking && !s.running()) {

@@ -294,6 +294,21 @@ const SimCase Cases[] = {
          EXPECT_FALSE(m.state().running());
          EXPECT_FALSE(m.display().displayCover);
      }},
+    {"ReverseRunsRampWithTheirOwnTimes", {{{'B', 2}, 60}, {{'B', 8}, 0}, {{'A', 14}, 10}, {{'A', 15}, 1}},
+     [](SimModel &m) {
+         // 00-14 = 10 s and 00-15 = 1 s: 0.12 Hz up and 1.2 Hz down per tick, in both directions.
+         m.controls().keypadPotentiometer = 5;
+         PowerOn(m);
+         m.fwdRevKey();
+         m.runKey();
+         Ticks(m, 1);
+         EXPECT_DOUBLE_EQ(m.state().output, -0.12);
+         EXPECT_EQ(TicksUntil(m, -30, 400), 249);
+         m.stopKey();
+         Ticks(m, 1);
+         EXPECT_NEAR(m.state().output, -28.8, 1e-9);
+         EXPECT_EQ(TicksUntil(m, 0), 24);
+     }},
     {"RampStepsFromTimes", {{{'B', 2}, 50}, {{'A', 14}, 10}, {{'A', 15}, 0}},
      [](SimModel &m) {
          PowerOn(m);

@@ -1,1 +1,0 @@
-// Filled by the subsystem's own units as they are built.
