@@ -15,6 +15,7 @@
 #include <QComboBox>
 #include <QFocusEvent>
 #include <QFrame>
+#include <QHideEvent>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -85,6 +86,9 @@ TOperatorPanel::~TOperatorPanel()
 {
     if (!m_closing && isVisible())
         m_panel.FormCloseQuery();
+    // No timer will come for a STOP still waiting: send it now if the link is free, else say so.
+    if (Keypad.stopPendingAtClose)
+        m_panel.SendPendingStop(true);
 }
 
 void TOperatorPanel::buildForm()
@@ -419,19 +423,32 @@ void TOperatorPanel::fillDisplayLists()
     m_applying = false;
 }
 
+void TOperatorPanel::closeSteps()
+{
+    if (m_closing)
+        return;
+    m_closing = true;
+    m_panel.FormCloseQuery();
+    Timer1->stop();
+    CommLostTimer->stop();
+    if (Keypad.stopPendingAtClose) {
+        m_pendingSince.start();
+        PendingStopTimer->start();
+    }
+}
+
 void TOperatorPanel::done(int result)
 {
-    if (!m_closing) {
-        m_closing = true;
-        m_panel.FormCloseQuery();
-        Timer1->stop();
-        CommLostTimer->stop();
-        if (Keypad.stopPendingAtClose) {
-            m_pendingSince.start();
-            PendingStopTimer->start();
-        }
-    }
+    closeSteps();
     QDialog::done(result);
+}
+
+// Hidden without a close (its screen went away): the screen beside it must not wait for it.
+void TOperatorPanel::hideEvent(QHideEvent *event)
+{
+    if (!event->spontaneous())
+        closeSteps();
+    QDialog::hideEvent(event);
 }
 
 void TOperatorPanel::ExitClick()

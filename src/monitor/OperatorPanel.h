@@ -93,10 +93,13 @@ public:
 
 protected:
     void showEvent(QShowEvent *event) override;
+    void hideEvent(QHideEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void buildForm();
+    // The close steps, once per showing, however the window goes.
+    void closeSteps();
     void fillDisplayLists();
     void applyView();
     void knobEditFinished();

@@ -5,9 +5,12 @@
 
 #include "KeypadFixture.h"
 
+#include "ModalHelper.h"
 #include "MonitorInstall.h"
 #include "Transmit.h"
 #include "ZorShared.h"
+
+#include <QDialog>
 
 namespace {
 
@@ -89,6 +92,53 @@ TEST_F(KeypadLinkSharing, ScreenStepsAndKeypadPollsAlternateUntilTheKeypadCloses
     HideKeypad();
     EXPECT_FALSE(keypad->isVisible());
     EXPECT_FALSE(KeypadActive);
+}
+
+TEST_F(KeypadLinkSharing, AKeypadHiddenWithoutClosingLeavesTheLinkToTheScreen)
+{
+    InstallMonitorScreens();
+    GoOnline();
+    StartScreenLoop(StatusActive);
+    DigitalOperator1Click(StatusActive, keypadRequest);
+    screenPass();
+    TOperatorPanel *keypad = OperatorPanelIfCreated();
+    ASSERT_TRUE(keypad && keypad->isVisible());
+    keypad->hide();
+    EXPECT_FALSE(KeypadActive);
+    EXPECT_EQ(KeypadTurn, ScreenTurn);
+    turns();
+    for (int i = 0; i < 3; ++i)
+        screenPass();
+    EXPECT_EQ(turns(), "SSS");
+}
+
+// The real-time screens are modal: a keypad they open must be one of their own windows, or
+// the screen's modality would keep every key and mouse click from it.
+TEST_F(KeypadLinkSharing, AKeypadOpenedFromAModalScreenBelongsToIt)
+{
+    InstallMonitorScreens();
+    OpenedOffline = true;
+    QDialog screen;
+    screen.setWindowTitle(QStringLiteral("Monitor Panel"));
+    QWidget *owner = nullptr;
+    bool blocked = true;
+    WhenModal<QDialog>([&](QDialog *shown) {
+        DigitalOperator1Click(false, keypadRequest);
+        TOperatorPanel *keypad = OperatorPanelIfCreated();
+        if (keypad) {
+            owner = keypad->parentWidget();
+            blocked = keypad->isModal() || !keypad->isVisible() || !keypad->isWindow();
+            keypad->close();
+        }
+        shown->close();
+    });
+    screen.exec();
+    EXPECT_EQ(owner, &screen);
+    EXPECT_FALSE(blocked);
+    EXPECT_FALSE(KeypadActive);
+    // Closed with its screen gone, the keypad window is made afresh next time.
+    delete OperatorPanelIfCreated();
+    EXPECT_EQ(OperatorPanelIfCreated(), nullptr);
 }
 
 } // namespace

@@ -187,14 +187,16 @@ void SimModel::controlTick()
         s.runReverse = c.s2 && !c.s1;
     }
 
+    // AI2 reaches 100 at 20 mA (as the 4-20 mA source above takes it): 20 mA multiplies the
+    // reference by 1, or adds the maximum frequency.
     const bool combination = std::lround(parameter('B', 1).value_or(0)) == 1;
     if (combination) {
         if (std::lround(s.signalType) == 1)
             s.reference = 0;
         else if (std::lround(s.ai2Mode) == 1)
-            s.reference = std::clamp(s.reference * s.ai2 / 1000, -max, max);
+            s.reference = std::clamp(s.reference * s.ai2 / 100, -max, max);
         if (std::lround(s.ai2Mode) == 0)
-            s.reference = std::clamp(s.reference + max * s.ai2 / 1000, -max, max);
+            s.reference = std::clamp(s.reference + max * s.ai2 / 100, -max, max);
     }
 
     s.target = RoundTo(s.reference, 2);

@@ -247,6 +247,28 @@ const SimCase Cases[] = {
          Ticks(m, 2);
          EXPECT_DOUBLE_EQ(m.state().reference, 60);
      }},
+    {"Ai2MultipliesTheReference", {{{'B', 2}, 60}, {{'B', 1}, 1}, {{'E', 0}, 0}, {{'E', 5}, 1}},
+     [](SimModel &m) {
+         m.controls().keypadPotentiometer = 10;
+         m.controls().ai2 = 12; // half scale
+         PowerOn(m);
+         Ticks(m, 1);
+         EXPECT_DOUBLE_EQ(m.state().reference, 30);
+         m.controls().ai2 = 20;
+         Ticks(m, 2);
+         EXPECT_DOUBLE_EQ(m.state().reference, 60);
+     }},
+    {"Ai2AddsToTheReference", {{{'B', 2}, 60}, {{'B', 1}, 1}, {{'E', 0}, 0}, {{'E', 5}, 0}},
+     [](SimModel &m) {
+         m.controls().keypadPotentiometer = 3;
+         m.controls().ai2 = 8; // a quarter of the scale
+         PowerOn(m);
+         Ticks(m, 1);
+         EXPECT_DOUBLE_EQ(m.state().reference, 18 + 15);
+         m.controls().ai2 = 20;
+         Ticks(m, 2);
+         EXPECT_DOUBLE_EQ(m.state().reference, 60);
+     }},
     {"LoadCurrentRunningAndAtZero", Basic,
      [](SimModel &m) {
          m.controls().keypadPotentiometer = 5;
