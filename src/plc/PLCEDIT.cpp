@@ -2,6 +2,7 @@
 
 #include "Menu2.h"
 #include "PLCEDIT3.h"
+#include "PlcSymbolEdit.h"
 #include "ZorUiHelper.h"
 
 #include <QButtonGroup>
@@ -104,15 +105,7 @@ TPLCEDITFORM::TPLCEDITFORM(QWidget *parent)
     InstallKeyPressHandler(ContactSelect, [](QChar &key) { key = QChar(); });
     FlagCountCaption = new QLabel(QStringLiteral("Contact selected:"), step3);
     FlagCountCaption->setFont(plain);
-    FlagCount = new QLCDNumber(2, step3);
-    FlagCount->setObjectName(QStringLiteral("FlagCount"));
-    FlagCount->setSegmentStyle(QLCDNumber::Flat);
-    FlagCount->setFixedSize(56, 36);
-    FlagCount->setAutoFillBackground(true);
-    QPalette lcd = FlagCount->palette();
-    lcd.setColor(QPalette::Window, Qt::black);
-    lcd.setColor(QPalette::WindowText, QColor(0, 255, 0));
-    FlagCount->setPalette(lcd);
+    FlagCount = NewPlcNumberDisplay(step3, QStringLiteral("FlagCount"), QSize(56, 36));
     UpButton = new QToolButton(step3);
     UpButton->setArrowType(Qt::UpArrow);
     UpButton->setToolTip(QStringLiteral("Up"));
@@ -135,6 +128,7 @@ TPLCEDITFORM::TPLCEDITFORM(QWidget *parent)
     Symbol = new QLineEdit(this);
     Symbol->setObjectName(QStringLiteral("Symbol"));
     Symbol->setMaxLength(Plc::SymbolMax);
+    LimitToFileSymbols(Symbol);
     side->addWidget(Symbol);
     auto *note = new QLabel(QStringLiteral("Click Select button after Step 3 has been completed."), this);
     note->setWordWrap(true);

@@ -1,10 +1,12 @@
 #include "PLCEDIT3.h"
 
 #include "PlcPictures.h"
+#include "PlcSymbolEdit.h"
 
 #include <QComboBox>
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QLCDNumber>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPainter>
@@ -20,6 +22,20 @@ QPixmap PlcPicturePixmap(Plc::Picture picture, uint8_t shapeCode)
     QPainter painter(&pixmap);
     DrawPlcPicture(painter, pixmap.rect(), picture, shapeCode);
     return pixmap.copy(0, 20, PlcCellWidth, 50); // the wire's band, without the text rows
+}
+
+QLCDNumber *NewPlcNumberDisplay(QWidget *parent, const QString &name, const QSize &size)
+{
+    auto *display = new QLCDNumber(2, parent);
+    display->setObjectName(name);
+    display->setSegmentStyle(QLCDNumber::Flat);
+    display->setFixedSize(size);
+    display->setAutoFillBackground(true);
+    QPalette lcd = display->palette();
+    lcd.setColor(QPalette::Window, Qt::black);
+    lcd.setColor(QPalette::WindowText, QColor(0, 255, 0));
+    display->setPalette(lcd);
+    return display;
 }
 
 TPLCFORM3::TPLCFORM3(QWidget *parent)
@@ -61,6 +77,7 @@ TPLCFORM3::TPLCFORM3(QWidget *parent)
     Symbol = new QLineEdit(this);
     Symbol->setObjectName(QStringLiteral("Symbol"));
     Symbol->setMaxLength(Plc::SymbolMax);
+    LimitToFileSymbols(Symbol);
     symbolRow->addWidget(Symbol);
     layout->addLayout(symbolRow);
     layout->addStretch();

@@ -7,6 +7,7 @@
 #include <QDialog>
 
 class QComboBox;
+class QLCDNumber;
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -41,3 +42,5 @@ extern TPLCFORM3 *PLCFORM3;
 
 // A contact picture of the ladder as a pixmap (dialogs show them beside their choices).
 QPixmap PlcPicturePixmap(Plc::Picture picture, uint8_t shapeCode = 0);
+// The two-digit number display, green on black, of the dialogs and the information page.
+QLCDNumber *NewPlcNumberDisplay(QWidget *parent, const QString &name, const QSize &size);

@@ -1,15 +1,21 @@
 #include "PLCForm.h"
 
+#include "CellData.h"
+#include "CellInfoPanel.h"
 #include "Menu2.h"
 #include "Messages.h"
 #include "PLCEDIT.h"
+#include "PLCEDIT2.h"
 #include "PLCEDIT3.h"
 #include "PlcCellInfo.h"
+#include "PlcFileCommands.h"
 #include "PlcGridView.h"
 #include "PlcPictures.h"
+#include "PlcReport.h"
 #include "PlcServices.h"
 #include "Ribbon.h"
 #include "Serial.h"
+#include "Userinfo_PLC.h"
 #include "VarDrive.h"
 #include "uReg.h"
 
@@ -40,7 +46,6 @@ TPLCForm1 *PLCForm1 = nullptr;
 namespace {
 
 const QString SetupSection = QStringLiteral("SETUP");
-const QString RecentSection = QStringLiteral("PHIS");
 
 } // namespace
 
@@ -55,6 +60,27 @@ TPLCForm1::TPLCForm1(QWidget *parent)
 
     REGIST = new TReg(this);
     REGIST->setPath(QString::fromLatin1(PlcSettingsPath));
+    m_files = std::make_unique<TPlcFileCommands>(m_grid, *REGIST);
+    m_files->dialogParent = this;
+    m_files->projectInformation = [this] {
+        TUserInformation_PLC *dialog = projectInformationDialog();
+        dialog->exec();
+        return !dialog->PlcInfoCancelled();
+    };
+    m_files->projectSections = [this] { return projectInformationDialog()->sections(); };
+    m_files->programReplaced = [this] { refreshGrid(); };
+    m_files->showRecentItem = [this](int item, const QString &fileName, bool shown) {
+        QAction *action = HIS[size_t(item - 1)];
+        action->setText(shown ? fileName : QStringLiteral("Reopen file %1").arg(item));
+        // The ribbon shows the file's name; the whole path is its hint.
+        QString caption = QFileInfo(fileName).fileName();
+        if (caption.size() > 40)
+            caption = caption.left(37) + QStringLiteral("...");
+        action->setIconText(shown ? caption.replace(u'&', QStringLiteral("&&")) : action->text());
+        action->setToolTip(shown ? fileName : QString());
+        action->setVisible(shown);
+    };
+    plcFileOpener = [this](const QString &fileName) { return m_files->OpenPlcFileByName(fileName); };
 
     buildRibbon();
     auto *layout = new QVBoxLayout(this);
@@ -113,7 +139,17 @@ TPLCForm1::TPLCForm1(QWidget *parent)
     m_outputOnly = {Output_block};
     for (QToolButton *button : FunctionButtons)
         m_outputOnly << button;
-    setOutputBlockDialog({});
+    setOutputBlockDialog([this](int page) {
+        if (!PLCEDITFORM2)
+            PLCEDITFORM2 = new TPLCEDITFORM2(m_grid, this);
+        PLCEDITFORM2->Execute(page);
+    });
+    cellDataView = [this] {
+        if (!CellView)
+            CellView = new TCellView(m_grid, this);
+        CellView->ShowView();
+    };
+    SpeedButton1->setEnabled(true);
 
     m_driveCommands[acmOlnClick] = [this] { OLNClick(); };
     m_driveCommands[acmSerialSetupClick] = [this] { dxBarButton5Click(); };
@@ -133,6 +169,12 @@ TPLCForm1::~TPLCForm1()
         PLCEDITFORM = nullptr;
     if (PLCFORM3 && PLCFORM3->parent() == this)
         PLCFORM3 = nullptr;
+    if (PLCEDITFORM2 && PLCEDITFORM2->parent() == this)
+        PLCEDITFORM2 = nullptr;
+    if (CellView && CellView->parent() == this)
+        CellView = nullptr;
+    if (UserInformation_PLC && UserInformation_PLC->parent() == this)
+        UserInformation_PLC = nullptr;
 }
 
 // --- Hooks ---------------------------------------------------------------------------------
@@ -191,10 +233,8 @@ void TPLCForm1::FormShow()
     AutoAdvanceVertical->setChecked(REGIST->ReadBoolean(SetupSection, QStringLiteral("AV"), true));
     Live_IO_Status->setChecked(REGIST->ReadBoolean(SetupSection, QStringLiteral("LIVEIO"), true));
     Live_Signal_Update->setChecked(REGIST->ReadBoolean(SetupSection, QStringLiteral("LIVESIGNAL"), true));
-    for (int i = 1; i <= RecentFileCount; ++i)
-        model.PlcRecentFiles[size_t(i)] = REGIST->ReadString(RecentSection, QStringLiteral("P%1").arg(i), QString());
     PLC_OPTIONS->setCurrentIndex(ValidSidePage(REGIST->ReadInteger(SetupSection, QStringLiteral("MENU_SELECT"), 0)));
-    refreshRecentItems();
+    m_files->ReadRecentPlcFiles();
     Contact_Input_Symbol_SelectionChange();
     Contact_Output_Symbol_SelectionChange();
     refreshGrid();
@@ -281,17 +321,6 @@ void TPLCForm1::setOnlineButton(const TOnlineButtonState &state)
     OLN->setToolTip(state.Hint);
 }
 
-void TPLCForm1::refreshRecentItems()
-{
-    const TVarPlc &model = m_grid.model();
-    for (int i = 1; i <= RecentFileCount; ++i) {
-        const QString &file = model.PlcRecentFiles[size_t(i)];
-        QAction *item = HIS[size_t(i - 1)];
-        item->setText(file.isEmpty() ? QStringLiteral("Reopen file %1").arg(i) : file);
-        item->setVisible(!file.isEmpty());
-    }
-}
-
 void TPLCForm1::refreshGrid()
 {
     PLCGRID->gridModel()->refresh();
@@ -305,30 +334,20 @@ void TPLCForm1::showCellInformation()
 {
     if (m_grid.model().PlcLoading)
         return;
-    if (cellInformation) {
-        CellInfo->setText(cellInformation(m_grid.row(), m_grid.column()));
+    const auto info = CellInfoPanel->ShowCell(m_grid, m_grid.row(), m_grid.column());
+    const bool editable = info && info->hasInformation;
+    PLCEDIT->setVisible(editable);
+    CellHelp->setVisible(editable);
+    if (!info)
         return;
+    // The symbol pages show the table of the selected element's kind.
+    if (info->symbolPage == SymbolPage::Inputs) {
+        Contact_Input_Symbol_Selection->setCurrentIndex(info->symbolListPosition);
+        Contact_Input_Symbol_SelectionChange();
+    } else if (info->symbolPage == SymbolPage::Outputs) {
+        Contact_Output_Symbol_Selection->setCurrentIndex(info->symbolListPosition);
+        Contact_Output_Symbol_SelectionChange();
     }
-    // The element under the cursor as the cell information texts describe it.
-    const auto info = DescribeCell(m_grid.model().PlcLadder, m_grid.row(), m_grid.column());
-    if (!info) {
-        CellInfo->clear();
-        return;
-    }
-    if (!info->hasInformation) {
-        CellInfo->setText(EmptyCellText().toHtmlEscaped());
-        return;
-    }
-    QString html = QStringLiteral("<p><b>%1</b>").arg(info->typeCaption.toHtmlEscaped());
-    if (info->letter && info->number > 0)
-        html += QStringLiteral(" <b>%1%2</b>").arg(info->letter->toHtmlEscaped()).arg(info->number);
-    html += QStringLiteral("</p>");
-    if (!info->symbol.isEmpty())
-        html += QStringLiteral("<p>%1</p>").arg(info->symbol.toHtmlEscaped());
-    for (const PanelLine &line : info->settings)
-        html += line.heading ? QStringLiteral("<p><b>%1</b></p>").arg(line.text.toHtmlEscaped())
-                             : QStringLiteral("%1<br>").arg(line.text.toHtmlEscaped());
-    CellInfo->setText(html);
 }
 
 void TPLCForm1::popup(QMenu *menu)
@@ -496,6 +515,62 @@ void TPLCForm1::HelpClick()
 {
     if (MainForm)
         MainForm->GetHelp(QStringLiteral("PLC"));
+}
+
+// --- Files, project information and report ------------------------------------------------
+
+TUserInformation_PLC *TPLCForm1::projectInformationDialog()
+{
+    if (!UserInformation_PLC)
+        UserInformation_PLC = new TUserInformation_PLC(m_grid.model(), this);
+    return UserInformation_PLC;
+}
+
+void TPLCForm1::NewClick()
+{
+    m_files->NewClick();
+    refreshGrid();
+}
+
+void TPLCForm1::OpenPLCFileClick()
+{
+    m_files->OpenPLCFileClick();
+}
+
+void TPLCForm1::OpenBackupPLCClick()
+{
+    m_files->OpenBackupPLCClick();
+}
+
+void TPLCForm1::SaveClick()
+{
+    m_files->SaveClick();
+}
+
+void TPLCForm1::SaveAsClick()
+{
+    m_files->SaveAsClick();
+}
+
+void TPLCForm1::HISClick(int item)
+{
+    m_files->HISClick(item);
+    showCellInformation();
+}
+
+void TPLCForm1::ProjectInformationClick()
+{
+    projectInformationDialog()->exec();
+}
+
+void TPLCForm1::PrintLogicClick()
+{
+    PreviewPlcReport(CurrentPlcReportData(m_grid), this);
+}
+
+void TPLCForm1::PDFFormatClick()
+{
+    ExportPlcReportPdf(CurrentPlcReportData(m_grid), this);
 }
 
 // --- Link ----------------------------------------------------------------------------------

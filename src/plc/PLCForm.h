@@ -4,9 +4,9 @@
 // block usage, options) and the guard that keeps drive commands apart. The editing itself is
 // the widget-free TPlcGrid; this window shows it and forwards the user's input.
 //
-// Pieces that later parts of the editor supply are hooks of this window: the coil and
-// function-block dialog, the PLC file opener, the cell information text, the drive commands
-// the status timer re-issues, the questions after going online and the cell data view.
+// Pieces that other parts of the editor supply are hooks of this window: the coil and
+// function-block dialog, the PLC file opener, the drive commands the status timer re-issues,
+// the questions after going online and the cell data view.
 
 #include "LinkView.h"
 #include "PlcGrid.h"
@@ -17,6 +17,7 @@
 #include <QList>
 #include <array>
 #include <functional>
+#include <memory>
 
 class QAction;
 class QCheckBox;
@@ -29,9 +30,12 @@ class QPushButton;
 class QRadioButton;
 class QTabWidget;
 class QToolButton;
+class TCellInfoPanel;
+class TPlcFileCommands;
 class TPlcGridView;
 class TReg;
 class TRibbon;
+class TUserInformation_PLC;
 
 inline constexpr const char *PlcSettingsPath = "SOFTWARE\\KAPO\\K730\\SETUPPLC";
 
@@ -48,10 +52,8 @@ public:
     // The coil and function-block dialog on a page (-1: the page of the cell it loads).
     void setOutputBlockDialog(std::function<void(int page)> dialog);
     bool hasOutputBlockDialog() const;
-    // Opens a PLC file by name; returns true when it was loaded.
+    // Opens a PLC file by name; returns true when it was loaded (the file commands' own).
     std::function<bool(const QString &fileName)> plcFileOpener;
-    // The text of the information page for a cell.
-    std::function<QString(int rung, int column)> cellInformation;
     // Start-up questions after the link was opened from the editor.
     std::function<void()> afterGoingOnline;
     // The cell data view (the small button of the Options page).
@@ -91,6 +93,22 @@ public:
     void CellHelpClick();
     void HelpClick();
 
+    // --- Files, project information and report ----------------------------------------
+    TPlcFileCommands &files() { return *m_files; }
+    // The "PLC Project Information" dialog (created on first use).
+    TUserInformation_PLC *projectInformationDialog();
+    void NewClick();
+    void OpenPLCFileClick();
+    void OpenBackupPLCClick();
+    void SaveClick();
+    void SaveAsClick();
+    void HISClick(int item);
+    void ProjectInformationClick();
+    // "Print PLC Report", "Preview/Print": the report in the preview, printing from there.
+    void PrintLogicClick();
+    // "PDF Format": the report exported as a PDF file.
+    void PDFFormatClick();
+
     // --- Link ------------------------------------------------------------------------
     void OLNClick();
     void dxBarButton5Click(); // "Serial setup"
@@ -116,7 +134,7 @@ public:
     QToolButton *DeleteButton = nullptr;
     QLabel *PLCSTATUS = nullptr;
     QTabWidget *PLC_OPTIONS = nullptr;
-    QLabel *CellInfo = nullptr;
+    TCellInfoPanel *CellInfoPanel = nullptr;
     QLabel *R1_Label = nullptr;
     QLabel *REALTIME_LABEL1 = nullptr;
     QLabel *R2_Label = nullptr;
@@ -172,11 +190,11 @@ private:
     void refreshGrid();
     void showCellInformation();
     void refreshSymbolPanel(Plc::SymbolSide side);
-    void refreshRecentItems();
     void popup(QMenu *menu);
 
     Plc::TPlcGrid m_grid;
     Plc::TAsyncClickGuard m_guard;
+    std::unique_ptr<TPlcFileCommands> m_files;
     std::array<std::function<void()>, Plc::AsyncClickMethodLast + 1> m_driveCommands;
     QList<QAction *> m_commands;
     QList<QWidget *> m_outputOnly; // usable only while a coil and function-block dialog exists

@@ -2,8 +2,10 @@
 
 #include "PLCForm.h"
 
+#include "CellInfoPanel.h"
 #include "PlcGridView.h"
 #include "PlcPictures.h"
+#include "PlcSymbolEdit.h"
 #include "Ribbon.h"
 #include "ZorUiHelper.h"
 
@@ -145,16 +147,20 @@ void TPLCForm1::buildRibbon()
     TRibbonTab *tab = Ribbon->addTab(QStringLiteral("PLC EDITOR"));
 
     TRibbonGroup *file = tab->addGroup(QStringLiteral("File"));
-    file->addLargeButton(addCommand(QStringLiteral("New"), QStringLiteral("New PLC logic"), {},
+    file->addLargeButton(addCommand(QStringLiteral("New"), QStringLiteral("New PLC logic"), [this] { NewClick(); },
                                     QKeySequence(Qt::CTRL | Qt::Key_N)));
-    file->addLargeButton(addCommand(QStringLiteral("Open... "), QStringLiteral("Open a PLC file"), {},
-                                    QKeySequence(Qt::Key_F3)));
-    file->addSmallButtons({addCommand(QStringLiteral("Save"), QStringLiteral("Save the PLC logic"), {},
+    file->addLargeButton(addCommand(QStringLiteral("Open... "), QStringLiteral("Open a PLC file"),
+                                    [this] { OpenPLCFileClick(); }, QKeySequence(Qt::Key_F3)));
+    file->addSmallButtons({addCommand(QStringLiteral("Save"), QStringLiteral("Save the PLC logic"), [this] { SaveClick(); },
                                       QKeySequence(Qt::Key_F2)),
-                           addCommand(QStringLiteral("Save as..."), QStringLiteral("Save the PLC logic as")),
-                           addCommand(QStringLiteral("Open PLC Backup"), QStringLiteral("Open a PLC backup file"))});
-    for (int i = 0; i < RecentFileCount; ++i)
-        HIS[size_t(i)] = addCommand(QStringLiteral("Reopen file %1").arg(i + 1), {});
+                           addCommand(QStringLiteral("Save as..."), QStringLiteral("Save the PLC logic as"),
+                                      [this] { SaveAsClick(); }),
+                           addCommand(QStringLiteral("Open PLC Backup"), QStringLiteral("Open a PLC backup file"),
+                                      [this] { OpenBackupPLCClick(); })});
+    for (int i = 0; i < RecentFileCount; ++i) {
+        HIS[size_t(i)] = addCommand(QStringLiteral("Reopen file %1").arg(i + 1), {}, [this, i] { HISClick(i + 1); });
+        HIS[size_t(i)]->setVisible(false);
+    }
     file->addSmallButtons({HIS[0], HIS[1]});
     file->addSmallButtons({HIS[2], HIS[3]});
 
@@ -175,10 +181,16 @@ void TPLCForm1::buildRibbon()
                           addCommand(QStringLiteral("Clear PLC Logic"), {})});
 
     TRibbonGroup *report = tab->addGroup(QStringLiteral("Report"));
-    report->addLargeButton(addCommand(QStringLiteral("Print PLC Report"), {}));
-    report->addSmallButtons({addCommand(QStringLiteral("Preview/Print"), {}), addCommand(QStringLiteral("PDF Format"), {})});
+    report->addLargeButton(addCommand(QStringLiteral("Print PLC Report"), QStringLiteral("Preview and print the PLC report"),
+                                      [this] { PrintLogicClick(); }));
+    report->addSmallButtons({addCommand(QStringLiteral("Preview/Print"), QStringLiteral("Preview the PLC report"),
+                                        [this] { PrintLogicClick(); }),
+                             addCommand(QStringLiteral("PDF Format"), QStringLiteral("Export the PLC report as a PDF file"),
+                                        [this] { PDFFormatClick(); })});
     report->addSeparator();
-    report->addLargeButton(addCommand(QStringLiteral("&Project information"), {}));
+    report->addLargeButton(addCommand(QStringLiteral("&Project information"),
+                                      QStringLiteral("PLC project name, user name and information"),
+                                      [this] { ProjectInformationClick(); }));
 
     TRibbonGroup *help = tab->addGroup(QStringLiteral("Help"));
     help->addLargeButton(addCommand(QStringLiteral("Help Contents"), {}, [this] { HelpClick(); },
@@ -342,6 +354,7 @@ QWidget *TPLCForm1::buildSymbolPage(SymbolSide side)
         auto *edit = new QLineEdit(page);
         edit->setObjectName(QStringLiteral("%1_Label%2").arg(contacts ? u'C' : u'O').arg(k, 2, 10, QChar(u'0')));
         edit->setMaxLength(SymbolMax);
+        LimitToFileSymbols(edit);
         caption->setBuddy(edit);
         form->addWidget(caption, k - 1, 0);
         form->addWidget(edit, k - 1, 1);
@@ -381,14 +394,8 @@ QWidget *TPLCForm1::buildSidePanel()
     // Information: the cell under the cursor, its live values, Edit and Help.
     auto *info = new QWidget(PLC_OPTIONS);
     auto *infoLayout = new QVBoxLayout(info);
-    CellInfo = new QLabel(info);
-    CellInfo->setObjectName(QStringLiteral("CellInfo"));
-    CellInfo->setWordWrap(true);
-    CellInfo->setTextFormat(Qt::RichText);
-    CellInfo->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    CellInfo->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    CellInfo->setMinimumHeight(160);
-    infoLayout->addWidget(CellInfo, 1);
+    CellInfoPanel = new TCellInfoPanel(info);
+    infoLayout->addWidget(CellInfoPanel, 1);
     auto *live = new QGroupBox(info);
     auto *liveLayout = new QGridLayout(live);
     R1_Label = new QLabel(live);

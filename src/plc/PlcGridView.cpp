@@ -12,55 +12,6 @@
 
 using namespace Plc;
 
-namespace {
-
-// The grid's font: Arial, bold, 11 pixels; the symbols a size smaller so that three lines
-// of a 25-character name fit under the picture.
-QFont LabelFont(const QFont &base)
-{
-    QFont font = base;
-    font.setFamilies({QStringLiteral("Arial"), QStringLiteral("Liberation Sans"), QStringLiteral("DejaVu Sans")});
-    font.setPixelSize(11);
-    font.setBold(true);
-    return font;
-}
-
-// Where the symbol's lines start: below the pictures, which reach 15 pixels below the wire.
-constexpr int SymbolTop = PlcCellHeight / 2 + 16;
-
-QFont SymbolFont(const QFont &base)
-{
-    QFont font = LabelFont(base);
-    font.setPixelSize(9);
-    font.setBold(false);
-    return font;
-}
-
-// Breaks a symbol into at most `lines` lines of the width, at blanks where it can, and
-// elides the last line when the text is longer still.
-QStringList WrapSymbol(const QString &symbol, const QFontMetrics &metrics, int width, int lines)
-{
-    QStringList result;
-    QString rest = symbol.trimmed();
-    while (!rest.isEmpty() && result.size() < lines) {
-        if (result.size() == lines - 1 || metrics.horizontalAdvance(rest) <= width) {
-            result << metrics.elidedText(rest, Qt::ElideRight, width);
-            break;
-        }
-        int cut = rest.size();
-        while (cut > 1 && metrics.horizontalAdvance(rest.left(cut)) > width)
-            --cut;
-        const int blank = rest.left(cut + 1).lastIndexOf(u' ');
-        if (blank > 0)
-            cut = blank;
-        result << rest.left(cut).trimmed();
-        rest = rest.mid(cut).trimmed();
-    }
-    return result;
-}
-
-} // namespace
-
 // --- Model ---------------------------------------------------------------------------------
 
 TPlcGridModel::TPlcGridModel(TPlcGrid &grid, QObject *parent)
@@ -120,39 +71,14 @@ void TPlcCellDelegate::paint(QPainter *painter, const QStyleOptionViewItem &opti
     const bool selected = option.state & QStyle::State_Selected;
     painter->save();
     painter->fillRect(rect, selected ? QColor(205, 225, 250) : QColor(Qt::white));
-    const QColor text = PlcColour(RungTextColour(rung));
 
-    if (column == 0) {
-        DrawPlcLeftRail(*painter, rect);
-        painter->setFont(LabelFont(option.font));
-        painter->setPen(text);
-        painter->drawText(rect.adjusted(1, 0, -6, 0), Qt::AlignLeft | Qt::AlignVCenter, QString::number(rung));
-    } else if (column == RightRailColumn) {
+    if (column == 0)
+        DrawPlcRungRail(*painter, rect, rung, option.font);
+    else if (column == RightRailColumn)
         DrawPlcRightRail(*painter, rect);
-    } else {
-        const PlcCell &cell = m_grid.model().cell(rung, column);
-        DrawPlcPicture(*painter, rect, m_grid.picture(rung, column), cell.code());
-        const QString label = CellLabel(cell, column == OutputCell);
-        if (!label.isEmpty()) {
-            painter->setPen(text);
-            painter->setFont(LabelFont(option.font));
-            painter->drawText(QRect(rect.left(), rect.top() + 3, rect.width(), 16), Qt::AlignHCenter | Qt::AlignTop,
-                              label);
-            // Up to three lines of symbol under the picture, inside the cell.
-            const QFont symbolFont = SymbolFont(option.font);
-            painter->setFont(symbolFont);
-            const QFontMetrics metrics(symbolFont);
-            const int top = rect.top() + SymbolTop;
-            const int step = std::max(1, (rect.bottom() + 1 - top) / 3);
-            const QStringList lines = WrapSymbol(CellSymbol(cell), metrics, rect.width() - 4, 3);
-            int y = top;
-            for (const QString &line : lines) {
-                painter->drawText(QRect(rect.left() + 2, y, rect.width() - 4, step), Qt::AlignHCenter | Qt::AlignVCenter,
-                                  line);
-                y += step;
-            }
-        }
-    }
+    else
+        DrawPlcCell(*painter, rect, m_grid.picture(rung, column), m_grid.model().cell(rung, column), rung, column,
+                    option.font);
     if (option.state & QStyle::State_HasFocus) {
         painter->setPen(QPen(QColor(30, 90, 200), 2));
         painter->setBrush(Qt::NoBrush);

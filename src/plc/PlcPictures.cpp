@@ -1,7 +1,13 @@
 #include "PlcPictures.h"
 
+#include "PlcSymbols.h"
+
+#include <QFontMetrics>
 #include <QPainter>
 #include <QPainterPath>
+#include <QStringList>
+
+#include <algorithm>
 
 using Plc::Picture;
 
@@ -119,6 +125,51 @@ void DrawBlock(QPainter &p, const QRectF &box, Picture inactive, bool active)
     p.drawText(frame, Qt::AlignCenter, QString::fromUtf8(glyph));
 }
 
+// The grid's font: Arial, bold, 11 pixels; the symbols a size smaller so that three lines
+// of a 25-character name fit under the picture.
+QFont LabelFont(const QFont &base)
+{
+    QFont font = base;
+    font.setFamilies({QStringLiteral("Arial"), QStringLiteral("Liberation Sans"), QStringLiteral("DejaVu Sans")});
+    font.setPixelSize(11);
+    font.setBold(true);
+    return font;
+}
+
+// Where the symbol's lines start: below the pictures, which reach 15 pixels below the wire.
+constexpr int SymbolTop = PlcCellHeight / 2 + 16;
+
+QFont SymbolFont(const QFont &base)
+{
+    QFont font = LabelFont(base);
+    font.setPixelSize(9);
+    font.setBold(false);
+    return font;
+}
+
+// Breaks a symbol into at most `lines` lines of the width, at blanks where it can, and
+// elides the last line when the text is longer still.
+QStringList WrapSymbol(const QString &symbol, const QFontMetrics &metrics, int width, int lines)
+{
+    QStringList result;
+    QString rest = symbol.trimmed();
+    while (!rest.isEmpty() && result.size() < lines) {
+        if (result.size() == lines - 1 || metrics.horizontalAdvance(rest) <= width) {
+            result << metrics.elidedText(rest, Qt::ElideRight, width);
+            break;
+        }
+        int cut = int(rest.size());
+        while (cut > 1 && metrics.horizontalAdvance(rest.left(cut)) > width)
+            --cut;
+        const int blank = int(rest.left(cut + 1).lastIndexOf(u' '));
+        if (blank > 0)
+            cut = blank;
+        result << rest.left(cut).trimmed();
+        rest = rest.mid(cut).trimmed();
+    }
+    return result;
+}
+
 } // namespace
 
 QColor PlcColour(uint32_t bgr)
@@ -224,5 +275,40 @@ void DrawPlcRightRail(QPainter &painter, const QRect &rect)
     painter.drawLine(x, rect.top(), x, rect.bottom() + 1);
     painter.setPen(WirePen(false));
     painter.drawLine(rect.left(), rect.center().y(), x, rect.center().y());
+    painter.restore();
+}
+
+void DrawPlcCell(QPainter &painter, const QRect &rect, Picture picture, const Plc::PlcCell &cell, int rung, int column,
+                 const QFont &base)
+{
+    DrawPlcPicture(painter, rect, picture, cell.code());
+    const QString label = Plc::CellLabel(cell, column == Plc::OutputCell);
+    if (label.isEmpty())
+        return;
+    painter.save();
+    painter.setPen(PlcColour(Plc::RungTextColour(rung)));
+    painter.setFont(LabelFont(base));
+    painter.drawText(QRect(rect.left(), rect.top() + 3, rect.width(), 16), Qt::AlignHCenter | Qt::AlignTop, label);
+    // Up to three lines of symbol under the picture, inside the cell.
+    const QFont symbolFont = SymbolFont(base);
+    painter.setFont(symbolFont);
+    const QFontMetrics metrics(symbolFont, painter.device());
+    const int top = rect.top() + SymbolTop;
+    const int step = std::max(1, (rect.bottom() + 1 - top) / 3);
+    int y = top;
+    for (const QString &line : WrapSymbol(Plc::CellSymbol(cell), metrics, rect.width() - 4, 3)) {
+        painter.drawText(QRect(rect.left() + 2, y, rect.width() - 4, step), Qt::AlignHCenter | Qt::AlignVCenter, line);
+        y += step;
+    }
+    painter.restore();
+}
+
+void DrawPlcRungRail(QPainter &painter, const QRect &rect, int rung, const QFont &base)
+{
+    DrawPlcLeftRail(painter, rect);
+    painter.save();
+    painter.setFont(LabelFont(base));
+    painter.setPen(PlcColour(Plc::RungTextColour(rung)));
+    painter.drawText(rect.adjusted(1, 0, -6, 0), Qt::AlignLeft | Qt::AlignVCenter, QString::number(rung));
     painter.restore();
 }

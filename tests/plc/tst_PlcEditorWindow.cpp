@@ -6,6 +6,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFile>
 #include <QImage>
 #include <QLCDNumber>
 #include <QLabel>
@@ -38,11 +39,16 @@ TEST_F(PlcEditorTest, FirstShowingWithAnEmptySettingsStore)
 
 TEST_F(PlcEditorTest, SettingsAreKeptInTheSettingsStore)
 {
-    storeSetting("PHIS", "P2", "/plant/mixer.K730PLC");
+    // A recent file is shown while it exists.
+    const QString mixer = m_dir.filePath(QStringLiteral("mixer.K730PLC"));
+    QFile file(mixer);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.close();
+    storeSetting("PHIS", "P2", mixer);
     TPLCForm1 &form = Show();
     EXPECT_TRUE(form.HIS[1]->isVisible());
-    EXPECT_EQ(form.HIS[1]->text(), QStringLiteral("/plant/mixer.K730PLC"));
-    EXPECT_EQ(VarPlc.PlcRecentFiles[2], QStringLiteral("/plant/mixer.K730PLC"));
+    EXPECT_EQ(form.HIS[1]->text(), mixer);
+    EXPECT_EQ(VarPlc.PlcRecentFiles[2], mixer);
     form.AutoAdvanceHorizontal->setChecked(false);
     form.Live_Signal_Update->setChecked(false);
     form.PLC_OPTIONS->setCurrentIndex(PageUsage);

@@ -4,6 +4,7 @@
 #include "PlcEditorFixture.h"
 
 #include "ModalHelper.h"
+#include "PLCEDIT2.h"
 
 #include <QButtonGroup>
 #include <QComboBox>
@@ -12,6 +13,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTabWidget>
 #include <QToolButton>
 
 using namespace Plc;
@@ -68,10 +70,16 @@ TEST_F(PlcEditorTest, KeyboardPaths)
     key(Qt::Key_Return);
     EXPECT_EQ(popped, QStringList{QStringLiteral("ConnectionMenu")});
 
-    // Shift+Right in the output column is the output coil command: without the coil and
-    // function-block dialog nothing is placed.
+    // Shift+Right in the output column is the output coil command: the coil and
+    // function-block dialog opens on the output coil page; cancelled, nothing is placed.
+    int page = -1;
+    WhenModal<TPLCEDITFORM2>([&](TPLCEDITFORM2 *dialog) {
+        page = dialog->OutputControl->currentIndex();
+        dialog->CancelButton->click();
+    });
     select(8, 7);
     key(Qt::Key_Right, Qt::ShiftModifier);
+    EXPECT_EQ(page, 0);
     EXPECT_EQ(code(8, 7), Empty);
     EXPECT_EQ(form.grid().column(), 7);
 }

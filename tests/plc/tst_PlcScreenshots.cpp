@@ -1,24 +1,28 @@
 // Pictures of the editor for a person to look at: set K730_SCREENSHOT_DIR (for example under
 // xvfb-run) and the pictures are written there as PNG files. Skipped otherwise.
 
-#include "PlcEditorFixture.h"
+#include "PlcBlockDialogFixture.h"
 
+#include "CellData.h"
+#include "CellInfoPanel.h"
 #include "ModalHelper.h"
+#include "PLCEDIT2.h"
 
 #include <QComboBox>
 #include <QDir>
 #include <QPushButton>
+#include <QToolButton>
 #include <QTabWidget>
 
 using namespace Plc;
 
 namespace {
 
-class PlcScreenshots : public PlcEditorTest {
+class PlcScreenshots : public PlcBlockDialogTest {
 protected:
     void SetUp() override
     {
-        PlcEditorTest::SetUp();
+        PlcBlockDialogTest::SetUp();
         m_folder = qEnvironmentVariable("K730_SCREENSHOT_DIR");
         if (m_folder.isEmpty())
             GTEST_SKIP() << "K730_SCREENSHOT_DIR not set";
@@ -171,6 +175,75 @@ TEST_F(PlcScreenshots, ParallelBranches)
     });
     form.grid().setCurrent(10, 3);
     form.InsertContact(0xA0);
+}
+
+TEST_F(PlcScreenshots, OutputBlockDialogPages)
+{
+    // One cell of every output kind with settings worth looking at.
+    place(1, [](PlcCell &c) { return StoreOutputCoil({1, CoilMode::Set}, c); }, QStringLiteral("Main contactor"));
+    VarPlc.PlcOutputSymbols[OutputRowQ][1] = QStringLiteral("Main contactor");
+    place(2, [](PlcCell &c) { return StoreInternalCoil({7, CoilMode::Pulse}, c); }, QStringLiteral("Start pulse"));
+    VarPlc.PlcOutputSymbols[OutputRowM][7] = QStringLiteral("Start pulse");
+    TimerSettings timer;
+    timer.number = 3;
+    timer.mode = 7;
+    timer.onBase = TimeBase::Seconds;
+    timer.onPreset = ValueSetting::preset(1500);
+    timer.offPreset = ValueSetting::operand(ValueSource::Counter, 3);
+    place(3, [&](PlcCell &c) { return StoreTimer(timer, c); }, QStringLiteral("Pump cycle"));
+    VarPlc.PlcOutputSymbols[OutputRowT][3] = QStringLiteral("Pump cycle");
+    CounterSettings counter;
+    counter.number = 4;
+    counter.mode = 2;
+    counter.preset = ValueSetting::operand(ValueSource::AddSubtract, 2);
+    counter.direction = {1, 3};
+    counter.reset = {11, 8};
+    place(4, [&](PlcCell &c) { return StoreCounter(counter, c); }, QStringLiteral("Batch count"));
+    CompareSettings compare;
+    compare.mode = 3;
+    compare.compared = ValueSetting::operand(ValueSource::Signal, 3);
+    compare.upper = ValueSetting::operand(ValueSource::Timer, 3);
+    compare.lower = ValueSetting::preset(1250);
+    place(5, [&](PlcCell &c) { return StoreCompare(compare, c); }, QStringLiteral("Level window"));
+    OperationSettings operation;
+    operation.ref1Source = FrequencySource::AI2;
+    operation.ref2 = 6000;
+    operation.accel = 100;
+    operation.decel = 50;
+    operation.direction = {10, 12};
+    operation.frequencySelect = {1, 2};
+    place(6, [&](PlcCell &c) { return StoreOperation(operation, c); }, QStringLiteral("Conveyor speed"));
+    ArithmeticSettings arithmetic;
+    arithmetic.errorCoil = 15;
+    arithmetic.values = {ValueSetting::preset(1000), ValueSetting::operand(ValueSource::Counter, 3),
+                         ValueSetting::operand(ValueSource::Signal, 5)};
+    place(7, [&](PlcCell &c) { return StoreAddSubtract(arithmetic, c); }, QStringLiteral("Sum"));
+    arithmetic.values = {ValueSetting::preset(10), ValueSetting::preset(20), ValueSetting::preset(30)};
+    arithmetic.errorCoil = 0;
+    place(8, [&](PlcCell &c) { return StoreMultiplyDivide(arithmetic, c); }, QStringLiteral("Ratio"));
+    TPLCForm1 &form = Show();
+    form.grid().RedrawAll();
+    static const char *const names[OutputKindCount] = {"q", "m", "timer", "counter", "compare", "operation",
+                                                       "add-subtract", "multiply-divide"};
+    for (int k = 0; k < OutputKindCount; ++k) {
+        WhenModal<TPLCEDITFORM2>([&, k](TPLCEDITFORM2 *dialog) {
+            EXPECT_EQ(dialog->OutputControl->currentIndex(), k);
+            save(*dialog, QStringLiteral("plc-output-dialog-") + QLatin1String(names[k]));
+            dialog->CancelButton->click();
+        });
+        form.grid().setCurrent(k + 1, OutputCell);
+        form.PLCGRIDDblClick();
+    }
+
+    // The information panel beside a timer cell, and the cell data view on it.
+    form.PLC_OPTIONS->setCurrentIndex(PageInformation);
+    select(3, 7);
+    form.PLCGRID->scrollToTop();
+    save(form, QStringLiteral("plc-information-timer"));
+    form.SpeedButton1->click();
+    ASSERT_TRUE(CellView);
+    save(*CellView, QStringLiteral("plc-cell-data-view"));
+    CellView->hide();
 }
 
 } // namespace

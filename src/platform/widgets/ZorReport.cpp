@@ -338,6 +338,13 @@ QSizeF ZorReport::pageSizeUnits() const
     return {MillimetresToUnits(mm.width()), MillimetresToUnits(mm.height())};
 }
 
+ZorReport &ZorReport::addSection(QString name)
+{
+    m_sections.emplace_back(name.isEmpty() ? m_name : std::move(name));
+    m_sections.back().setFontFamily(m_fontFamily);
+    return m_sections.back();
+}
+
 bool ZorReport::prepare(ZorPreparedReport &prepared, QString *error) const
 {
     prepared = ZorPreparedReport();
@@ -346,7 +353,30 @@ bool ZorReport::prepare(ZorPreparedReport &prepared, QString *error) const
     prepared.paper = m_pageSize;
     prepared.pageSize = pageSizeUnits();
     prepared.printedAt = m_printTime.isValid() ? m_printTime : QDateTime::currentDateTime();
+    if (!layOut(prepared, error))
+        return false;
+    for (const ZorReport &section : m_sections) {
+        if (!section.layOut(prepared, error))
+            return false;
+    }
 
+    // Page numbers count the pages of every section.
+    const int pageCount = int(prepared.pages.size());
+    for (int p = 0; p < pageCount; ++p) {
+        for (ZorPlacedBand &band : prepared.pages[size_t(p)].bands)
+            for (ZorReportObject &o : band.objects)
+                if (o.fields && o.kind == ZorObjectKind::Text) {
+                    if (o.text.contains(QStringLiteral("[Page#]"))
+                        || o.text.contains(QStringLiteral("[TotalPages#]")))
+                        o.pageOnly = true;
+                    o.text = ExpandFields(o.text, p, pageCount, prepared.printedAt);
+                }
+    }
+    return true;
+}
+
+bool ZorReport::layOut(ZorPreparedReport &prepared, QString *error) const
+{
     const double left = MillimetresToUnits(m_margins.left());
     const double top = MillimetresToUnits(m_margins.top());
     const double bottom = prepared.pageSize.height() - MillimetresToUnits(m_margins.bottom());
@@ -373,7 +403,7 @@ bool ZorReport::prepare(ZorPreparedReport &prepared, QString *error) const
         if (m_beforePrint)
             for (ZorReportObject &o : placed.objects)
                 m_beforePrint(o, context);
-        ApplyStretch(placed, m_fontFamily);
+        ApplyStretch(placed, prepared.fontFamily);
         return placed;
     };
     auto place = [&](ZorPlacedBand band, double y) {
@@ -386,6 +416,7 @@ bool ZorReport::prepare(ZorPreparedReport &prepared, QString *error) const
         return height;
     };
 
+    const size_t firstPage = prepared.pages.size();
     double y = top;
     double bodyTop = top;
     auto startPage = [&](bool first) {
@@ -410,26 +441,15 @@ bool ZorReport::prepare(ZorPreparedReport &prepared, QString *error) const
         }
     }
 
-    const int pageCount = int(prepared.pages.size());
-    for (int p = 0; p < pageCount; ++p) {
-        ZorPreparedPage &page = prepared.pages[size_t(p)];
-        if (footer) {
-            ZorPlacedBand band = fill(*footer, {ZorBandKind::PageFooter, -1, p});
-            const double y0 = bottom - band.rect.height();
-            const QPointF offset(left, y0);
+    if (footer) {
+        for (size_t p = firstPage; p < prepared.pages.size(); ++p) {
+            ZorPlacedBand band = fill(*footer, {ZorBandKind::PageFooter, -1, int(p)});
+            const QPointF offset(left, bottom - band.rect.height());
             band.rect.translate(offset);
             for (ZorReportObject &o : band.objects)
                 o.rect.translate(offset);
-            page.bands.push_back(std::move(band));
+            prepared.pages[p].bands.push_back(std::move(band));
         }
-        for (ZorPlacedBand &band : page.bands)
-            for (ZorReportObject &o : band.objects)
-                if (o.fields && o.kind == ZorObjectKind::Text) {
-                    if (o.text.contains(QStringLiteral("[Page#]"))
-                        || o.text.contains(QStringLiteral("[TotalPages#]")))
-                        o.pageOnly = true;
-                    o.text = ExpandFields(o.text, p, pageCount, prepared.printedAt);
-                }
     }
     return true;
 }

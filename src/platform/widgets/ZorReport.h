@@ -6,6 +6,10 @@
 // pages. One prepared report feeds the painter (preview, printer, PDF, page images) and the
 // row writers (spreadsheet, HTML, RTF).
 //
+// A report may have sections after its own pages: each starts on a new page with bands, rows
+// and a callback of its own (a cover page, then a list, then pictures), on the first
+// report's paper; page numbers count across all of them.
+//
 // Positions and sizes are report units of 1/96 inch, relative to the band's top-left corner.
 // Texts are plain: styled parts are given as runs, never as markup, so a title or an option
 // text can hold "<", "&" or "{" and still print as written.
@@ -166,7 +170,12 @@ public:
     // Date and time of printing; invalid: the moment of preparing.
     void setPrintTime(const QDateTime &when) { m_printTime = when; }
 
-    // Fills and lays out the report. Returns false and sets the error text when the page
+    // A section printed after this report's pages (and the sections added before it). The
+    // returned reference is valid until the next section is added.
+    ZorReport &addSection(QString name = {});
+    const std::vector<ZorReport> &sections() const { return m_sections; }
+
+    // Fills and lays out the report and its sections. Returns false and sets the error text when the page
     // has no room for the bands (the layout of the report itself is wrong).
     bool prepare(ZorPreparedReport &prepared, QString *error = nullptr) const;
 
@@ -174,6 +183,9 @@ public:
     QSizeF pageSizeUnits() const;
 
 private:
+    // Appends this report's pages to prepared (whose paper is set), footers included.
+    bool layOut(ZorPreparedReport &prepared, QString *error) const;
+
     QString m_name;
     QPageSize m_pageSize{QPageSize::Letter};
     QMarginsF m_margins{10, 10, 10, 10};
@@ -182,6 +194,7 @@ private:
     int m_rowCount = 0;
     ZorBeforePrint m_beforePrint;
     QDateTime m_printTime;
+    std::vector<ZorReport> m_sections;
 };
 
 // Report units per inch.

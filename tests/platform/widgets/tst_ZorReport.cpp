@@ -159,6 +159,52 @@ TEST(ZorReportLayout, NoDataRowsStillGivesOnePage)
     EXPECT_EQ(prepared.pages.size(), 1u);
 }
 
+TEST(ZorReportLayout, SectionsStartOnNewPagesAndCountPagesAcross)
+{
+    // A list over several pages, then a cover-like section, then one with a row per page.
+    ZorReport report("Book");
+    sample::BuildSampleReport(report);
+    ZorReport &middle = report.addSection();
+    middle.addBand(ZorBandKind::ReportTitle, 40).addText("Heading", {0, 0, 300, 20}, "Second part");
+    middle.addBand(ZorBandKind::PageFooter, 20).addText("Number", {0, 0, 300, 20}, "[Page#]/[TotalPages#]").fields = true;
+    ZorReport &last = report.addSection();
+    last.addBand(ZorBandKind::Data, 900).addText("Row", {0, 0, 300, 20});
+    last.addBand(ZorBandKind::PageFooter, 20).addText("Number", {0, 0, 300, 20}, "[Page#]/[TotalPages#]").fields = true;
+    last.setDataRowCount(3);
+    last.setBeforePrint([](ZorReportObject &o, const ZorPrintContext &context) {
+        if (o.name == "Row")
+            o.text = QStringLiteral("row %1").arg(context.row);
+        if (o.name == "Number")
+            o.text += QStringLiteral(" on %1").arg(context.page);
+    });
+    ASSERT_EQ(report.sections().size(), 2u);
+    EXPECT_EQ(report.sections()[0].name(), QStringLiteral("Book"));
+
+    ZorPreparedReport prepared;
+    ASSERT_TRUE(report.prepare(prepared));
+    ZorPreparedReport alone;
+    ZorReport first("Book");
+    sample::BuildSampleReport(first);
+    ASSERT_TRUE(first.prepare(alone));
+    const int listPages = int(alone.pages.size());
+    const int total = listPages + 1 + 3;
+    ASSERT_EQ(int(prepared.pages.size()), total);
+
+    const ZorPlacedBand &heading = prepared.pages[size_t(listPages)].bands.front();
+    EXPECT_EQ(heading.kind, ZorBandKind::ReportTitle);
+    EXPECT_EQ(Find(heading, "Heading")->text, QStringLiteral("Second part"));
+    EXPECT_EQ(Find(prepared.pages[size_t(listPages)].bands.back(), "Number")->text,
+              QStringLiteral("%1/%2").arg(listPages + 1).arg(total));
+    for (int row = 0; row < 3; ++row) {
+        const ZorPreparedPage &page = prepared.pages[size_t(listPages + 1 + row)];
+        EXPECT_EQ(Find(page.bands.front(), "Row")->text, QStringLiteral("row %1").arg(row));
+        EXPECT_EQ(Find(page.bands.back(), "Number")->text,
+                  QStringLiteral("%1/%2 on %3").arg(listPages + 2 + row).arg(total).arg(listPages + 1 + row));
+    }
+    // The first part's own page numbers count the sections' pages too.
+    EXPECT_EQ(Find(prepared.pages[0].bands.back(), "PageNumber")->text, QStringLiteral("Page 1 of %1").arg(total));
+}
+
 TEST_F(ZorReportTest, PdfHoldsTheTextsOnEveryPage)
 {
     const ZorReportResult result = exportTo(ZorExportFormat::Pdf, "report");
@@ -214,6 +260,44 @@ TEST_F(ZorReportTest, WorkbookHoldsOneRowPerReportRow)
     EXPECT_FALSE(strings.contains("Page 1 of")); // page numbers belong to printed pages
     // Title lines, the column header and the 120 data rows, each its own sheet row.
     EXPECT_GE(sheet.count("<row "), sample::kRows + 2);
+}
+
+TEST(ZorReportWorkbook, PlainNumbersAreNumberCellsAndTextsWithUnitsStayTexts)
+{
+    const struct {
+        const char *text;
+        const char *cell; // the sheet's cell element, or "" for a text cell
+    } cases[] = {
+        {"9504", "<v>9504</v>"},  {"-12", "<v>-12</v>"},     {"0.50", "<v>0.5</v>"},
+        {"-3.25", "<v>-3.25</v>"}, {"10.0 Hz", ""},         {"07", ""},
+        {"1e5", ""},              {"12:30", ""},            {"00-14", ""},
+    };
+    ZorReport report("Numbers");
+    ZorReportBand &data = report.addBand(ZorBandKind::Data, 17);
+    data.addText("Value", {0, 0, 200, 17});
+    report.setDataRowCount(int(std::size(cases)));
+    report.setBeforePrint([&cases](ZorReportObject &o, const ZorPrintContext &context) {
+        if (context.band == ZorBandKind::Data)
+            o.text = QString::fromLatin1(cases[context.row].text);
+    });
+    ZorPreparedReport prepared;
+    ASSERT_TRUE(report.prepare(prepared));
+    QTemporaryDir dir;
+    const QString book = ExportPreparedReport(prepared, ZorExportFormat::Xls, dir.filePath("n.xlsx")).files.value(0);
+    const QString sheet = QString::fromUtf8(RunTool("unzip", {"-p", book, "xl/worksheets/sheet1.xml"}));
+    const QString strings = QString::fromUtf8(RunTool("unzip", {"-p", book, "xl/sharedStrings.xml"}));
+    const QString styles = QString::fromUtf8(RunTool("unzip", {"-p", book, "xl/styles.xml"}));
+    ASSERT_FALSE(sheet.isEmpty()) << "unzip could not read the workbook";
+    for (const auto &c : cases) {
+        const QString cell = QString::fromLatin1(c.cell);
+        if (cell.isEmpty())
+            EXPECT_TRUE(strings.contains(QString::fromLatin1(c.text))) << c.text;
+        else
+            EXPECT_TRUE(sheet.contains(cell)) << c.text;
+    }
+    // The decimals the report shows are kept as the cell's number format.
+    EXPECT_TRUE(styles.contains("formatCode=\"0.00\"")) << styles.toStdString();
+    EXPECT_FALSE(strings.contains("<t>9504</t>"));
 }
 
 TEST_F(ZorReportTest, HtmlEscapesEveryTextAndKeepsTheStyles)

@@ -6,6 +6,7 @@
 #include "Messages.h"
 #include "PlcCell.h"
 #include "PlcGrid.h"
+#include "PlcNumberStyle.h"
 #include "PlcSymbols.h"
 #include "PlcTestCells.h"
 #include "VarDrive.h"
@@ -13,27 +14,19 @@
 
 #include <gtest/gtest.h>
 
-#include <QLocale>
-
 #include <initializer_list>
+#include <optional>
 
 class PlcCoreTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
         Plc::VarPlc = {};
-        m_locale = LocalFormatSettings;
-        m_decimal = LocalDecimalSeparator;
-        m_thousand = LocalThousandSeparator;
-        m_date = LocalShortDateFormat;
-        m_time = LocalShortTimeFormat;
-        LocalFormatSettings = QLocale(QLocale::English, QLocale::UnitedStates);
-        ApplyNumberFormat(QLatin1Char('.'), QLatin1Char(','), QStringLiteral("dd/MM/yyyy"), QStringLiteral("HH:mm"));
+        m_numbers.emplace();
     }
     void TearDown() override
     {
-        LocalFormatSettings = m_locale;
-        ApplyNumberFormat(m_decimal, m_thousand, m_date, m_time);
+        m_numbers.reset();
         Plc::VarPlc = {};
     }
 
@@ -68,7 +61,5 @@ protected:
     ScopedMessageAnswerer messages;
 
 private:
-    QLocale m_locale;
-    QChar m_decimal, m_thousand;
-    QString m_date, m_time;
+    std::optional<ScopedEnglishNumberStyle> m_numbers;
 };

@@ -1,0 +1,271 @@
+// The "PLC Project Information" dialog, and the symbol edits: what they take, what they refuse
+// because a PLC file could not read it back, and that an exception never ends the program.
+
+#include "PlcEditorFixture.h"
+
+#include "Fatal.h"
+#include "ModalHelper.h"
+#include "Userinfo_PLC.h"
+
+#include <QCloseEvent>
+#include <QDir>
+#include <QFile>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTextEdit>
+
+#include <stdexcept>
+
+using namespace Plc;
+
+namespace {
+
+class PlcProjectInformationTest : public PlcEditorTest {
+protected:
+    // Shows the dialog modally and hands it to act, as a user at the keyboard.
+    void execWith(TUserInformation_PLC &dialog, std::function<void(TUserInformation_PLC *)> act)
+    {
+        WhenModal<TUserInformation_PLC>(std::move(act));
+        dialog.exec();
+    }
+    static void type(QWidget *widget, const QString &text)
+    {
+        for (const QChar ch : text) {
+            QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(ch));
+            QApplication::sendEvent(widget, &press);
+        }
+    }
+};
+
+TEST(InfoMemoLinesTest, LinesAsTheMemoShowsThem)
+{
+    const QString eighty(80, u'x');
+    const struct {
+        QString text;
+        QStringList lines;
+    } cases[] = {
+        {QString(), {QString()}},
+        {QStringLiteral("one\ntwo\r\nthree\rfour"), {"one", "two", "three", "four"}},
+        {QStringLiteral("a\n\nb\n"), {"a", "", "b", ""}},
+        {eighty, {eighty}},
+        {eighty + QStringLiteral("yz"), {eighty, "yz"}},
+        {QString(70, u'a') + QStringLiteral(" ") + QString(20, u'b'), {QString(70, u'a'), QString(20, u'b')}},
+        {QStringLiteral("word ") + eighty, {"word", eighty}},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(InfoMemoLines(c.text), c.lines) << c.text.toStdString();
+    EXPECT_EQ(InfoMemoLines(QStringLiteral("abc def"), 4), (QStringList{"abc", "def"}));
+}
+
+TEST_F(PlcProjectInformationTest, ShowsAndAcceptsTheInformation)
+{
+    TUserInformation_PLC dialog(VarPlc);
+    // No information line: the memo starts empty.
+    VarPlc.PlcProjectName = QStringLiteral("Mixer");
+    VarPlc.PlcUserName = QStringLiteral("A. Engineer");
+    execWith(dialog, [](TUserInformation_PLC *shown) {
+        EXPECT_EQ(shown->windowTitle(), QStringLiteral("PLC Project Information"));
+        EXPECT_EQ(shown->ProjectName->text(), QStringLiteral("Mixer"));
+        EXPECT_EQ(shown->username->text(), QStringLiteral("A. Engineer"));
+        EXPECT_TRUE(shown->USERBLOCK->toPlainText().isEmpty());
+        EXPECT_FALSE(shown->USERBLOCK->isReadOnly());
+        shown->ProjectName->setText(QStringLiteral("Mixer 2"));
+        shown->USERBLOCK->setPlainText(QStringLiteral("First\n") + QString(85, u'w') + QStringLiteral("\nThird"));
+        shown->F3OK->click();
+    });
+    EXPECT_FALSE(dialog.PlcInfoCancelled());
+    EXPECT_EQ(VarPlc.PlcProjectName, QStringLiteral("Mixer 2"));
+    EXPECT_EQ(VarPlc.PlcInfoLines[0], QStringLiteral("First"));
+    EXPECT_EQ(VarPlc.PlcInfoLines[1], QString(80, u'w'));
+    EXPECT_EQ(VarPlc.PlcInfoLines[2], QStringLiteral("wwwww"));
+    EXPECT_EQ(VarPlc.PlcInfoLines[3], QStringLiteral("Third"));
+    EXPECT_TRUE(VarPlc.PlcModified);
+
+    // With a line: all 20 lines come back; lines beyond the 20th are dropped.
+    VarPlc.PlcModified = false;
+    execWith(dialog, [](TUserInformation_PLC *shown) {
+        EXPECT_EQ(shown->USERBLOCK->toPlainText().count(u'\n'), InfoLineCount - 1);
+        QStringList many;
+        for (int i = 1; i <= 25; ++i)
+            many << QStringLiteral("Line %1").arg(i);
+        shown->USERBLOCK->setPlainText(many.join(u'\n'));
+        shown->F3OK->click();
+    });
+    EXPECT_EQ(VarPlc.PlcInfoLines[19], QStringLiteral("Line 20"));
+    EXPECT_EQ(dialog.sections().infoLines.size(), 25) << "a file being saved gets the memo in full";
+
+    // Twenty full lines fit the memo; it takes no more characters than that.
+    for (int i = 0; i < InfoLineCount; ++i)
+        VarPlc.PlcInfoLines[size_t(i)] = QString(InfoLineLength, QChar(u'a' + i));
+    const auto full = VarPlc.PlcInfoLines;
+    execWith(dialog, [](TUserInformation_PLC *shown) {
+        shown->USERBLOCK->moveCursor(QTextCursor::End);
+        shown->USERBLOCK->insertPlainText(QStringLiteral("more"));
+        shown->F3OK->click();
+    });
+    EXPECT_EQ(VarPlc.PlcInfoLines, full);
+
+    // Accepting unchanged texts changes nothing.
+    VarPlc.PlcModified = false;
+    execWith(dialog, [](TUserInformation_PLC *shown) { shown->F3OK->click(); });
+    EXPECT_FALSE(VarPlc.PlcModified);
+}
+
+TEST_F(PlcProjectInformationTest, CancelAndTheCloseBox)
+{
+    TUserInformation_PLC dialog(VarPlc);
+    VarPlc.PlcProjectName = QStringLiteral("Kept");
+    for (const bool escape : {false, true}) {
+        execWith(dialog, [escape](TUserInformation_PLC *shown) {
+            shown->ProjectName->setText(QStringLiteral("Dropped"));
+            if (escape) {
+                QKeyEvent press(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+                QApplication::sendEvent(shown, &press);
+            } else {
+                shown->ESCCANCEL->click();
+            }
+        });
+        EXPECT_TRUE(dialog.PlcInfoCancelled());
+        EXPECT_EQ(VarPlc.PlcProjectName, QStringLiteral("Kept"));
+    }
+    // The close box: not cancelled, the texts stay in the dialog for a file, the program keeps its own.
+    execWith(dialog, [](TUserInformation_PLC *shown) {
+        shown->ProjectName->setText(QStringLiteral("For the file"));
+        shown->close();
+    });
+    EXPECT_FALSE(dialog.isVisible());
+    EXPECT_FALSE(dialog.PlcInfoCancelled());
+    EXPECT_EQ(dialog.sections().projectName, QStringLiteral("For the file"));
+    EXPECT_EQ(VarPlc.PlcProjectName, QStringLiteral("Kept"));
+}
+
+TEST_F(PlcProjectInformationTest, RefusesWhatTheFileWouldReadAsAHeader)
+{
+    TUserInformation_PLC dialog(VarPlc);
+    VarPlc.PlcProjectName = QStringLiteral("Kept");
+    const struct {
+        const char *project;
+        const char *memo;
+    } cases[] = {
+        {"[INFO]", ""},
+        {"  [RUNG START] ", ""},
+        {"Fine", "first\n[RUNG END]\nthird"},
+        {"Fine", "[USER NAME]"},
+        {"Fine", "  [PROJECT NAME]"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.project + std::string(" / ") + c.memo);
+        answers.clear();
+        execWith(dialog, [&](TUserInformation_PLC *shown) {
+            shown->ProjectName->setText(QString::fromLatin1(c.project));
+            shown->USERBLOCK->setPlainText(QString::fromLatin1(c.memo));
+            shown->F3OK->click();
+            EXPECT_TRUE(shown->isVisible()) << "refused: the dialog stays open";
+            // The close box refuses as well.
+            shown->close();
+            EXPECT_TRUE(shown->isVisible());
+            shown->ESCCANCEL->click();
+        });
+        ASSERT_EQ(answers.requests().size(), 2);
+        EXPECT_EQ(answers.requests()[0].kind, MessageKind::Error);
+        EXPECT_TRUE(answers.texts()[0].contains(QStringLiteral("section header")));
+        EXPECT_EQ(VarPlc.PlcProjectName, QStringLiteral("Kept"));
+        EXPECT_EQ(VarPlc.PlcInfoLines[0], QString());
+    }
+    // A bracket that is no header of the file is fine.
+    execWith(dialog, [](TUserInformation_PLC *shown) {
+        shown->ProjectName->setText(QStringLiteral("[Line 4]"));
+        shown->USERBLOCK->setPlainText(QStringLiteral("[info]"));
+        shown->F3OK->click();
+    });
+    EXPECT_EQ(VarPlc.PlcProjectName, QStringLiteral("[Line 4]"));
+    EXPECT_EQ(VarPlc.PlcInfoLines[0], QStringLiteral("[info]"));
+}
+
+TEST_F(PlcProjectInformationTest, AnExceptionIsShownAndTheProgramGoesOn)
+{
+    ScopedFatalErrorCatcher fatal;
+    bool after = false;
+    EXPECT_NO_THROW(RunInfoDialogHandler([] { throw std::runtime_error("memo gone"); }));
+    EXPECT_NO_THROW(RunInfoDialogHandler([] { throw 42; }));
+    RunInfoDialogHandler([&] { after = true; });
+    EXPECT_TRUE(after);
+    ASSERT_EQ(answers.requests().size(), 2);
+    EXPECT_EQ(answers.texts()[0], QStringLiteral("EXCEPTION ERROR : memo gone"));
+    EXPECT_EQ(answers.requests()[0].kind, MessageKind::Error);
+    EXPECT_FALSE(answers.texts()[0].contains(QStringLiteral("Aborted")));
+}
+
+TEST_F(PlcProjectInformationTest, TheEditorsCommandShowsTheDialog)
+{
+    TPLCForm1 &form = Show();
+    VarPlc.PlcUserName = QStringLiteral("Me");
+    bool shown = false;
+    WhenModal<TUserInformation_PLC>([&](TUserInformation_PLC *dialog) {
+        shown = true;
+        EXPECT_EQ(dialog->username->text(), QStringLiteral("Me"));
+        dialog->username->setText(QStringLiteral("You"));
+        dialog->F3OK->click();
+    });
+    form.command(QStringLiteral("&Project information"))->trigger();
+    EXPECT_TRUE(shown);
+    EXPECT_EQ(VarPlc.PlcUserName, QStringLiteral("You"));
+}
+
+TEST_F(PlcProjectInformationTest, SymbolEditsRefuseTheFilesSeparators)
+{
+    TPLCForm1 &form = Show();
+    QLineEdit *panel = form.C_Label[0];
+    panel->setFocus();
+    panel->clear();
+    type(panel, QStringLiteral("Pump, start; now"));
+    EXPECT_EQ(panel->text(), QStringLiteral("Pump start now"));
+    EXPECT_EQ(VarPlc.PlcContactSymbols[SymbolPanelRow(SymbolSide::Contact, 0)][1], QStringLiteral("Pump start now"));
+    QLineEdit *output = form.O_Label[0];
+    output->clear();
+    type(output, QStringLiteral("a;b,c"));
+    EXPECT_EQ(output->text(), QStringLiteral("abc"));
+
+    // The contact dialogs' symbol edits take the same care.
+    TPLCEDITFORM contact(&form);
+    type(contact.Symbol, QStringLiteral("x,y"));
+    EXPECT_FALSE(contact.Symbol->text().contains(u','));
+    TPLCFORM3 selection(&form);
+    type(selection.Symbol, QStringLiteral("x;y"));
+    EXPECT_FALSE(selection.Symbol->text().contains(u';'));
+    // Pasted text holding a separator is refused as a whole.
+    selection.Symbol->clear();
+    selection.Symbol->insert(QStringLiteral("a,b"));
+    EXPECT_TRUE(selection.Symbol->text().isEmpty());
+}
+
+// Pictures for a person to look at (set K730_SCREENSHOT_DIR, for example under xvfb-run):
+// the dialog with its texts and the ribbon's file group with recent files.
+TEST_F(PlcProjectInformationTest, Screenshots)
+{
+    const QString folder = qEnvironmentVariable("K730_SCREENSHOT_DIR");
+    if (folder.isEmpty())
+        GTEST_SKIP() << "K730_SCREENSHOT_DIR not set";
+    for (const char *name : {"Pump station 3.K730PLC", "Conveyor line with a long name.K730PLC"}) {
+        QFile file(m_dir.filePath(QString::fromLatin1(name)));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    }
+    storeSetting("PHIS", "P1", m_dir.filePath("Pump station 3.K730PLC"));
+    storeSetting("PHIS", "P2", m_dir.filePath("Conveyor line with a long name.K730PLC"));
+    TPLCForm1 &form = Show();
+    QApplication::processEvents();
+    EXPECT_TRUE(form.grab().save(QDir(folder).filePath("plc-recent-files.png")));
+
+    VarPlc.PlcProjectName = QStringLiteral("Pump station 3");
+    VarPlc.PlcUserName = QStringLiteral("A. Engineer");
+    VarPlc.PlcInfoLines[0] = QStringLiteral("Ladder for the booster pumps of station 3.");
+    VarPlc.PlcInfoLines[1] = QString(80, u'x');
+    WhenModal<TUserInformation_PLC>([&](TUserInformation_PLC *dialog) {
+        QApplication::processEvents();
+        EXPECT_TRUE(dialog->grab().save(QDir(folder).filePath("plc-project-information.png")));
+        dialog->ESCCANCEL->click();
+    });
+    form.command(QStringLiteral("&Project information"))->trigger();
+}
+
+} // namespace
