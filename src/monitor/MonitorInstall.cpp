@@ -1,18 +1,18 @@
 #include "MonitorInstall.h"
 
 #include "KeypadSharing.h"
-#include "MonitorScreens.h"
 #include "OperatorPanel.h"
 #include "Sim.h"
 
 #include "Menu2.h"
+#include "ScreenServices.h"
 
 #include <QApplication>
 #include <QTimer>
 
 void InstallMonitorScreens()
 {
-    TMonitorScreenHooks screens;
+    TRealTimeScreenHooks screens = RealTimeScreenHooks();
     screens.closeKeypad = [] {
         if (TOperatorPanel *panel = OperatorPanelIfCreated(); panel && panel->isVisible())
             panel->close();
@@ -21,7 +21,7 @@ void InstallMonitorScreens()
         OperatorPanelWindow()->ShowModalFrom(MainForm);
     };
     screens.showKeypadDemoModal = [] { SimFormWindow()->exec(); };
-    SetMonitorScreenHooks(std::move(screens));
+    SetRealTimeScreenHooks(std::move(screens));
 
     TKeypadWindowHooks keypad;
     keypad.showNonModal = [] { OperatorPanelWindow()->ShowBeside(QApplication::activeModalWidget()); };

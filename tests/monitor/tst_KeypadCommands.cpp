@@ -8,7 +8,7 @@
 #include "Messages.h"
 #include "ModalHelper.h"
 #include "MonitorInstall.h"
-#include "MonitorScreens.h"
+#include "ScreenServices.h"
 #include "OperatorPanel.h"
 #include "Sim.h"
 #include "VarDrive.h"
@@ -42,7 +42,7 @@ protected:
     {
         form.reset();
         Warning = nullptr; // went with the main window
-        SetMonitorScreenHooks({});
+        SetRealTimeScreenHooks({});
         SetKeypadWindowHooks({});
         ApplicationStarted = false;
         DriveOnline = OpenedOffline = false;

@@ -7,8 +7,9 @@
 #include "Default.h"
 #include "LoadScr.h"
 #include "Messages.h"
-#include "MonitorScreens.h"
+#include "NetwTree.h"
 #include "PlcServices.h"
+#include "ScreenServices.h"
 #include "Ribbon.h"
 #include "RibbonIcons.h"
 #include "SeachIt.h"
@@ -537,7 +538,7 @@ void TMainForm::btnPLCClick()
 
 void TMainForm::dlbStat_KeypClick()
 {
-    const TMonitorScreenHooks &screens = MonitorScreenHooks();
+    const TRealTimeScreenHooks &screens = RealTimeScreenHooks();
     if (!screens.showKeypadModal)
         return;
     TBusyGuard busy;
@@ -561,8 +562,18 @@ void TMainForm::dlbStat_KeypClick()
 
 void TMainForm::btnSimClick()
 {
-    if (const TMonitorScreenHooks &screens = MonitorScreenHooks(); screens.showKeypadDemoModal)
+    if (const TRealTimeScreenHooks &screens = RealTimeScreenHooks(); screens.showKeypadDemoModal)
         screens.showKeypadDemoModal();
+}
+
+void TMainForm::DiagnosticsClick()
+{
+    const TRealTimeScreenHooks &screens = RealTimeScreenHooks();
+    if (!screens.showStatusScreen)
+        return;
+    ShowBusyText(QString());
+    OpenedOffline = !DriveOnline;
+    screens.showStatusScreen();
 }
 
 void TMainForm::offerNetworkScan()
@@ -668,12 +679,20 @@ void TMainForm::GoNetworkClick()
     const QString text = Network->currentText();
     if (text.isEmpty() || Network->currentIndex() < 0)
         return;
-    const bool parameters = text.contains(QStringLiteral(": Parameters"), Qt::CaseInsensitive);
-    if (!parameters)
-        return; // the real-time screens of the other entries open from their own commands
-    // The entry's address is taken only when it is a node address, the read runs only
-    // online and under the busy guard, so that the heartbeat keeps off the link meanwhile.
+    // The entry's address is taken only when it is a node address.
     const int address = NetworkEntryAddress(text);
+    const TNetworkEntry entry = NetworkEntryOfText(text);
+    if (entry == TNetworkEntry::Diagnostics) {
+        if (address < 0)
+            return;
+        DriveAddress = uint16_t(address);
+        DiagnosticsClick(); // the screen checks the link itself
+        return;
+    }
+    if (entry != TNetworkEntry::Parameters)
+        return; // the other real-time screens open from their own commands
+    // The read runs only online and under the busy guard, so that the heartbeat keeps off
+    // the link meanwhile.
     if (address < 0)
         return;
     TBusyGuard busy;

@@ -174,6 +174,9 @@ public:
     void dlbStat_KeypClick();
     // "Keypad Demo": the offline keypad and motor demonstration, modally.
     void btnSimClick();
+    // "Diagnostics" (and the network bar's ": Diagnostics" entries): the Status and Fault
+    // Diagnoses screen, modally, set up for offline use when the link is closed.
+    void DiagnosticsClick();
     void ShowBackstage(bool show);
     bool isBackstageShown() const;
 

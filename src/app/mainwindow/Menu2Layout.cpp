@@ -3,8 +3,8 @@
 #include "Menu2.h"
 #include "BackstageFiles.h"
 #include "MainCommands.h"
-#include "MonitorScreens.h"
 #include "PlcServices.h"
+#include "ScreenServices.h"
 #include "PrmOverview.h"
 
 #include "LoadScr.h"
@@ -217,11 +217,19 @@ void TMainForm::BuildRibbon()
                                             QKeySequence(Qt::ALT | Qt::Key_T)));
     startupGroup->addLargeButton(addCommand(QStringLiteral("Monitor Panel"), int(I::Monitor), {}, {},
                                             QKeySequence(Qt::ALT | Qt::Key_M)));
-    startupGroup->addLargeButton(addCommand(QStringLiteral("Diagnostics"), int(I::Diagnostics), {}, {},
-                                            QKeySequence(Qt::ALT | Qt::Key_D)));
-    // The Keypad and the demonstration wait for the monitor library, which installs them.
-    auto keypad = [](const TMainFormServices &) { return bool(MonitorScreenHooks().showKeypadModal); };
-    auto keypadDemo = [](const TMainFormServices &) { return bool(MonitorScreenHooks().showKeypadDemoModal); };
+    // Diagnostics, the Keypad and the demonstration wait for their screens, which the
+    // monitor library installs.
+    startupGroup->addLargeButton(pending(addCommand(QStringLiteral("Diagnostics"), int(I::Diagnostics), {},
+                                                    [this] {
+                                                        if (TMainCommands::LinkIdle())
+                                                            DiagnosticsClick();
+                                                    },
+                                                    QKeySequence(Qt::ALT | Qt::Key_D)),
+                                         [](const TMainFormServices &) {
+                                             return bool(RealTimeScreenHooks().showStatusScreen);
+                                         }));
+    auto keypad = [](const TMainFormServices &) { return bool(RealTimeScreenHooks().showKeypadModal); };
+    auto keypadDemo = [](const TMainFormServices &) { return bool(RealTimeScreenHooks().showKeypadDemoModal); };
     startupGroup->addLargeButton(pending(addCommand(QStringLiteral("Keypad Control"), int(I::Keypad), {},
                                                     [this] { dlbStat_KeypClick(); }, QKeySequence(Qt::ALT | Qt::Key_K)),
                                          keypad));

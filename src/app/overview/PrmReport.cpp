@@ -1,7 +1,6 @@
 #include "PrmReport.h"
 
 #include "Default.h"
-#include "OutlookMail.h"
 #include "VarDriveTexts.h"
 
 #include <QColor>
@@ -276,10 +275,7 @@ TParameterReportData CurrentParameterReportData(uint8_t mode, const QString &sea
     }
     data.projectName = CurrentProjectName;
     data.userName = CurrentUserName;
-    for (const INFO_REC &line : ProjectInfoLines)
-        data.infoLines.append(line.LINE);
-    while (!data.infoLines.isEmpty() && data.infoLines.last().trimmed().isEmpty())
-        data.infoLines.removeLast();
+    data.infoLines = ProjectInformationLines();
     data.footer = QString::fromLatin1(kParameterReportFooter);
     return data;
 }
@@ -351,10 +347,6 @@ ZorReportResult ExportParameterReport(const TParameterReportData &data, ZorExpor
 ZorReportResult MailParameterReport(const TParameterReportData &data, ZorReportAttachment &attachment,
                                     const QString &recipient, const QString &subject, const QString &message)
 {
-    ZorReportResult result = CreateReportAttachment(ParameterReport(data), ReportBaseName(ZorReportKind::Parameters), attachment);
-    if (!result)
-        return result;
-    // The mail sender tells the user itself when the mail program fails.
-    const int code = SendMapiMail(subject, message, attachment.path(), {}, {}, {}, {}, recipient);
-    return code == MailSuccess ? result : ZorReportResult::failure(MapiResultText(code));
+    return MailReport(ParameterReport(data), ReportBaseName(ZorReportKind::Parameters), attachment,
+                      {recipient, subject, message});
 }

@@ -1,11 +1,12 @@
 #include "ZorReportExport.h"
 
+#include "DesktopUrl.h"
 #include "Messages.h"
+#include "OutlookMail.h"
 #include "SaveFileDialog.h"
 #include "ZorReportWriters.h"
 
 #include <QApplication>
-#include <QDesktopServices>
 #include <QDir>
 #include <QFileInfo>
 #include <QBuffer>
@@ -363,7 +364,7 @@ ZorReportResult ExportReport(const ZorReport &report, ZorExportFormat format, co
     }
     if (result) {
         if (options.openAfterExport)
-            QDesktopServices::openUrl(QUrl::fromLocalFile(result.files.value(0)));
+            OpenDesktopUrl(QUrl::fromLocalFile(result.files.value(0)));
     }
     return Shown(result, kReportExportErrorText);
 }
@@ -380,4 +381,15 @@ ZorReportResult CreateReportAttachment(const ZorReport &report, const QString &b
             result = attachment.create(prepared, baseName);
     }
     return Shown(result, kReportExportErrorText);
+}
+
+ZorReportResult MailReport(const ZorReport &report, const QString &baseName, ZorReportAttachment &attachment,
+                           const ZorMailMessage &message)
+{
+    ZorReportResult result = CreateReportAttachment(report, baseName, attachment);
+    if (!result)
+        return result;
+    // The mail sender tells the user itself when the mail program fails.
+    const int code = SendMapiMail(message.subject, message.body, attachment.path(), {}, {}, {}, {}, message.recipient);
+    return code == MailSuccess ? result : ZorReportResult::failure(MapiResultText(code));
 }
