@@ -93,6 +93,8 @@ TKeypadFace::TKeypadFace(QWidget *parent) : QWidget(parent)
 {
     QPalette palette = this->palette();
     palette.setColor(QPalette::WindowText, QColor(235, 235, 235));
+    // Readings greyed while the link is lost are plainly not current.
+    palette.setColor(QPalette::Disabled, QPalette::WindowText, QColor(140, 140, 140));
     setPalette(palette);
 }
 

@@ -146,6 +146,7 @@ void TOperatorPanel::buildForm()
     QPalette dark = displayBox->palette();
     dark.setColor(QPalette::Window, QColor(12, 14, 12));
     dark.setColor(QPalette::WindowText, QColor(120, 255, 120));
+    dark.setColor(QPalette::Disabled, QPalette::WindowText, QColor(60, 110, 60));
     displayBox->setPalette(dark);
     auto *displayColumn = new QVBoxLayout(displayBox);
     displayColumn->setContentsMargins(8, 8, 8, 6);
@@ -531,9 +532,11 @@ void TOperatorPanel::applyView()
         box->setEnabled(v.listsEnabled);
         box->setCurrentIndex(Keypad.displaySelected[size_t(d)]);
         SIG[size_t(d)]->setText(v.signalTexts[size_t(d)]);
+        SIG[size_t(d)]->setEnabled(!v.commLost);
     }
     Display1->setDecimals(v.display1Precision);
     Display1->setValue(v.display1Value);
+    Display1->setEnabled(!v.commLost);
 
     const auto sending = [&](std::initializer_list<KeypadCommand> commands) {
         for (KeypadCommand command : commands) {

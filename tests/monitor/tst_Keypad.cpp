@@ -319,6 +319,9 @@ TEST_F(KeypadTest, ASilencedDriveMakesCommunicationLostBlinkUntilItAnswersAgain)
     EXPECT_FALSE(panel->FAULTDISPLAY->isVisible());
     EXPECT_EQ(panel->FLT0F->text(), "-");
     EXPECT_EQ(panel->FLT0L->text(), "");
+    // The last readings stay, greyed.
+    EXPECT_FALSE(panel->Display1->isEnabled());
+    EXPECT_FALSE(panel->SIG[0]->isEnabled());
     // "Communication Lost" blinks every 500 ms.
     QList<bool> shown;
     QElapsedTimer clock;
@@ -338,6 +341,8 @@ TEST_F(KeypadTest, ASilencedDriveMakesCommunicationLostBlinkUntilItAnswersAgain)
     EXPECT_FALSE(panel->CommLostTimer->isActive());
     EXPECT_FALSE(panel->COMMLOSTLABEL->isVisible());
     EXPECT_TRUE(panel->FAULTDISPLAY->isVisible());
+    EXPECT_TRUE(panel->Display1->isEnabled());
+    EXPECT_TRUE(panel->SIG[0]->isEnabled());
 }
 
 TEST_F(KeypadTest, OnAnUnscannedMultiDropLineTheKeypadSendsNothing)

@@ -51,8 +51,10 @@ TEST_F(KeypadTest, Screenshots)
     panel->RUN1->setFocus();
     Save(panel.get(), QStringLiteral("keypad-running"));
 
+    // An odd number of polls leaves the blinking fault lamp lit.
     Command(QStringLiteral("trip 1 3"));
-    Poll(2);
+    Poll(3);
+    EXPECT_TRUE(panel->FAULTLED->isOn());
     Save(panel.get(), QStringLiteral("keypad-fault"));
 
     Command(QStringLiteral("fault silent"));
