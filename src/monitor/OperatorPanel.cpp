@@ -1,6 +1,7 @@
 #include "OperatorPanel.h"
 
 #include "KeypadKey.h"
+#include "DriveLink.h"
 #include "KeypadSharing.h"
 
 #include "Knob.h"
@@ -36,7 +37,7 @@ KeypadServices WindowServices(TOperatorPanel *window)
 {
     KeypadServices services;
     services.isMultiDrop = [] { return SerialSetup && SerialSetup->IsMultiDrop(); };
-    services.linkBusy = [] { return SerialSetup && SerialSetup->Modbus().Busy() > 0; };
+    services.linkBusy = [] { return DriveLink() && DriveLink()->Busy(); };
     services.viewChanged = [window] { window->refresh(); };
     services.processMessages = [] { WaitMilliseconds(5); };
     services.scanNetwork = [] {

@@ -5,6 +5,7 @@
 // made by calling the poll timer's handler, so each test decides when the keypad polls.
 
 #include "DriveSim.h"
+#include "DriveLink.h"
 #include "DriveSize.h"
 #include "KeypadKey.h"
 #include "KeypadPanel.h"
@@ -76,8 +77,10 @@ protected:
         OptionConfirmDirection = false;
         OptionConfirmCloseOperator = true;
         ResetSharing();
-        setup = std::make_unique<TSerialSetup>();
-        SetLinkViewHooks({{}, {}, [this](const QString &text) { activity << text; }});
+        setup = std::make_unique<TSerialSetup>(link);
+        TLinkServices services;
+        services.logActivity = [this](const QString &text) { activity << text; };
+        previousLinkServices = InstallLinkServices(services);
     }
     void TearDown() override
     {
@@ -85,7 +88,7 @@ protected:
         setup.reset();
         DriveOnline = OpenedOffline = NetworkScanned = false;
         OptionIgnoreCommErrors = false;
-        SetLinkViewHooks({});
+        InstallLinkServices(previousLinkServices);
         SetKeypadWindowHooks({});
         ResetSharing();
         FreeDriveTables();
@@ -200,6 +203,8 @@ protected:
     ScopedSettingsStoreRoot storeRoot{storeDir.path()};
     ScopedMessageAnswerer answers;
     DriveSim sim;
+    TDriveLink link;
+    TLinkServices previousLinkServices;
     std::unique_ptr<TSerialSetup> setup;
     std::unique_ptr<TOperatorPanel> panel;
     QStringList activity;

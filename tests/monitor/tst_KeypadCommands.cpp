@@ -1,14 +1,18 @@
 // The main window's "Keypad Control" and "Keypad Demo" commands with the monitor screens
 // installed: the keypad warning, the offline keypad and the demonstration.
 
+#include "CommWindows.h"
+#include "DeskServices.h"
+#include "DriveLink.h"
 #include "DriveSize.h"
+#include "LinkHold.h"
+#include "MainServices.h"
 #include "KeypadPanel.h"
 #include "KeypadSharing.h"
 #include "Menu2.h"
 #include "Messages.h"
 #include "ModalHelper.h"
-#include "MonitorInstall.h"
-#include "ScreenServices.h"
+#include "MonitorRegistration.h"
 #include "OperatorPanel.h"
 #include "Sim.h"
 #include "VarDrive.h"
@@ -22,6 +26,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <optional>
 
 namespace {
 
@@ -32,9 +37,14 @@ protected:
     {
         ASSERT_TRUE(m_dir.isValid());
         InitializeDriveModel();
+        // The shell and the screens as the composition root registers them.
+        TDeskServices services;
+        RegisterCommWindows(services.link);
+        RegisterShell(services);
+        RegisterMonitorScreens(services);
+        installed.emplace(services);
         ApplicationStarted = true;
-        InstallMonitorScreens();
-        form = std::make_unique<TMainForm>();
+        form = std::make_unique<TMainForm>(link);
         form->show();
         QApplication::processEvents();
     }
@@ -42,7 +52,7 @@ protected:
     {
         form.reset();
         Warning = nullptr; // went with the main window
-        SetRealTimeScreenHooks({});
+        installed.reset();
         SetKeypadWindowHooks({});
         ApplicationStarted = false;
         DriveOnline = OpenedOffline = false;
@@ -51,7 +61,6 @@ protected:
         KeypadActive = false;
         KeypadTurn = ScreenTurn;
         FreeDriveTables();
-        BusyCount = 0;
     }
     void run(const char *caption)
     {
@@ -64,23 +73,25 @@ protected:
     QTemporaryDir m_dir;
     ScopedSettingsStoreRoot m_root{m_dir.path()};
     ScopedMessageAnswerer answers;
+    TDriveLink link;
+    std::optional<TDeskInstallation> installed;
     std::unique_ptr<TMainForm> form;
 };
 
-TEST_F(KeypadCommands, OfflineTheKeypadOpensInItsOfflineFormUnderTheBusyGuard)
+TEST_F(KeypadCommands, OfflineTheKeypadOpensInItsOfflineFormHoldingTheLink)
 {
     QString caption;
-    int busy = 0;
+    bool idleWhileShown = true;
     WhenModal<TOperatorPanel>([&](TOperatorPanel *keypad) {
         caption = keypad->windowTitle();
-        busy = BusyCount;
+        idleWhileShown = TLinkHold::LinkIdle();
         keypad->close();
     });
     run("Keypad Control");
     EXPECT_EQ(caption, "K730 Keypad : OFFLINE");
     EXPECT_TRUE(OpenedOffline);
-    EXPECT_EQ(busy, 1);
-    EXPECT_EQ(BusyCount, 0);
+    EXPECT_FALSE(idleWhileShown);
+    EXPECT_TRUE(TLinkHold::LinkIdle());
     EXPECT_FALSE(KeypadActive);
 }
 
@@ -91,7 +102,7 @@ TEST_F(KeypadCommands, OnlineTheWarningDecides)
     WhenModal<TWarning>([](TWarning *warning) { warning->CancelButton->click(); });
     run("Keypad Control");
     EXPECT_EQ(OperatorPanelIfCreated(), nullptr);
-    EXPECT_EQ(BusyCount, 0);
+    EXPECT_TRUE(TLinkHold::LinkIdle());
 
     QString caption;
     WhenModal<TWarning>([](TWarning *warning) { warning->AcceptButton->click(); });

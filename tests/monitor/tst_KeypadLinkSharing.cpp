@@ -6,7 +6,7 @@
 #include "KeypadFixture.h"
 
 #include "ModalHelper.h"
-#include "MonitorInstall.h"
+#include "MonitorRegistration.h"
 #include "Transmit.h"
 #include "ZorShared.h"
 
@@ -52,7 +52,7 @@ protected:
 
 TEST_F(KeypadLinkSharing, ScreenStepsAndKeypadPollsAlternateUntilTheKeypadCloses)
 {
-    InstallMonitorScreens();
+    RegisterKeypadWindow();
     GoOnline();
     StartScreenLoop(MonitorActive);
     for (int i = 0; i < 3; ++i)
@@ -96,7 +96,7 @@ TEST_F(KeypadLinkSharing, ScreenStepsAndKeypadPollsAlternateUntilTheKeypadCloses
 
 TEST_F(KeypadLinkSharing, AKeypadHiddenWithoutClosingLeavesTheLinkToTheScreen)
 {
-    InstallMonitorScreens();
+    RegisterKeypadWindow();
     GoOnline();
     StartScreenLoop(StatusActive);
     DigitalOperator1Click(StatusActive, keypadRequest);
@@ -116,7 +116,7 @@ TEST_F(KeypadLinkSharing, AKeypadHiddenWithoutClosingLeavesTheLinkToTheScreen)
 // the screen's modality would keep every key and mouse click from it.
 TEST_F(KeypadLinkSharing, AKeypadOpenedFromAModalScreenBelongsToIt)
 {
-    InstallMonitorScreens();
+    RegisterKeypadWindow();
     OpenedOffline = true;
     QDialog screen;
     screen.setWindowTitle(QStringLiteral("Monitor Panel"));

@@ -4,7 +4,7 @@
 #include "StatusFixture.h"
 
 #include "KeypadPanel.h"
-#include "MonitorInstall.h"
+#include "MonitorRegistration.h"
 #include "OperatorPanel.h"
 
 
@@ -17,7 +17,7 @@ protected:
         StatusScreenTest::SetUp();
         Keypad = KeypadState();
         OptionIgnoreCommErrors = true;
-        InstallMonitorScreens();
+        RegisterKeypadWindow();
     }
     void TearDown() override
     {

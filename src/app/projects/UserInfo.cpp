@@ -130,8 +130,3 @@ bool EditProjectInformation(QWidget *parent)
     }
     return !ProjectInfoCancelled;
 }
-
-void InstallProjectInfoEditor()
-{
-    SetProjectInfoEditor([] { return EditProjectInformation(); });
-}
