@@ -3,6 +3,7 @@
 #include "DeskServices.h"
 #include "KeypadSharing.h"
 #include "OperatorPanel.h"
+#include "Oscil.h"
 #include "Sim.h"
 #include "Status.h"
 
@@ -36,6 +37,7 @@ void RegisterMonitorScreens(TDeskServices &services)
 {
     auto &screens = services.shell.screens;
     screens[size_t(TDeskScreen::Diagnostics)].show = [] { StatusScreenWindow()->exec(); };
+    screens[size_t(TDeskScreen::TrendRecorder)].show = [] { TrendRecorderWindow()->exec(); };
     screens[size_t(TDeskScreen::KeypadControl)].show = [] {
         // Closed first, so that its close steps reset the shared flags.
         if (TOperatorPanel *panel = OperatorPanelIfCreated(); panel && panel->isVisible())

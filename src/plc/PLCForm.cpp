@@ -2,12 +2,14 @@
 
 #include "CellData.h"
 #include "CellInfoPanel.h"
+#include "DriveLink.h"
 #include "Menu2.h"
 #include "Messages.h"
 #include "PLCEDIT.h"
 #include "PLCEDIT2.h"
 #include "PLCEDIT3.h"
 #include "PlcCellInfo.h"
+#include "PlcDriveCommands.h"
 #include "PlcFileCommands.h"
 #include "PlcGridView.h"
 #include "PlcPictures.h"
@@ -153,6 +155,7 @@ TPLCForm1::TPLCForm1(QWidget *parent)
 
     m_driveCommands[acmOlnClick] = [this] { OLNClick(); };
     m_driveCommands[acmSerialSetupClick] = [this] { dxBarButton5Click(); };
+    m_drive = new TPlcDriveCommands(*this);
 
     // Creation: the first cell selected, the tools set for it, the link state shown.
     m_grid.setCurrent(1, 1);
@@ -584,8 +587,8 @@ void TPLCForm1::OLNClick()
     if (!admission)
         return;
     if (DriveOnline) {
-        if (SerialSetup)
-            SerialSetup->Close_Communications();
+        if (DriveLink())
+            DriveLink()->CloseLink();
         if (MainForm && MainForm->NetworkBar)
             MainForm->NetworkBar->setVisible(false);
     } else if (MainForm) {

@@ -31,6 +31,7 @@ class QRadioButton;
 class QTabWidget;
 class QToolButton;
 class TCellInfoPanel;
+class TPlcDriveCommands;
 class TPlcFileCommands;
 class TPlcGridView;
 class TReg;
@@ -68,6 +69,8 @@ public:
     // Refreshes the block usage display and the symbol panels.
     void ShowFunctionUsage();
     void setOnlineButton(const TOnlineButtonState &state);
+    // After every command: the view follows the grid's cursor, cells and usage are redrawn.
+    void refreshGrid();
 
     // --- Grid ------------------------------------------------------------------------
     void PLCGRIDClick();
@@ -95,6 +98,8 @@ public:
 
     // --- Files, project information and report ----------------------------------------
     TPlcFileCommands &files() { return *m_files; }
+    // The drive commands and the status display.
+    TPlcDriveCommands &drive() { return *m_drive; }
     // The "PLC Project Information" dialog (created on first use).
     TUserInformation_PLC *projectInformationDialog();
     void NewClick();
@@ -186,8 +191,6 @@ private:
     void buildMenus();
     QAction *addCommand(const QString &caption, const QString &hint, std::function<void()> handler = {},
                         const QKeySequence &shortcut = {});
-    // After every command: the view follows the grid's cursor, cells and usage are redrawn.
-    void refreshGrid();
     void showCellInformation();
     void refreshSymbolPanel(Plc::SymbolSide side);
     void popup(QMenu *menu);
@@ -195,6 +198,7 @@ private:
     Plc::TPlcGrid m_grid;
     Plc::TAsyncClickGuard m_guard;
     std::unique_ptr<TPlcFileCommands> m_files;
+    TPlcDriveCommands *m_drive = nullptr;
     std::array<std::function<void()>, Plc::AsyncClickMethodLast + 1> m_driveCommands;
     QList<QAction *> m_commands;
     QList<QWidget *> m_outputOnly; // usable only while a coil and function-block dialog exists

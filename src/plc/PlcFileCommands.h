@@ -54,6 +54,9 @@ public:
     // Opens a file without a dialog (the main window's hand-over, the recent items); true
     // when it was loaded.
     bool OpenPlcFileByName(const QString &fileName);
+    // Writes the program under this name as a save does (the project information question
+    // first, a failure told); the file name and the recent files stay as they are.
+    bool WriteCopy(const QString &fileName) { return writeFile(fileName); }
 
     // --- Recent files -------------------------------------------------------------------
     void ReadRecentPlcFiles();

@@ -286,6 +286,37 @@ TEST_F(MainFormLinkTest, GoReadsOnlyOnlineAndOnlyFromAValidNodeAddress)
     EXPECT_TRUE(main.Overview->PRMGRID->isColumnHidden(TParameterOverviewModel::colDrive));
 }
 
+// The trend recorder's command waits for the screen; it opens it set up for offline use when
+// the link is closed, and "Go!" opens it for the node of the entry.
+TEST_F(MainFormLinkTest, TrendRecorderFromTheRibbonAndFromGo)
+{
+    TMainForm &main = StartWithDrive({"12:1205:1870"}, true);
+    QAction *command = main.command(QStringLiteral("Trend Recorder"));
+    ASSERT_NE(command, nullptr);
+    EXPECT_FALSE(command->isEnabled());
+
+    QList<bool> shownOffline;
+    QList<int> addresses;
+    TShellServices shell;
+    shell.scanNetwork = [] {};
+    shell.screens[size_t(TDeskScreen::TrendRecorder)].show = [&] {
+        shownOffline << TrendOpenedOffline;
+        addresses << DriveAddress;
+    };
+    Install(shell);
+    EXPECT_TRUE(command->isEnabled());
+    command->trigger();
+    EXPECT_EQ(shownOffline, QList<bool>{true});
+
+    GoOnline();
+    DriveAddress = 1;
+    main.Network->addItem(QStringLiteral("012: Trend Recorder"));
+    main.Network->setCurrentIndex(main.Network->count() - 1);
+    main.GoNetworkClick();
+    EXPECT_EQ(shownOffline, (QList<bool>{true, false}));
+    EXPECT_EQ(addresses.last(), 12);
+}
+
 TEST(NetworkEntries, AddressIsTheFirstThreeCharacters)
 {
     EXPECT_EQ(TMainForm::NetworkEntryAddress("012: Parameters"), 12);

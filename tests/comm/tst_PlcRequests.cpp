@@ -36,13 +36,13 @@ TEST_F(PlcRequests, RunControlAndRunState)
     link.PLC_STATUS(1, state);
     EXPECT_EQ(state, PlcStop);
     for (uint16_t written : {uint16_t(PlcRun), uint16_t(PlcStop)}) {
-        ASSERT_TRUE(link.WritePlcRunState(1, written, nullptr));
+        ASSERT_TRUE(link.WriteSingleRegister(1, RunControl, written, {}, nullptr));
         link.PLC_STATUS(1, state);
         EXPECT_EQ(state, written);
     }
     // Clear empties the ladder image.
     ASSERT_TRUE(link.WritePlcLadder(1, LadderImage, Row(0x12), nullptr));
-    ASSERT_TRUE(link.WritePlcClear(1, nullptr));
+    ASSERT_TRUE(link.WriteSingleRegister(1, Clear, ClearCommand, {}, nullptr));
     EXPECT_EQ(sim.reg(1, LadderImage), 0);
     EXPECT_TRUE(sim.requestLog().last().endsWith("01 10 A6 01 00 01 02 00 01"));
 

@@ -137,6 +137,17 @@ TEST_P(DriveSimFaults, SilentAfterAnswersTheGivenNumberFirst)
     EXPECT_TRUE(exchange(request(), 0).isEmpty());
 }
 
+TEST_P(DriveSimFaults, SilentRegisterAnswersNoRequestThatCoversIt)
+{
+    command("fault silent-register 0x0D01");
+    EXPECT_TRUE(exchange(request(), 0).isEmpty());              // 0x0D00..0x0D01
+    EXPECT_TRUE(exchange(frame(1, "10 0D 01 00 01 02 00 05"), 0).isEmpty());
+    const QByteArray before = frame(1, "03 0D 00 00 01");
+    EXPECT_EQ(Hex(exchange(before, int(frame(1, "03 02 04 B5").size()))), Hex(frame(1, "03 02 04 B5")));
+    command("fault none");
+    EXPECT_EQ(Hex(exchange(request(), int(answer().size()))), Hex(answer()));
+}
+
 TEST_P(DriveSimFaults, FaultLimitedToOneNode)
 {
     command("fault silent node 2");

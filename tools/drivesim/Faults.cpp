@@ -1,5 +1,6 @@
 #include "Faults.h"
 
+#include "Frames.h"
 #include "Words.h"
 
 namespace drivesim {
@@ -14,6 +15,15 @@ bool FaultSet::takeAnswer()
         return false;
     --answersLeft;
     return true;
+}
+
+bool FaultSet::silentFor(const std::vector<uint8_t> &pdu) const
+{
+    if (silentRegister < 0 || pdu.size() < 5 || (pdu[0] != 3 && pdu[0] != 16))
+        return false;
+    const int first = WordAt(&pdu[1]);
+    const int count = WordAt(&pdu[3]);
+    return silentRegister >= first && silentRegister < first + count;
 }
 
 bool ApplyFaultCommand(FaultSet &faults, const std::string &arguments, std::string &error)
@@ -33,7 +43,7 @@ bool ApplyFaultCommand(FaultSet &faults, const std::string &arguments, std::stri
         (kind == "pdu" ? faults.pdu : kind == "raw" ? faults.raw : faults.stale) = bytes;
         return true;
     }
-    const size_t wanted = (kind == "silent-after" || kind == "exception" || kind == "delay") ? 2
+    const size_t wanted = (kind == "silent-after" || kind == "silent-register" || kind == "exception" || kind == "delay") ? 2
                         : kind == "split" ? 3 : 1;
     if (words.size() != wanted) {
         error = "fault " + kind + ": wrong number of arguments";
@@ -55,6 +65,13 @@ bool ApplyFaultCommand(FaultSet &faults, const std::string &arguments, std::stri
         faults.silent = true;
     else if (kind == "silent-after")
         faults.answersLeft = int(value1);
+    else if (kind == "silent-register") {
+        if (value1 > 65535) {
+            error = "fault silent-register: register must be 0..65535";
+            return false;
+        }
+        faults.silentRegister = int(value1);
+    }
     else if (kind == "exception") {
         if (value1 < 1 || value1 > 255) {
             error = "fault exception: code must be 1..255";

@@ -12,6 +12,7 @@ namespace drivesim {
 struct FaultSet {
     bool silent = false;           // no answer at all
     int answersLeft = -1;          // silent-after: answers still given; -1 = not counting
+    int silentRegister = -1;       // silent-register: no answer to a request that covers it
     int exceptionCode = 0;         // answer with this exception instead; 0 = off
     bool badCrc = false;           // CRC bytes inverted
     bool swappedCrc = false;       // CRC high byte first
@@ -26,6 +27,8 @@ struct FaultSet {
 
     // Whether the next request addressed here is answered; counts silent-after down.
     bool takeAnswer();
+    // A read or write request (PDU, function code first) whose registers include the silent one.
+    bool silentFor(const std::vector<uint8_t> &pdu) const;
 };
 
 // Applies one "fault ..." command (the words after "fault", without a trailing "node N")

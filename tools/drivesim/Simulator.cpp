@@ -287,7 +287,7 @@ void Simulator::handleRtuFrame(Stream &stream, const Bytes &frame)
             HandleRequestPdu(each, pdu);
         return;
     }
-    if (!node || !node->faults.takeAnswer())
+    if (!node || node->faults.silentFor(pdu) || !node->faults.takeAnswer())
         return;
     const FaultSet &faults = node->faults;
     if (!faults.raw.empty())
@@ -314,7 +314,7 @@ void Simulator::handleMbapFrame(Stream &stream, const Bytes &frame)
     if (lineEcho_ || (node && node->faults.echo))
         schedule(stream.id, Clock::now(), frame);
     const FaultSet noFaults;
-    if (node && !node->faults.takeAnswer())
+    if (node && (node->faults.silentFor(pdu) || !node->faults.takeAnswer()))
         return;
     const FaultSet &faults = node ? node->faults : noFaults;
     if (!faults.raw.empty())

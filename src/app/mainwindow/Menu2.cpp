@@ -716,6 +716,12 @@ void TMainForm::GoNetworkClick()
         DiagnosticsClick(); // the screen checks the link itself
         return;
     }
+    if (entry == TNetworkEntry::TrendRecorder) {
+        if (address >= 0)
+            DriveAddress = uint16_t(address);
+        TrendRecorderClick();
+        return;
+    }
     if (entry != TNetworkEntry::Parameters)
         return; // the other real-time screens open from their own commands
     // The read runs only online and under the busy guard, so that the heartbeat keeps off

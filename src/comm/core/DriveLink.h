@@ -131,10 +131,7 @@ public:
     bool ReceivePlcLadder(uint8_t ADD, uint16_t Prm, TLadderData &T, const volatile bool *cancel);
     bool WritePlcBlock(uint8_t ADD, uint16_t Prm, std::span<const uint16_t> T, const volatile bool *cancel);
     bool WritePlcLadder(uint8_t ADD, uint16_t Prm, const TLadderData &T, const volatile bool *cancel);
-    // Run control (PlcStop, PlcRun), and the clear command that empties the PLC program; both
-    // ask in "Error Detected" on a final error.
-    bool WritePlcRunState(uint8_t ADD, uint16_t state, const volatile bool *cancel);
-    bool WritePlcClear(uint8_t ADD, const volatile bool *cancel);
+    // Run control and clear are single-register writes of the PLC commands themselves.
 
 private:
     bool RequestRefused(bool &errorWasIgnored);

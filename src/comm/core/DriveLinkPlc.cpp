@@ -158,13 +158,3 @@ bool TDriveLink::WritePlcLadder(uint8_t ADD, uint16_t Prm, const TLadderData &T,
         words[k] = uint16_t(T[2 * k] << 8 | T[2 * k + 1]);
     return WritePlcBlock(ADD, Prm, words, cancel);
 }
-
-bool TDriveLink::WritePlcRunState(uint8_t ADD, uint16_t state, const volatile bool *cancel)
-{
-    return WriteSingleRegister(ADD, RunControl, state, {}, cancel);
-}
-
-bool TDriveLink::WritePlcClear(uint8_t ADD, const volatile bool *cancel)
-{
-    return WriteSingleRegister(ADD, Clear, ClearCommand, {}, cancel);
-}

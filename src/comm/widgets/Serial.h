@@ -169,11 +169,6 @@ public:
     {
         return m_link.WritePlcLadder(ADD, Prm, T, cancel);
     }
-    bool WritePlcRunState(uint8_t ADD, uint16_t state, const volatile bool *cancel)
-    {
-        return m_link.WritePlcRunState(ADD, state, cancel);
-    }
-    bool WritePlcClear(uint8_t ADD, const volatile bool *cancel) { return m_link.WritePlcClear(ADD, cancel); }
 
     // --- Controls ---
     QTabWidget *CommunicationPage = nullptr;

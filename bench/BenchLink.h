@@ -1,0 +1,102 @@
+#pragma once
+// The program's link opened to the drive simulator for a benchmark, and the time the wire
+// itself needs for the logged requests.
+#include "CommWindows.h"
+#include "DeskServices.h"
+#include "DriveLink.h"
+#include "DriveSim.h"
+#include "DriveSize.h"
+#include "Messages.h"
+#include "Serial.h"
+#include "VarDrive.h"
+#include "uReg.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QStringList>
+#include <QTabWidget>
+#include <QTemporaryDir>
+
+#include <memory>
+#include <benchmark/benchmark.h>
+
+#include <string>
+
+inline constexpr double kBitsPerByte = 11.0;
+
+// Wire seconds of the logged RTU requests and their answers at baud: a function-3 answer
+// is address, function, byte count, data and CRC; a function-16 answer is 8 bytes.
+inline double WireSeconds(const QStringList &log, int baud)
+{
+    double bytes = 0;
+    for (const QString &line : log) {
+        const QStringList frame = line.split(' ', Qt::SkipEmptyParts);
+        const int function = frame.size() >= 2 ? frame[1].toInt(nullptr, 16) : 0;
+        const int count = frame.size() >= 6 ? frame[4].toInt(nullptr, 16) * 256 + frame[5].toInt(nullptr, 16) : 0;
+        bytes += frame.size() + (function == 16 ? 8 : 5 + 2 * count);
+    }
+    return bytes * kBitsPerByte / baud;
+}
+
+// A settings store of its own, the drive simulator and the program's link opened to it.
+struct BenchDrive {
+    QTemporaryDir store;
+    ScopedSettingsStoreRoot root{store.path()};
+    ScopedMessageAnswerer answers;
+    DriveSim sim;
+    // The program's link, with the windows it shows during a transfer.
+    TDriveLink link;
+    TDeskServices services;
+    std::unique_ptr<TDeskInstallation> installed;
+    TSerialSetup setup{link};
+
+    // Empty when the link is open, else what went wrong.
+    std::string start(DriveSimOptions::Transport transport, int baud, bool wireTime)
+    {
+        DriveSimOptions options;
+        options.transport = transport;
+        options.baud = baud;
+        options.wireTime = wireTime;
+        if (!sim.start(options))
+            return sim.errorText().toStdString();
+        InitializeDriveModel();
+        DriveAddress = 1;
+        RegisterCommWindows(services.link);
+        installed = std::make_unique<TDeskInstallation>(services);
+        if (transport == DriveSimOptions::Transport::RtuSerial) {
+            setup.CommunicationPage->setCurrentWidget(setup.ctsModb);
+            setup.ComPort->setCurrentText(sim.serialPort());
+            setup.BaudR->setCurrentText(QString::number(baud));
+            setup.Transmit_Delay->setText("0");
+            setup.Response->setText("100");
+        } else {
+            setup.CommunicationPage->setCurrentWidget(setup.ctsModbTcp);
+            setup.cboModbTcp_Medm->setCurrentText(transport == DriveSimOptions::Transport::Tcp ? "Modbus TCP"
+                                                                                                : "Modbus over TCP");
+            setup.IpAddr->setText("127.0.0.1");
+            setup.FixedPort502->setText(QString::number(sim.port()));
+            setup.Transmit_Delay_Ip->setText("0");
+            setup.Response_Delay_Ip->setText("100");
+        }
+        setup.open_communications();
+        return DriveOnline ? std::string() : std::string("the link did not open");
+    }
+    ~BenchDrive()
+    {
+        setup.Close_Communications();
+        FreeDriveTables();
+    }
+};
+
+// The benchmarks of the program under a Qt application (offscreen unless a platform is set).
+inline int RunQtBenchmarks(int argc, char **argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -1,0 +1,98 @@
+// A whole PLC program read from the drive and written back (62 and 61 requests) against the
+// drive simulator: over loopback Modbus TCP, and at 19,200 baud with the simulator holding
+// back every answer for its wire time, where the program's time stands beside the bound the
+// wire itself sets for the same requests. Goal: within 1.1 of the bound.
+#include "BenchLink.h"
+#include "DriveSim.h"
+#include "DriveSize.h"
+#include "Messages.h"
+#include "PlcDrive.h"
+#include "PlcLinkRequests.h"
+#include "Serial.h"
+#include "VarDrive.h"
+#include "uReg.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QTemporaryDir>
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+
+namespace {
+
+constexpr int kBaud = 19200;
+using Transport = DriveSimOptions::Transport;
+
+const char *TransportName(Transport transport)
+{
+    switch (transport) {
+    case Transport::Tcp: return "loopback TCP";
+    case Transport::RtuOverTcp: return "RTU over TCP at 19,200 baud";
+    default: return "serial pty at 19,200 baud";
+    }
+}
+
+void BM_PlcProgramReadAndWrite(benchmark::State &state)
+{
+    const Transport transport = Transport(state.range(0));
+    const bool wireTime = transport != Transport::Tcp;
+    BenchDrive drive;
+    if (const std::string error = drive.start(transport, kBaud, wireTime); !error.empty()) {
+        state.SkipWithError(error.c_str());
+        return;
+    }
+    DriveSim &sim = drive.sim;
+    TPlcLinkRequests link(&drive.link);
+    const Plc::PlcDriveImage image = Plc::EncodeDriveImage(Plc::EmptyLadder(), 0).image;
+    bool aborted = false;
+    const Plc::TransferWatch watch{&aborted, {}, {}};
+
+    double program = 0, bound = 0;
+    int requests = 0;
+    for (auto _ : state) {
+        sim.clearRequestLog();
+        QElapsedTimer timer;
+        timer.start();
+        Plc::PlcDriveImage read;
+        const bool ok = Plc::ReadDriveImage(link, read, watch) && Plc::WriteDriveImage(link, image, watch);
+        const double seconds = timer.nsecsElapsed() / 1e9;
+        if (!ok) {
+            state.SkipWithError("the transfer failed");
+            break;
+        }
+        const QStringList log = sim.requestLog();
+        state.SetIterationTime(seconds);
+        program += seconds;
+        bound += WireSeconds(log, kBaud);
+        requests = int(log.size());
+    }
+    const double n = double(state.iterations());
+    if (n <= 0)
+        return;
+    state.counters["program_s"] = program / n;
+    state.counters["requests"] = requests;
+    if (!wireTime) {
+        std::printf("PLC program read and write, %s: %.3f s (%d requests)\n", TransportName(transport), program / n,
+                    requests);
+        return;
+    }
+    state.counters["bound_s"] = bound / n;
+    state.counters["ratio"] = program / bound;
+    std::printf("PLC program read and write, %s: program %.3f s, wire-time bound %.3f s, ratio %.3f (%d requests)\n",
+                TransportName(transport), program / n, bound / n, program / bound, requests);
+}
+BENCHMARK(BM_PlcProgramReadAndWrite)
+    ->Arg(int(Transport::Tcp))
+    ->Arg(int(Transport::RtuOverTcp))
+    ->Arg(int(Transport::RtuSerial))
+    ->Iterations(3)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    return RunQtBenchmarks(argc, argv);
+}

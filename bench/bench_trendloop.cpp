@@ -1,0 +1,187 @@
+// The trend recorder's live loop over loopback Modbus TCP against the drive simulator: six
+// channels on one node, all in one monitor block, so that a cycle needs one block read.
+// Beside it, in the same run, the link alone reading that block back to back. Goal: the loop's
+// samples (cycles) per second reach at least 0.9 of the link's block requests per second.
+#include "CommWindows.h"
+#include "DeskServices.h"
+#include "DriveLink.h"
+#include "DriveSim.h"
+#include "DriveSize.h"
+#include "Messages.h"
+#include "Oscil.h"
+#include "Serial.h"
+#include "StripChart.h"
+#include "Transmit.h"
+#include "VarDrive.h"
+#include "ZorUiHelper.h"
+#include "uReg.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QLineEdit>
+#include <QRadioButton>
+#include <QStandardPaths>
+#include <QTabWidget>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <memory>
+#include <optional>
+
+namespace {
+
+using Transport = DriveSimOptions::Transport;
+
+constexpr int kRunMs = 1500;
+constexpr int kMonitorBlock = 5;  // the block of the DC bus voltage and the output signals
+
+// The simulator on loopback TCP and the program's link to it, for one benchmark.
+struct Link {
+    QTemporaryDir store;
+    ScopedSettingsStoreRoot root{store.path()};
+    ScopedMessageAnswerer answers;
+    DriveSim sim;
+    TDriveLink link;
+    std::optional<TDeskInstallation> installed;
+    std::unique_ptr<TSerialSetup> setup;
+
+    bool open(benchmark::State &state)
+    {
+        DriveSimOptions options;
+        options.transport = Transport::Tcp;
+        if (!sim.start(options)) {
+            state.SkipWithError(sim.errorText().toStdString().c_str());
+            return false;
+        }
+        InitializeDriveModel();
+        DriveAddress = 1;
+        // The program's link, with the windows it shows during a transfer.
+        TDeskServices services;
+        RegisterCommWindows(services.link);
+        installed.emplace(services);
+        setup = std::make_unique<TSerialSetup>(link);
+        setup->CommunicationPage->setCurrentWidget(setup->ctsModbTcp);
+        setup->cboModbTcp_Medm->setCurrentIndex(0);
+        setup->optModbTcp->setChecked(true);
+        setup->IpAddr->setText(QStringLiteral("127.0.0.1"));
+        setup->FixedPort502->setText(QString::number(sim.port()));
+        setup->Transmit_Delay_Ip->setText(QStringLiteral("0"));
+        setup->Response_Delay_Ip->setText(QStringLiteral("100"));
+        setup->open_communications();
+        if (!DriveOnline) {
+            state.SkipWithError("the link did not open");
+            return false;
+        }
+        return true;
+    }
+    ~Link()
+    {
+        if (setup)
+            setup->Close_Communications();
+        sim.stop();
+        FreeDriveTables();
+    }
+};
+
+// Block reads of the link alone, per second.
+double LinkBlockRate(uint16_t mask)
+{
+    bool cancel = false;
+    int reads = 0;
+    QElapsedTimer clock;
+    clock.start();
+    while (clock.elapsed() < kRunMs) {
+        if (!ReadMonitorBlocks(1, mask, &cancel))
+            return 0;
+        ++reads;
+    }
+    return reads / (clock.nsecsElapsed() / 1e9);
+}
+
+// Cycles of the recorder's loop per second, six channels in monitor block kMonitorBlock.
+double LoopCycleRate(TTrender &trender)
+{
+    const TMonitorBlockRange block = MonitorBlockRanges[kMonitorBlock - 1];
+    int channel = 0;
+    for (int signal = block.First; channel < TrendChannelCount; ++signal) {
+        if (signal > block.Last)
+            signal = block.First;
+        const int at = CxComboBoxIndexOfValue(trender.Signal[size_t(channel)], signal);
+        if (at > 0)
+            trender.Signal[size_t(channel++)]->setCurrentIndex(at);
+    }
+    QElapsedTimer clock;
+    QTimer stop;
+    stop.setSingleShot(true);
+    stop.setInterval(kRunMs);
+    QObject::connect(&stop, &QTimer::timeout, &trender, &TTrender::StopBClick);
+    stop.start();
+    clock.start();
+    trender.StartBClick();
+    const double seconds = clock.nsecsElapsed() / 1e9;
+    // One chart point per cycle (the chart holds 50,000 before it starts again, far more
+    // than a run gives).
+    return trender.OSC1->pointCount() / seconds;
+}
+
+void BM_TrendLoopBesideTheLink(benchmark::State &state)
+{
+    QStandardPaths::setTestModeEnabled(true);
+    Link link;
+    if (!link.open(state))
+        return;
+    const uint16_t mask = uint16_t(1u << kMonitorBlock);
+    Trend = TrendState();
+    TrendOpenedOffline = false;
+    auto trender = std::make_unique<TTrender>();
+    trender->show();
+    QApplication::processEvents();
+
+    double loopRate = 0, linkRate = 0;
+    std::vector<double> ratios;
+    for (auto _ : state) {
+        // Alternate the two so that a slow moment of the machine hits both alike.
+        const double link1 = LinkBlockRate(mask);
+        const double loop = LoopCycleRate(*trender);
+        if (link1 <= 0 || loop <= 0) {
+            state.SkipWithError("a read failed");
+            break;
+        }
+        loopRate += loop;
+        linkRate += link1;
+        ratios.push_back(loop / link1);
+    }
+    Trend.StopRequested = true;
+    trender.reset();
+    QDir(TrendRecordingFolder()).removeRecursively();
+    if (ratios.empty())
+        return;
+    std::sort(ratios.begin(), ratios.end());
+    const double n = double(ratios.size());
+    const double median = ratios[ratios.size() / 2];
+    state.counters["loop_cycles_per_s"] = loopRate / n;
+    state.counters["link_blocks_per_s"] = linkRate / n;
+    state.counters["ratio"] = median;
+    std::printf("trend loop: %.0f cycles/s of six channels, link alone %.0f block reads/s, median ratio %.3f "
+                "(range %.3f..%.3f, goal >= 0.9)\n",
+                loopRate / n, linkRate / n, median, ratios.front(), ratios.back());
+}
+BENCHMARK(BM_TrendLoopBesideTheLink)->Iterations(5)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

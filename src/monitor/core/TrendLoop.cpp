@@ -1,0 +1,159 @@
+#include "TrendLoop.h"
+
+#include "KeypadSharing.h"
+
+std::vector<ReadSlot> TrendReadPlan(const std::array<ReadRequest, TrendChannelCount> &requests)
+{
+    return BuildReadPlan(std::vector<ReadRequest>(requests.begin(), requests.end()), SignalList, MonitorBlockRanges);
+}
+
+void TrendAcquisition::begin()
+{
+    Trend.Samples.clear();
+    Trend.Step = 0;
+    Trend.NodesReadInCycle.clear();
+    Trend.Divider.reset();
+    m_cycleHeld = false;
+    m_stoppedAt = 0;
+}
+
+bool TrendAcquisition::readChannelValues(int n)
+{
+    SelectScaleSet(n);
+    if (n < 1 || n > int(Trend.Channels.size()))
+        return true;
+    const ReadSlot &slot = Trend.Channels[size_t(n - 1)];
+    if (!slot.Active || Trend.NodesReadInCycle.contains(slot.NodeAddress))
+        return true;
+    // The node's first channel carries the blocks of all its channels; when its own read
+    // failed earlier in the cycle, a later channel reads them in its place.
+    const int owner = slot.OwnerSlot;
+    if (!m_host.readMonitorBlocks(slot.NodeAddress, Trend.Channels[size_t(owner - 1)].BlockMask))
+        return false;
+    Trend.NodesReadInCycle.insert(slot.NodeAddress);
+    for (ReadSlot &channel : Trend.Channels) {
+        if (channel.Active && channel.OwnerSlot == owner)
+            channel.Value = SignalValue(SignalList, channel.SignalNumber, false);
+    }
+    return true;
+}
+
+Currency TrendAcquisition::channelValue(int n) const
+{
+    if (n < 1 || n > int(Trend.Channels.size()))
+        return Currency();
+    const ReadSlot &slot = Trend.Channels[size_t(n - 1)];
+    if (!IsValidSignalIndex(SignalList, slot.SignalNumber))
+        return Currency();
+    SetSignalValue(SignalList, slot.SignalNumber, slot.Value);
+    return SignalValue(SignalList, slot.SignalNumber, false);
+}
+
+TrendAcquisition::Exit TrendAcquisition::step()
+{
+    if (++Trend.Step > TrendChannelCount) {
+        Trend.Step = 1;
+        Trend.NodesReadInCycle.clear();
+    }
+    // While the keypad has the turn the loop sleeps until its poll (a timer) comes.
+    if (ScreenMayRead())
+        m_host.processEvents();
+    else
+        m_host.waitForEvents();
+    // A stop clicked while messages were handled: no read is started for it.
+    if (Trend.StopRequested)
+        return Exit::Stopped;
+    const double now = m_host.now();
+    const bool myTurn = ScreenMayRead();
+    bool sample = true;
+
+    if (Trend.Trigger.armed && myTurn) {
+        bool read = true;
+        for (int n = 1; n <= TrendChannelCount && read; ++n)
+            read = readChannelValues(n);
+        sample = read && Trend.Trigger.decide(channelValue(Trend.Trigger.channel));
+    }
+    if (!Trend.Window.contains(now)) {
+        sample = false;
+        Trend.Trigger.outsideWindow();
+    }
+    if (myTurn && Trend.Step == 1) {
+        if (sample) {
+            if (!m_cycleHeld)
+                m_host.beginCycle();
+            m_cycleHeld = true;
+            Trend.ChartIndex = m_host.addChartPoint(now);
+        }
+        if (Trend.ChartIndex >= TrendSampleCapacity) {
+            m_host.clearChart();
+            Trend.ChartIndex = m_host.addChartPoint(now);
+            Trend.Divider.reset();
+        }
+    }
+
+    bool deferred = false;
+    if (sample) {
+        const int n = Trend.Step;
+        const ReadSlot &slot = Trend.Channels[size_t(n - 1)];
+        if (slot.SignalNumber <= 0) {
+            Trend.CurrentValues[size_t(n - 1)] = Currency();
+        } else if (!myTurn) {
+            // Repeated at the next pass; a deferred first step starts the cycle again.
+            deferred = true;
+            Trend.Step = n == 1 ? TrendChannelCount : n - 1;
+        } else if (readChannelValues(n)) {
+            if (Trend.StopRequested) {
+                m_stoppedAt = n;
+                finishPoint(n);
+                return Exit::AfterRead;
+            }
+            const Currency value = channelValue(n);
+            Trend.CurrentValues[size_t(n - 1)] = value;
+            m_host.plot(n, value);
+        } else if (!m_host.linkOnline()) {
+            m_host.showInformation(CommunicationLostMessage);
+            Trend.StopRequested = true;
+        }
+    }
+    // A pass that only waited for the keypad samples nothing: the memory and the recording
+    // take rows of this loop's own reads only.
+    if (sample && !deferred) {
+        Trend.Samples.append({Trend.CurrentValues, now});
+        if (Trend.Step == TrendChannelCount && m_host.recordingOn() && Trend.Divider.cycle(Trend.SampleDivider))
+            m_host.writeRecordRow(Trend.CurrentValues, Trend.Trigger.triggered, now);
+    }
+    if (Trend.Step == TrendChannelCount) {
+        if (m_cycleHeld)
+            m_host.endCycle();
+        m_cycleHeld = false;
+        SynchronizeWithKeypad(Trend.KeypadRequest);
+    }
+    return Exit::Running;
+}
+
+TrendAcquisition::Exit TrendAcquisition::run()
+{
+    Exit exit = Exit::Running;
+    while (exit == Exit::Running && !Trend.StopRequested)
+        exit = step();
+    if (exit != Exit::AfterRead) {
+        exit = Exit::Stopped;
+        finishPoint(1);
+    }
+    return exit;
+}
+
+void TrendAcquisition::finishPoint(int fromChannel)
+{
+    // The point the stop cut short keeps the lines whole.
+    if (Trend.ChartIndex > 0) {
+        for (int n = fromChannel; n <= int(Trend.Channels.size()); ++n) {
+            const int signal = Trend.Channels[size_t(n - 1)].SignalNumber;
+            if (signal > 0 && SignalDivisor(SignalList, signal).raw > 0)
+                m_host.repeatPreviousPoint(n);
+        }
+    }
+    if (m_cycleHeld)
+        m_host.endCycle();
+    m_cycleHeld = false;
+}

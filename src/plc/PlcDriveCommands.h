@@ -1,0 +1,68 @@
+#pragma once
+// The editor's drive commands and its status display: read, write, start, stop and clear
+// behind the online checks and the async click guard, the wait panel with its Abort, the
+// lamp that doubles as start/stop button, and the 500 ms status timer that draws the
+// element states and the live values beside the grid and in the coil and function-block
+// dialog. The work itself is the widget-free sequences of PlcDrive.h.
+
+#include "PlcDrive.h"
+#include "PlcGuard.h"
+#include "PlcLinkRequests.h"
+
+#include <QObject>
+
+class QLabel;
+class QProgressBar;
+class QPushButton;
+class QTimer;
+class TPLCForm1;
+
+class TPlcDriveCommands : public QObject {
+    Q_OBJECT
+public:
+    explicit TPlcDriveCommands(TPLCForm1 &form);
+
+    void ReadPLCClick();
+    void WritePLCClick();
+    void StartPLCClick();
+    void StopPLCClick();
+    void ClearPLCClick();
+    // The lamp: red starts, lime stops, yellow does nothing.
+    void PLCSTATUSClick();
+    void AbortButtonLoadClick() { m_aborted = true; }
+    // The drive's program read into the editor and saved as a PLC backup file.
+    void BackupDrivePlc();
+    void PLCStatusTimerTimer();
+    void Live_IO_StatusClick();
+
+    const Plc::LampLook &lamp() const { return m_lamp; }
+
+    QTimer *PLCStatusTimer = nullptr;
+    QWidget *PanelHide = nullptr;
+    QLabel *PanelHideLabel = nullptr;
+    QProgressBar *TransmissionBar = nullptr;
+    QPushButton *AbortButtonLoad = nullptr;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    // Opens the link with the stored settings when it is closed and picks the node on a
+    // multi-drop line; false (told, or silent on the network questions) when the command
+    // cannot go on.
+    bool goOnline(const QString &offlineText);
+    void showPanel(const QString &text);
+    void hidePanel();
+    Plc::TransferWatch watch();
+    // The ladder read from the drive into the editor; false when the read failed.
+    bool readIntoEditor();
+    void statusPass();
+    void offlinePass();
+    void showLamp(const Plc::LampLook &look);
+    void showLiveValues();
+
+    TPLCForm1 &m_form;
+    TPlcLinkRequests m_link;
+    bool m_aborted = false;
+    Plc::LampLook m_lamp;
+};

@@ -1,0 +1,82 @@
+// Pictures of the trend recorder and its report for a person to look at:
+// scripts/screenshots.sh runs this program under xvfb-run with K730_SCREENSHOT_DIR set and
+// they are written there as PNG files.
+
+#include "TrendRecorderFixture.h"
+
+#include <QImage>
+
+#include <cmath>
+
+namespace {
+
+class TrendPictures : public TrendRecorderTest {
+protected:
+    void SetUp() override
+    {
+        TrendRecorderTest::SetUp();
+        m_folder = qEnvironmentVariable("K730_SCREENSHOT_DIR");
+        ASSERT_FALSE(m_folder.isEmpty()) << "K730_SCREENSHOT_DIR names the folder of the pictures";
+    }
+    QString file(const QString &name) const { return QDir(m_folder).filePath(name + QStringLiteral(".png")); }
+
+    // Four channels live from the simulator for a few seconds while the drive's values swing.
+    void RecordSwingingValues()
+    {
+        StartDrive();
+        Open();
+        trender->resize(1280, 860);
+        trender->TimeBase->setCurrentIndex(trender->TimeBase->findText(QStringLiteral("10 s")));
+        Select(1, SignalOf(deiDcBusVoltage));
+        Select(2, SignalOf(deiOutputCurrent));
+        Select(3, SignalOf(deiFrequencyReference));
+        Select(4, SignalOf(deiOutputVoltage));
+        const auto swing = [this](double t) {
+            sim.setReg(1, RegisterOf(deiDcBusVoltage), uint16_t(310 + 25 * std::sin(t * 2.1)));
+            sim.setReg(1, RegisterOf(deiOutputCurrent), uint16_t(12 + 4 * std::sin(t * 3.0)));
+            sim.setReg(1, RegisterOf(deiFrequencyReference), uint16_t(3000 + 2500 * std::sin(t * 1.3)));
+            sim.setReg(1, RegisterOf(deiOutputVoltage), uint16_t(1600 + 500 * std::cos(t * 1.7)));
+        };
+        swing(0);
+        QElapsedTimer clock;
+        clock.start();
+        RunUntil([&] {
+            swing(clock.elapsed() / 1000.0);
+            return clock.elapsed() > 4500;
+        });
+    }
+
+    QString m_folder;
+};
+
+TEST_F(TrendPictures, LiveRecordingWithCursors)
+{
+    RecordSwingingValues();
+    trender->CursorModeOn1Click();
+    QApplication::processEvents();
+    EXPECT_TRUE(trender->grab().save(file("trend-live-cursors")));
+    trender->NormalModeOn1Click();
+    trender->MainPageControl->setCurrentWidget(trender->cxTabSheet2);
+    QApplication::processEvents();
+    EXPECT_TRUE(trender->grab().save(file("trend-setup")));
+    trender->MainPageControl->setCurrentWidget(trender->cxTabSheet6);
+    QApplication::processEvents();
+    EXPECT_TRUE(trender->grab().save(file("trend-export")));
+}
+
+TEST_F(TrendPictures, ReportFirstPage)
+{
+    RecordSwingingValues();
+    trender->CursorModeOn1Click();
+    ZorExportOptions options;
+    options.askFileName = false;
+    options.fileName = path(QStringLiteral("page.bmp"));
+    options.imageDotsPerInch = 144;
+    const ZorReportResult result = trender->ExportClick(ZorExportFormat::Bmp, options);
+    ASSERT_TRUE(result.ok) << result.error.toStdString();
+    QImage page(result.files.value(0));
+    ASSERT_FALSE(page.isNull());
+    EXPECT_TRUE(page.save(file("trend-report-page1")));
+}
+
+} // namespace

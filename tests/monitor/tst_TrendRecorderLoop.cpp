@@ -1,0 +1,329 @@
+// The acquisition loop against the drive simulator: reads per node and cycle, the recording
+// divider, the trigger, the refusals of "Trender On", a lost link and the demonstration.
+
+#include "TrendRecorderFixture.h"
+
+#include "TrendFile.h"
+
+#include <QFile>
+#include <QKeyEvent>
+
+namespace {
+
+int DataLinesOf(const QString &fileName)
+{
+    QFile file(fileName);
+    if (!file.open(QIODevice::ReadOnly))
+        return -1;
+    int count = 0;
+    for (const QByteArray &line : file.readAll().split('\n')) {
+        const QByteArray text = line.trimmed();
+        count += text.size() == TrendDataLineLength && text.startsWith("S1=") ? 1 : 0;
+    }
+    return count;
+}
+
+} // namespace
+
+TEST_F(TrendRecorderTest, OneReadPerNodeAndCycleKeepsEachNodesValue)
+{
+    StartDrive({QStringLiteral("1:1205:1870"), QStringLiteral("2:1205:1870")}, true);
+    ScannedNodes({1, 2});
+    Open();
+    const int dcBus = SignalOf(deiDcBusVoltage);
+    sim.setReg(1, RegisterOf(deiDcBusVoltage), 300);
+    sim.setReg(2, RegisterOf(deiDcBusVoltage), 500);
+    sim.setReg(1, RegisterOf(deiOutputCurrent), 123);
+    // The same signal on two nodes, and a second channel on node 1.
+    Select(1, dcBus);
+    SelectNode(1, 1);
+    Select(2, dcBus);
+    SelectNode(2, 2);
+    Select(3, SignalOf(deiOutputCurrent));
+    SelectNode(3, 1);
+    sim.clearRequestLog();
+
+    QString statusWhileRunning;
+    RunUntil([&] {
+        statusWhileRunning = trender->StatusPanel2->text();
+        return CompleteCycles() >= 20;
+    });
+    // The status line follows the run at once, not at its next tick.
+    EXPECT_EQ(statusWhileRunning, QStringLiteral(" STATUS: ACTIVE"));
+    EXPECT_EQ(trender->StatusPanel2->text(),
+              QStringLiteral(" STATUS: OFF (Click start button to activate trend-recorder real-time)"));
+
+    ASSERT_GE(CompleteCycles(), 20);
+    const TrendSample &last = Trend.Samples.at(Trend.Samples.count() - 1);
+    EXPECT_EQ(last.Values[0], Currency::fromInt(300));
+    EXPECT_EQ(last.Values[1], Currency::fromInt(500));
+    EXPECT_EQ(last.Values[2], Currency::fromDouble(12.3));
+    EXPECT_EQ(trender->SC[0]->text(), QStringLiteral("1: 300 V DC"));
+    EXPECT_EQ(trender->SC[1]->text(), QStringLiteral("2: 500 V DC"));
+    EXPECT_EQ(trender->SC[2]->text(), QStringLiteral("3: 12.3 A"));
+    // Every point, the first included, holds each channel's value.
+    for (int point : {0, 1, trender->OSC1->pointCount() - 1}) {
+        EXPECT_DOUBLE_EQ(trender->ChannelValueAt(1, point), 300) << point;
+        EXPECT_DOUBLE_EQ(trender->ChannelValueAt(2, point), 500) << point;
+        EXPECT_NEAR(trender->ChannelValueAt(3, point), 12.3, 1e-6) << point;
+    }
+
+    // Both channels of node 1 come from one block read per cycle.
+    const int block = SignalList[MonitorBlockRanges[4].First]->PRMADDR;
+    ASSERT_EQ(SignalList[dcBus]->PRMADDR - block, dcBus - MonitorBlockRanges[4].First) << "DC bus lies in block 5";
+    const int cycles = CompleteCycles();
+    EXPECT_GE(ReadsAt(1, block), cycles);
+    EXPECT_LE(ReadsAt(1, block), cycles + 1);
+    EXPECT_GE(ReadsAt(2, block), cycles);
+    EXPECT_LE(ReadsAt(2, block), cycles + 1);
+    EXPECT_FALSE(TrendActive);
+}
+
+class TrendDividerTest : public TrendRecorderTest, public ::testing::WithParamInterface<std::pair<int, int>> {};
+
+TEST_P(TrendDividerTest, RecordsEveryNthCycle)
+{
+    const auto [item, divider] = GetParam();
+    TrendCustomRate = uint16_t(divider);
+    StartDrive();
+    Open();
+    Select(1, SignalOf(deiDcBusVoltage));
+    trender->SampleBox->setCurrentIndex(item);
+    ASSERT_EQ(Trend.SampleDivider, divider);
+    trender->RecordingClick();
+    ASSERT_TRUE(Trend.Recorder.isRecording());
+
+    RunUntil([] { return CompleteCycles() >= 24; });
+
+    EXPECT_FALSE(Trend.Recorder.isRecording()) << "Trender Off ends the recording";
+    EXPECT_EQ(DataLinesOf(trender->recordingFile()), CompleteCycles() / divider);
+}
+
+INSTANTIATE_TEST_SUITE_P(Items, TrendDividerTest,
+                         ::testing::Values(std::make_pair(0, 1), std::make_pair(1, 5), std::make_pair(5, 3)));
+
+// The typed sample rate is clamped to 1..9999 however it is confirmed: Enter, leaving the
+// field or Accept; Cancel brings back the rate the dialog showed with.
+TEST(TrendSampleRateDialog, TypedRatesAreClampedOnEveryPath)
+{
+    struct Case {
+        const char *typed;
+        uint16_t taken;
+    };
+    const Case cases[] = {{"0", 1}, {"-5", 1}, {"", 1}, {"-", 1}, {"7", 7}, {" 12 ", 12}, {"9999", 9999}};
+    CustomSampleRate = 10;
+    TSmp dialog;
+    dialog.show();
+    QApplication::processEvents();
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.typed);
+        dialog.SAMPLER->setText(QString::fromLatin1(c.typed));
+        QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"));
+        QApplication::sendEvent(dialog.SAMPLER, &enter);
+        EXPECT_EQ(CustomSampleRate, c.taken);
+        EXPECT_EQ(dialog.SAMPLER->text(), QString::number(c.taken));
+        dialog.SAMPLER->setText(QString::fromLatin1(c.typed));
+        dialog.AcceptClick();
+        EXPECT_EQ(CustomSampleRate, c.taken);
+        dialog.show();
+    }
+    dialog.SAMPLER->setText(QStringLiteral("0"));
+    dialog.CancelClick();
+    EXPECT_EQ(CustomSampleRate, 9999); // the rate the dialog was last shown with
+    CustomSampleRate = 10;
+}
+
+struct TriggerCase {
+    const char *name;
+    bool falling;
+    bool singleShot;
+    int waiting;  // register value before the trigger fires
+    int firing;   // and after
+};
+
+class TrendTriggerTest : public TrendRecorderTest, public ::testing::WithParamInterface<TriggerCase> {};
+
+TEST_P(TrendTriggerTest, NothingIsPlottedBeforeTheTriggerFires)
+{
+    const TriggerCase c = GetParam();
+    StartDrive();
+    Open();
+    const uint16_t reg = RegisterOf(deiDcBusVoltage);
+    sim.setReg(1, reg, uint16_t(c.waiting));
+    Select(1, SignalOf(deiDcBusVoltage));
+    trender->Trigger1->Triggerchannel->setCurrentIndex(1);
+    trender->Trigger1->Edge->setCurrentIndex(c.falling ? 1 : 0);
+    trender->Trigger1->Singleshot->setChecked(c.singleShot);
+    trender->Trigger1->TRIGGERLEV->setText(QStringLiteral("50"));
+    trender->RecordingClick();
+    const int block = SignalList[MonitorBlockRanges[4].First]->PRMADDR;
+
+    int phase = 0;
+    int readsWhenBack = 0;
+    RunUntil([&] {
+        switch (phase) {
+        case 0:
+            // The trigger channel is read every cycle, but nothing is drawn, kept or recorded.
+            if (ReadsAt(1, block) < 10)
+                return false;
+            EXPECT_TRUE(Trend.Trigger.armed);
+            EXPECT_EQ(Trend.Samples.count(), 0);
+            EXPECT_FALSE(trender->OSC1->data().hasValue(TrendChartChannel(1, tbPercent), 0));
+            EXPECT_EQ(Trend.Recorder.rows(), 0);
+            sim.setReg(1, reg, uint16_t(c.firing));
+            phase = 1;
+            return false;
+        case 1:
+            if (CompleteCycles() < 5)
+                return false;
+            sim.setReg(1, reg, uint16_t(c.waiting));
+            readsWhenBack = ReadsAt(1, block);
+            phase = 2;
+            return false;
+        default:
+            return ReadsAt(1, block) >= readsWhenBack + 12;
+        }
+    });
+
+    ASSERT_EQ(phase, 2);
+    EXPECT_GT(DataLinesOf(trender->recordingFile()), 0);
+    EXPECT_EQ(Trend.Samples.at(0).Values[0], Currency::fromInt(c.firing));
+    // Back on the waiting side: a gate stops sampling again, a single shot goes on.
+    bool sawWaitingValue = false;
+    for (int i = 0; i < Trend.Samples.count(); ++i)
+        sawWaitingValue = sawWaitingValue || Trend.Samples.at(i).Values[0] == Currency::fromInt(c.waiting);
+    EXPECT_EQ(sawWaitingValue, c.singleShot);
+    EXPECT_FALSE(Trend.Trigger.armed);
+}
+
+INSTANTIATE_TEST_SUITE_P(Edges, TrendTriggerTest,
+                         ::testing::Values(TriggerCase{"Rise", false, false, 40, 60},
+                                           TriggerCase{"Fall", true, false, 60, 40},
+                                           TriggerCase{"RiseSingleShot", false, true, 40, 60}),
+                         [](const auto &info) { return std::string(info.param.name); });
+
+TEST_F(TrendRecorderTest, TrenderOnRefusesWithItsMessages)
+{
+    // Offline.
+    Open();
+    trender->StartBClick();
+    EXPECT_EQ(answers.texts(), QStringList{TrendOfflineMessage});
+    EXPECT_EQ(answers.requests().last().kind, MessageKind::Confirmation);
+    trender.reset();
+    answers.clear();
+
+    // Opened offline, link open since: playback only.
+    Open(true);
+    StartDrive();
+    trender->StartBClick();
+    EXPECT_EQ(answers.texts(), QStringList{TrendPlaybackOnlyMessage});
+    trender.reset();
+    answers.clear();
+
+    // No signal chosen.
+    Open();
+    trender->StartBClick();
+    EXPECT_EQ(answers.texts(), QStringList{TrendNoSignalsMessage});
+    EXPECT_FALSE(TrendActive);
+    EXPECT_TRUE(trender->START1->isEnabled());
+    EXPECT_TRUE(trender->Signal[0]->isEnabled());
+    answers.clear();
+
+    // A trigger channel without a signal: the run goes on with "Auto".
+    Select(1, SignalOf(deiDcBusVoltage));
+    trender->Trigger1->Triggerchannel->setCurrentIndex(3);
+    RunUntil([] { return CompleteCycles() >= 2; });
+    EXPECT_EQ(answers.texts(), QStringList{TriggerNotActivatedMessage});
+    EXPECT_EQ(trender->Trigger1->Triggerchannel->currentIndex(), 0);
+    EXPECT_GE(CompleteCycles(), 2);
+    answers.clear();
+
+    // The drive does not answer the rating reads.
+    sim.command(QStringLiteral("fault silent"));
+    trender->StartBClick();
+    EXPECT_EQ(answers.texts(), QStringList{TrendCommFailedMessage});
+    EXPECT_FALSE(TrendActive);
+    EXPECT_TRUE(trender->Signal[0]->isEnabled());
+}
+
+TEST_F(TrendRecorderTest, MultiDropNeedsAScan)
+{
+    StartDrive({}, true);
+    // Not scanned: the recorder offers the scan when it shows (declined here).
+    answers.answer(MessageButton::No);
+    Open();
+    EXPECT_EQ(answers.texts(), QStringList{TrendScanQuestion});
+    EXPECT_EQ(trender->Node[0]->currentText(), TrendNoNetworkText);
+    answers.clear();
+    Select(1, SignalOf(deiDcBusVoltage));
+    trender->StartBClick();
+    EXPECT_EQ(answers.texts(), QStringList{TrendScanFirstMessage});
+}
+
+TEST_F(TrendRecorderTest, ChannelsWithoutANodeOrSignalAreNotRead)
+{
+    // A scan that found no drive leaves "No Network" in every node list: such a channel is
+    // never read, and a list with nothing chosen names no signal.
+    StartDrive({}, true);
+    NetworkScanned = true;
+    Open();
+    ASSERT_EQ(trender->Node[0]->currentText(), TrendNoNetworkText);
+    Select(1, SignalOf(deiDcBusVoltage));
+    trender->Signal[1]->setCurrentIndex(-1);
+    EXPECT_EQ(trender->channelSignal(2), -1);
+    EXPECT_EQ(trender->channelNode(1), 0);
+    const int block = SignalList[MonitorBlockRanges[4].First]->PRMADDR;
+    RunUntil([] { return CompleteCycles() >= 3; });
+    EXPECT_EQ(ReadsAt(1, block), 0);
+    EXPECT_GE(CompleteCycles(), 3);
+    EXPECT_EQ(Trend.Samples.at(0).Values[0], Currency());
+}
+
+TEST_F(TrendRecorderTest, LostLinkStopsTheRecorder)
+{
+    StartDrive();
+    Open();
+    Select(1, SignalOf(deiDcBusVoltage));
+    bool closed = false;
+    RunUntil([&] {
+        if (!closed && CompleteCycles() >= 3) {
+            closed = true;
+            setup->Close_Communications();
+        }
+        return false;
+    });
+    EXPECT_TRUE(closed);
+    EXPECT_TRUE(answers.texts().contains(CommunicationLostMessage)) << answers.texts().join('|').toStdString();
+    EXPECT_FALSE(TrendActive);
+    EXPECT_TRUE(trender->START1->isEnabled());
+}
+
+TEST_F(TrendRecorderTest, DemonstrationOnlyOffline)
+{
+    StartDrive();
+    Open();
+    trender->DemoModeClick();
+    EXPECT_EQ(answers.texts(), QStringList{TrendDemoOfflineMessage});
+    EXPECT_FALSE(trender->DemoTimer->isActive());
+    setup->Close_Communications();
+    answers.clear();
+
+    trender->DemoModeClick();
+    ASSERT_TRUE(trender->DemoTimer->isActive());
+    EXPECT_EQ(trender->channelSignal(1), SignalOf(deiDemoMode1));
+    EXPECT_EQ(trender->channelSignal(2), SignalOf(deiDemoMode2));
+    EXPECT_EQ(trender->channelSignal(3), SignalOf(deiDemoMode3));
+    EXPECT_EQ(trender->channelSignal(5), -1);
+    QElapsedTimer clock;
+    clock.start();
+    while (trender->OSC1->pointCount() < 3 && clock.elapsed() < 3000)
+        QApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+    EXPECT_GE(trender->OSC1->pointCount(), 3);
+    EXPECT_TRUE(trender->OSC1->data().hasValue(TrendChartChannel(1, tbPercent), 0));
+    trender->Timer2Timer();
+    EXPECT_EQ(trender->StatusPanel2->text(), QStringLiteral(" STATUS: DEMO RUNNING"));
+    trender->StopBClick();
+    EXPECT_FALSE(trender->DemoTimer->isActive());
+    EXPECT_FALSE(TrendActive);
+    EXPECT_TRUE(answers.texts().isEmpty());
+}

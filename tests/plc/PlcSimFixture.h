@@ -1,0 +1,82 @@
+#pragma once
+// Tests of the PLC editor's drive work: the drive simulator on Modbus TCP, the program's
+// link opened to it, a fresh program model.
+
+#include "CommFixture.h"
+#include "PLCForm.h"
+#include "PlcDriveCommands.h"
+#include "PlcServices.h"
+#include "PlcTestCells.h"
+#include "VarPlc.h"
+
+#include <QApplication>
+#include <memory>
+
+#include <QStandardPaths>
+
+class PlcSimTest : public CommTest {
+protected:
+    void SetUp() override
+    {
+        QStandardPaths::setTestModeEnabled(true);
+        CommTest::SetUp();
+        PlcRegisterBase = 0;
+        Plc::VarPlc = {};
+        StartDrive(Transport::Tcp, {}, 10);
+        GoOnline();
+    }
+    void TearDown() override
+    {
+        Plc::VarPlc = {};
+        CommTest::TearDown();
+    }
+};
+
+// The editor window on the simulator: a small program and a running PLC to show.
+class PlcSimEditorTest : public PlcSimTest {
+protected:
+    void SetUp() override
+    {
+        PlcSimTest::SetUp();
+        editor = std::make_unique<TPLCForm1>();
+        editor->resize(1100, 700);
+    }
+    void TearDown() override
+    {
+        editor.reset();
+        PlcFormActive = false;
+        PlcSimTest::TearDown();
+    }
+    void show()
+    {
+        editor->show();
+        QApplication::processEvents();
+        PlcFormActive = true;
+    }
+    void pass()
+    {
+        editor->drive().PLCStatusTimerTimer();
+        QApplication::processEvents();
+    }
+    // I1 into Q1, C1 counting on I2, the cursor on the counter.
+    void program()
+    {
+        PutPlcCell(1, 1, Plc::Contact::InputNO, 1);
+        PutPlcCell(1, 7, 0x00, 9);
+        PutPlcCell(2, 1, Plc::Contact::InputNO, 2);
+        PutPlcCell(2, 7, Plc::Output::Counter, 1);
+        editor->grid().RedrawAll();
+        editor->grid().setCurrent(2, 7);
+        editor->refreshGrid();
+    }
+    void runningPlc()
+    {
+        sim.setReg(1, Plc::Registers::RunControl, 1);
+        sim.setReg(1, Plc::Registers::StatusWords, 0x0100);       // I1
+        sim.setReg(1, Plc::Registers::StatusWords + 2, 0x0100);   // C1
+        sim.setReg(1, Plc::Registers::StatusWords + 6, 0x0100);   // Q1
+        sim.setReg(1, Plc::Registers::CounterValue, 42);
+    }
+
+    std::unique_ptr<TPLCForm1> editor;
+};

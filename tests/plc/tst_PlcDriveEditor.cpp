@@ -1,0 +1,138 @@
+// The editor's drive commands and status display on the real window against the drive
+// simulator: the lamp and the live states of a running PLC, the lamp as stop button, a read
+// from the ribbon, the backup's save question.
+#include "PlcSimFixture.h"
+
+#include "PLCForm.h"
+#include "PlcDrive.h"
+#include "PlcDriveCommands.h"
+#include "PlcGridView.h"
+#include "PlcServices.h"
+#include "PlcTestCells.h"
+#include "SaveFileDialog.h"
+#include "VarPlc.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QDir>
+#include <QLabel>
+#include <QStandardPaths>
+
+using namespace Plc;
+namespace R = Plc::Registers;
+
+namespace {
+
+using PlcDriveEditor = PlcSimEditorTest;
+
+TEST_F(PlcDriveEditor, ARunningPlcLightsTheLampTheElementsAndTheValueBox)
+{
+    show();
+    program();
+    runningPlc();
+    pass();
+    EXPECT_EQ(editor->PLCSTATUS->text(), QStringLiteral("RUN"));
+    EXPECT_EQ(editor->drive().lamp().colour, ColourLime);
+    EXPECT_TRUE(VarPlc.PlcLiveState.value(LiveKind::I, 1));
+    EXPECT_FALSE(VarPlc.PlcLiveState.value(LiveKind::I, 2));
+    EXPECT_TRUE(VarPlc.PlcLiveCoilState.value(LiveKind::Q, 1));
+    EXPECT_EQ(editor->grid().picture(1, 1), TPlcGrid::LivePicture(Contact::InputNO, false, true, true));
+    EXPECT_EQ(editor->grid().picture(2, 1), TPlcGrid::LivePicture(Contact::InputNO, false, false, true));
+    EXPECT_EQ(editor->R1_Label->text(), QStringLiteral("Counter Value:"));
+    EXPECT_EQ(editor->REALTIME_LABEL1->text(), QStringLiteral("42"));
+    EXPECT_TRUE(answers.texts().isEmpty());
+
+    // Another window active: the lamp keeps its state, nothing is asked of the drive.
+    PlcFormActive = false;
+    sim.clearRequestLog();
+    pass();
+    EXPECT_TRUE(sim.requestLog().isEmpty());
+}
+
+TEST_F(PlcDriveEditor, TheLampStopsARunningPlcAndTheNextPassShowsIt)
+{
+    show();
+    sim.setReg(1, R::RunMode, R::RunModePlc);
+    sim.setReg(1, R::RunControl, 1);
+    pass();
+    ASSERT_EQ(editor->PLCSTATUS->text(), QStringLiteral("RUN"));
+    editor->drive().PLCSTATUSClick();
+    EXPECT_EQ(sim.reg(1, R::RunControl), 0);
+    pass();
+    EXPECT_EQ(editor->PLCSTATUS->text(), QStringLiteral("STOP"));
+    EXPECT_EQ(editor->drive().lamp().colour, ColourRed);
+
+    // Unreadable: yellow, and a click does nothing.
+    Command(QStringLiteral("fault silent-register 0xA600"));
+    pass();
+    EXPECT_EQ(editor->PLCSTATUS->text(), QStringLiteral("OFF"));
+    sim.clearRequestLog();
+    editor->drive().PLCSTATUSClick();
+    EXPECT_TRUE(sim.requestLog().isEmpty());
+}
+
+TEST_F(PlcDriveEditor, ReadFromTheRibbonReplacesTheProgram)
+{
+    show();
+    sim.setReg(1, R::LadderImage, 0x1200);   // I3 in rung 1
+    sim.setReg(1, R::LadderImage + 6, 0x6000);   // C1 in rung 1
+    editor->command(QStringLiteral("Read PLC Logic"))->trigger();
+    QApplication::processEvents();
+    EXPECT_EQ(VarPlc.cell(1, 1).code(), Contact::InputNO);
+    EXPECT_EQ(VarPlc.cell(1, 1).number(), 3);
+    EXPECT_EQ(VarPlc.cell(1, 7).code(), Output::Counter);
+    EXPECT_TRUE(VarPlc.PlcModified);
+    EXPECT_TRUE(BlockUsed(VarPlc.PlcBlockUsage, BlockKind::Counter, 1));
+    EXPECT_FALSE(editor->drive().PanelHide->isVisible());
+    EXPECT_EQ(editor->guard().state(), acsIdle);
+    EXPECT_EQ(Requests().size(), 62);
+}
+
+TEST_F(PlcDriveEditor, BackupAsksToSaveUnsavedEditsFirst)
+{
+    show();
+    PutPlcCell(1, 1, Contact::InputNO, 1);
+    VarPlc.PlcModified = true;
+    answers.answer(MessageButton::Abort);
+    editor->drive().BackupDrivePlc();
+    EXPECT_EQ(answers.texts(), QStringList{QStringLiteral("Save K730 PLC Logic?")});
+    EXPECT_TRUE(sim.requestLog().isEmpty());
+    EXPECT_EQ(VarPlc.cell(1, 1).code(), Contact::InputNO);
+
+    // No: the drive's program is read and saved under the backup's name.
+    answers.clear();
+    answers.answer(MessageButton::No);
+    answers.answer(MessageButton::No);   // no project information
+    const QString chosen = storeDir.filePath(QStringLiteral("plant.txt"));
+    const SaveFileHandler previous =
+        SetSaveFileHandler([&](QWidget *, const SaveFileRequest &) { return chosen; });
+    editor->drive().BackupDrivePlc();
+    SetSaveFileHandler(previous);
+    EXPECT_TRUE(QFileInfo::exists(chosen + QStringLiteral(".K730CPB")));
+    EXPECT_EQ(VarPlc.cell(1, 1).code(), 0);
+}
+
+TEST_F(PlcDriveEditor, OfflineCommandsSayWhyAndLeaveTheGuardIdle)
+{
+    show();
+    link.CloseLink();
+    ASSERT_FALSE(DriveOnline);
+    // Stored settings that name a port that does not exist.
+    TReg store;
+    store.setPath(CommSettings::Path);
+    store.WriteInteger(CommSettings::Section, CommSettings::Integers[CommSettings::Medium], 0);
+    store.WriteString(CommSettings::Section, CommSettings::PortName, QStringLiteral("/nonexistent/ttyK730"));
+    const int busy = BusyCount;
+    for (const char *caption : {"PLC Start", "PLC Stop", "Clear PLC Logic"}) {
+        answers.clear();
+        editor->command(QString::fromLatin1(caption))->trigger();
+        ASSERT_FALSE(answers.texts().isEmpty()) << caption;
+        EXPECT_TRUE(answers.texts().last().startsWith(QStringLiteral("You are currently offline"))) << caption;
+        EXPECT_EQ(editor->guard().state(), acsIdle);
+    }
+    EXPECT_EQ(BusyCount, busy);
+    pass();
+    EXPECT_EQ(editor->PLCSTATUS->text(), QStringLiteral("OFF"));
+}
+
+} // namespace
