@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Writes a picture of every screen of the program (PNG files) into a folder, on a virtual
 # display, for a person to look at: the program's screens (tools/screenshots), then the
-# picture programs of the test folders (tests/*/pic_*.cpp: instruments, Status screen, PLC
+# picture programs of the test folders (tests/*/pic_*.cpp: instruments, Status screen, Keypad, PLC
 # editor).
 #   scripts/screenshots.sh [FOLDER]        (default: build/screenshots)
 set -euo pipefail

@@ -6,3 +6,6 @@
 struct TDeskServices;
 
 void RegisterMonitorScreens(TDeskServices &services);
+// What the link-sharing protocol asks of the Keypad window (part of the registration; alone
+// for tests of the screens without the shell).
+void RegisterKeypadWindow();

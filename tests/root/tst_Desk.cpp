@@ -84,10 +84,10 @@ TEST_F(DeskTest, EverySubsystemRegistersItsPart)
     EXPECT_TRUE(services.shell.plcEditor.showModal);
     EXPECT_TRUE(services.shell.plcEditor.disposeRecentFiles);
     EXPECT_TRUE(services.shell.plcEditor.setOnlineButton);
-    for (size_t screen = 0; screen < services.shell.screens.size(); ++screen)
-        EXPECT_EQ(bool(services.shell.screens[screen].show),
-                  screen == size_t(TDeskScreen::Diagnostics) || screen == size_t(TDeskScreen::TrendRecorder))
-            << screen;
+    for (TDeskScreen screen : {TDeskScreen::Diagnostics, TDeskScreen::TrendRecorder, TDeskScreen::KeypadControl,
+                               TDeskScreen::KeypadDemo})
+        EXPECT_TRUE(services.shell.screens[size_t(screen)].show) << int(screen);
+    EXPECT_FALSE(services.shell.screens[size_t(TDeskScreen::MonitorPanel)].show);
 }
 
 TEST_F(DeskTest, TheInstallationLastsAsLongAsItLives)

@@ -187,14 +187,16 @@ void SimModel::controlTick()
         s.runReverse = c.s2 && !c.s1;
     }
 
+    // AI2 reaches 100 at 20 mA (as the 4-20 mA source above takes it): 20 mA multiplies the
+    // reference by 1, or adds the maximum frequency.
     const bool combination = std::lround(parameter('B', 1).value_or(0)) == 1;
     if (combination) {
         if (std::lround(s.signalType) == 1)
             s.reference = 0;
         else if (std::lround(s.ai2Mode) == 1)
-            s.reference = std::clamp(s.reference * s.ai2 / 1000, -max, max);
+            s.reference = std::clamp(s.reference * s.ai2 / 100, -max, max);
         if (std::lround(s.ai2Mode) == 0)
-            s.reference = std::clamp(s.reference + max * s.ai2 / 1000, -max, max);
+            s.reference = std::clamp(s.reference + max * s.ai2 / 100, -max, max);
     }
 
     s.target = RoundTo(s.reference, 2);
@@ -248,12 +250,16 @@ void SimModel::rampTick()
     if (std::abs(t - f) < d && std::abs(t - f) < a && std::abs(t) < 0.001 && std::abs(f) < 0.001) {
         s.output = 0;
     } else if (t < f && (s.running() || s.blinking)) {
-        s.output = t >= f - d ? t : s.output - d;
+        // Down: a forward run slows down, a reverse run speeds up.
+        const double step = f > 0 ? d : a;
+        s.output = t >= f - step ? t : s.output - step;
         // Landing on 0 belongs to slowing down; a reverse run has to get away from it.
-        if (t >= 0 && std::abs(s.output) <= d)
+        if (t >= 0 && std::abs(s.output) <= step)
             s.output = 0;
     } else if (t > f && s.running()) {
-        s.output = t <= f + a ? t : s.output + a;
+        // Up: a forward run speeds up, a reverse run slows down.
+        const double step = f < 0 ? d : a;
+        s.output = t <= f + step ? t : s.output + step;
     } else if (!s.running() && !s.blinking) {
         s.output = 0;
     } else if (s.blinking && !s.running()) {

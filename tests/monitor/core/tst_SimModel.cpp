@@ -247,6 +247,28 @@ const SimCase Cases[] = {
          Ticks(m, 2);
          EXPECT_DOUBLE_EQ(m.state().reference, 60);
      }},
+    {"Ai2MultipliesTheReference", {{{'B', 2}, 60}, {{'B', 1}, 1}, {{'E', 0}, 0}, {{'E', 5}, 1}},
+     [](SimModel &m) {
+         m.controls().keypadPotentiometer = 10;
+         m.controls().ai2 = 12; // half scale
+         PowerOn(m);
+         Ticks(m, 1);
+         EXPECT_DOUBLE_EQ(m.state().reference, 30);
+         m.controls().ai2 = 20;
+         Ticks(m, 2);
+         EXPECT_DOUBLE_EQ(m.state().reference, 60);
+     }},
+    {"Ai2AddsToTheReference", {{{'B', 2}, 60}, {{'B', 1}, 1}, {{'E', 0}, 0}, {{'E', 5}, 0}},
+     [](SimModel &m) {
+         m.controls().keypadPotentiometer = 3;
+         m.controls().ai2 = 8; // a quarter of the scale
+         PowerOn(m);
+         Ticks(m, 1);
+         EXPECT_DOUBLE_EQ(m.state().reference, 18 + 15);
+         m.controls().ai2 = 20;
+         Ticks(m, 2);
+         EXPECT_DOUBLE_EQ(m.state().reference, 60);
+     }},
     {"LoadCurrentRunningAndAtZero", Basic,
      [](SimModel &m) {
          m.controls().keypadPotentiometer = 5;
@@ -293,6 +315,21 @@ const SimCase Cases[] = {
          PowerOn(m);
          EXPECT_FALSE(m.state().running());
          EXPECT_FALSE(m.display().displayCover);
+     }},
+    {"ReverseRunsRampWithTheirOwnTimes", {{{'B', 2}, 60}, {{'B', 8}, 0}, {{'A', 14}, 10}, {{'A', 15}, 1}},
+     [](SimModel &m) {
+         // 00-14 = 10 s and 00-15 = 1 s: 0.12 Hz up and 1.2 Hz down per tick, in both directions.
+         m.controls().keypadPotentiometer = 5;
+         PowerOn(m);
+         m.fwdRevKey();
+         m.runKey();
+         Ticks(m, 1);
+         EXPECT_DOUBLE_EQ(m.state().output, -0.12);
+         EXPECT_EQ(TicksUntil(m, -30, 400), 249);
+         m.stopKey();
+         Ticks(m, 1);
+         EXPECT_NEAR(m.state().output, -28.8, 1e-9);
+         EXPECT_EQ(TicksUntil(m, 0), 24);
      }},
     {"RampStepsFromTimes", {{{'B', 2}, 50}, {{'A', 14}, 10}, {{'A', 15}, 0}},
      [](SimModel &m) {
