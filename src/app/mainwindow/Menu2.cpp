@@ -8,6 +8,7 @@
 #include "LoadScr.h"
 #include "Messages.h"
 #include "PlcServices.h"
+#include "ScreenHooks.h"
 #include "Ribbon.h"
 #include "RibbonIcons.h"
 #include "SeachIt.h"
@@ -529,6 +530,16 @@ void TMainForm::btnPLCClick()
         editor.showModal();
 }
 
+void TMainForm::MonitorPanelClick()
+{
+    const TScreenHooks &screens = ScreenHooks();
+    if (!screens.showMonitorPanel)
+        return;
+    ShowBusyText(QString());
+    OpenedOffline = !DriveOnline;
+    screens.showMonitorPanel();
+}
+
 void TMainForm::offerNetworkScan()
 {
     if (!NetworkScanned
@@ -633,13 +644,19 @@ void TMainForm::GoNetworkClick()
     if (text.isEmpty() || Network->currentIndex() < 0)
         return;
     const bool parameters = text.contains(QStringLiteral(": Parameters"), Qt::CaseInsensitive);
-    if (!parameters)
-        return; // the real-time screens of the other entries open from their own commands
+    const bool monitorPanel = !parameters && text.contains(QStringLiteral(": Monitor Panel"), Qt::CaseInsensitive);
+    if (!parameters && !monitorPanel)
+        return; // the other real-time screens open from their own commands
     // The entry's address is taken only when it is a node address, the read runs only
     // online and under the busy guard, so that the heartbeat keeps off the link meanwhile.
     const int address = NetworkEntryAddress(text);
     if (address < 0)
         return;
+    if (monitorPanel) {
+        DriveAddress = uint16_t(address);
+        MonitorPanelClick();
+        return;
+    }
     TBusyGuard busy;
     if (!DriveOnline) {
         ShowMessageDialog(QStringLiteral("You are currently offline, please go online to read all parameters from the K730."),

@@ -151,6 +151,9 @@ public:
     void Visualprogramming1Click();
     // "PLC Editor" (and the welcome page's PLC picture): the PLC editor, modally.
     void btnPLCClick();
+    // "Monitor Panel" (and "Go!" on a node's monitor entry): the Monitor Panel, modally, set
+    // up for offline use when the link is closed.
+    void MonitorPanelClick();
     void ShowBackstage(bool show);
     bool isBackstageShown() const;
 

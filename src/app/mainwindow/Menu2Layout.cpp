@@ -4,6 +4,7 @@
 #include "BackstageFiles.h"
 #include "MainCommands.h"
 #include "PlcServices.h"
+#include "ScreenHooks.h"
 #include "PrmOverview.h"
 
 #include "LoadScr.h"
@@ -216,8 +217,9 @@ void TMainForm::BuildRibbon()
     TRibbonGroup *startupGroup = startup->addGroup(QStringLiteral("Startup"));
     startupGroup->addLargeButton(addCommand(QStringLiteral("Trend Recorder"), int(I::Trend), {}, {},
                                             QKeySequence(Qt::ALT | Qt::Key_T)));
-    startupGroup->addLargeButton(addCommand(QStringLiteral("Monitor Panel"), int(I::Monitor), {}, {},
-                                            QKeySequence(Qt::ALT | Qt::Key_M)));
+    startupGroup->addLargeButton(pending(addCommand(QStringLiteral("Monitor Panel"), int(I::Monitor), {},
+                                                    [this] { MonitorPanelClick(); }, QKeySequence(Qt::ALT | Qt::Key_M)),
+                                         [](const TMainFormServices &) { return bool(ScreenHooks().showMonitorPanel); }));
     startupGroup->addLargeButton(addCommand(QStringLiteral("Diagnostics"), int(I::Diagnostics), {}, {},
                                             QKeySequence(Qt::ALT | Qt::Key_D)));
     startupGroup->addLargeButton(addCommand(QStringLiteral("Keypad Control"), int(I::Keypad), {}, {},

@@ -1,6 +1,5 @@
 #include "PrmReport.h"
 
-#include "OutlookMail.h"
 #include "VarDriveTexts.h"
 
 #include <QColor>
@@ -114,16 +113,6 @@ void AddRowBands(ZorReport &report, const QList<Column> &columns, double width)
         field.fontSize = 8;
         left += c.width;
     }
-}
-
-void AddFooterBand(ZorReport &report, double pageWidth)
-{
-    ZorReportBand &footer = report.addBand(ZorBandKind::PageFooter, 26);
-    footer.addLine("FooterLine", {0, 4}, {pageWidth, 4});
-    footer.addText("PrintFooter", {0, 6, 500, 18}, {}, true);
-    ZorReportObject &page = footer.addText("PageNumber", {pageWidth - 200, 6, 200, 18}, "[Page#]/[TotalPages#]", true);
-    page.fields = true;
-    page.alignment = Qt::AlignRight | Qt::AlignVCenter;
 }
 
 QList<ZorTextRun> Plain(const QString &text) { return {{text, false, false, {}}}; }
@@ -279,7 +268,7 @@ void BuildParameterReport(ZorReport &report, const TParameterReportData &data)
                                      QPageSize::ExactMatch));
     AddTitleBand(report, comparison, width);
     AddRowBands(report, ColumnsOf(data.mode), width);
-    AddFooterBand(report, width);
+    AddPageNumberFooter(report, width, QStringLiteral("PrintFooter"));
     report.setDataRowCount(int(data.rows.size()));
     report.setBeforePrint([&data, width](ZorReportObject &o, const ZorPrintContext &context) {
         if (context.band == ZorBandKind::Data) {
@@ -336,10 +325,5 @@ ZorReportResult ExportParameterReport(const TParameterReportData &data, ZorExpor
 
 ZorReportResult MailParameterReport(const TParameterReportData &data, ZorReportAttachment &attachment)
 {
-    ZorReportResult result = CreateReportAttachment(ParameterReport(data), ReportBaseName(ZorReportKind::Parameters), attachment);
-    if (!result)
-        return result;
-    // The mail sender tells the user itself when the mail program fails.
-    const int code = SendMapiMail(QString(), QString(), attachment.path());
-    return code == MailSuccess ? result : ZorReportResult::failure(MapiResultText(code));
+    return MailReport(ParameterReport(data), ReportBaseName(ZorReportKind::Parameters), attachment);
 }

@@ -1,11 +1,12 @@
 #include "ZorReportExport.h"
 
+#include "DesktopUrl.h"
 #include "Messages.h"
+#include "OutlookMail.h"
 #include "SaveFileDialog.h"
 #include "ZorReportWriters.h"
 
 #include <QApplication>
-#include <QDesktopServices>
 #include <QDir>
 #include <QFileInfo>
 #include <QBuffer>
@@ -371,7 +372,7 @@ ZorReportResult ExportReport(const ZorReport &report, ZorExportFormat format, co
         if (options.askFileName)
             LastExportFolder() = QFileInfo(path).absolutePath();
         if (options.openAfterExport)
-            QDesktopServices::openUrl(QUrl::fromLocalFile(result.files.value(0)));
+            OpenDesktopUrl(QUrl::fromLocalFile(result.files.value(0)));
     }
     return Shown(result, kReportExportErrorText);
 }
@@ -388,4 +389,14 @@ ZorReportResult CreateReportAttachment(const ZorReport &report, const QString &b
             result = attachment.create(prepared, baseName);
     }
     return Shown(result, kReportExportErrorText);
+}
+
+ZorReportResult MailReport(const ZorReport &report, const QString &baseName, ZorReportAttachment &attachment,
+                           const QString &subject, const QString &body, const QString &recipient)
+{
+    ZorReportResult result = CreateReportAttachment(report, baseName, attachment);
+    if (!result)
+        return result;
+    const int code = SendMapiMail(subject, body, attachment.path(), QString(), QString(), QString(), QString(), recipient);
+    return code == MailSuccess ? result : ZorReportResult::failure(MapiResultText(code));
 }
