@@ -1,6 +1,8 @@
-// Cost of a Modbus TCP read on loopback: 2,000 function-3 reads of 13 registers against the
-// drive simulator, by our master and by libmodbus's own client in the same run. Goal: ours
-// within 10 % of libmodbus.
+// Cost of a Modbus TCP read on loopback: function-3 reads of 13 registers against the drive
+// simulator, by our master and by libmodbus's own client in the same run. The two take
+// turns in short batches (ours, libmodbus, ours, libmodbus, ...), so that a busy moment of a
+// shared machine falls on both alike; the result is the median of the paired ratios with
+// their spread. Goal: ours within 5 % of libmodbus.
 #include "ZorModbus.h"
 
 #include <QCoreApplication>
@@ -8,12 +10,16 @@
 #include <benchmark/benchmark.h>
 #include <modbus.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cstdio>
-#include <map>
+#include <functional>
+#include <vector>
 
 namespace {
 
-constexpr int kReads = 2000;
+constexpr int kBatches = 40;      // pairs of batches
+constexpr int kBatchReads = 50;   // 2,000 reads of each client in all
 constexpr int kRegisters = 13;
 constexpr uint16_t kFirstRegister = 9504; // status and monitor block
 
@@ -57,7 +63,34 @@ private:
     QProcess m_process;
 };
 
-void BM_ZorModbusRead13(benchmark::State &state)
+// Seconds one batch of reads took; negative when a read failed.
+double TimeBatch(const std::function<bool()> &read)
+{
+    const auto start = std::chrono::steady_clock::now();
+    for (int i = 0; i < kBatchReads; ++i) {
+        if (!read())
+            return -1;
+    }
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+double Quantile(std::vector<double> sorted, double q)
+{
+    if (sorted.empty())
+        return 0;
+    std::sort(sorted.begin(), sorted.end());
+    const double position = q * double(sorted.size() - 1);
+    const size_t below = size_t(position);
+    const size_t above = std::min(below + 1, sorted.size() - 1);
+    return sorted[below] + (sorted[above] - sorted[below]) * (position - double(below));
+}
+
+struct Result {
+    std::vector<double> ratios;
+    double ours = 0, theirs = 0;
+} g_result;
+
+void BM_AlternatingBatchesRead13(benchmark::State &state)
 {
     TZorModbus link;
     TZorModbus_Settings settings;
@@ -65,25 +98,8 @@ void BM_ZorModbusRead13(benchmark::State &state)
     settings.TcpPort = g_port;
     settings.Delay.BetweenCommands = 0;
     settings.Timeout.Response = 1000;
-    if (!link.Open(settings)) {
-        state.SkipWithError("cannot connect");
-        return;
-    }
-    uint16_t values[kRegisters] = {};
-    for (auto _ : state) {
-        if (!link.ReadHoldingRegisters(1, kFirstRegister, values)) {
-            state.SkipWithError("read failed");
-            break;
-        }
-        benchmark::DoNotOptimize(values);
-    }
-}
-BENCHMARK(BM_ZorModbusRead13)->Iterations(kReads)->Unit(benchmark::kMillisecond)->UseRealTime();
-
-void BM_LibmodbusRead13(benchmark::State &state)
-{
     modbus_t *context = modbus_new_tcp("127.0.0.1", g_port);
-    if (!context || modbus_connect(context) != 0) {
+    if (!link.Open(settings) || !context || modbus_connect(context) != 0) {
         state.SkipWithError("cannot connect");
         if (context)
             modbus_free(context);
@@ -91,32 +107,26 @@ void BM_LibmodbusRead13(benchmark::State &state)
     }
     modbus_set_slave(context, 1);
     uint16_t values[kRegisters] = {};
+    const auto ours = [&] { return link.ReadHoldingRegisters(1, kFirstRegister, values); };
+    const auto theirs = [&] { return modbus_read_registers(context, kFirstRegister, kRegisters, values) == kRegisters; };
+    g_result = {};
     for (auto _ : state) {
-        if (modbus_read_registers(context, kFirstRegister, kRegisters, values) != kRegisters) {
+        const double a = TimeBatch(ours);
+        const double b = TimeBatch(theirs);
+        if (a < 0 || b <= 0) {
             state.SkipWithError("read failed");
             break;
         }
+        g_result.ours += a;
+        g_result.theirs += b;
+        g_result.ratios.push_back(a / b);
         benchmark::DoNotOptimize(values);
     }
+    state.counters["median_ratio"] = Quantile(g_result.ratios, 0.5);
     modbus_close(context);
     modbus_free(context);
 }
-BENCHMARK(BM_LibmodbusRead13)->Iterations(kReads)->Unit(benchmark::kMillisecond)->UseRealTime();
-
-// Console output as usual, and the total time of each benchmark for the comparison.
-class TotalsReporter : public benchmark::ConsoleReporter
-{
-public:
-    void ReportRuns(const std::vector<Run> &runs) override
-    {
-        for (const Run &run : runs) {
-            if (!run.error_occurred)
-                totals[run.benchmark_name()] = run.real_accumulated_time;
-        }
-        ConsoleReporter::ReportRuns(runs);
-    }
-    std::map<std::string, double> totals;
-};
+BENCHMARK(BM_AlternatingBatchesRead13)->Iterations(kBatches)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 } // namespace
 
@@ -129,13 +139,15 @@ int main(int argc, char **argv)
         std::fprintf(stderr, "The drive simulator did not start.\n");
         return 1;
     }
-    TotalsReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    const auto ours = reporter.totals.find("BM_ZorModbusRead13/iterations:2000/real_time");
-    const auto theirs = reporter.totals.find("BM_LibmodbusRead13/iterations:2000/real_time");
-    if (ours != reporter.totals.end() && theirs != reporter.totals.end() && theirs->second > 0) {
-        std::printf("%d reads of %d registers: TZorModbus %.1f ms, libmodbus %.1f ms, ratio %.3f\n", kReads,
-                    kRegisters, ours->second * 1000, theirs->second * 1000, ours->second / theirs->second);
+    benchmark::RunSpecifiedBenchmarks();
+    const std::vector<double> &r = g_result.ratios;
+    if (!r.empty()) {
+        std::printf("%zu paired batches of %d reads of %d registers (TZorModbus / libmodbus):\n", r.size(),
+                    kBatchReads, kRegisters);
+        std::printf("  median ratio %.3f, interquartile %.3f-%.3f, 10-90 %% %.3f-%.3f\n", Quantile(r, 0.5),
+                    Quantile(r, 0.25), Quantile(r, 0.75), Quantile(r, 0.1), Quantile(r, 0.9));
+        std::printf("  totals: TZorModbus %.1f ms, libmodbus %.1f ms\n", g_result.ours * 1000,
+                    g_result.theirs * 1000);
     }
     benchmark::Shutdown();
     return 0;

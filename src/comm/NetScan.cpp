@@ -13,6 +13,7 @@
 #include <QListWidget>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QStyle>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -51,6 +52,9 @@ TNetwScan::TNetwScan(QWidget *parent) : QDialog(parent)
     ProgressBar1->setTextVisible(false);
     lstNode = new QListWidget(this);
     lstNode->setObjectName(QStringLiteral("lstNode"));
+    // Room for the longest line a node can give, beside a scroll bar.
+    lstNode->setMinimumWidth(lstNode->fontMetrics().horizontalAdvance(NetworkScanLineText(254, 65535))
+                             + style()->pixelMetric(QStyle::PM_ScrollBarExtent) + 2 * lstNode->frameWidth() + 12);
     ESCCANCEL = new QPushButton(QStringLiteral("&Cancel"), this);
     ESCCANCEL->setObjectName(QStringLiteral("ESCCANCEL"));
     ESCCANCEL->setToolTip(QStringLiteral("Cancel operation"));

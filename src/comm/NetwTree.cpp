@@ -8,6 +8,7 @@
 #include <QMouseEvent>
 #include <QPointer>
 #include <QPushButton>
+#include <QStyle>
 #include <QVBoxLayout>
 
 bool NodeSelectMode = false;
@@ -116,6 +117,7 @@ void TNetworkTree::ClearNetwork()
     clear();
     auto *root = new QTreeWidgetItem(this, QStringList{RootText});
     root->setExpanded(true);
+    fitWidthToLines();
 }
 
 QTreeWidgetItem *TNetworkTree::Root() const
@@ -131,7 +133,23 @@ QTreeWidgetItem *TNetworkTree::AddNode(int address, const QString &modelText, in
             new QTreeWidgetItem(drive, QStringList{NodeAddressText(address) + QLatin1String(e.suffix)});
     }
     new QTreeWidgetItem(drive, QStringList{NetworkSoftwareText(address, softwareVersion)});
+    fitWidthToLines();
     return drive;
+}
+
+void TNetworkTree::fitWidthToLines()
+{
+    // As wide as its longest line at its depth, so that a drop-down showing the tree (the
+    // main window's network box) cuts no drive or entry text.
+    int widest = 0;
+    const std::function<void(QTreeWidgetItem *, int)> walk = [&](QTreeWidgetItem *item, int depth) {
+        widest = std::max(widest, (depth + 1) * indentation() + fontMetrics().horizontalAdvance(item->text(0)));
+        for (int i = 0; i < item->childCount(); ++i)
+            walk(item->child(i), depth + 1);
+    };
+    if (Root())
+        walk(Root(), 0);
+    setMinimumWidth(widest + 16 + 2 * frameWidth() + style()->pixelMetric(QStyle::PM_ScrollBarExtent));
 }
 
 void TNetworkTree::FillFromNetworkNodes(bool withEntries)

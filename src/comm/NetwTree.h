@@ -45,6 +45,9 @@ public:
     QTreeWidgetItem *Root() const;
     // Every line below the root, depth first, as shown.
     QStringList Lines() const;
+
+private:
+    void fitWidthToLines();
 };
 
 // The main window's network tree (the tree of its combo box `Network`), rebuilt by every

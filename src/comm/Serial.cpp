@@ -277,6 +277,7 @@ bool TSerialSetup::Load_Baud()
 
 bool TSerialSetup::Save_Baud()
 {
+    Regist->Open(); // the settings reach the file together
     const QString &s = Section;
     Regist->WriteInteger(s, Integers[CommSettings::Address], DriveAddress);
     Regist->WriteInteger(s, Integers[Medium], CommunicationPage->currentIndex());
@@ -299,6 +300,7 @@ bool TSerialSetup::Save_Baud()
     Regist->WriteIntegerAsString(s, Integers[CommSettings::TcpPort], FixedPort502->text());
     Regist->WriteIntegerAsString(s, Integers[TcpRequestDelay], Transmit_Delay_Ip->text());
     Regist->WriteIntegerAsString(s, Integers[TcpResponseTimeout], Response_Delay_Ip->text());
+    Regist->Close();
     return true;
 }
 
@@ -416,11 +418,17 @@ void TSerialSetup::SetTestControlsDisabled(bool disabled)
         bibCnclTest->setEnabled(disabled);
 }
 
+void TSerialSetup::ResetTestBar()
+{
+    PBar1->setValue(0);
+    Perc->setText(QStringLiteral("0 %"));
+    PBar1->repaint(); // before the test's waits, not after them
+}
+
 void TSerialSetup::TestComClick()
 {
     m_blnCancelTest = false;
-    PBar1->setValue(0);
-    Perc->setText(QStringLiteral("0 %"));
+    ResetTestBar();
     SetTestControlsDisabled(true);
     QCoreApplication::processEvents();
     Close_Communications();
@@ -461,8 +469,11 @@ void TSerialSetup::showEvent(QShowEvent *event)
         ++BusyCount;
         m_busyHeld = true;
     }
+    RefreshPortList();
     LoadStoredSettings();
     m_linkOpenAtShow = DriveOnline;
+    // A bar full from a test of an earlier showing would vouch for a link not tested now.
+    ResetTestBar();
     QDialog::showEvent(event);
 }
 

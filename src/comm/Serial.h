@@ -111,6 +111,11 @@ public:
     void OkBtnClick();
     void CancelClick();
     void TestComClick();
+    // The test bar and its percentage back to 0.
+    void ResetTestBar();
+    // The port box: Com1..Com16, then the serial devices present now.
+    void RefreshPortList();
+    static constexpr int ComPortCount = 16;
     void bibCnclTestClick() { m_blnCancelTest = true; }
     void HelpClick();
 

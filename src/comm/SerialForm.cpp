@@ -1,6 +1,7 @@
 // The widgets of the "Communication Setup" window.
 #include "Serial.h"
 
+#include "ZorSerialPort.h"
 #include "ZorUiHelper.h"
 
 #include <QCheckBox>
@@ -14,7 +15,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QSerialPortInfo>
+#include <QSignalBlocker>
 #include <QTabWidget>
 #include <QVBoxLayout>
 
@@ -100,12 +101,10 @@ void TSerialSetup::BuildForm()
     auto *portGroup = new QGroupBox(QStringLiteral(" Communication Settings "), ctsModb);
     portGroup->setObjectName(QStringLiteral("CommPortSelect"));
     QStringList ports;
-    for (int n = 1; n <= 16; ++n)
+    for (int n = 1; n <= ComPortCount; ++n)
         ports << QStringLiteral("Com%1").arg(n);
-    // On Linux the ports are device paths: the ones found are offered after Com1..Com16,
-    // and any other path may be typed.
-    for (const QSerialPortInfo &info : QSerialPortInfo::availablePorts())
-        ports << info.systemLocation();
+    // The device paths found are added when the window shows (RefreshPortList): looking for
+    // them reads the system's device tree, which the program's start need not wait for.
     ComPort = Combo(portGroup, "ComPort", ports, QStringLiteral("Communication port selection"));
     ComPort->setEditable(true);
     ComPort->setInsertPolicy(QComboBox::NoInsert);
@@ -237,4 +236,16 @@ void TSerialSetup::BuildForm()
     connect(TestCom, &QPushButton::clicked, this, &TSerialSetup::TestComClick);
     connect(bibCnclTest, &QPushButton::clicked, this, &TSerialSetup::bibCnclTestClick);
     connect(Help, &QPushButton::clicked, this, &TSerialSetup::HelpClick);
+}
+
+void TSerialSetup::RefreshPortList()
+{
+    // On Linux the ports are device paths: the ones found now follow Com1..Com16, and any
+    // other path may be typed.
+    const QString chosen = ComPort->currentText();
+    const QSignalBlocker quiet(ComPort);
+    while (ComPort->count() > ComPortCount)
+        ComPort->removeItem(ComPort->count() - 1);
+    ComPort->addItems(AvailableSerialPortNames());
+    ComPort->setCurrentText(chosen);
 }

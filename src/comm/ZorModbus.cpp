@@ -370,29 +370,147 @@ int ZorModbusResponseLength(TZorModbus_Medium medium, int dataLength)
     return kind.wireLength(kind.headerLength + 1 + dataLength + kind.checksumLength);
 }
 
-int ZorModbusExpectedLength(TZorModbus_Medium medium, int dataLength, const TZorBuffer &received, int echoLength)
+namespace {
+
+// The request's device address, function code and (Modbus TCP) transaction identifier.
+struct RequestHeader
+{
+    uint8_t address = 0;
+    uint8_t function = 0;
+    uint16_t transactionIdentifier = 0;
+};
+
+RequestHeader HeaderOf(TZorModbus_Medium medium, const TZorBuffer &request)
 {
     const Framing &kind = framing(medium);
-    // Where the function code and the exception code sit on the wire.
-    auto byteAt = [&](int aduIndex, uint8_t &value) {
-        if (medium == zmmModbusAscii) {
-            int32_t position = echoLength + 2 + 2 * aduIndex;
-            return position + 1 <= received.size() && BufferReadHexByte(received, position, value);
-        }
-        const int index = echoLength + aduIndex;
-        if (index >= received.size())
-            return false;
-        value = uint8_t(received[index]);
-        return true;
-    };
-    uint8_t function = 0;
-    if (byteAt(kind.headerLength, function) && (function & kExceptionBit)) {
-        uint8_t exceptionCode = 0;
-        if (!byteAt(kind.headerLength + 1, exceptionCode) || exceptionCode != kAcknowledge)
-            return echoLength + ZorModbusResponseLength(medium, 1);
-        return echoLength + ZorModbusResponseLength(medium, 1 + dataLength);
+    RequestHeader header;
+    TZorBuffer adu;
+    if (!kind.decode(request, adu))
+        return header;
+    int32_t position = 1;
+    if (medium == zmmModbusTcp)
+        BufferReadWord(adu, position, header.transactionIdentifier);
+    if (kind.headerLength > 0 && kind.headerLength <= adu.size())
+        header.address = uint8_t(adu[kind.headerLength - 1]);
+    if (kind.headerLength < adu.size())
+        header.function = uint8_t(adu[kind.headerLength]);
+    return header;
+}
+
+// Byte aduIndex of the binary frame that starts at wire offset start (ASCII: two hex digits
+// each after the colon); false when it has not arrived.
+bool FrameByte(TZorModbus_Medium medium, const TZorBuffer &received, int start, int aduIndex, uint8_t &value)
+{
+    if (medium == zmmModbusAscii) {
+        int32_t position = start + 2 + 2 * aduIndex;
+        return position + 1 <= received.size() && BufferReadHexByte(received, position, value);
     }
-    return echoLength + ZorModbusResponseLength(medium, dataLength);
+    const int index = start + aduIndex;
+    if (index < 0 || index >= received.size())
+        return false;
+    value = uint8_t(received[index]);
+    return true;
+}
+
+// Wire length of an answer to the request that begins at start: an exception answer when its
+// header (the request's address and function with the exception bit) is there, else the
+// answer the request asks for.
+int AnswerLengthAt(TZorModbus_Medium medium, const RequestHeader &request, int dataLength,
+                   const TZorBuffer &received, int start, bool *exception = nullptr)
+{
+    const Framing &kind = framing(medium);
+    uint8_t function = 0;
+    uint8_t address = request.address;
+    const bool header = FrameByte(medium, received, start, kind.headerLength, function)
+                        && (kind.headerLength == 0
+                            || FrameByte(medium, received, start, kind.headerLength - 1, address));
+    if (exception)
+        *exception = false;
+    if (!header || function != uint8_t(request.function | kExceptionBit) || address != request.address)
+        return ZorModbusResponseLength(medium, dataLength);
+    if (exception)
+        *exception = true;
+    uint8_t exceptionCode = 0;
+    if (FrameByte(medium, received, start, kind.headerLength + 1, exceptionCode) && exceptionCode == kAcknowledge)
+        return ZorModbusResponseLength(medium, 1 + dataLength);
+    return ZorModbusResponseLength(medium, 1);
+}
+
+// Modbus TCP: where the answer with the request's transaction identifier starts, skipping the
+// frames before it (answers to earlier requests, an echoed request) by their length fields;
+// -1 while it has not begun to arrive. *searched is where the search ended.
+int MbapAnswerStart(const RequestHeader &request, int dataLength, const TZorBuffer &received, int start,
+                    int *searched)
+{
+    int position = start;
+    constexpr int kMbapPrefix = 6; // transaction, protocol, length
+    while (received.size() - position >= kMbapPrefix) {
+        int32_t read = position + 1;
+        uint16_t transaction = 0, protocol = 0, length = 0;
+        BufferReadWord(received, read, transaction);
+        BufferReadWord(received, read, protocol);
+        BufferReadWord(received, read, length);
+        // An answer's length field: unit, function and data; or an exception; or "acknowledge".
+        const bool answerShaped = length == dataLength + 2 || length == 3 || length == dataLength + 3;
+        if (transaction == request.transactionIdentifier && answerShaped)
+            return position;
+        // Not a frame: nothing further can be skipped reliably.
+        if (length < 2 || length > 254)
+            break;
+        position += kMbapPrefix + length;
+    }
+    if (searched)
+        *searched = position;
+    return -1;
+}
+
+} // namespace
+
+int ZorModbusExpectedLength(TZorModbus_Medium medium, const TZorBuffer &request, int dataLength,
+                            const TZorBuffer &received, int echoLength)
+{
+    const RequestHeader header = HeaderOf(medium, request);
+    if (medium == zmmModbusTcp) {
+        int searched = echoLength;
+        const int start = MbapAnswerStart(header, dataLength, received, echoLength, &searched);
+        if (start < 0)
+            return searched + ZorModbusResponseLength(medium, dataLength);
+        return start + AnswerLengthAt(medium, header, dataLength, received, start);
+    }
+    bool exception = false;
+    const int length = AnswerLengthAt(medium, header, dataLength, received, echoLength, &exception);
+    // An exception header counts only where the answer starts: with more bytes than the
+    // exception answer, that frame was a late one and the real answer follows it.
+    if (exception && received.size() > echoLength + length)
+        return echoLength + ZorModbusResponseLength(medium, dataLength);
+    return echoLength + length;
+}
+
+TZorBuffer ZorModbusTakeResponse(TZorModbus_Medium medium, const TZorBuffer &request, int dataLength,
+                                 const TZorBuffer &received, TZorModbus_Options options)
+{
+    const RequestHeader header = HeaderOf(medium, request);
+    if (medium == zmmModbusTcp) {
+        const int start = MbapAnswerStart(header, dataLength, received, 0, nullptr);
+        if (start >= 0)
+            return received.mid(start, AnswerLengthAt(medium, header, dataLength, received, start));
+    } else if (received.size() > ZorModbusExpectedLength(medium, request, dataLength, received)) {
+        // The answer is at the end: a full answer, or an exception answer behind a late frame.
+        const Framing &kind = framing(medium);
+        for (const int length : {ZorModbusResponseLength(medium, dataLength), ZorModbusResponseLength(medium, 1)}) {
+            const TZorBuffer tail = received.right(length);
+            bool exception = false;
+            const int tailLength = AnswerLengthAt(medium, header, dataLength, tail, 0, &exception);
+            uint8_t address = 0, function = 0;
+            if (tailLength == length && kind.checkChecksum(tail, options) == zmeNone
+                && FrameByte(medium, tail, 0, kind.headerLength - 1, address) && address == header.address
+                && FrameByte(medium, tail, 0, kind.headerLength, function)
+                && (function == header.function || exception))
+                return tail;
+        }
+    }
+    const int expected = ZorModbusExpectedLength(medium, request, dataLength, received);
+    return received.size() > expected ? received.right(expected) : received;
 }
 
 TZorModbus_CheckResponseError ZorModbusCheckResponse(TZorModbus_Medium medium, const TZorBuffer &request,
@@ -569,7 +687,8 @@ TZorModbus::Transmission TZorModbus::transmit(const TZorBuffer &frame, const vol
     return Transmission::Sent;
 }
 
-TZorBuffer TZorModbus::receive(const TZorBuffer &frame, int dataLength, const volatile bool *cancel)
+TZorBuffer TZorModbus::receive(const TZorBuffer &frame, int dataLength, TZorModbus_Options options,
+                               const volatile bool *cancel)
 {
     ZorStreamPort *stream = port();
     if (!m_blnOpen || !stream)
@@ -577,15 +696,18 @@ TZorBuffer TZorModbus::receive(const TZorBuffer &frame, int dataLength, const vo
     const TZorModbus_Medium medium = m_zmsSettings.Medium;
     const int echoLength = m_zmsSettings.GetSerialEcho() ? int(frame.size()) : 0;
     auto needed = [&](const TZorBuffer &received) {
-        return ZorModbusExpectedLength(medium, dataLength, received, echoLength);
+        return ZorModbusExpectedLength(medium, frame, dataLength, received, echoLength);
     };
     TZorBuffer response = stream->collect(needed, m_zmsSettings.Timeout.Response, cancel);
     if (m_nrcSerial && response.size() > kSerialResponseLimit)
         response.truncate(kSerialResponseLimit);
-    if (m_itcTcp && response.size() > needed(response)) {
-        // More than one answer: keep the newest and start the stream afresh.
-        response = response.right(needed(response));
-        m_itcTcp->reconnect();
+    if (m_itcTcp) {
+        // More than this request's answer arrived: keep the answer and start the stream afresh.
+        const TZorBuffer answer = ZorModbusTakeResponse(medium, frame, dataLength, response, options);
+        if (answer.size() != response.size()) {
+            response = answer;
+            m_itcTcp->reconnect();
+        }
     }
     if (echoLength > 0)
         response.remove(0, echoLength);
@@ -645,7 +767,7 @@ TZorModbus_CheckResponseError TZorModbus::HandleRequest(uint8_t deviceAddress, u
             } else if (medium == zmmRadio) {
                 result = zmeMedium_Fatal;
             } else {
-                const TZorBuffer response = receive(frame, dataLength, rs.Cancel);
+                const TZorBuffer response = receive(frame, dataLength, options, rs.Cancel);
                 if (rs.Cancel && *rs.Cancel) {
                     result = rs.ResponseError = zmeNone;
                     break;

@@ -203,10 +203,20 @@ bool ZorModbusBuildRequest(TZorModbus_Medium medium, uint8_t deviceAddress, uint
                            TZorModbus_Options options, TZorBuffer &frame);
 // The wire length of a response carrying dataLength bytes after the function code.
 int ZorModbusResponseLength(TZorModbus_Medium medium, int dataLength);
-// The length the response will have, judged from what has arrived so far (an exception
-// response is shorter); echoLength bytes of echoed request come first.
-int ZorModbusExpectedLength(TZorModbus_Medium medium, int dataLength, const TZorBuffer &received,
-                            int echoLength = 0);
+// The length the response to the request frame will have, judged from what has arrived so
+// far: the answer the request asks for, shorter for an exception answer whose header (the
+// request's address and function with the exception bit) stands where the answer starts. That
+// is the beginning on RTU and ASCII, unless more bytes than the exception answer arrived (then
+// it was a late frame and the answer follows); on Modbus TCP the frame with the request's
+// transaction identifier, after any frames of earlier requests. echoLength bytes of echoed
+// request come first.
+int ZorModbusExpectedLength(TZorModbus_Medium medium, const TZorBuffer &request, int dataLength,
+                            const TZorBuffer &received, int echoLength = 0);
+// The response to the request within more bytes than expected on a TCP link: on Modbus TCP the
+// frame with the request's transaction identifier; on RTU over TCP a complete answer (or an
+// exception answer) at the end; otherwise the last expected bytes.
+TZorBuffer ZorModbusTakeResponse(TZorModbus_Medium medium, const TZorBuffer &request, int dataLength,
+                                 const TZorBuffer &received, TZorModbus_Options options);
 // Checks a response against its request frame in the fixed order: nothing received, ASCII
 // decoding, checksum, header, function code and exception. On zmeNone, data holds the
 // dataLength bytes after the function code (after the exception code for "acknowledge").
@@ -288,7 +298,8 @@ private:
     ZorStreamPort *port() const;
     bool isTcp() const;
     Transmission transmit(const TZorBuffer &frame, const volatile bool *cancel);
-    TZorBuffer receive(const TZorBuffer &frame, int dataLength, const volatile bool *cancel);
+    TZorBuffer receive(const TZorBuffer &frame, int dataLength, TZorModbus_Options options,
+                       const volatile bool *cancel);
     TZorModbus_ErrorEventAction errorAction(TZorModbus_CheckResponseError error, TZorModbus_Options options);
     // A request whose response must repeat its request data (functions 5, 6, 8, 22).
     bool echoRequest(uint8_t deviceAddress, uint8_t functionCode, const TZorBuffer &request, int dataLength,

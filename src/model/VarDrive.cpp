@@ -166,9 +166,16 @@ void ResetDriveData()
     ParametersChanged = false;
     OpenedOffline = false;
     TrendCustomRate = 10;
+    // Every option to its start value, until Program Properties loads the stored ones.
     OptionVisualSetupFirst = OptionUserInfoAfterLoad = OptionStartupQuestions = false;
     OptionOverviewAfterRead = OptionOverviewAfterLoad = OptionCheckLimitsOnRead = false;
-    OptionKeypadWarning = OptionOfferBackup = true;
+    OptionKeypadWarning = OptionOfferBackup = OptionShowWelcome = true;
+    OptionConfirmRun = OptionConfirmStop = OptionConfirmReset = false;
+    OptionConfirmReference = OptionConfirmDirection = false;
+    OptionConfirmDriveChange = OptionConfirmParameterChange = OptionConfirmCloseOperator = true;
+    OptionIgnoreCommErrors = Is50HzDefaultClass = OptionStandardSoftware = false;
+    OptionAutoScanDriveType = OptionShowScanInfo = false;
+    OptionMaxScanNode = 16;
     NetworkScanFoundNode = false;
     DriveOnline = false;
     KeypadTurn = 1;

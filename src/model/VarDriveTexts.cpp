@@ -21,6 +21,10 @@ QString TwoDigits(int64_t a, int64_t b, const char *format = "%.2lld:%.2lld")
 // Low 16 bits of the truncated value taken as unsigned.
 uint16_t LowWord(Currency value) { return uint16_t(uint64_t(value.trunc()) & 0xFFFF); }
 
+// A minutes register as hh:mm. The hours are not cut to a byte, so that the overview and the
+// edit page show the same text for every register value (15360 minutes is 256:00).
+QString MinutesText(uint16_t minutes) { return TwoDigits(minutes / 60, minutes % 60); }
+
 // Entries of one value: the row itself and its continuation entries.
 template <typename Visit>
 void ForEachRegisterEntry(const TPrmList &list, int row, Visit visit)
@@ -117,7 +121,7 @@ void FillParameterInfo(const TPrmList &list, int row, int mode, Currency number,
         const int64_t n = RoundToInteger(v);
         switch (rec->EDIT_TYPE) {
         case 10: text = TwoDigits(n / 100, n % 100); break;
-        case 40: text = TwoDigits(n / 60, n % 60); break;
+        case 40: text = MinutesText(uint16_t(uint64_t(n) & 0xFFFF)); break;
         case 50:
             text = QString::asprintf("%.2lld.%.2lld.%.2lld", static_cast<long long>(n >> 9),
                                      static_cast<long long>((n & 0x1E0) >> 5),
@@ -161,7 +165,7 @@ QString ParameterDisplayText(const TPrmList &list, int row, Currency value)
     const uint16_t m = LowWord(value);
     switch (editType) {
     case 10: return TwoDigits(m / 100 % 100, m % 100);
-    case 40: return TwoDigits((m / 60) & 0xFF, m % 60);
+    case 40: return MinutesText(m);
     default: return LocalFixedPointText(value, ParameterDecimals(list, row));
     }
 }

@@ -502,22 +502,29 @@ void StoreSignalRawValue(const TPrmList &list, int number, uint16_t word)
         return;
     const bool advanced = rec->EDIT_TYPE == 50;
     const TAdvancedOscOperations &ops = rec->AdvancedOscOperations;
-    uint32_t bits = word;
+    // A signed signal's word is taken as two's complement before its mask and shift, so that
+    // a negative value keeps its bits selected like a positive one: the shift keeps the sign,
+    // and a mask without bit 15 leaves a positive field.
+    const bool negative = (word & 0x8000) && SignalMinimum(list, number).raw < 0;
+    int64_t bits = negative ? int64_t(int16_t(word)) : int64_t(word);
+    const auto mask = [negative](int64_t m) {
+        const uint16_t low = uint16_t(m);
+        return negative && (low & 0x8000) ? int64_t(int16_t(low)) : int64_t(low);
+    };
+    const auto shift = [](int64_t s) { return int(s & 31); };
     if (advanced && ops.Order == aooMaskThenShift) {
-        bits &= uint32_t(AdvancedValueInteger(ops.Value1, false));
-        bits >>= uint32_t(AdvancedValueInteger(ops.Value2, false)) & 31;
+        bits &= mask(AdvancedValueInteger(ops.Value1, false));
+        bits >>= shift(AdvancedValueInteger(ops.Value2, false));
     } else if (advanced && ops.Order == aooShiftThenMask) {
-        bits >>= uint32_t(AdvancedValueInteger(ops.Value1, false)) & 31;
-        bits &= uint32_t(AdvancedValueInteger(ops.Value2, false));
+        bits >>= shift(AdvancedValueInteger(ops.Value1, false));
+        bits &= mask(AdvancedValueInteger(ops.Value2, false));
     } else if (!advanced) {
         if (rec->Mask != 0)
-            bits &= rec->Mask;
+            bits &= mask(rec->Mask);
         if (rec->Shift != 0)
-            bits >>= rec->Shift;
+            bits >>= shift(rec->Shift);
     }
     Currency value = Currency::fromInt(bits);
-    if ((word & 0x8000) && SignalMinimum(list, number).raw < 0)
-        value = Currency::fromInt(-(65536 - int64_t(word)));
     if (advanced) {
         value = ApplyAdvancedScaling(*rec, value, true);
     } else {

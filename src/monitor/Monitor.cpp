@@ -8,6 +8,7 @@
 #include "LinkView.h"
 #include "Menu2.h"
 #include "Messages.h"
+#include "ModalMinimize.h"
 #include "MoniSet.h"
 #include "MonitorSettings.h"
 #include "NetwTree.h"
@@ -138,6 +139,7 @@ TMoni::TMoni(QWidget *parent)
     : QDialog(parent)
 {
     BuildControls();
+    InstallModalMinimize(this);
     REGIST->setPath(MonitorSettingsPath);
     reads = TransferEngineReads();
 
@@ -366,13 +368,6 @@ void TMoni::FormClose()
     HideKeypad();
     REGIST->setPath(MonitorSettingsPath);
     WritePidTimeSpan(*REGIST);
-}
-
-void TMoni::changeEvent(QEvent *event)
-{
-    QDialog::changeEvent(event);
-    // Minimising a modal screen should minimise the whole program: the shared routine for it
-    // comes with the program's corrections (HandleModalMinimize).
 }
 
 void TMoni::HELPClick()

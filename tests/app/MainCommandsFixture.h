@@ -31,6 +31,7 @@ protected:
         ASSERT_TRUE(files.isValid());
         ProjectModified = false;
         CurrentFileName.clear();
+        RememberDialogFolder({});
         OptionStandardSoftware = false;
         OptionOverviewAfterRead = false;
         OptionOverviewAfterLoad = false;

@@ -222,10 +222,10 @@ TEST_F(BackstageTest, OpenPageCommandsUseTheOpenDialogs)
         const char *caption;
         QString folder;
     } cases[] = {
-        {"browse", [](TBackstageFilePage *p) { p->btnBrowsePath->click(); }, "Open K730 File", DefaultProjectFolder()},
+        {"browse", [](TBackstageFilePage *p) { p->btnBrowsePath->click(); }, "Open K730 File", ProjectDialogFolder()},
         {"recent folder", [](TBackstageFilePage *p) { Click(p->bvgcRecentPaths, 0); }, "Open K730 File", Folder()},
         {"backup", [](TBackstageFilePage *p) { Click(p->bvgcLocations, 2); }, "Open K730 Backup File",
-         DefaultProjectFolder()},
+         ProjectDialogFolder()},
     };
     for (const auto &c : cases) {
         TBackstageFilePage *page = ShowPage("Open");

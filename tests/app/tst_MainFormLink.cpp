@@ -5,6 +5,7 @@
 #include "MainFormFixture.h"
 #include "ModalHelper.h"
 #include "PlcServices.h"
+#include "PrmOverview.h"
 #include "Serial.h"
 #include "StatusPanels.h"
 
@@ -13,6 +14,8 @@
 #include <QDeadlineTimer>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QStackedWidget>
+#include <QTableView>
 #include <QRadioButton>
 #include <QTabWidget>
 #include <QTimer>
@@ -266,6 +269,9 @@ TEST_F(MainFormLinkTest, GoReadsOnlyOnlineAndOnlyFromAValidNodeAddress)
     EXPECT_EQ(scans, 0);
     EXPECT_TRUE(sim.requestLog().isEmpty());
 
+    // A comparison shown before: "Go!" ends on the program view of the Parameters page.
+    main.Overview->ShowComparison();
+    main.ShowWelcomeScreen();
     main.Network->setCurrentIndex(0);
     main.GoNetworkClick();
     EXPECT_EQ(DriveAddress, 12);
@@ -273,6 +279,9 @@ TEST_F(MainFormLinkTest, GoReadsOnlyOnlineAndOnlyFromAValidNodeAddress)
     EXPECT_FALSE(sim.requestLog().isEmpty()); // the parameters were read from node 12
     EXPECT_TRUE(sim.requestLog().first().startsWith("0C 03"));
     EXPECT_EQ(BusyCount, 0);
+    EXPECT_EQ(main.MainPageControl->currentIndex(), 1);
+    EXPECT_EQ(OverviewFilterMode, ofmProgram);
+    EXPECT_TRUE(main.Overview->PRMGRID->isColumnHidden(TParameterOverviewModel::colDrive));
 }
 
 TEST(NetworkEntries, AddressIsTheFirstThreeCharacters)

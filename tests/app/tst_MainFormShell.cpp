@@ -1,7 +1,9 @@
+#include "Backup2.h"
 #include "Default.h"
 #include "Fatal.h"
 #include "LoadScr.h"
 #include "MainFormFixture.h"
+#include "ModalHelper.h"
 #include "PrmOverview.h"
 #include "Ribbon.h"
 #include "SeachIt.h"
@@ -9,6 +11,9 @@
 #include "WelcomePage.h"
 
 #include <QAction>
+#include <QCommandLinkButton>
+#include <QDialog>
+#include <QTableView>
 #include <QStackedWidget>
 #include <QTimer>
 #include <QToolBar>
@@ -156,6 +161,44 @@ TEST_F(MainFormTest, UpdateNoticeBlinksUntilTheUserOpensTheDialog)
         EXPECT_EQ(form->STATUSPANEL4->text(), "UPDATE AVAILABLE");
         EXPECT_EQ(updates->dialogs, 1);
     }
+}
+
+TEST_F(MainFormTest, PageLinksAndTheSearchPictureRunTheirCommands)
+{
+    TMainForm &main = Show();
+    // The welcome page's parameter-overview picture: the program view, drive columns hidden.
+    main.Overview->ShowComparison();
+    main.ShowWelcomeScreen();
+    QToolButton *overview = main.WelcomePage->hotSpot(2);
+    ASSERT_TRUE(overview->isEnabled());
+    overview->click();
+    EXPECT_EQ(main.MainPageControl->currentIndex(), 1);
+    EXPECT_EQ(OverviewFilterMode, ofmProgram);
+    EXPECT_TRUE(main.Overview->PRMGRID->isColumnHidden(TParameterOverviewModel::colDrive));
+
+    // "Check for Update" on the Help page and on the backstage Help tab.
+    auto updates = std::make_shared<FakeUpdates>();
+    main.setUpdateNotifier(updates);
+    QList<QCommandLinkButton *> updateButtons;
+    for (QCommandLinkButton *button : main.findChildren<QCommandLinkButton *>()) {
+        if (button->text() == "Check for Update")
+            updateButtons << button;
+    }
+    ASSERT_EQ(updateButtons.size(), 2);
+    for (QCommandLinkButton *button : updateButtons) {
+        EXPECT_TRUE(button->isEnabled());
+        button->click();
+    }
+    EXPECT_EQ(updates->dialogs, 2);
+
+    // The status bar's search picture opens the search prompt.
+    bool prompted = false;
+    WhenModal<QDialog>([&](QDialog *dialog) {
+        prompted = dialog->windowTitle() == "Parameter Search";
+        dialog->reject();
+    });
+    emit main.Image2->clicked();
+    EXPECT_TRUE(prompted);
 }
 
 // --- Ribbon --------------------------------------------------------------------------------
@@ -345,6 +388,29 @@ TEST_F(MainFormTest, UnhandledExceptionEndsTheProgramThroughTheFatalSeam)
     InstallExceptionHandler(" Program Aborted !");
     EXPECT_THROW(HandleUnhandledException("x"), FatalErrorCalled);
     EXPECT_TRUE(DeliverGuarded([] { return true; }));
+}
+
+TEST_F(MainFormTest, TheFatalTextEndsAsTheWindowInForceHasIt)
+{
+    const auto textOfAnError = [] {
+        ScopedFatalErrorCatcher catcher;
+        try {
+            HandleUnhandledException("Access violation");
+        } catch (const FatalErrorCalled &error) {
+            return error.text();
+        }
+        return QString();
+    };
+    Show();
+    EXPECT_EQ(textOfAnError(), "EXCEPTION ERROR : Access violation Program Aborted!");
+    // After the start the Status screen's handler is in force ...
+    CompleteProgramStart();
+    EXPECT_TRUE(ApplicationStarted);
+    EXPECT_EQ(textOfAnError(), "EXCEPTION ERROR : Access violation Program Aborted !");
+    // ... until a backup question was asked.
+    WhenModal<QDialog>([](QDialog *question) { question->reject(); });
+    EXPECT_FALSE(AskForBackup(0, form.get()));
+    EXPECT_EQ(textOfAnError(), "EXCEPTION ERROR : Access violation Program Aborted!");
 }
 
 } // namespace

@@ -4,15 +4,29 @@
 #include "DriveSim.h"
 #include "MainFormFixture.h"
 #include "MainServices.h"
+#include "FileDrive.h"
+#include "SaveFileDialog.h"
+#include "UserInfo.h"
+#include "ModalHelper.h"
+#include "PrmOverview.h"
+#include "PrmReport.h"
+#include "Default.h"
 #include "Messages.h"
 #include "Serial.h"
 #include "Wizard.h"
 #include "VarDrive.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QDir>
+#include <QImage>
+#include <QTemporaryDir>
 #include <QStackedWidget>
 #include <QComboBox>
+#include <QTimer>
+#include <QPlainTextEdit>
+#include <QDialog>
+#include <QPushButton>
 #include <QLineEdit>
 #include <QRadioButton>
 #include <QTabWidget>
@@ -140,6 +154,141 @@ TEST_F(MainServicesTest, ReadFromDriveFillsTheOverview)
     if (!folder.isEmpty())
         main.grab().save(QDir(folder).filePath("main-after-read.png"));
     OptionOverviewAfterRead = overviewAfterRead;
+}
+
+} // namespace
+
+namespace {
+
+// The report of a comparison with a drive of another model: the program's selection on the
+// left, the drive's on the right. With K730_SCREENSHOT_DIR set its first page is written
+// there as comparison-report.png.
+TEST_F(MainServicesTest, ComparingWithADriveOfAnotherModelNamesTheDriveInTheReport)
+{
+    TMainForm &main = StartOnline({"1:401:1870"});
+    ASSERT_EQ(DriveModelCode, 1205);
+    answers.answerWith([](const MessageRequest &request) {
+        return request.text.endsWith("Proceed?") ? MessageButton::Yes : DefaultButtonOf(request);
+    });
+    QAction *compare = main.command("Compare to K730");
+    ASSERT_NE(compare, nullptr);
+    compare->trigger();
+    EXPECT_TRUE(answers.texts().contains(
+        "The K730 model connected does not match the model selected in program. Proceed?"));
+    ASSERT_EQ(OverviewFilterMode, ofmComparison);
+    EXPECT_EQ(DriveModelCode, 1205); // a comparison keeps the program's selection
+
+    const TParameterReportData data = main.Overview->reportData();
+    EXPECT_EQ(data.modelText, DriveModelList[DriveModelIndexFromCode(1205, 0)]->InvStr);
+    EXPECT_EQ(data.driveModelText, DriveModelList[DriveModelIndexFromCode(401, 0)]->InvStr);
+    EXPECT_EQ(data.driveSoftwareText, data.softwareText);
+
+    const QString folder = qEnvironmentVariable("K730_SCREENSHOT_DIR");
+    if (folder.isEmpty())
+        return;
+    QTemporaryDir pages;
+    ZorExportOptions options;
+    options.askFileName = false;
+    options.fileName = pages.filePath("page.bmp");
+    const ZorReportResult result = ExportParameterReport(data, ZorExportFormat::Bmp, nullptr, options);
+    ASSERT_TRUE(result.ok) << result.error.toStdString();
+    EXPECT_TRUE(QImage(result.files.value(0)).save(QDir(folder).filePath("comparison-report.png")));
+}
+
+} // namespace
+
+namespace {
+
+// The start-up wizard changes the program settings only; nothing goes to the drive, online
+// or not (the user writes with "Write to Drive").
+TEST_F(MainServicesTest, TheWizardOnlineSavesToTheProgramAndSendsNothing)
+{
+    TMainForm &main = StartOnline({"1:1205:1870"});
+    const int maximum = DependencyParameterMap[deiMaximumFrequency];
+    ASSERT_NE(ParameterList[maximum], nullptr);
+    sim.clearRequestLog();
+    answers.answerWith([](const MessageRequest &request) {
+        // A user who agrees to everything asked.
+        return request.buttons.testFlag(MessageButton::Yes) ? MessageButton::Yes : DefaultButtonOf(request);
+    });
+    bool saved = false;
+    WhenModal<QDialog>([&saved](QDialog *dialog) {
+        auto *wizard = dynamic_cast<TQuickSetup *>(dialog);
+        ASSERT_NE(wizard, nullptr);
+        while (wizard->NextPage->isEnabled())
+            wizard->NextPage->click();
+        wizard->Transfer->click();
+        saved = wizard->SettingsSaved();
+        if (wizard->isVisible())
+            wizard->reject();
+    });
+    main.command("Basic Startup Wizard")->trigger();
+    ASSERT_TRUE(saved) << answers.texts().join("|").toStdString();
+    EXPECT_EQ(ParameterValue(ParameterList, maximum, ValueColumn, false),
+              ParameterValue(ParameterList, maximum, EditColumn, false)); // saved to the program
+    EXPECT_TRUE(answers.texts().contains(
+        "Settings have been transfered to program memory!\n\nWould you like to exit the startup wizard?"));
+    for (const QString &line : sim.requestLog())
+        EXPECT_NE(line.split(' ').value(7), "10") << "written to the drive: " << line.toStdString();
+}
+
+} // namespace
+
+namespace {
+
+// After a project is opened from "Open" or from the command line, its information is shown to
+// read when both "Open parameter overview window after reading parameters from the K730" and
+// "Open user information screen after a file has been loaded" are set.
+TEST_F(MainServicesTest, OpenedProjectsShowTheirInformationAsTheOptionsSay)
+{
+    const QString file = m_dir.filePath("Pump station.K730Proj");
+    CurrentProjectName = "Pump station 3";
+    ProjectInfoLines[0].LINE = "Supply pump, line 2";
+    ASSERT_TRUE(WriteProjectFile(ParameterList, file));
+    ProjectInfoLines[0].LINE.clear();
+
+    struct Case {
+        bool afterRead, userInfo, shown;
+    };
+    const Case cases[] = {{true, true, true}, {true, false, false}, {false, true, false}};
+    for (const bool commandLine : {false, true}) {
+        for (const Case &c : cases) {
+            SCOPED_TRACE(QStringLiteral("%1 %2 %3").arg(commandLine).arg(c.afterRead).arg(c.userInfo).toStdString());
+            form.reset();
+            CommandLineFile = commandLine ? file : QString();
+            OptionShowWelcome = true;
+            form = std::make_unique<TMainForm>();
+            InstallMainFormServices(*form);
+            OptionOverviewAfterRead = c.afterRead;
+            OptionUserInfoAfterLoad = c.userInfo;
+            int shown = 0;
+            bool closeOnly = false;
+            QTimer closer; // answers the windows of this round only
+            QObject::connect(&closer, &QTimer::timeout, [&] {
+                auto *dialog = qobject_cast<QDialog *>(QApplication::activeModalWidget());
+                if (!dialog)
+                    return;
+                if (auto *info = dynamic_cast<TUserInformation *>(dialog)) {
+                    ++shown;
+                    closeOnly = info->CloseB->isVisible() && !info->F3OK->isVisible();
+                    EXPECT_EQ(info->USERBLOCK->toPlainText().section('\n', 0, 0), "Supply pump, line 2");
+                }
+                dialog->reject();
+            });
+            closer.start(5);
+            form->show(); // opens the command-line file
+            if (!commandLine) {
+                ScopedOpenFileAnswerer open;
+                open.answer(file);
+                form->command("&Open")->trigger();
+            }
+            EXPECT_EQ(CurrentFileName, file);
+            EXPECT_EQ(shown, c.shown ? 1 : 0);
+            EXPECT_EQ(closeOnly, c.shown);
+            QApplication::processEvents();
+        }
+    }
+    CommandLineFile.clear();
 }
 
 } // namespace

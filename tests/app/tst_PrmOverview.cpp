@@ -220,3 +220,43 @@ TEST_F(PrmOverviewTest, EditOpensTheDialogAndShowsTheSavedValue)
     EXPECT_EQ(Program(n), wanted);
     EXPECT_EQ(Cell(n, Col::colProgram).data(Qt::BackgroundRole).value<QColor>(), QColor(255, 0, 0));
 }
+
+namespace {
+
+TEST_F(PrmOverviewTest, TheReportPanelIsTallerForTheMailPageAndHoldsEachPage)
+{
+    page->resize(1500, 900);
+    page->show();
+    page->btnExportClick();
+    const int exportHeight = page->ReportSelection->height();
+    EXPECT_GE(exportHeight, TParameterOverview::ReportPanelHeight);
+    EXPECT_LT(exportHeight, TParameterOverview::ReportMailPanelHeight);
+    page->ReportSelection->setCurrentIndex(2);
+    EXPECT_GE(page->ReportSelection->height(), TParameterOverview::ReportMailPanelHeight);
+    for (int index = 0; index < page->ReportSelection->count(); ++index) {
+        page->ReportSelection->setCurrentIndex(index);
+        QWidget *content = page->ReportSelection->currentWidget();
+        EXPECT_GE(content->height(), content->minimumSizeHint().height()) << index;
+    }
+    page->ReportSelection->setCurrentIndex(1);
+    EXPECT_EQ(page->ReportSelection->height(), exportHeight);
+}
+
+TEST_F(PrmOverviewTest, TheGroupTreeShowsEveryGroupNameWhole)
+{
+    page->resize(1000, 700);
+    page->show();
+    page->btnExportClick(); // the widest panel beside the tree
+    QApplication::processEvents();
+    const QTreeView *tree = page->ParameterGroupTree;
+    const QModelIndex root = tree->model()->index(0, 0);
+    ASSERT_GT(tree->model()->rowCount(root), 10);
+    for (int r = 0; r < tree->model()->rowCount(root); ++r) {
+        const QModelIndex node = tree->model()->index(r, 0, root);
+        const QRect item = tree->visualRect(node);
+        const int textWidth = tree->fontMetrics().horizontalAdvance(node.data().toString());
+        EXPECT_LE(item.left() + textWidth, tree->viewport()->width()) << node.data().toString().toStdString();
+    }
+}
+
+} // namespace

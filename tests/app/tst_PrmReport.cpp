@@ -1,6 +1,7 @@
 // The parameter report of a known project: rows of the four views, the row limit, every
 // export format read back by an independent reader, the mail hand-over and its failures.
 
+#include "Default.h"
 #include "OutlookMail.h"
 #include "OverviewFixture.h"
 #include "PrmOverview.h"
@@ -15,6 +16,8 @@
 #include <QFile>
 #include <QImage>
 #include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QProcess>
 #include <QTemporaryDir>
 
@@ -186,7 +189,32 @@ TEST_F(PrmReportTest, EachViewHasItsTitle)
         EXPECT_TRUE(text.contains(c.title)) << c.title;
         EXPECT_EQ(text.contains("Compare to:"), c.mode == ofmComparison) << c.title;
         EXPECT_EQ(text.contains("[M]"), c.mode != ofmModified) << c.title;
+        // The default column belongs to the program and comparison views only.
+        EXPECT_EQ(text.contains("Default"), c.mode == ofmProgram || c.mode == ofmComparison) << c.title;
     }
+}
+
+TEST_F(PrmReportTest, TheTitleBlockNamesTheSelectedModelAndTheComparedDrive)
+{
+    // A selection further down the model list than the first entry.
+    const int selected = DriveModelIndexFromCode(405, 0);
+    ASSERT_GT(selected, 1);
+    DriveModelIndex = selected - 1;
+    DriveModelCode = 405;
+    const TParameterReportData program = CurrentParameterReportData(ofmProgram, {});
+    EXPECT_EQ(program.modelText, DriveModelList[selected]->InvStr);
+    EXPECT_TRUE(program.driveModelText.isEmpty());
+
+    // Compared with a drive of another model and software: the right side names the drive.
+    const TParameterReportData compared = CurrentParameterReportData(ofmComparison, {}, {201, 1860});
+    EXPECT_EQ(compared.modelText, DriveModelList[selected]->InvStr);
+    EXPECT_EQ(compared.driveModelText, DriveModelList[DriveModelIndexFromCode(201, 0)]->InvStr);
+    ASSERT_FALSE(compared.driveSoftwareText.isEmpty());
+    EXPECT_NE(compared.driveSoftwareText, compared.softwareText);
+    // Nothing known of the drive: the right side stays empty.
+    const TParameterReportData unknown = CurrentParameterReportData(ofmComparison, {});
+    EXPECT_TRUE(unknown.driveModelText.isEmpty());
+    EXPECT_TRUE(unknown.driveSoftwareText.isEmpty());
 }
 
 TEST_F(PrmReportTest, ComparisonPrintsBothSides)
@@ -194,10 +222,11 @@ TEST_F(PrmReportTest, ComparisonPrintsBothSides)
     // The drive holds another value of the plain parameter.
     const Currency driveValue = Default(plain) + Currency::fromInt(2);
     SetParameterValue(ParameterList, plain, TransferColumn, false, driveValue);
-    const TParameterReportData data = CurrentParameterReportData(ofmComparison, {});
+    const TComparedDrive drive{DriveModelCode, SelectedSoftwareVersion};
+    const TParameterReportData data = CurrentParameterReportData(ofmComparison, {}, drive);
     ASSERT_FALSE(data.modelText.isEmpty());
     EXPECT_EQ(data.driveModelText, data.modelText);
-    const QString text = PdfText(ofmComparison);
+    const QString text = Unligated(QString::fromUtf8(RunTool("pdftotext", {"-layout", Export(ZorExportFormat::Pdf, data), "-"})));
     EXPECT_EQ(text.count(data.modelText), 2);
     EXPECT_EQ(text.count(data.softwareText), 2);
     const QString line = [&] {
@@ -291,6 +320,27 @@ TEST_F(PrmReportTest, ExportAsksWithTheDefaultNameAndForcesTheExtension)
     EXPECT_EQ(result.files, QStringList{dir.filePath("chosen.txt.pdf")});
 }
 
+TEST_F(PrmReportTest, ExportStartsInTheProjectsFolderElseTheLastOneElseHome)
+{
+    TParameterOverview page;
+    page.RefreshAfterTableRebuild();
+    const auto suggestedFolder = [&page] {
+        ScopedSaveFileAnswerer save; // cancelled
+        page.ExportClick(ZorExportFormat::Pdf);
+        return QFileInfo(save.requests().value(0).suggestedPath).absolutePath();
+    };
+    RememberDialogFolder({});
+    CurrentFileName.clear();
+    EXPECT_EQ(suggestedFolder(), QDir::homePath());
+    RememberDialogFolder(dir.filePath("last.pdf"));
+    EXPECT_EQ(suggestedFolder(), dir.path());
+    QDir(dir.path()).mkdir("project");
+    CurrentFileName = dir.filePath("project/pump.K730Proj");
+    EXPECT_EQ(suggestedFolder(), dir.filePath("project"));
+    CurrentFileName.clear();
+    RememberDialogFolder({});
+}
+
 TEST_F(PrmReportTest, FailuresReachTheUser)
 {
     ZorExportOptions options;
@@ -320,12 +370,23 @@ TEST_F(PrmReportTest, MailHandsThePdfToTheMailProgram)
     const ZorReportResult sent = page.btnEmailClick();
     EXPECT_TRUE(sent.ok);
     EXPECT_EQ(page.MAILSTAT->text(), "-");
-    const QString args = QString::fromUtf8(ReadAll(argsFile));
+    QString args = QString::fromUtf8(ReadAll(argsFile));
     const QString attachment = sent.files.value(0);
     EXPECT_EQ(QFileInfo(attachment).fileName(), "K730PROJECT Parameters.pdf");
     EXPECT_TRUE(args.contains(attachment)) << args.toStdString();
     EXPECT_TRUE(ReadAll(attachment).startsWith("%PDF"));
     EXPECT_TRUE(messages.texts().isEmpty());
+    EXPECT_FALSE(args.contains("--subject"));
+
+    // What the user typed on the e-mail page goes into the mail.
+    page.MailTo->setText(" service@plant.example ");
+    page.MailSubject->setText("Pump 3 settings");
+    page.MailMessage->setPlainText("As discussed.");
+    EXPECT_TRUE(page.CreateMailClick().ok);
+    args = QString::fromUtf8(ReadAll(argsFile));
+    EXPECT_TRUE(args.contains("--subject\nPump 3 settings\n")) << args.toStdString();
+    EXPECT_TRUE(args.contains("--body\nAs discussed.\n")) << args.toStdString();
+    EXPECT_TRUE(args.contains("mailto:service@plant.example")) << args.toStdString();
 
     SetMailProgram(dir.filePath("no-such-mailer"));
     EXPECT_FALSE(page.CreateMailClick().ok);

@@ -256,6 +256,45 @@ TEST_F(MainCommandsTest, QuerySaveModifiedAnswers)
     }
 }
 
+TEST_F(MainCommandsTest, FileDialogsStartInTheProjectsFolderElseTheLastOneElseHome)
+{
+    QDir(files.path()).mkpath("plant/pumps");
+    QDir(files.path()).mkpath("other");
+    const QString projectFolder = FilePath("plant/pumps");
+    const QString otherFolder = FilePath("other");
+    const auto openFolder = [this] {
+        ScopedOpenFileAnswerer open; // cancelled
+        commands.LoadDrivefile1Click();
+        return open.requests().value(0).folder;
+    };
+    const auto saveFolder = [this] {
+        ScopedSaveFileAnswerer save; // cancelled
+        commands.SaveProjectAs();
+        return QFileInfo(save.requests().value(0).suggestedPath).absolutePath();
+    };
+
+    // Nothing opened or saved yet: the user's home, never the program's data folder.
+    EXPECT_EQ(openFolder(), QDir::homePath());
+    EXPECT_EQ(saveFolder(), QDir::homePath());
+
+    // A file chosen (here one that cannot be read): its folder is the last one used.
+    {
+        ScopedOpenFileAnswerer open;
+        open.answer(otherFolder + "/broken.K730Proj");
+        WriteText(otherFolder + "/broken.K730Proj", {"not a project"});
+        answers.answerWith([](const MessageRequest &) { return MessageButton::Ok; });
+        commands.LoadDrivefile1Click();
+    }
+    EXPECT_TRUE(CurrentFileName.isEmpty());
+    EXPECT_EQ(openFolder(), otherFolder);
+    EXPECT_EQ(saveFolder(), otherFolder);
+
+    // The current project's folder comes first.
+    CurrentFileName = projectFolder + "/pump.K730Proj";
+    EXPECT_EQ(openFolder(), projectFolder);
+    EXPECT_EQ(saveFolder(), projectFolder);
+}
+
 TEST_F(MainCommandsTest, NewStartsAFreshProject)
 {
     const int accel = Acceleration();

@@ -46,7 +46,20 @@ const BoolOption kBoolOptions[] = {
 
 class ProgramProperties : public AppTest {
 protected:
-    void SetUp() override { reg.setPath(kSetup); }
+    void SetUp() override
+    {
+        reg.setPath(kSetup);
+        for (const BoolOption &o : kBoolOptions)
+            m_saved.push_back(*o.global);
+        m_savedMaxScanNode = OptionMaxScanNode;
+    }
+    // The options go back as they were: other tests of the program rely on the start values.
+    void TearDown() override
+    {
+        for (size_t i = 0; i < m_saved.size(); ++i)
+            *kBoolOptions[i].global = m_saved[i];
+        OptionMaxScanNode = m_savedMaxScanNode;
+    }
 
     // Sets every global to the opposite of its default, so that loading must set each.
     static void scrambleGlobals()
@@ -57,6 +70,8 @@ protected:
     }
 
     TReg reg;
+    std::vector<bool> m_saved;
+    int m_savedMaxScanNode = 0;
 };
 
 TEST_F(ProgramProperties, EmptyStoreGivesTheDefaults)

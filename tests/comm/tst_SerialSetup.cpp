@@ -3,6 +3,7 @@
 // and the ONLINE/OFFLINE buttons of the main window and the PLC editor.
 #include "CommErr.h"
 #include "CommFixture.h"
+#include "ZorSerialPort.h"
 
 #include <QCheckBox>
 #include <QLabel>
@@ -39,6 +40,30 @@ TEST_F(SerialSetupForm, ShowsTheDefaultsOfAnEmptyStore)
     EXPECT_EQ(setup->IpAddr->text(), CommSettings::TcpHost.DefaultValue);
     EXPECT_FALSE(setup->IsMultiDrop());
     setup->hide();
+}
+
+TEST_F(SerialSetupForm, PortsAreLookedForWhenTheWindowShowsNotBefore)
+{
+    int lookups = 0;
+    QStringList present{"/dev/ttyUSB0"};
+    const SerialPortLister previous = SetSerialPortLister([&] {
+        ++lookups;
+        return present;
+    });
+    TSerialSetup window; // created at start: no look-up yet
+    window.Load_Baud();  // the main window's first show loads the settings
+    EXPECT_EQ(lookups, 0);
+    EXPECT_EQ(window.ComPort->count(), TSerialSetup::ComPortCount);
+    window.show();
+    EXPECT_EQ(lookups, 1);
+    EXPECT_EQ(window.ComPort->itemText(TSerialSetup::ComPortCount), "/dev/ttyUSB0");
+    // A device plugged in meanwhile is there at the next showing.
+    window.hide();
+    present = {"/dev/ttyUSB0", "/dev/ttyACM0"};
+    window.show();
+    EXPECT_EQ(window.ComPort->count(), TSerialSetup::ComPortCount + 2);
+    window.hide();
+    SetSerialPortLister(previous);
 }
 
 TEST_F(SerialSetupForm, ClampsStoredValuesToTheirRanges)
@@ -391,16 +416,27 @@ INSTANTIATE_TEST_SUITE_P(Transports, SerialSetupLink,
 TEST_F(SerialSetupForm, ALinkTestOnASilentDriveAsksInErrorDetectedAndStops)
 {
     StartDrive(Transport::Tcp, {}, 10);
-    Command("fault silent");
     setup->show();
     ChooseLink(10);
+    setup->TestComClick();
+    ASSERT_EQ(setup->PBar1->value(), 100); // an earlier test that passed
+    setup->CancelClick();
+
+    // Shown again, the bar no longer vouches for that test; the next one fails at once.
+    Command("fault silent");
+    setup->show();
+    EXPECT_EQ(setup->PBar1->value(), 0);
+    ChooseLink(10);
     QString shown;
+    int barDuringTheError = -1;
     WhenModal<TErrForm>([&](TErrForm *form) {
         shown = form->ErrMes2->text();
+        barDuringTheError = setup->PBar1->value();
         form->AbortB->click();
     });
     setup->TestComClick();
     EXPECT_EQ(shown, ZorModbusErrorText(zmeReceiveResponse_Transient));
+    EXPECT_EQ(barDuringTheError, 0);
     EXPECT_EQ(setup->PBar1->value(), 0);
     EXPECT_EQ(setup->Perc->text(), "0 %");
     setup->CancelClick();

@@ -83,35 +83,85 @@ TEST(ZorModbusFrames, ResponseLengthPerMedium)
         EXPECT_EQ(ZorModbusResponseLength(c.medium, c.dataLength), c.length) << int(c.medium) << " " << c.dataLength;
 }
 
-TEST(ZorModbusFrames, ExpectedLengthFollowsTheResponseSoFar)
+// A read of 13 registers from 0x0D01 at address 1 (27 data bytes), or a write of one, as the
+// frame the master sent; Modbus TCP with transaction identifier 1.
+TZorBuffer Request(TZorModbus_Medium medium, uint8_t function = 3)
+{
+    TZorBuffer frame;
+    EXPECT_TRUE(ZorModbusBuildRequest(medium, 1, function,
+                                      HexBytes(function == 3 ? "0D 01 00 0D" : "0D 01 00 01 02 00 05"), 1,
+                                      kNoOptions, frame));
+    return frame;
+}
+
+TEST(ZorModbusFrames, ExpectedLengthFollowsTheRequestAndTheAnswersStart)
 {
     struct Case
     {
         TZorModbus_Medium medium;
+        uint8_t function;
         QByteArray received;
         int echoLength;
         int length;
     };
     const Case cases[] = {
-        {zmmModbusRtu, QByteArray(), 0, 31},
-        {zmmModbusRtu, HexBytes("01"), 0, 31},
-        {zmmModbusRtu, HexBytes("01 03 1A"), 0, 31},
-        // An exception response is complete after 5 bytes; "acknowledge" carries the data too.
-        {zmmModbusRtu, HexBytes("01 83"), 0, 5},
-        {zmmModbusRtu, HexBytes("01 83 02"), 0, 5},
-        {zmmModbusRtu, HexBytes("01 83 05"), 0, 32},
-        {zmmTcpIp, HexBytes("01 90 02"), 0, 5},
-        {zmmModbusTcp, HexBytes("00 01 00 00 00 03 01 83"), 0, 9},
-        {zmmModbusTcp, HexBytes("00 01 00 00 00 03 01 03"), 0, 35},
-        {zmmModbusAscii, QByteArray(":0183"), 0, 11},
-        {zmmModbusAscii, QByteArray(":0103"), 0, 63},
+        {zmmModbusRtu, 3, QByteArray(), 0, 31},
+        {zmmModbusRtu, 3, HexBytes("01"), 0, 31},
+        {zmmModbusRtu, 3, HexBytes("01 03 1A"), 0, 31},
+        // An exception answer is complete after 5 bytes; "acknowledge" carries the data too.
+        {zmmModbusRtu, 3, HexBytes("01 83"), 0, 5},
+        {zmmModbusRtu, 3, HexBytes("01 83 02"), 0, 5},
+        {zmmModbusRtu, 3, HexBytes("01 83 05"), 0, 32},
+        {zmmTcpIp, 16, HexBytes("01 90 02"), 0, 5},
+        // Only the request's own address and function make an exception header.
+        {zmmTcpIp, 3, HexBytes("01 90 02"), 0, 31},
+        {zmmTcpIp, 3, HexBytes("02 83 02"), 0, 31},
+        // A late exception frame with the answer behind it in the same read: the answer counts.
+        {zmmTcpIp, 3, HexBytes("01 83 02 C0 F1 01 03 1A"), 0, 31},
+        {zmmModbusTcp, 3, HexBytes("00 01 00 00 00 03 01 83"), 0, 9},
+        {zmmModbusTcp, 3, HexBytes("00 01 00 00 00 1D 01 03"), 0, 35},
+        // Frames of earlier requests (their transaction identifiers) are skipped by their length.
+        {zmmModbusTcp, 3, HexBytes("00 00 00 00 00 03 01 83 02"), 0, 9 + 35},
+        {zmmModbusTcp, 3, HexBytes("00 00 00 00 00 03 01 83 02 00 01 00 00 00 03 01 83"), 0, 9 + 9},
+        {zmmModbusAscii, 3, QByteArray(":0183"), 0, 11},
+        {zmmModbusAscii, 3, QByteArray(":0103"), 0, 63},
         // The echoed request comes first.
-        {zmmModbusRtu, HexBytes("01 03 0D 01 00 0D D7 63"), 8, 39},
-        {zmmModbusRtu, HexBytes("01 03 0D 01 00 0D D7 63 01 83"), 8, 13},
+        {zmmModbusRtu, 3, HexBytes("01 03 0D 01 00 0D D7 63"), 8, 39},
+        {zmmModbusRtu, 3, HexBytes("01 03 0D 01 00 0D D7 63 01 83"), 8, 13},
     };
     for (const Case &c : cases)
-        EXPECT_EQ(ZorModbusExpectedLength(c.medium, 27, c.received, c.echoLength), c.length)
+        EXPECT_EQ(ZorModbusExpectedLength(c.medium, Request(c.medium, c.function), c.function == 3 ? 27 : 4,
+                                          c.received, c.echoLength),
+                  c.length)
             << int(c.medium) << " " << ToHex(c.received).toStdString();
+}
+
+TEST(ZorModbusFrames, TheAnswerIsTakenFromBehindLateFrames)
+{
+    struct Case
+    {
+        const char *name;
+        TZorModbus_Medium medium;
+        const char *received;
+        const char *answer;
+    };
+    // A one-register read of 3328 at address 1 (Modbus TCP: transaction identifier 1).
+    const Case cases[] = {
+        {"late exception, then the answer", zmmTcpIp, "01 83 02 C0 F1 01 03 02 04 B5 7B 33", "01 03 02 04 B5 7B 33"},
+        {"late answer, then an exception", zmmTcpIp, "01 03 02 04 B5 7B 33 01 83 02 C0 F1", "01 83 02 C0 F1"},
+        {"echoed request, then the answer", zmmTcpIp, "01 03 0D 00 00 01 86 A6 01 03 02 04 B5 7B 33",
+         "01 03 02 04 B5 7B 33"},
+        {"late exception frame, then the answer", zmmModbusTcp,
+         "00 00 00 00 00 03 01 83 02 00 01 00 00 00 05 01 03 02 04 B5", "00 01 00 00 00 05 01 03 02 04 B5"},
+        {"the answer, then a late frame", zmmModbusTcp,
+         "00 01 00 00 00 05 01 03 02 04 B5 00 00 00 00 00 03 01 83 02", "00 01 00 00 00 05 01 03 02 04 B5"},
+    };
+    for (const Case &c : cases) {
+        TZorBuffer request;
+        ASSERT_TRUE(ZorModbusBuildRequest(c.medium, 1, 3, HexBytes("0D 00 00 01"), 1, kNoOptions, request));
+        EXPECT_EQ(ToHex(ZorModbusTakeResponse(c.medium, request, 3, HexBytes(c.received), kNoOptions)), c.answer)
+            << c.name;
+    }
 }
 
 // --- Response checks --------------------------------------------------------------------------------

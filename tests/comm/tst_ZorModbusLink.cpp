@@ -482,6 +482,24 @@ TEST_P(ModbusLink, SurplusBytesOnTcpKeepTheNewestAnswer)
     EXPECT_EQ(values[1], kDefaultSoftware);
 }
 
+TEST_P(ModbusLink, ALateFrameInFrontOfTheAnswerIsPassedOver)
+{
+    if (serial())
+        GTEST_SKIP() << "TCP only";
+    // An exception answer of an earlier request arrives in the same read as this answer.
+    fault(tcp() ? "fault stale FF FF 00 00 00 03 01 83 02" : "fault stale 01 83 02 C0 F1");
+    uint16_t values[2] = {};
+    TZorModbus_RequestSettings rs;
+    ASSERT_TRUE(link.ReadHoldingRegisters(1, kModelRegister, values, &rs)) << ZorModbusErrorText(rs.ResponseError).toStdString();
+    EXPECT_EQ(values[0], kDefaultModel);
+    EXPECT_EQ(values[1], kDefaultSoftware);
+    EXPECT_TRUE(errors.empty());
+    // The refusal of this request is still told, late frame or not.
+    fault("fault exception 2");
+    EXPECT_FALSE(link.ReadHoldingRegisters(1, kModelRegister, values, &rs));
+    EXPECT_EQ(rs.ResponseError, zmeIllegalDataAddress_Fatal);
+}
+
 TEST_P(ModbusLink, FunctionsWithoutCallerStillBuildTheirRequests)
 {
     // The drive knows functions 3 and 16 only; the request bytes are what matters here.

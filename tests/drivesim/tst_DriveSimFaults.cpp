@@ -89,6 +89,7 @@ TEST_P(DriveSimFaults, AnswerIsChangedByTheFault)
         {"fault echo node 1", [](DriveSimFaults &t) { return t.request() + t.answer(); }, false},
         {"fault pdu 03 02 04B5 node 1", [](DriveSimFaults &t) { return t.frame(1, "03 02 04 B5"); }, false},
         {"fault raw 01 83 node 1", [](DriveSimFaults &) { return HexBytes("01 83"); }, false},
+        {"fault stale 01 83 02 node 1", [](DriveSimFaults &t) { return HexBytes("01 83 02") + t.answer(); }, false},
         {"fault bad-crc node 1",
          [](DriveSimFaults &t) {
              QByteArray bytes = t.answer();

@@ -268,6 +268,22 @@ TEST_F(DriveValuesTest, SignalWordsAndValues)
     const int bits = AddSignal(0, 15, 1, 0x00F0, 4);
     StoreSignalRawValue(SignalList, bits, 0x1234);
     EXPECT_EQ(SignalValue(SignalList, bits, false), C(3));
+
+    // A signed signal selects its bits of a negative word as it does of a positive one.
+    const struct {
+        uint16_t mask;
+        uint8_t shift;
+        uint16_t word;
+        double value;
+    } signedBits[] = {
+        {0xFFF0, 4, 0x0150, 21},   {0xFFF0, 4, 0xFFF0, -1},  {0xFFF0, 4, 0xFEB0, -21},
+        {0x0000, 2, 0xFFF8, -2},   {0x00FF, 0, 0xFF85, 133}, // the mask drops the sign
+    };
+    for (const auto &c : signedBits) {
+        const int field = AddSignal(-2048, 2047, 1, c.mask, c.shift);
+        StoreSignalRawValue(SignalList, field, c.word);
+        EXPECT_EQ(SignalValue(SignalList, field, false), C(c.value)) << std::hex << c.word;
+    }
     EXPECT_TRUE(IsPlainSignal(SignalList, bits));
     EXPECT_EQ(ClampSignalValue(SignalList, bits, C(20)), C(15));
 }

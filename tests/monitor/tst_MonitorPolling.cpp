@@ -39,8 +39,16 @@ protected:
         return ParameterList[DependencyParameterMap[index]]->PRMADDR;
     }
 
-    const int frequency = Signal(deiDemoMode1);      // output frequency, 2 decimals
-    const int current = Signal(deiOutputCurrent);    // output current, 1 decimal
+    // The drive model is built in SetUp, after the fixture's members.
+    int frequency = 0; // output frequency, 2 decimals
+    int current = 0;   // output current, 1 decimal
+
+    void SetUp() override
+    {
+        MonitorTest::SetUp();
+        frequency = Signal(deiDemoMode1);
+        current = Signal(deiOutputCurrent);
+    }
 };
 
 } // namespace

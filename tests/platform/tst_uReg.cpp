@@ -1,6 +1,8 @@
 #include "uReg.h"
 
+#include <QCoreApplication>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -173,8 +175,44 @@ TEST_F(SettingsStore, AnUnwritableStoreIsSilentlyIgnored)
     TReg::setStoreRoot(blocker);
     reg.WriteInteger("SETTINGS", "Baud", 9600);
     reg.WriteBoolean("SETTINGS", "On", true);
-    EXPECT_EQ(reg.ReadInteger("SETTINGS", "Baud", 1), 1);
-    EXPECT_FALSE(reg.ReadBoolean("SETTINGS", "On", false));
+    TReg::SyncStore(); // the change set ends: nothing can be written, nothing is said
+    EXPECT_FALSE(QFileInfo(blocker).isDir());
+    EXPECT_FALSE(QFile::exists(TReg::storeFileName()));
+    // The run goes on with what the user chose.
+    EXPECT_EQ(reg.ReadInteger("SETTINGS", "Baud", 1), 9600);
+}
+
+TEST_F(SettingsStore, AChangeSetReachesTheFileOnceAndAnEditOutsideIsRead)
+{
+    const auto onDisk = [] {
+        QFile file(TReg::storeFileName());
+        return file.open(QIODevice::ReadOnly) ? QString::fromLatin1(file.readAll()) : QString();
+    };
+    // Between Open and Close the values wait; Close writes them together.
+    reg.Open();
+    reg.WriteInteger("SETTINGS", "Baud", 19200);
+    reg.WriteString("SETTINGS", "Port", "COM3");
+    EXPECT_FALSE(onDisk().contains("19200"));
+    EXPECT_EQ(reg.ReadInteger("SETTINGS", "Baud", 0), 19200); // read back before it is written
+    reg.Close();
+    EXPECT_TRUE(onDisk().contains("baud=19200")) << onDisk().toStdString();
+    EXPECT_TRUE(onDisk().contains("port=COM3"));
+
+    // Outside a block the writes of one event go out when it is done.
+    reg.WriteInteger("SETTINGS", "Parity", 2);
+    EXPECT_FALSE(onDisk().contains("parity"));
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(onDisk().contains("parity=2"));
+
+    // A hand edit of the file is read.
+    QString text = onDisk();
+    text.replace("baud=19200", "baud=300");
+    QFile file(TReg::storeFileName());
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write(text.toLatin1());
+    file.close();
+    EXPECT_EQ(reg.ReadInteger("SETTINGS", "Baud", 0), 300);
+    EXPECT_EQ(reg.ReadString("SETTINGS", "Port", ""), "COM3");
 }
 
 TEST(SettingsStoreRoot, DefaultsToTheUsersConfigFolder)

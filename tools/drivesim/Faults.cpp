@@ -24,13 +24,13 @@ bool ApplyFaultCommand(FaultSet &faults, const std::string &arguments, std::stri
         return false;
     }
     const std::string &kind = words[0];
-    if (kind == "pdu" || kind == "raw") {
+    if (kind == "pdu" || kind == "raw" || kind == "stale") {
         std::vector<uint8_t> bytes;
         if (words.size() < 2 || !ParseHexBytes(words, 1, bytes)) {
             error = "fault " + kind + ": needs hex bytes";
             return false;
         }
-        (kind == "pdu" ? faults.pdu : faults.raw) = bytes;
+        (kind == "pdu" ? faults.pdu : kind == "raw" ? faults.raw : faults.stale) = bytes;
         return true;
     }
     const size_t wanted = (kind == "silent-after" || kind == "exception" || kind == "delay") ? 2

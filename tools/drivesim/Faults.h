@@ -22,6 +22,7 @@ struct FaultSet {
     int splitMs = 0;               // ... then this pause before the rest
     std::vector<uint8_t> pdu;      // answer with this PDU (function code first), framed as usual
     std::vector<uint8_t> raw;      // answer with exactly these bytes, no framing at all
+    std::vector<uint8_t> stale;    // sent in the same write just before each answer (a late frame)
 
     // Whether the next request addressed here is answered; counts silent-after down.
     bool takeAnswer();

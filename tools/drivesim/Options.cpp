@@ -154,6 +154,7 @@ Control channel: one command per line on standard input, one answer line ("OK ..
   fault split BYTES MS     send BYTES bytes of the answer, pause MS, then the rest
   fault pdu HEX...         answer with this PDU (function code first), framed as usual
   fault raw HEX...         answer with exactly these bytes (no address, CRC or header)
+  fault stale HEX...       send these bytes just before each answer, in the same write
   ... node N               (after any fault command) only the drive at address N;
                            without it the fault is set on every drive
   close                    drop the connected TCP clients ("OK N": how many)

@@ -327,8 +327,10 @@ void Simulator::handleMbapFrame(Stream &stream, const Bytes &frame)
     scheduleAnswer(stream, frame.size(), answer, faults);
 }
 
-void Simulator::scheduleAnswer(const Stream &stream, size_t requestLength, const Bytes &answer, const FaultSet &faults)
+void Simulator::scheduleAnswer(const Stream &stream, size_t requestLength, const Bytes &answerOnly, const FaultSet &faults)
 {
+    Bytes answer = faults.stale;
+    answer.insert(answer.end(), answerOnly.begin(), answerOnly.end());
     Clock::time_point due = Clock::now() + std::chrono::milliseconds(faults.delayMs);
     if (options_.wireTime)
         due += std::chrono::microseconds((requestLength + answer.size()) * 11 * 1000000 / size_t(options_.baud));

@@ -164,8 +164,10 @@ bool TCtrlMeth::scandriveprocedure(uint16_t mode)
 
 bool TCtrlMeth::Transfer_ScanData_to_Table()
 {
-    InitialModelIndex = uint16_t(DriveType->currentIndex());
-    InitialSoftwareIndex = uint16_t(FLASHNO->currentIndex());
+    // Against the selection in force: the window may still show one chosen before the model
+    // was reset.
+    InitialModelIndex = uint16_t(DriveModelIndex);
+    InitialSoftwareIndex = uint16_t(FlashIndex);
     RememberSelection(ScannedModelIndex, ScannedSoftwareIndex);
     return Update_Control_Table_and_Default_settings();
 }

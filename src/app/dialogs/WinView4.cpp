@@ -54,6 +54,8 @@ void TConnectedWindow::showEvent(QShowEvent *event)
         Comment->setText(ConnectedQuestion);
         Comment2->setText(ConnectedHint);
         ConnectedAnswer = ConnectedAnswerNone;
+        // The window was laid out for the texts of its last showing.
+        adjustSize();
     }
     QDialog::showEvent(event);
 }

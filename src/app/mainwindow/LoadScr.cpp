@@ -25,7 +25,7 @@ namespace {
 
 QString &exceptionEnding()
 {
-    static QString ending = QStringLiteral(" Program Aborted !");
+    static QString ending = QString::fromLatin1(ScreenExceptionEnding);
     return ending;
 }
 
@@ -130,6 +130,12 @@ void HandleUnhandledException(const QString &message)
     FatalError(QStringLiteral("EXCEPTION ERROR : ") + message + exceptionEnding());
 }
 
+void CompleteProgramStart()
+{
+    InstallExceptionHandler(QString::fromLatin1(ScreenExceptionEnding));
+    ApplicationStarted = true;
+}
+
 bool DeliverGuarded(const std::function<bool()> &deliver)
 {
     try {
@@ -180,7 +186,7 @@ int RunK730Desk(int argc, char **argv)
         InstallMainFormServices(mainForm);
         InitAutoUpdate(&mainForm);
         mainForm.setUpdateNotifier(MakeAutoUpdateNotifier());
-        ApplicationStarted = true;
+        CompleteProgramStart();
         InstallAutoCloseHook(mainForm);
         mainForm.show();
         code = app.exec();

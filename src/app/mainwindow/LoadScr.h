@@ -41,13 +41,20 @@ extern TLoading *Loading;
 
 // --- Unhandled exceptions ----------------------------------------------------------------
 
-// The ending of the message; each window that installs the handler sets its own.
+// The ending of the message; each window that installs the handler sets its own. Most
+// windows end it " Program Aborted!"; the real-time screens (the Status screen, the last
+// window of the start among them) " Program Aborted !".
+inline constexpr const char *ExceptionEnding = " Program Aborted!";
+inline constexpr const char *ScreenExceptionEnding = " Program Aborted !";
 void InstallExceptionHandler(const QString &ending);
 QString ExceptionMessageEnding();
 // "EXCEPTION ERROR : " + message + ending, then the program ends through the fatal-error
 // seam (non-zero exit). ApplicationStarted is cleared first so that nothing rebuilds the
 // main window while the message is up.
 [[noreturn]] void HandleUnhandledException(const QString &message);
+// The end of the start, once every window of the start exists: the handler of the last one
+// (the Status screen's ending) is in force, and ApplicationStarted is set.
+void CompleteProgramStart();
 // Runs one event delivery and turns an exception escaping it into HandleUnhandledException.
 bool DeliverGuarded(const std::function<bool()> &deliver);
 

@@ -16,6 +16,7 @@
 #include "Transmit.h"
 #include "VarDrive.h"
 
+#include <QDir>
 #include <QFileInfo>
 #include <QLineEdit>
 
@@ -45,10 +46,17 @@ QString AddressText()
 
 } // namespace
 
-QString DefaultProjectFolder()
+QString ProjectDialogFolder()
 {
-    const QString probe = WritableFilePath(QStringLiteral("BACKUP"));
-    return QFileInfo(probe).absolutePath();
+    if (!CurrentFileName.isEmpty()) {
+        const QFileInfo current(CurrentFileName);
+        if (current.absoluteDir().exists())
+            return current.absolutePath();
+    }
+    const QString last = LastDialogFolder();
+    if (!last.isEmpty() && QFileInfo(last).isDir())
+        return last;
+    return QDir::homePath();
 }
 
 TMainWindowAccess MainFormAccess(TMainForm *form)
@@ -67,6 +75,7 @@ TMainWindowAccess MainFormAccess(TMainForm *form)
         return !SelectionCancelled;
     };
     access.dialogParent = [form] { return static_cast<QWidget *>(form); };
+    access.showProjectInformation = [form] { form->ShowProjectInformation(); };
     // The read-all refresh is the overview's program view without switching to its page.
     access.refreshProgramOverview = [form] {
         if (form->Overview)
@@ -74,7 +83,7 @@ TMainWindowAccess MainFormAccess(TMainForm *form)
     };
     access.showDriveComparison = [form] {
         if (form->Overview)
-            form->Overview->ShowComparison();
+            form->Overview->ShowComparison({ScannedModelCode, ScannedSoftwareVersion});
     };
     access.programMemoryOverview = [form] {
         if (form->Overview)
@@ -465,7 +474,7 @@ void TMainCommands::BackupDriveToFile()
     AdoptDriveSettings();
     SaveFileRequest request;
     request.caption = QStringLiteral("Save K730 Program Files");
-    request.suggestedPath = DefaultProjectFolder() + QStringLiteral("/BACKUP");
+    request.suggestedPath = startFolder() + QStringLiteral("/BACKUP");
     request.filter = QtFileFilter(QStringLiteral("K730 Program Files (*.K7B)|*.K7B|"));
     QString file = AskSaveFileName(dialogParent(), request);
     if (file.isEmpty()) {
@@ -498,9 +507,7 @@ void TMainCommands::InitializeDriveClick()
     if (!chooseNode())
         return;
     ResetDialogMode = 0;
-    if (!InitMode)
-        InitMode = new TInitMode(dialogParent());
-    InitMode->exec();
+    EnsureWindow(InitMode, dialogParent())->exec();
     if (ResetCode == ResetCodeNone)
         return;
     if (WriteResetCommand(uint16_t(ResetCode)))

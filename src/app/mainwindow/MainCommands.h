@@ -40,8 +40,9 @@ class TMainForm;
 // pages, the parameter overview's views, caption, selection dialog and dialog parent.
 TMainWindowAccess MainFormAccess(TMainForm *form);
 
-// Default folder of backups and of a new project's first save.
-QString DefaultProjectFolder();
+// Where the project, backup and export dialogs start: the folder of the current project,
+// else the last folder a file dialog was answered in, else the user's home.
+QString ProjectDialogFolder();
 
 class TMainCommands {
 public:
@@ -49,7 +50,8 @@ public:
 
     void setAccess(TMainWindowAccess access) { m_access = std::move(access); }
     TRecentDocumentsController &recentDocuments() { return m_recent; }
-    // Folder the open and save dialogs start in; empty: the default project folder.
+    // Folder the open and save dialogs start in (a recent folder picked in the backstage
+    // view); empty: ProjectDialogFolder().
     void setDialogFolder(const QString &folder) { m_dialogFolder = folder; }
     const QString &dialogFolder() const { return m_dialogFolder; }
 
@@ -109,6 +111,7 @@ private:
     bool OpenNamedProject(const QString &fileName);
     void OpenPlcFile(const QString &fileName);
     QString AskOpen(const QString &filter, const QString &title);
+    QString startFolder() const;
 
     void updateStatusBar();
     bool chooseNode();

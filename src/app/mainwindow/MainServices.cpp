@@ -56,15 +56,8 @@ void InstallMainFormServices(TMainForm &form)
     services.selectNetworkNode = [] { return SelectNetworkNode(); };
     services.driveSelection = &ShowDriveSelection;
     services.scanDriveAndAdopt = &ScanDriveAndAdopt;
-    // The wizard works on the program settings; when it saved them while online, the
-    // wizard's parameters go to the drive as well (after the usual checks and question).
-    services.quickSetup = [&form] {
-        if (!QuickSetup)
-            QuickSetup = new TQuickSetup(&form);
-        QuickSetup->exec();
-        if (QuickSetup->SettingsSaved() && DriveOnline)
-            TransmitWizardSettings();
-    };
+    // The wizard changes the program settings only, online or not.
+    services.quickSetup = [&form] { EnsureWindow(QuickSetup, &form)->exec(); };
     TMainCommands &commands = form.driveCommands();
     services.openFileByName = [&commands](const QString &fileName) { commands.OpenFileByName(fileName); };
     services.saveProjectAs = [&commands] { return commands.SaveProjectAs(); };

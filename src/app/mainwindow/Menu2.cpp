@@ -26,6 +26,7 @@
 #include "VarDrive.h"
 #include "uReg.h"
 
+#include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
@@ -47,18 +48,6 @@ const QString ClickToUpdateText = QStringLiteral("CLICK HERE TO UPDATE");
 const QString ScanQuestion = QStringLiteral(
     "Network has not been scanned!, would you like to scan the K730 Network now?\r"
     "NOTE: It is not possible to use this feature when the K730 Network has not been scanned.");
-
-// Creates a window of the program when it is first needed, as a child of the main window,
-// and keeps its global instance variable valid.
-template <typename W>
-W *EnsureWindow(W *&instance, QWidget *owner)
-{
-    if (!instance) {
-        instance = new W(owner);
-        QObject::connect(instance, &QObject::destroyed, [&instance] { instance = nullptr; });
-    }
-    return instance;
-}
 
 } // namespace
 
@@ -104,7 +93,7 @@ TMainForm::~TMainForm()
 
 void TMainForm::FormCreate()
 {
-    InstallExceptionHandler(QStringLiteral(" Program Aborted!"));
+    InstallExceptionHandler(QString::fromLatin1(ExceptionEnding));
     setWindowTitle(QStringLiteral("Controller for Windows"));
     resize(1180, 780);
     setMinimumSize(900, 620);
@@ -166,6 +155,8 @@ void TMainForm::setUpdateNotifier(std::shared_ptr<TUpdateNotifier> notifier)
     m_updateNotifier = std::move(notifier);
     if (m_checkForUpdatesAction)
         m_checkForUpdatesAction->setEnabled(m_updateNotifier != nullptr);
+    for (QAbstractButton *button : std::as_const(m_updateButtons))
+        button->setEnabled(m_updateNotifier != nullptr);
 }
 
 void TMainForm::refreshCommandStates()
@@ -190,7 +181,13 @@ void TMainForm::showEvent(QShowEvent *event)
     QMainWindow::showEvent(event);
     if (!m_firstShowDone) {
         m_firstShowDone = true;
+        m_inFirstShow = true;
         FormShow();
+        m_inFirstShow = false;
+        // A close asked for while the start steps waited (the update check pumps events)
+        // comes now, after the tables it would free were built.
+        if (m_closeDeferred)
+            QTimer::singleShot(0, this, &QWidget::close);
     }
 }
 
@@ -267,6 +264,11 @@ void TMainForm::closeEvent(QCloseEvent *event)
         event->accept();
         return;
     }
+    if (m_inFirstShow) {
+        m_closeDeferred = true;
+        event->ignore();
+        return;
+    }
     if (!FormCloseQuery()) {
         event->ignore();
         return;
@@ -307,9 +309,10 @@ void TMainForm::FormClose()
     Timer1->stop();
     Timer2->stop();
     UpdateTimer->stop();
+    // The settings of the close reach the file together.
+    REGIST->Open();
     if (SerialSetup)
         SerialSetup->Save_Baud();
-    REGIST->Open();
     REGIST->WriteString(QStringLiteral("FHIS"), QStringLiteral("SF"), SearchHistory);
     REGIST->Close();
     if (CommunicationOpened && SerialSetup)
@@ -379,6 +382,11 @@ void TMainForm::UserInformation1Click()
 {
     ProjectInfoViewOnly = false;
     ShowBusyText(QString());
+    ShowProjectInformation();
+}
+
+void TMainForm::ShowProjectInformation()
+{
     EnsureWindow(UserInformation, this)->exec();
 }
 
@@ -508,9 +516,7 @@ void TMainForm::QuickClick()
 
 void TMainForm::SearchClick()
 {
-    if (!SearchIt)
-        SearchIt = new TSearchIt(this);
-    SearchIt->exec();
+    EnsureWindow(SearchIt, this)->exec();
     if (!SearchRequested)
         return;
     ShowParametersScreen();
@@ -519,9 +525,7 @@ void TMainForm::SearchClick()
 
 void TMainForm::Visualprogramming1Click()
 {
-    if (!TerminalConnections)
-        TerminalConnections = new TTerminalConnections(this);
-    TerminalConnections->exec();
+    EnsureWindow(TerminalConnections, this)->exec();
 }
 
 void TMainForm::btnPLCClick()
@@ -669,7 +673,7 @@ void TMainForm::GoNetworkClick()
     UpdateStatusBar();
     if (ReceiveAllParameters(ParameterList, 0)) {
         AdoptDriveSettings();
-        Overview->RefreshChangedRows();
+        MemorySettings1Click();
     }
 }
 
@@ -679,6 +683,11 @@ void TMainForm::setNetworkBarVisible(bool visible)
 }
 
 // --- Pages -------------------------------------------------------------------------------
+
+void TMainForm::MemorySettings1Click()
+{
+    Overview->MemorySettings1Click(); // asks for the Parameters page itself
+}
 
 void TMainForm::ShowWelcomeScreen()
 {

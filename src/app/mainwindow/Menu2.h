@@ -12,6 +12,7 @@
 #include <functional>
 #include <memory>
 
+class QAbstractButton;
 class QAction;
 class QComboBox;
 class QLabel;
@@ -67,6 +68,18 @@ struct TMainFormServices {
     // Replaces the "Connected?" window (tests): 0 closed without a choice, 1 No, 2 Yes.
     std::function<int(const QString &question, const QString &hint)> connectedQuestion;
 };
+
+// Creates a window of the program when it is first needed, as a child of owner, and keeps
+// its global instance variable valid (cleared when the owner takes the window with it).
+template <typename W>
+W *EnsureWindow(W *&instance, QWidget *owner)
+{
+    if (!instance) {
+        instance = new W(owner);
+        QObject::connect(instance, &QObject::destroyed, [&instance] { instance = nullptr; });
+    }
+    return instance;
+}
 
 // Raises BusyCount for its lifetime (atomic), so that the heartbeat keeps off the link.
 class TBusyGuard {
@@ -136,12 +149,16 @@ public:
     void Contents1Click();
     void CheckforUpdatesClick();
     void OpenProgramDocument(const QString &fileName);
+    // The program-memory overview: the Parameters page in its program view.
+    void MemorySettings1Click();
     void ShowWelcomeScreen();
     void ShowParametersScreen();
     void ShowHelpScreen();
     void MainPageControlChange();
     void Programsetup1Click();
     void UserInformation1Click();
+    // The project information window, modal; ProjectInfoViewOnly decides its buttons.
+    void ShowProjectInformation();
     void Drive_Selection_Click();
     // The start-up wizard ("Basic Startup Wizard", start-up questions) and the terminal
     // connection examples ("Drive Setup Examples").
@@ -206,6 +223,7 @@ private:
     void BackstageViewTabChanged(int index);
     void BuildStatusBar();
     void BuildNetworkBar();
+    void addUpdateButton(QAbstractButton *button);
     QAction *addCommand(const QString &caption, int icon, const QString &hint,
                         std::function<void()> handler = {}, const QKeySequence &shortcut = {});
     void refreshCommandStates();
@@ -224,6 +242,8 @@ private:
     QWidget *m_mainArea = nullptr;
     QStackedWidget *m_centralStack = nullptr;
     bool m_firstShowDone = false;
+    bool m_inFirstShow = false;
+    bool m_closeDeferred = false;
     bool m_closing = false;
     bool m_setupConnected = false;
 
@@ -235,6 +255,7 @@ private:
     QList<PendingCommand> m_pending;
     QAction *m_welcomeAction = nullptr;
     QAction *m_checkForUpdatesAction = nullptr;
+    QList<QAbstractButton *> m_updateButtons; // the help pages' "Check for Update"
     QAction *m_parametersAction = nullptr;
     QAction *m_helpPageAction = nullptr;
     QAction *m_helpContentsAction = nullptr;

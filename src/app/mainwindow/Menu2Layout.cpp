@@ -166,10 +166,8 @@ void TMainForm::BuildRibbon()
     TRibbonTab *edit = RibbonMenu->addTab(QStringLiteral("EDIT"), QStringLiteral("E"));
     TRibbonGroup *parameters = edit->addGroup(QStringLiteral("Parameters"));
     parameters->addLargeButton(addCommand(QStringLiteral("Parameters"), int(I::Parameters),
-                                          QStringLiteral("Parameter overview (program memory)"), [this] {
-                                              ShowParametersScreen();
-                                              Overview->MemorySettings1Click();
-                                          }));
+                                          QStringLiteral("Parameter overview (program memory)"),
+                                          [this] { MemorySettings1Click(); }));
     parameters->addLargeButton(addCommand(QStringLiteral("Modified Parameters"), int(I::ModifiedParameters),
                                           QStringLiteral("Parameters that differ from the defaults"), [this] {
                                               ShowParametersScreen();
@@ -280,7 +278,8 @@ void TMainForm::BuildNetworkBar()
     NetworkBar->setMovable(false);
     NetworkBar->setIconSize(QSize(16, 16));
     NetworkBar->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
-    NetworkBar->setFixedWidth(400);
+    // At least the bar's width of old, and as wide as its commands: none behind an arrow.
+    NetworkBar->setMinimumWidth(400);
     Network = new QComboBox(NetworkBar);
     Network->setEditable(true);
     Network->setMinimumWidth(220);
@@ -317,7 +316,8 @@ void TMainForm::BuildPages()
     WelcomePage = new TWelcomePage(MainPageControl);
     WelcomePage->setHotSpot(0, command(QStringLiteral("&New")));
     WelcomePage->setHotSpot(1, command(QStringLiteral("&Open")));
-    WelcomePage->setHotSpot(2, addCommand(QStringLiteral("Parameter Overview"), int(I::Parameters), {}));
+    WelcomePage->setHotSpot(2, addCommand(QStringLiteral("Parameter Overview"), int(I::Parameters), {},
+                                          [this] { MemorySettings1Click(); }));
     WelcomePage->setHotSpot(3, command(QStringLiteral("PLC Editor")));
     WelcomePage->setHotSpot(4, addCommand(QStringLiteral("Help and Documentation"), int(I::HelpPage), {},
                                           [this] { ShowHelpScreen(); }));
@@ -369,11 +369,19 @@ void TMainForm::BuildPages()
         else if (!link.document.isEmpty())
             connect(button, &QCommandLinkButton::clicked, this, [this, file = link.document] { OpenProgramDocument(file); });
         else
-            button->setEnabled(false); // the update check
+            addUpdateButton(button);
         helpLayout->addWidget(button);
     }
     helpLayout->addStretch(1);
     MainPageControl->addWidget(helpPage);
+}
+
+// A "Check for Update" button of a page: the update check, once the update component is there.
+void TMainForm::addUpdateButton(QAbstractButton *button)
+{
+    connect(button, &QAbstractButton::clicked, this, [this] { CheckforUpdatesClick(); });
+    button->setEnabled(m_updateNotifier != nullptr);
+    m_updateButtons.append(button);
 }
 
 void TMainForm::BuildBackstage()
@@ -420,7 +428,7 @@ void TMainForm::BuildBackstage()
     helpLayout->addWidget(documentation);
     QCommandLinkButton *update = linkButton(TK730Icon::Update, QStringLiteral("Check for Update"),
                                             QStringLiteral("Look for a newer version of this program."), help);
-    update->setEnabled(false);
+    addUpdateButton(update);
     helpLayout->addWidget(update);
     auto *web = new TLink(QStringLiteral("Visit us on the web"), help);
     web->setURL(QString::fromLatin1(MakerWebSite));
@@ -521,7 +529,7 @@ void TMainForm::BuildStatusBar()
     StatusPanel3->setMinimumWidth(150);
     Image2 = panel(QStringLiteral("Search for parameter(s)"));
     Image2->setPixmap(K730IconPixmap(TK730Icon::Search, 16));
-    Image2->setEnabled(false);
+    connect(Image2, &TStatusPanel::clicked, this, [this] { SearchClick(); });
     STATUSPANEL4 = panel(QStringLiteral("Click here to update software"), false);
     QFont bold = STATUSPANEL4->font();
     bold.setBold(true);

@@ -1,5 +1,6 @@
 #include "PrmOverview.h"
 
+#include "MainCommands.h"
 #include "Messages.h"
 #include "PrmGrp2.h"
 #include "ZorUiHelper.h"
@@ -10,6 +11,9 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QFormLayout>
+#include <QPlainTextEdit>
+#include <QTabBar>
 #include <QPushButton>
 #include <QSplitter>
 #include <QStandardItemModel>
@@ -227,7 +231,9 @@ TParameterOverview::TParameterOverview(QWidget *parent) : QWidget(parent)
     splitter->addWidget(panel4);
     splitter->addWidget(panel2);
     splitter->setStretchFactor(1, 1);
-    splitter->setSizes({250, 1000});
+    // The tree keeps the room of its longest group name; the grid takes the rest.
+    splitter->setChildrenCollapsible(false);
+    m_splitter = splitter;
     auto *layout = new QHBoxLayout(this);
     layout->setContentsMargins(4, 4, 4, 4);
     layout->addWidget(splitter);
@@ -301,12 +307,18 @@ void TParameterOverview::buildReportPanel()
 {
     ReportSelection = new QTabWidget(this);
     ReportSelection->setObjectName(QStringLiteral("ReportSelection"));
+    // Each page: its line of explanation above its controls.
     auto page = [this](const QString &title, const QString &text) {
         auto *w = new QWidget;
-        auto *l = new QHBoxLayout(w);
-        l->addWidget(new QLabel(text, w));
+        auto *column = new QVBoxLayout(w);
+        column->setContentsMargins(6, 4, 6, 4);
+        auto *label = new QLabel(text, w);
+        label->setWordWrap(true);
+        column->addWidget(label);
+        auto *row = new QHBoxLayout;
+        column->addLayout(row);
         ReportSelection->addTab(w, title);
-        return l;
+        return row;
     };
     page(QStringLiteral("Overview"), QStringLiteral("Click Preview to review parameter print-out."))->addStretch();
 
@@ -326,20 +338,51 @@ void TParameterOverview::buildReportPanel()
 
     QHBoxLayout *mailRow = page(QStringLiteral("E-Mail"),
                                 QStringLiteral("Click on create e-mail to send parameter overview as a PDF attachment to recipient."));
+    auto *mailForm = new QFormLayout;
+    MailTo = new QLineEdit(ReportSelection);
+    MailTo->setObjectName(QStringLiteral("MailTo"));
+    MailSubject = new QLineEdit(ReportSelection);
+    MailSubject->setObjectName(QStringLiteral("MailSubject"));
+    MailMessage = new QPlainTextEdit(ReportSelection);
+    MailMessage->setObjectName(QStringLiteral("MailMessage"));
+    MailMessage->setTabChangesFocus(true);
+    MailMessage->setFixedHeight(MailMessage->fontMetrics().lineSpacing() * 4 + 10);
+    mailForm->addRow(QStringLiteral("To:"), MailTo);
+    mailForm->addRow(QStringLiteral("Subject:"), MailSubject);
+    mailForm->addRow(QStringLiteral("Message:"), MailMessage);
+    mailRow->addLayout(mailForm, 1);
     mailRow->addSpacing(12);
-    mailRow->addWidget(new QLabel(QStringLiteral("Status:"), ReportSelection));
+    auto *mailSide = new QVBoxLayout;
+    auto *status = new QHBoxLayout;
+    status->addWidget(new QLabel(QStringLiteral("Status:"), ReportSelection));
     MAILSTAT = new QLabel(QStringLiteral("-"), ReportSelection);
     MAILSTAT->setObjectName(QStringLiteral("MAILSTAT"));
-    mailRow->addWidget(MAILSTAT);
-    mailRow->addStretch();
+    status->addWidget(MAILSTAT, 1);
+    mailSide->addLayout(status);
+    mailSide->addStretch();
+    auto *mailButtons = new QHBoxLayout;
     CreateMail = new QPushButton(QStringLiteral("Create &E-Mail"), ReportSelection);
     connect(CreateMail, &QPushButton::clicked, this, &TParameterOverview::CreateMailClick);
-    mailRow->addWidget(CreateMail);
+    mailButtons->addWidget(CreateMail);
     auto *closeMail = new QPushButton(QStringLiteral("Close"), ReportSelection);
     connect(closeMail, &QPushButton::clicked, this, &TParameterOverview::cxButton1Click);
-    mailRow->addWidget(closeMail);
-    ReportSelection->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Maximum);
+    mailButtons->addWidget(closeMail);
+    mailSide->addLayout(mailButtons);
+    mailRow->addLayout(mailSide);
+
+    connect(ReportSelection, &QTabWidget::currentChanged, this, &TParameterOverview::ReportSelectionChange);
+    ReportSelectionChange();
     ReportSelection->hide();
+}
+
+void TParameterOverview::ReportSelectionChange()
+{
+    // The e-mail page holds the message boxes; the others a line of buttons. Never less than
+    // the page needs at the program's font.
+    const bool mail = ReportSelection->currentIndex() == 2;
+    const int content = ReportSelection->currentWidget() ? ReportSelection->currentWidget()->sizeHint().height() : 0;
+    const int tabs = ReportSelection->tabBar()->sizeHint().height();
+    ReportSelection->setFixedHeight(std::max(mail ? ReportMailPanelHeight : ReportPanelHeight, content + tabs + 6));
 }
 
 // --- Refresh ----------------------------------------------------------------------------
@@ -389,6 +432,25 @@ void TParameterOverview::Initialize_parameter_tree()
     ParameterGroupTree->expand(root->index());
     ParameterGroupTree->setCurrentIndex(root->index());
     m_treeFilling = false;
+    fitTreeToGroupNames();
+}
+
+void TParameterOverview::fitTreeToGroupNames()
+{
+    const int needed = TreeWidthForNames();
+    QWidget *panel = ParameterGroupTree->parentWidget();
+    panel->setMinimumWidth(needed);
+    const QList<int> sizes = m_splitter->sizes();
+    if (sizes.size() == 2 && sizes[0] < needed)
+        m_splitter->setSizes({needed, std::max(0, sizes[0] + sizes[1] - needed)});
+}
+
+int TParameterOverview::TreeWidthForNames() const
+{
+    // Widest item (its indentation included), the frame and room for a vertical scroll bar.
+    const int column = static_cast<const QAbstractItemView *>(ParameterGroupTree)->sizeHintForColumn(0);
+    return column + 2 * ParameterGroupTree->frameWidth()
+           + ParameterGroupTree->style()->pixelMetric(QStyle::PM_ScrollBarExtent) + 4;
 }
 
 void TParameterOverview::setDriveColumnsVisible(bool visible)
@@ -493,8 +555,9 @@ void TParameterOverview::MemorySettings1Click()
     ShowParameterScreen();
 }
 
-void TParameterOverview::ShowComparison()
+void TParameterOverview::ShowComparison(const TComparedDrive &drive)
 {
+    m_comparedDrive = drive;
     ShowParameterScreen();
     Show_drive_setting_overview();
     OverviewFilterMode = ofmComparison;
@@ -550,7 +613,7 @@ void TParameterOverview::Edit_ParameterClick()
 
 TParameterReportData TParameterOverview::reportData() const
 {
-    return CurrentParameterReportData(OverviewFilterMode, SearchEdit->text());
+    return CurrentParameterReportData(OverviewFilterMode, SearchEdit->text(), m_comparedDrive);
 }
 
 ZorReportResult TParameterOverview::Preview_reportClick() { return PreviewParameterReport(reportData(), window()); }
@@ -559,14 +622,18 @@ ZorReportResult TParameterOverview::print_reportClick() { return PrintParameterR
 
 ZorReportResult TParameterOverview::ExportClick(ZorExportFormat format, const ZorExportOptions &options)
 {
-    return ExportParameterReport(reportData(), format, window(), options);
+    ZorExportOptions where = options;
+    if (where.folder.isEmpty())
+        where.folder = ProjectDialogFolder();
+    return ExportParameterReport(reportData(), format, window(), where);
 }
 
 ZorReportResult TParameterOverview::CreateMailClick()
 {
     CreateMail->setEnabled(false);
     MAILSTAT->setText(QStringLiteral("Opening email program..."));
-    const ZorReportResult result = MailParameterReport(reportData(), m_attachment);
+    const ZorReportResult result = MailParameterReport(reportData(), m_attachment, MailTo->text().trimmed(),
+                                                       MailSubject->text(), MailMessage->toPlainText());
     MAILSTAT->setText(QStringLiteral("-"));
     CreateMail->setEnabled(true);
     return result;

@@ -15,7 +15,9 @@
 
 class QLabel;
 class QLineEdit;
+class QPlainTextEdit;
 class QPushButton;
+class QSplitter;
 class QStandardItemModel;
 class QTabWidget;
 class QTableView;
@@ -87,7 +89,8 @@ public:
 
     // --- Views (ribbon) ----------------------------------------------------------------
     void MemorySettings1Click();     // program settings
-    void ShowComparison();           // after the drive's settings were read for comparing
+    // After the drive's settings were read for comparing; the report names that drive.
+    void ShowComparison(const TComparedDrive &drive = {});
     void ModifiedParametersClick();  // modified parameters
     // The ribbon's search: the text becomes the search box's and the search view shows.
     void SearchFor(const QString &text);
@@ -105,6 +108,10 @@ public:
     void btnExportClick();  // shows the export panel
     ZorReportResult btnEmailClick();  // the e-mail panel, then the mail
     void cxButton1Click();  // hides the report panel
+    // The report panel's height follows its page: taller for the e-mail page.
+    void ReportSelectionChange();
+    static constexpr int ReportPanelHeight = 80;
+    static constexpr int ReportMailPanelHeight = 224;
 
     // --- Controls ------------------------------------------------------------------------
     QTreeView *ParameterGroupTree = nullptr;
@@ -116,6 +123,9 @@ public:
     QPushButton *Edit_Parameter = nullptr;
     QTabWidget *ReportSelection = nullptr;
     QLabel *MAILSTAT = nullptr;
+    QLineEdit *MailTo = nullptr;
+    QLineEdit *MailSubject = nullptr;
+    QPlainTextEdit *MailMessage = nullptr;
     QPushButton *CreateMail = nullptr;
 
     TParameterOverviewModel *model() const { return m_model; }
@@ -137,11 +147,20 @@ private:
     void SearchEditPropertiesChange();
     void ShowParameterScreen();
     void setDriveColumnsVisible(bool visible);
+    void fitTreeToGroupNames();
+
+public:
+    // The width the group tree needs to show every group name whole.
+    int TreeWidthForNames() const;
+
+private:
 
     TParameterOverviewModel *m_model = nullptr;
     TParameterOverviewFilter *m_filter = nullptr;
     QStandardItemModel *m_tree = nullptr;
     ZorReportAttachment m_attachment;
+    TComparedDrive m_comparedDrive;
+    QSplitter *m_splitter = nullptr;
     bool m_treeFilling = false;
 };
 

@@ -1,5 +1,6 @@
 #include "PrmReport.h"
 
+#include "Default.h"
 #include "VarDriveTexts.h"
 
 #include <QColor>
@@ -37,6 +38,7 @@ QList<Column> ColumnsOf(uint8_t mode)
                 {"Info2Label", "K730\nSetting Info", "Info2Field", 180},
                 {"Value2Label", "Default\nSetting", "Value2Field", 90}};
     case ofmModified:
+    case ofmSearch:
         return {{"ParameterLabel", "\nParameter", "PrmNumberField", 44},
                 {"TitleLabel", "\n", "TitleField", 300},
                 {"ValueLabel", "\nValue", "ValueField", 116},
@@ -156,23 +158,35 @@ void FillDataObject(ZorReportObject &o, const TParameterReportRow &row, int line
     }
 }
 
+QString ModelTextOfCode(int code)
+{
+    const INVERTER_REC *rec = DriveModelList[DriveModelIndexFromCode(code, 0)];
+    return rec ? rec->InvStr : QString();
+}
+
+// The selected model: the list is counted from 1, the selection from 0.
 QString ModelText()
 {
-    if (const INVERTER_REC *rec = DriveModelList[DriveModelIndex])
+    if (const INVERTER_REC *rec = DriveModelList[DriveModelIndex + 1])
         return rec->InvStr;
-    for (int i = 1; i <= DriveModelList.count(); ++i) {
-        const INVERTER_REC *rec = DriveModelList[i];
-        if (rec && DriveModelCode >= rec->InvNum.Minimum && DriveModelCode <= rec->InvNum.Maximum)
-            return rec->InvStr;
-    }
+    return ModelTextOfCode(DriveModelCode);
+}
+
+QString SoftwareTextAt(int index)
+{
+    if (index >= 0 && index < MaxFlashCount && FlashList[size_t(index)])
+        return FlashList[size_t(index)]->FlashVersionDisplay;
     return {};
 }
 
-QString SoftwareText()
+QString SoftwareTextOfVersion(int version)
 {
-    if (FlashIndex >= 0 && FlashIndex < MaxFlashCount && FlashList[size_t(FlashIndex)])
-        return FlashList[size_t(FlashIndex)]->FlashVersionDisplay;
-    return {};
+    int index = -1;
+    for (int i = 0; version >= 0 && i < FlashCount; ++i) {
+        if (FlashList[size_t(i)] && FlashList[size_t(i)]->FlashNum == version)
+            index = i;
+    }
+    return SoftwareTextAt(index);
 }
 
 } // namespace
@@ -238,17 +252,17 @@ QList<TParameterReportRow> ParameterReportRows(const TPrmList &list, uint8_t mod
     return rows;
 }
 
-TParameterReportData CurrentParameterReportData(uint8_t mode, const QString &searchText)
+TParameterReportData CurrentParameterReportData(uint8_t mode, const QString &searchText, const TComparedDrive &drive)
 {
     TParameterReportData data;
     data.mode = mode;
     data.rows = ParameterReportRows(ParameterList, mode, searchText, MaxParameterReportRows, &data.truncated);
     data.modelText = ModelText();
-    data.softwareText = SoftwareText();
-    // The comparison adopts the drive's model and software before it reads the values, so
-    // the drive side names the same selection.
-    data.driveModelText = data.modelText;
-    data.driveSoftwareText = data.softwareText;
+    data.softwareText = SoftwareTextAt(FlashIndex);
+    if (mode == ofmComparison) {
+        data.driveModelText = drive.modelCode >= 0 ? ModelTextOfCode(drive.modelCode) : QString();
+        data.driveSoftwareText = SoftwareTextOfVersion(drive.softwareVersion);
+    }
     data.projectName = CurrentProjectName;
     data.userName = CurrentUserName;
     for (const INFO_REC &line : ProjectInfoLines)
@@ -323,7 +337,9 @@ ZorReportResult ExportParameterReport(const TParameterReportData &data, ZorExpor
     return ExportReport(ParameterReport(data), format, ReportBaseName(ZorReportKind::Parameters), parent, options);
 }
 
-ZorReportResult MailParameterReport(const TParameterReportData &data, ZorReportAttachment &attachment)
+ZorReportResult MailParameterReport(const TParameterReportData &data, ZorReportAttachment &attachment,
+                                    const QString &recipient, const QString &subject, const QString &message)
 {
-    return MailReport(ParameterReport(data), ReportBaseName(ZorReportKind::Parameters), attachment);
+    return MailReport(ParameterReport(data), ReportBaseName(ZorReportKind::Parameters), attachment, subject, message,
+                      recipient);
 }

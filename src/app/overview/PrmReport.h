@@ -18,6 +18,13 @@ struct TParameterReportRow {
     bool driveDiffers = false;
 };
 
+// The drive a comparison read from, as its drive scan reported it (-1: not known). A comparison
+// leaves the program's selection as it is, so the drive may be of another model or software.
+struct TComparedDrive {
+    int modelCode = -1;
+    int softwareVersion = -1;
+};
+
 // Everything one report prints.
 struct TParameterReportData {
     uint8_t mode = ofmProgram;
@@ -42,8 +49,10 @@ QString ShortenedReportTitle(const QString &title);
 // plain numbers and full titles; other views: every parameter that is not read-only.
 QList<TParameterReportRow> ParameterReportRows(const TPrmList &list, uint8_t mode, const QString &searchText,
                                                int limit = MaxParameterReportRows, bool *truncated = nullptr);
-// The rows and the texts of the title block from the program's state.
-TParameterReportData CurrentParameterReportData(uint8_t mode, const QString &searchText);
+// The rows and the texts of the title block from the program's state; the comparison's
+// "Compare to:" side names the drive (empty texts when it is not known).
+TParameterReportData CurrentParameterReportData(uint8_t mode, const QString &searchText,
+                                                const TComparedDrive &drive = {});
 
 // The template, filled from data (the data must outlive the report).
 void BuildParameterReport(ZorReport &report, const TParameterReportData &data);
@@ -54,6 +63,9 @@ ZorReportResult PreviewParameterReport(const TParameterReportData &data, QWidget
 ZorReportResult PrintParameterReport(const TParameterReportData &data, QWidget *parent);
 ZorReportResult ExportParameterReport(const TParameterReportData &data, ZorExportFormat format, QWidget *parent,
                                       const ZorExportOptions &options = {});
-ZorReportResult MailParameterReport(const TParameterReportData &data, ZorReportAttachment &attachment);
+// recipient, subject and message go into the mail as given (empty ones are left for the user).
+ZorReportResult MailParameterReport(const TParameterReportData &data, ZorReportAttachment &attachment,
+                                    const QString &recipient = {}, const QString &subject = {},
+                                    const QString &message = {});
 
 extern const char *const kParameterReportFooter;

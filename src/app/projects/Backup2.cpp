@@ -2,6 +2,8 @@
 
 #include "Backup2.h"
 
+#include "LoadScr.h"
+
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
@@ -17,6 +19,8 @@ TBackupView::TBackupView(QWidget *parent)
     , CloseB(new QPushButton(tr("&Yes"), this))
     , ESCCANCEL(new QPushButton(tr("&No"), this))
 {
+    // Made for each question, so its handler stays in force after the first one.
+    InstallExceptionHandler(QString::fromLatin1(ExceptionEnding));
     setWindowTitle(QStringLiteral("Backup Parameters"));
     Label5->setObjectName(QStringLiteral("Label5"));
     Label5->setWordWrap(true);

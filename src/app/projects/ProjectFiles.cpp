@@ -78,11 +78,16 @@ private:
 
 } // namespace
 
+QString TMainCommands::startFolder() const
+{
+    return m_dialogFolder.isEmpty() ? ProjectDialogFolder() : m_dialogFolder;
+}
+
 QString TMainCommands::AskOpen(const QString &filter, const QString &title)
 {
     OpenFileRequest request;
     request.caption = title;
-    request.folder = m_dialogFolder.isEmpty() ? DefaultProjectFolder() : m_dialogFolder;
+    request.folder = startFolder();
     request.filter = QtFileFilter(filter);
     return AskOpenFileName(dialogParent(), request);
 }
@@ -118,7 +123,8 @@ TMainCommands::LoadResult TMainCommands::LoadProjectFile(const QString &fileName
 
 void TMainCommands::AfterLoadOptions(bool showOverview)
 {
-    if (InfoLineCount > 0) {
+    // The file's project information, to read: only with both options, as they always were.
+    if (OptionOverviewAfterRead && InfoLineCount > 0) {
         ProjectInfoViewOnly = true;
         ShowBusyText(QString());
         if (OptionUserInfoAfterLoad && m_access.showProjectInformation)
@@ -326,10 +332,10 @@ bool TMainCommands::SaveProjectAs()
         name = CurrentProjectName;
     if (name.isEmpty())
         name = QStringLiteral("K730PROJECT.K730Proj");
-    if (!m_dialogFolder.isEmpty())
-        request.suggestedPath = m_dialogFolder + u'/' + QFileInfo(name).fileName();
+    if (!m_dialogFolder.isEmpty() || !QFileInfo(name).isAbsolute())
+        request.suggestedPath = startFolder() + u'/' + QFileInfo(name).fileName();
     else
-        request.suggestedPath = QFileInfo(name).isAbsolute() ? name : DefaultProjectFolder() + u'/' + name;
+        request.suggestedPath = name;
     const QString chosen = AskSaveFileName(dialogParent(), request);
     if (chosen.isEmpty())
         return false;
@@ -373,6 +379,9 @@ void TMainCommands::AddRecentDocument(const QString &fileName)
 void TMainCommands::LoadRecentDocuments()
 {
     m_recent.LoadFromIniFile(RecentDocumentsFileName());
+    // The last folder used in an earlier run is the newest of the recent folders.
+    if (LastDialogFolder().isEmpty() && !m_recent.recentPaths().isEmpty())
+        RememberDialogFolder(m_recent.recentPaths().first().path + u'/');
 }
 
 void TMainCommands::SaveRecentDocuments() const

@@ -362,9 +362,11 @@ void TUpdateAvailableDialog::Save_AutoUpdate_Check_Setting()
 {
     boolAutoUpdateNotificationEnabled = R1->isChecked();
     UpdateStore store(m_registryKey);
+    store.Open(); // one change set
     const QString key = QString::fromLatin1(UpdateNotificationKey);
     store.WriteBoolean(key, NotificationValue, boolAutoUpdateNotificationEnabled);
     store.WriteString(key, FirstStartValue, AU_StartKey);
+    store.Close();
     AuFirstTimeStart = false;
 }
 
@@ -386,6 +388,7 @@ void TUpdateAvailableDialog::Load_Proxy_settings()
 void TUpdateAvailableDialog::Save_Proxy_settings()
 {
     UpdateStore store(m_registryKey);
+    store.Open(); // one change set
     const QString key = QString::fromLatin1(ProxySettingsKey);
     store.WriteBoolean(key, ProxyUseValue, UseProxy->isChecked());
     store.WriteString(key, ProxyAddressValue, ProxyAddress->text());
@@ -398,6 +401,7 @@ void TUpdateAvailableDialog::Save_Proxy_settings()
         store.DeleteValue(key, ProxyPasswordValue);
         m_sessionProxyPassword = ProxyPassword->text();
     }
+    store.Close();
     Transfer_Settings();
 }
 

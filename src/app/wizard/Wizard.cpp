@@ -645,36 +645,3 @@ void TQuickSetup::HelpClick() { ShowHelpTopic(QStringLiteral("QuickSetup")); }
 
 void TQuickSetup::F3OKClick() { reject(); }
 
-// --- Drive write -----------------------------------------------------------------------
-
-bool TransmitWizardSettings()
-{
-    if (!DriveOnline || !CheckDriveBeforeTransmit() || !CheckDriveStopped())
-        return false;
-    QList<int> rows;
-    for (TDependencyIndex index : WizardDependencies()) {
-        if (ParameterDependencyAssigned(index))
-            rows.append(DependencyParameterMap[index]);
-    }
-    std::sort(rows.begin(), rows.end());
-    rows.erase(std::unique(rows.begin(), rows.end()), rows.end());
-
-    static const TZorCharSet menus = CharSetRange(u'A', u'Z') | CharSetRange(u'a', u'z');
-    static const TZorCharSet subMenus = CharSetRange(u'0', u'9');
-    // The wizard's parameters in runs of neighbours, so that nothing else is written; one
-    // confirmation for all, and a run without active parameters is no news to the user.
-    const bool reportInactive = ReportInactiveParameters;
-    ReportInactiveParameters = false;
-    TransferAborted = false;
-    bool ok = true;
-    for (qsizetype first = 0; ok && first < rows.size();) {
-        qsizetype last = first;
-        while (last + 1 < rows.size() && rows[last + 1] == rows[last] + 1)
-            ++last;
-        ok = TransmitParameterRange(ParameterList, menus, subMenus, rows[first], rows[last], ValueColumn,
-                                    TransmitKvaIndependentOnly, TransmitKvaIndependentOnly, first > 0);
-        first = last + 1;
-    }
-    ReportInactiveParameters = reportInactive;
-    return ok;
-}

@@ -3,12 +3,8 @@
 // program settings (application and V/f pattern, run/stop and frequency sources, limits and
 // ramps, digital input functions, jog and preset frequencies, save). Every control is bound
 // to a drive quantity by its dependency index; edits go to the edit column and only "Save"
-// takes them into the program settings. The wizard itself sends nothing: after a Save the
-// main window hands the saved settings to the drive with TransmitWizardSettings when online:
-//
-//   QuickSetup->exec();
-//   if (QuickSetup->SettingsSaved() && DriveOnline)
-//       TransmitWizardSettings();
+// takes them into the program settings. The wizard sends nothing to the drive, online or not:
+// the user writes the settings with "Write to Drive" when they are wanted there.
 
 #include "PrmEdit.h"
 #include "VarDrive.h"
@@ -127,8 +123,3 @@ private:
 
 extern TQuickSetup *QuickSetup;
 
-// Writes the wizard's parameters from the program settings to the drive at DriveAddress,
-// after the drive checks of a parameter write. The main window calls it after the wizard
-// closed with its settings saved while online. False when a check failed, the user declined
-// or a write failed.
-bool TransmitWizardSettings();

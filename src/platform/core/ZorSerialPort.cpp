@@ -1,6 +1,7 @@
 #include "ZorSerialPort.h"
 
 #include <QSerialPort>
+#include <QSerialPortInfo>
 
 #ifdef Q_OS_LINUX
 #include <linux/serial.h>
@@ -143,4 +144,29 @@ void ZorSerialPort::clearOutput()
 {
     if (isOpen())
         m_port->clear(QSerialPort::Output);
+}
+
+namespace {
+SerialPortLister &PortLister()
+{
+    static SerialPortLister lister;
+    return lister;
+}
+} // namespace
+
+QStringList AvailableSerialPortNames()
+{
+    if (PortLister())
+        return PortLister()();
+    QStringList names;
+    for (const QSerialPortInfo &info : QSerialPortInfo::availablePorts())
+        names << info.systemLocation();
+    return names;
+}
+
+SerialPortLister SetSerialPortLister(SerialPortLister lister)
+{
+    SerialPortLister previous = std::move(PortLister());
+    PortLister() = std::move(lister);
+    return previous;
 }

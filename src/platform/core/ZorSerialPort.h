@@ -5,6 +5,8 @@
 #include "ZorStreamPort.h"
 
 #include <QString>
+#include <QStringList>
+#include <functional>
 #include <memory>
 
 class QSerialPort;
@@ -57,3 +59,10 @@ private:
     std::unique_ptr<struct serial_rs485> m_savedRs485;
     qint32 m_baud = 9600;
 };
+
+// The serial devices present now ("/dev/ttyUSB0", ...). Looking reads the system's device
+// tree, so it is done only where a list of ports is shown.
+QStringList AvailableSerialPortNames();
+// Replaces the look-up (tests); returns the previous one. An empty one restores the system's.
+using SerialPortLister = std::function<QStringList()>;
+SerialPortLister SetSerialPortLister(SerialPortLister lister);

@@ -1,9 +1,15 @@
 #include "uReg.h"
 
+#include <QCoreApplication>
+#include <QDateTime>
+#include <QFileInfo>
+#include <QScopeGuard>
 #include <QSettings>
+#include <QTimer>
 #include <QStandardPaths>
 
 #include <algorithm>
+#include <memory>
 
 namespace {
 
@@ -35,9 +41,74 @@ QString valueKey(const QString &keyName)
     return key.isEmpty() ? QStringLiteral("%default") : key;
 }
 
-QSettings openStore()
+// One store per run: the file is read once and written once per change set (the writes of one
+// event, or of an Open/Close block), not once per value.
+struct SharedStore {
+    QString fileName;
+    std::unique_ptr<QSettings> settings;
+    bool pending = false;        // written but not yet on disk
+    bool flushQueued = false;
+    QFileInfo seen;              // the file as last read or written
+    int openBlocks = 0;
+};
+
+SharedStore &sharedStore()
 {
-    return QSettings(TCustomRegistry::storeFileName(), QSettings::IniFormat);
+    static SharedStore *store = [] {
+        auto *s = new SharedStore;
+        // Written and closed while the application object still exists.
+        qAddPostRoutine([] { TCustomRegistry::SyncStore(); });
+        return s;
+    }();
+    return *store;
+}
+
+bool SameFile(const QFileInfo &a, const QFileInfo &b)
+{
+    return a.exists() == b.exists() && a.size() == b.size() && a.lastModified() == b.lastModified();
+}
+
+QSettings &openStore()
+{
+    SharedStore &store = sharedStore();
+    const QString fileName = TCustomRegistry::storeFileName();
+    if (!store.settings || store.fileName != fileName) {
+        TCustomRegistry::SyncStore();
+        store.settings = std::make_unique<QSettings>(fileName, QSettings::IniFormat);
+        store.fileName = fileName;
+        store.seen = QFileInfo(fileName);
+        store.seen.stat();
+        return *store.settings;
+    }
+    // Changed on disk since (another program, a hand edit): read it again.
+    if (!store.pending) {
+        QFileInfo now(fileName);
+        if (!SameFile(now, store.seen)) {
+            store.settings->sync();
+            store.seen = now;
+            store.seen.stat();
+        }
+    }
+    return *store.settings;
+}
+
+// After a write: on disk at the end of the change set.
+void storeChanged()
+{
+    SharedStore &store = sharedStore();
+    store.pending = true;
+    if (store.openBlocks > 0 || store.flushQueued)
+        return;
+    if (!QCoreApplication::instance()) {
+        TCustomRegistry::SyncStore();
+        return;
+    }
+    store.flushQueued = true;
+    QTimer::singleShot(0, QCoreApplication::instance(), [] {
+        sharedStore().flushQueued = false;
+        if (sharedStore().openBlocks == 0)
+            TCustomRegistry::SyncStore();
+    });
 }
 
 bool parseInteger(const QString &text, int32_t &value)
@@ -61,11 +132,27 @@ TCustomRegistry::TCustomRegistry(QObject *owner)
 {
 }
 
-TCustomRegistry::~TCustomRegistry() = default;
+TCustomRegistry::~TCustomRegistry()
+{
+    Close();
+}
 
 void TCustomRegistry::setStoreRoot(const QString &folder)
 {
+    SyncStore(); // the changes made under the old root go there
     g_storeRoot = folder;
+}
+
+void TCustomRegistry::SyncStore()
+{
+    SharedStore &store = sharedStore();
+    if (!store.settings || !store.pending)
+        return;
+    // Errors are not reported: a setting that cannot be stored is lost at the end of the run.
+    store.settings->sync();
+    store.pending = false;
+    store.seen = QFileInfo(store.fileName);
+    store.seen.stat();
 }
 
 ScopedSettingsStoreRoot::ScopedSettingsStoreRoot(const QString &folder)
@@ -101,10 +188,20 @@ QString TCustomRegistry::groupOf(const QString &section) const
 
 bool TCustomRegistry::Open()
 {
+    // Open and Close bracket a change set: what is written between them goes to disk at once.
+    if (!m_blockOpen) {
+        m_blockOpen = true;
+        ++sharedStore().openBlocks;
+    }
     QStringList target = m_CurrentKey + keyComponents(m_Path) + keyComponents(m_Section);
     if (m_Root != rHKEY_CURRENT_USER && m_CurrentKey.isEmpty())
         target.prepend(QStringLiteral("hkey_local_machine"));
-    QSettings store = openStore();
+    QSettings &store = openStore();
+    // The shared store is addressed by full keys everywhere else: leave no group begun.
+    const auto leave = qScopeGuard([&store] {
+        while (!store.group().isEmpty())
+            store.endGroup();
+    });
     for (const QString &component : std::as_const(target)) {
         if (!store.childGroups().contains(component))
             return false;
@@ -117,11 +214,17 @@ bool TCustomRegistry::Open()
 void TCustomRegistry::Close()
 {
     m_CurrentKey.clear();
+    if (!m_blockOpen)
+        return;
+    m_blockOpen = false;
+    SharedStore &store = sharedStore();
+    if (--store.openBlocks == 0 && store.pending)
+        SyncStore();
 }
 
 bool TCustomRegistry::readText(const QString &section, const QString &keyName, QString &text) const
 {
-    const QSettings store = openStore();
+    const QSettings &store = openStore();
     const QString key = groupOf(section) + QLatin1Char('/') + valueKey(keyName);
     if (!store.contains(key))
         return false;
@@ -134,9 +237,8 @@ bool TCustomRegistry::readText(const QString &section, const QString &keyName, Q
 
 void TCustomRegistry::writeText(const QString &section, const QString &keyName, const QString &text)
 {
-    QSettings store = openStore();
-    store.setValue(groupOf(section) + QLatin1Char('/') + valueKey(keyName), text);
-    store.sync(); // errors are not reported: a setting that cannot be stored is simply lost
+    openStore().setValue(groupOf(section) + QLatin1Char('/') + valueKey(keyName), text);
+    storeChanged();
 }
 
 bool TCustomRegistry::ReadBoolean(const QString &section, const QString &keyName, bool defaultValue) const
@@ -258,9 +360,8 @@ bool TCustomRegistry::ValueExists(const QString &section, const QString &keyName
 
 void TCustomRegistry::DeleteValue(const QString &section, const QString &keyName)
 {
-    QSettings store = openStore();
-    store.remove(groupOf(section) + QLatin1Char('/') + valueKey(keyName));
-    store.sync();
+    openStore().remove(groupOf(section) + QLatin1Char('/') + valueKey(keyName));
+    storeChanged();
 }
 
 void TCustomRegistry::DeleteSection(const QString &section)
@@ -268,9 +369,8 @@ void TCustomRegistry::DeleteSection(const QString &section)
     const QString group = groupOf(section);
     if (group.isEmpty())
         return; // never the whole store
-    QSettings store = openStore();
-    store.remove(group);
-    store.sync();
+    openStore().remove(group);
+    storeChanged();
 }
 
 TReg::TReg(QObject *owner)

@@ -35,7 +35,8 @@ public:
     ~TCustomRegistry() override;
 
     // Opens Path + "\" + Section relative to the current key without creating it; false when
-    // it does not exist. Reads and writes do not depend on it.
+    // it does not exist. Reads and writes do not depend on it, but Open and Close bracket a
+    // change set: its writes reach the file together at Close.
     bool Open();
     void Close();
 
@@ -78,6 +79,9 @@ public:
     static void setStoreRoot(const QString &folder);
     static QString storeRoot();
     static QString storeFileName();
+    // Writes reach the file once per change set: at the Close of an Open/Close block, else
+    // when control is back in the event loop. This writes what is pending now.
+    static void SyncStore();
 
 protected:
     QString m_Path;
@@ -92,6 +96,7 @@ private:
     void writeText(const QString &section, const QString &keyName, const QString &text);
 
     QStringList m_CurrentKey; // the key left open by Open, empty when none
+    bool m_blockOpen = false; // between Open and Close
 };
 
 class TReg : public TCustomRegistry {

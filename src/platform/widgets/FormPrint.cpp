@@ -5,6 +5,7 @@
 #include <QPainter>
 #include <QPixmap>
 #include <QPrintDialog>
+#include <QPrinterInfo>
 #include <QPrinter>
 #include <QWidget>
 
@@ -40,4 +41,15 @@ bool PrintForm(QWidget *form, QWidget *hidden)
         return true;
     ShowMessageDialog(QString::fromLatin1(PrinterUnavailableText), MessageKind::Error, MessageButton::Ok);
     return false;
+}
+
+bool HasDefaultPrinter()
+{
+    return !QPrinterInfo::defaultPrinterName().isEmpty();
+}
+
+bool PrinterHasDeviceMode()
+{
+    const QPrinterInfo printer = QPrinterInfo::defaultPrinter();
+    return !printer.isNull() && !printer.printerName().isEmpty() && printer.defaultPageSize().isValid();
 }

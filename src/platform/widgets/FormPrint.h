@@ -13,3 +13,8 @@ bool PrintFormOn(QWidget *form, QWidget *hidden, QPrinter &printer);
 // The print dialog; when confirmed the window is printed landscape. A printer that fails
 // shows PrinterUnavailableText. False when cancelled or failed.
 bool PrintForm(QWidget *form, QWidget *hidden);
+
+// The system has a default printer (a name is known); errors count as none.
+bool HasDefaultPrinter();
+// The default printer can also report its settings (a page size), so a print job can be set up.
+bool PrinterHasDeviceMode();

@@ -1,6 +1,7 @@
 #include "SaveFileDialog.h"
 
 #include <QFileDialog>
+#include <QFileInfo>
 
 namespace {
 
@@ -33,12 +34,40 @@ QString TakeAnswer(std::deque<QString> &answers, QList<Request> &requests, const
     return path;
 }
 
+QString &LastFolder()
+{
+    static QString folder;
+    return folder;
+}
+
+QString Remembered(const QString &path)
+{
+    if (!path.isEmpty())
+        RememberDialogFolder(path);
+    return path;
+}
+
 } // namespace
+
+QString LastDialogFolder()
+{
+    return LastFolder();
+}
+
+void RememberDialogFolder(const QString &path)
+{
+    if (path.isEmpty()) {
+        LastFolder().clear();
+        return;
+    }
+    const QFileInfo info(path);
+    LastFolder() = info.isDir() ? info.absoluteFilePath() : info.absolutePath();
+}
 
 QString AskSaveFileName(QWidget *parent, const SaveFileRequest &request)
 {
     const SaveFileHandler &handler = Handler();
-    return handler ? handler(parent, request) : ShowSaveFileDialog(parent, request);
+    return Remembered(handler ? handler(parent, request) : ShowSaveFileDialog(parent, request));
 }
 
 SaveFileHandler SetSaveFileHandler(SaveFileHandler handler)
@@ -61,8 +90,8 @@ QString AskOpenFileName(QWidget *parent, const OpenFileRequest &request)
 {
     const OpenFileHandler &handler = OpenHandler();
     if (handler)
-        return handler(parent, request);
-    return QFileDialog::getOpenFileName(parent, request.caption, request.folder, request.filter);
+        return Remembered(handler(parent, request));
+    return Remembered(QFileDialog::getOpenFileName(parent, request.caption, request.folder, request.filter));
 }
 
 OpenFileHandler SetOpenFileHandler(OpenFileHandler handler)

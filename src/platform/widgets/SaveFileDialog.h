@@ -73,3 +73,10 @@ private:
     std::deque<QString> m_answers;
     QList<OpenFileRequest> m_requests;
 };
+
+// --- Where the dialogs start ------------------------------------------------------------
+
+// The folder of the last path a file dialog was answered with in this run (empty before).
+QString LastDialogFolder();
+// Remembers the folder of path (a file or a folder) as the last one used; empty forgets it.
+void RememberDialogFolder(const QString &path);

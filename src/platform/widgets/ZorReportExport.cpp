@@ -58,12 +58,6 @@ QStringList ExtensionsOf(ZorExportFormat format)
     return QString::fromLatin1(InfoOf(format).extensions).split(QLatin1Char(' '));
 }
 
-QString &LastExportFolder()
-{
-    static QString folder;
-    return folder;
-}
-
 ZorReportResult SaveBytes(const QString &path, const QByteArray &bytes)
 {
     QSaveFile file(path);
@@ -347,9 +341,9 @@ ZorReportResult ExportReport(const ZorReport &report, ZorExportFormat format, co
 {
     QString path = options.fileName;
     if (path.isEmpty()) {
-        QString folder = options.folder.isEmpty() ? LastExportFolder() : options.folder;
+        QString folder = options.folder.isEmpty() ? LastDialogFolder() : options.folder;
         if (folder.isEmpty())
-            folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+            folder = QDir::homePath();
         path = QDir(folder).filePath(baseName + ReportExtension(format));
     }
     if (options.askFileName) {
@@ -369,8 +363,6 @@ ZorReportResult ExportReport(const ZorReport &report, ZorExportFormat format, co
             result = ExportPreparedReport(prepared, format, path, options.imageDotsPerInch);
     }
     if (result) {
-        if (options.askFileName)
-            LastExportFolder() = QFileInfo(path).absolutePath();
         if (options.openAfterExport)
             OpenDesktopUrl(QUrl::fromLocalFile(result.files.value(0)));
     }

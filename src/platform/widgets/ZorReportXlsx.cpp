@@ -5,6 +5,7 @@
 
 #include <QFile>
 #include <QMap>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <algorithm>
 #include <cmath>
@@ -20,10 +21,11 @@ struct Style {
     QRgb color = 0;      // 0: automatic
     QRgb background = 0; // 0: none
     bool wrap = false;
+    int decimals = -1;   // a number cell shown with this many decimals; -1: text
     bool operator<(const Style &o) const
     {
-        return std::tie(bold, underline, color, background, wrap)
-               < std::tie(o.bold, o.underline, o.color, o.background, o.wrap);
+        return std::tie(bold, underline, color, background, wrap, decimals)
+               < std::tie(o.bold, o.underline, o.color, o.background, o.wrap, o.decimals);
     }
     bool sameFont(const Style &o) const { return bold == o.bold && underline == o.underline && color == o.color; }
 };
@@ -47,7 +49,8 @@ public:
     // NULL for the default look, as the library wants for plain fragments.
     lxw_format *get(const Style &style)
     {
-        if (!style.bold && !style.underline && !style.color && !style.background && !style.wrap)
+        if (!style.bold && !style.underline && !style.color && !style.background && !style.wrap
+            && style.decimals < 0)
             return nullptr;
         auto it = m_formats.constFind(style);
         if (it != m_formats.constEnd())
@@ -65,6 +68,12 @@ public:
         }
         if (style.wrap)
             format_set_text_wrap(f);
+        if (style.decimals >= 0) {
+            const QByteArray pattern = style.decimals == 0
+                                           ? QByteArray("0")
+                                           : QByteArray("0.") + QByteArray(style.decimals, '0');
+            format_set_num_format(f, pattern.constData());
+        }
         format_set_align(f, LXW_ALIGN_VERTICAL_TOP);
         m_formats.insert(style, f);
         return f;
@@ -84,6 +93,20 @@ QByteArray SheetName(const QString &name)
             out += c;
     out = out.trimmed().left(31);
     return (out.isEmpty() ? QStringLiteral("Report") : out).toUtf8();
+}
+
+// A text that is a plain number as the report writes one ("12", "-0.50"): a spreadsheet
+// computes with it. Texts with units or leading zeros ("07", "10.0 Hz") stay texts.
+bool PlainNumber(const QString &text, double &value, int &decimals)
+{
+    static const QRegularExpression number(QStringLiteral("^-?(0|[1-9][0-9]{0,14})(\\.([0-9]{1,10}))?$"));
+    const QRegularExpressionMatch match = number.match(text);
+    if (!match.hasMatch())
+        return false;
+    bool ok = false;
+    value = text.toDouble(&ok);
+    decimals = int(match.capturedLength(3));
+    return ok;
 }
 
 lxw_error WriteCell(lxw_worksheet *sheet, Formats &formats, int row, int col, const ZorFlowCell &cell,
@@ -108,6 +131,10 @@ lxw_error WriteCell(lxw_worksheet *sheet, Formats &formats, int row, int col, co
         Style style = parts.first().first;
         style.background = cellStyle.background;
         style.wrap = cellStyle.wrap;
+        double value = 0;
+        if (PlainNumber(parts.first().second, value, style.decimals))
+            return worksheet_write_number(sheet, row, col, value, formats.get(style));
+        style.decimals = -1;
         return worksheet_write_string(sheet, row, col, parts.first().second.toUtf8().constData(),
                                       formats.get(style));
     }

@@ -15,6 +15,9 @@ protected:
     void SetUp() override
     {
         MonitorCoreTest::SetUp();
+        frequency = DependencySignalMap[deiDemoMode1];
+        current = DependencySignalMap[deiOutputCurrent];
+        terminal = DependencySignalMap[deiTerminalS1];
         KeypadTurn = ScreenTurn;
         KeypadActive = MonitorActive = StatusActive = TrendActive = false;
         reads.readScale = [this](uint16_t node, int row, bool copy, const volatile bool *) {
@@ -51,9 +54,10 @@ protected:
     }
     QStringList take(QStringList &list) { return std::exchange(list, {}); }
 
-    const int frequency = DependencySignalMap[deiDemoMode1];    // output frequency, block 5
-    const int current = DependencySignalMap[deiOutputCurrent];  // output current, block 5
-    const int terminal = DependencySignalMap[deiTerminalS1];    // block 4
+    // Set in SetUp, once the drive model is built.
+    int frequency = 0; // output frequency, block 5
+    int current = 0;   // output current, block 5
+    int terminal = 0;  // block 4
     std::map<uint16_t, double> nodeFrequency{{5, 45.2}, {7, 12.3}};
     std::map<uint16_t, double> nodeCurrent{{5, 3.5}, {7, 1.2}};
     TMonitorReads reads;

@@ -5,6 +5,7 @@
 #include <QFileInfo>
 #include <QLabel>
 #include <QPrinter>
+#include <QPrinterInfo>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QVBoxLayout>
@@ -35,4 +36,15 @@ TEST(FormPrint, NoWindowPrintsNothing)
 {
     QPrinter printer;
     EXPECT_FALSE(PrintFormOn(nullptr, nullptr, printer));
+}
+
+TEST(FormPrint, PrinterChecksAgreeWithTheSystem)
+{
+    // Without a printer nothing can be set up; with one, a usable printer also has a name.
+    if (QPrinterInfo::availablePrinters().isEmpty()) {
+        EXPECT_FALSE(HasDefaultPrinter());
+        EXPECT_FALSE(PrinterHasDeviceMode());
+    } else if (PrinterHasDeviceMode()) {
+        EXPECT_TRUE(HasDefaultPrinter());
+    }
 }

@@ -262,6 +262,44 @@ TEST_F(ZorReportTest, WorkbookHoldsOneRowPerReportRow)
     EXPECT_GE(sheet.count("<row "), sample::kRows + 2);
 }
 
+TEST(ZorReportWorkbook, PlainNumbersAreNumberCellsAndTextsWithUnitsStayTexts)
+{
+    const struct {
+        const char *text;
+        const char *cell; // the sheet's cell element, or "" for a text cell
+    } cases[] = {
+        {"9504", "<v>9504</v>"},  {"-12", "<v>-12</v>"},     {"0.50", "<v>0.5</v>"},
+        {"-3.25", "<v>-3.25</v>"}, {"10.0 Hz", ""},         {"07", ""},
+        {"1e5", ""},              {"12:30", ""},            {"00-14", ""},
+    };
+    ZorReport report("Numbers");
+    ZorReportBand &data = report.addBand(ZorBandKind::Data, 17);
+    data.addText("Value", {0, 0, 200, 17});
+    report.setDataRowCount(int(std::size(cases)));
+    report.setBeforePrint([&cases](ZorReportObject &o, const ZorPrintContext &context) {
+        if (context.band == ZorBandKind::Data)
+            o.text = QString::fromLatin1(cases[context.row].text);
+    });
+    ZorPreparedReport prepared;
+    ASSERT_TRUE(report.prepare(prepared));
+    QTemporaryDir dir;
+    const QString book = ExportPreparedReport(prepared, ZorExportFormat::Xls, dir.filePath("n.xlsx")).files.value(0);
+    const QString sheet = QString::fromUtf8(RunTool("unzip", {"-p", book, "xl/worksheets/sheet1.xml"}));
+    const QString strings = QString::fromUtf8(RunTool("unzip", {"-p", book, "xl/sharedStrings.xml"}));
+    const QString styles = QString::fromUtf8(RunTool("unzip", {"-p", book, "xl/styles.xml"}));
+    ASSERT_FALSE(sheet.isEmpty()) << "unzip could not read the workbook";
+    for (const auto &c : cases) {
+        const QString cell = QString::fromLatin1(c.cell);
+        if (cell.isEmpty())
+            EXPECT_TRUE(strings.contains(QString::fromLatin1(c.text))) << c.text;
+        else
+            EXPECT_TRUE(sheet.contains(cell)) << c.text;
+    }
+    // The decimals the report shows are kept as the cell's number format.
+    EXPECT_TRUE(styles.contains("formatCode=\"0.00\"")) << styles.toStdString();
+    EXPECT_FALSE(strings.contains("<t>9504</t>"));
+}
+
 TEST_F(ZorReportTest, HtmlEscapesEveryTextAndKeepsTheStyles)
 {
     const ZorReportResult result = exportTo(ZorExportFormat::Html, "page");

@@ -1,0 +1,156 @@
+// The windows a user meets first, at the program's default font: nothing cut or hidden
+// behind an overflow arrow. With K730_SCREENSHOT_DIR set (under xvfb-run, a 1600x1000
+// screen) each is also written there as a PNG file to look at.
+
+#include "MainFormFixture.h"
+#include "MainServices.h"
+#include "NetScan.h"
+#include "NetwTree.h"
+#include "PrmOverview.h"
+#include "Serial.h"
+#include "WinView4.h"
+
+#include <QAbstractItemView>
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QDir>
+#include <QLCDNumber>
+#include <QTimer>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPixmap>
+#include <QRadioButton>
+#include <QTabWidget>
+#include <QToolBar>
+#include <QToolButton>
+#include <QTreeView>
+#include <QTreeWidgetItem>
+#include <functional>
+
+namespace {
+
+void Picture(QWidget *window, const QString &name)
+{
+    const QString folder = qEnvironmentVariable("K730_SCREENSHOT_DIR");
+    if (folder.isEmpty())
+        return;
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(window->grab().save(QDir(folder).filePath(name + ".png"))) << name.toStdString();
+}
+
+// Every text of the list is as wide as its view shows.
+void ExpectWholeLines(const QAbstractItemView *view, const QStringList &lines, const char *what)
+{
+    for (const QString &line : lines)
+        EXPECT_LE(view->fontMetrics().horizontalAdvance(line) + 8, view->viewport()->width())
+            << what << ": " << line.toStdString();
+}
+
+class WindowLayouts : public MainFormTest {
+protected:
+    void TearDown() override
+    {
+        for (STAT_REC &node : NetworkNodes)
+            node = STAT_REC{};
+        MainFormTest::TearDown();
+    }
+    // Two drives on a multi-drop Ethernet line, as a scan left them.
+    static void TwoScannedDrives()
+    {
+        NetworkNodes[3] = STAT_REC{true, 1870, QStringLiteral("5HP / 3.7kW 200V")};
+        NetworkNodes[12] = STAT_REC{true, 1840, QStringLiteral("20HP / 15kW 400V")};
+    }
+};
+
+TEST_F(WindowLayouts, ConnectedQuestionShowsItsWholeText)
+{
+    TConnectedWindow window;
+    ConnectedQuestion = DriveConnectedQuestion();
+    ConnectedHint = "-";
+    window.show();
+    QCoreApplication::processEvents();
+    Picture(&window, "connected");
+    const QLabel *text = window.Comment;
+    EXPECT_GE(text->height(), text->heightForWidth(text->width()));
+    EXPECT_TRUE(window.rect().contains(text->geometry()));
+}
+
+TEST_F(WindowLayouts, MainWindowPagesAndTheNetworkBar)
+{
+    // A multi-drop line: the network bar shows.
+    {
+        TSerialSetup setup;
+        setup.CommunicationPage->setCurrentWidget(setup.ctsModbTcp);
+        setup.optModbTcp_Mult->setChecked(true);
+        setup.Save_Baud();
+    }
+    TwoScannedDrives();
+    form = std::make_unique<TMainForm>();
+    InstallMainFormServices(*form);
+    form->resize(1600, 1000);
+    form->show();
+    TMainForm &main = *form;
+    ASSERT_TRUE(main.NetworkBar->isVisible());
+    MainNetworkTree()->FillFromNetworkNodes(true);
+    MainNetworkTree()->expandAll();
+    QCoreApplication::processEvents();
+    Picture(&main, "main-network");
+
+    // Every command of the bar at a glance: none behind the overflow arrow.
+    for (QAction *action : main.NetworkBar->actions()) {
+        if (action->isSeparator())
+            continue;
+        QWidget *button = main.NetworkBar->widgetForAction(action);
+        ASSERT_NE(button, nullptr);
+        EXPECT_TRUE(button->isVisible()) << action->text().toStdString();
+        EXPECT_TRUE(main.NetworkBar->rect().contains(button->geometry())) << action->text().toStdString();
+    }
+
+    // The drop-down of the network box shows its lines whole.
+    main.Network->showPopup();
+    QCoreApplication::processEvents();
+    Picture(main.Network->view()->window(), "network-dropdown");
+    const TNetworkTree *tree = MainNetworkTree();
+    ASSERT_EQ(main.Network->view(), tree);
+    const std::function<void(QTreeWidgetItem *)> expectWhole = [&](QTreeWidgetItem *item) {
+        const QRect cell = tree->visualItemRect(item);
+        EXPECT_LE(cell.left() + tree->fontMetrics().horizontalAdvance(item->text(0)), tree->viewport()->width())
+            << "network box: " << item->text(0).toStdString();
+        for (int i = 0; i < item->childCount(); ++i)
+            expectWhole(item->child(i));
+    };
+    expectWhole(tree->Root());
+    main.Network->hidePopup();
+
+    main.Overview->btnExportClick();
+    Picture(&main, "parameters-export");
+    const QTabWidget *panel = main.Overview->ReportSelection;
+    for (const QLabel *label : panel->currentWidget()->findChildren<QLabel *>())
+        EXPECT_GE(label->width(), label->minimumSizeHint().width()) << label->text().toStdString();
+    EXPECT_GE(main.Overview->ParameterGroupTree->width(), main.Overview->TreeWidthForNames());
+    main.Overview->ReportSelection->setCurrentIndex(2);
+    Picture(&main, "parameters-mail");
+}
+
+TEST_F(WindowLayouts, ScanWindowListsItsLinesWhole)
+{
+    TwoScannedDrives();
+    OptionMaxScanNode = 254;
+    TNetwScan window;
+    window.show();
+    window.Timer1->stop(); // the lines of a finished scan, without scanning
+    QStringList lines;
+    for (int node : {3, 12})
+        lines << NetworkScanLineText(node, NetworkNodes[size_t(node)].SREV);
+    window.lstNode->addItems(lines);
+    window.lblFond_Valu->setText("2");
+    window.NodeAddressDisplay->display(254);
+    QCoreApplication::processEvents();
+    Picture(&window, "scan");
+    ExpectWholeLines(window.lstNode, lines, "scan list");
+    window.ESCCANCELClick();
+    OptionMaxScanNode = 16;
+}
+
+} // namespace
