@@ -706,3 +706,13 @@ void CopyTransferToProgramColumn()
         rec->Value_Index[ValueColumn] = rec->Value_Index[TransferColumn];
     }
 }
+
+QStringList ProjectInformationLines()
+{
+    QStringList lines;
+    for (const INFO_REC &line : ProjectInfoLines)
+        lines.append(line.LINE);
+    while (!lines.isEmpty() && lines.last().trimmed().isEmpty())
+        lines.removeLast();
+    return lines;
+}

@@ -379,6 +379,8 @@ extern TSignalScaleTable SignalScaleTable;
 extern std::array<TMonitorBlockRange, 9> MonitorBlockRanges;  // blocks 1..9 at [0..8]
 extern std::array<uint16_t, 6> ClockParameterRegisters;  // month, day, year, hour, minute, second
 extern std::array<INFO_REC, ProjectInfoLineCount> ProjectInfoLines;
+// The project information as the reports print it: its lines without the blank ones at the end.
+QStringList ProjectInformationLines();
 extern QString CurrentProjectName, CurrentUserName;
 extern QString CaseTitle1, CaseTitle2;
 extern QString ProgramFolder;  // without a trailing separator

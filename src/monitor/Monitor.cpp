@@ -6,6 +6,7 @@
 #include "LedBar.h"
 #include "LinearGauge.h"
 #include "LinkView.h"
+#include "LoadScr.h"
 #include "Menu2.h"
 #include "Messages.h"
 #include "ModalMinimize.h"
@@ -15,8 +16,8 @@
 #include "PrmEdit.h"
 #include "SaveFileDialog.h"
 #include "ScreenFiles.h"
-#include "ScreenHooks.h"
 #include "Scl.h"
+#include "ScreenServices.h"
 #include "Serial.h"
 #include "SevenSegmentDisplay.h"
 #include "SlidingScale.h"
@@ -139,6 +140,7 @@ TMoni::TMoni(QWidget *parent)
     : QDialog(parent)
 {
     BuildControls();
+    InstallExceptionHandler(QString::fromLatin1(ScreenExceptionEnding));
     InstallModalMinimize(this);
     REGIST->setPath(MonitorSettingsPath);
     reads = TransferEngineReads();
@@ -863,7 +865,7 @@ ZorReportResult TMoni::CreateMailClick()
 {
     CreateMail->setEnabled(false);
     MAILSTAT->setText(QStringLiteral("Opening e-mail client..."));
-    const ZorReportResult result = MailMonitorReport(ReportData(), m_attachment, EmailSubject, EmailBody, EmailFormAddr);
+    const ZorReportResult result = MailMonitorReport(ReportData(), m_attachment, {EmailFormAddr, EmailSubject, EmailBody});
     MAILSTAT->setText(QStringLiteral("-"));
     CreateMail->setEnabled(true);
     m_openPdfAfterExport = true;
@@ -887,7 +889,7 @@ TMoni *MonitorPanelWindow()
 
 void InstallMonitorPanel()
 {
-    TScreenHooks hooks = ScreenHooks();
+    TRealTimeScreenHooks hooks = RealTimeScreenHooks();
     hooks.showMonitorPanel = [] { MonitorPanelWindow()->exec(); };
-    SetScreenHooks(std::move(hooks));
+    SetRealTimeScreenHooks(std::move(hooks));
 }

@@ -150,7 +150,7 @@ ZorReportResult ExportMonitorReport(const TMonitorReportData &data, ZorExportFor
 }
 
 ZorReportResult MailMonitorReport(const TMonitorReportData &data, ZorReportAttachment &attachment,
-                                  const QString &subject, const QString &body, const QString &recipient)
+                                  const ZorMailMessage &message)
 {
-    return MailReport(MonitorReport(data), ReportBaseName(ZorReportKind::Monitor), attachment, subject, body, recipient);
+    return MailReport(MonitorReport(data), ReportBaseName(ZorReportKind::Monitor), attachment, message);
 }

@@ -42,7 +42,6 @@ ZorReportResult ExportMonitorReport(const TMonitorReportData &data, ZorExportFor
 // The PDF in the attachment's private folder, handed to the mail client with the subject,
 // text and recipient given (empty: not given).
 ZorReportResult MailMonitorReport(const TMonitorReportData &data, ZorReportAttachment &attachment,
-                                  const QString &subject = {}, const QString &body = {},
-                                  const QString &recipient = {});
+                                  const ZorMailMessage &message = {});
 
 extern const char *const kMonitorReportFooter;

@@ -221,10 +221,7 @@ TPlcReportData CurrentPlcReportData(const TPlcGrid &grid)
     data.contactSymbols = model.PlcContactSymbols;
     data.projectName = model.PlcProjectName;
     data.userName = model.PlcUserName;
-    for (const INFO_REC &line : ProjectInfoLines)
-        data.informationLines.append(line.LINE);
-    while (!data.informationLines.isEmpty() && data.informationLines.last().trimmed().isEmpty())
-        data.informationLines.removeLast();
+    data.informationLines = ProjectInformationLines();
     data.footer = QString::fromLatin1(kPlcReportFooter);
     for (int page = 1; page <= PlcLadderPageCount; ++page)
         data.ladderPages[size_t(page - 1)] = BuildLadderPageImage(grid, page);

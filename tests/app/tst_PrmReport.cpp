@@ -356,14 +356,9 @@ TEST_F(PrmReportTest, FailuresReachTheUser)
 
 TEST_F(PrmReportTest, MailHandsThePdfToTheMailProgram)
 {
-    const QString script = dir.filePath("mailer.sh");
+    const QString script = WriteFakeMailProgram(dir.path());
+    ASSERT_FALSE(script.isEmpty());
     const QString argsFile = dir.filePath("args.txt");
-    {
-        QFile f(script);
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write(QStringLiteral("#!/bin/sh\nfor a in \"$@\"; do echo \"$a\"; done > '%1'\n").arg(argsFile).toUtf8());
-    }
-    QFile::setPermissions(script, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     const QString previous = SetMailProgram(script);
     TParameterOverview page;
     page.RefreshAfterTableRebuild();

@@ -2,7 +2,7 @@
 // command and the network bar's "Go!" open it, set up for offline use when the link is closed.
 
 #include "MainFormFixture.h"
-#include "ScreenHooks.h"
+#include "ScreenServices.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -14,13 +14,13 @@ protected:
     void SetUp() override
     {
         MainFormTest::SetUp();
-        TScreenHooks hooks;
+        TRealTimeScreenHooks hooks;
         hooks.showMonitorPanel = [this] { opened.append({OpenedOffline, DriveAddress}); };
-        m_previous = SetScreenHooks(hooks);
+        m_previous = SetRealTimeScreenHooks(hooks);
     }
     void TearDown() override
     {
-        SetScreenHooks(m_previous);
+        SetRealTimeScreenHooks(m_previous);
         DriveOnline = false;
         DriveAddress = 1;
         OpenedOffline = false;
@@ -34,7 +34,7 @@ protected:
     QList<Opening> opened;
 
 private:
-    TScreenHooks m_previous;
+    TRealTimeScreenHooks m_previous;
 };
 
 } // namespace
@@ -53,14 +53,14 @@ TEST_F(ScreenCommandsTest, TheMonitorPanelCommandOpensTheScreenForTheLinksState)
 
 TEST_F(ScreenCommandsTest, GoOpensTheMonitorPanelOfTheChosenNode)
 {
-    TScreenHooks none;
-    SetScreenHooks(none);
+    TRealTimeScreenHooks none;
+    SetRealTimeScreenHooks(none);
     TMainForm &withoutScreen = Show();
     EXPECT_FALSE(withoutScreen.command(QStringLiteral("Monitor Panel"))->isEnabled());
 
-    TScreenHooks hooks;
+    TRealTimeScreenHooks hooks;
     hooks.showMonitorPanel = [this] { opened.append({OpenedOffline, DriveAddress}); };
-    SetScreenHooks(hooks);
+    SetRealTimeScreenHooks(hooks);
     TMainFormServices services;
     services.scanNetwork = [] {};
     TMainForm &main = Show(services);

@@ -33,7 +33,12 @@ protected:
     // Opens the dialog for meter n; act works it while it is shown.
     void Work(int n, const std::function<void(TScale *)> &act)
     {
-        WhenModal<TScale>([act](TScale *dialog) { act(dialog); });
+        WhenModal<TScale>([act](TScale *dialog) {
+            // Focus moves, fields are left and accelerators work only in the active window.
+            dialog->activateWindow();
+            EXPECT_TRUE(QTest::qWaitForWindowActive(dialog));
+            act(dialog);
+        });
         moni->ScaleClick(n);
     }
     static void Type(QWidget *target, const QString &text)

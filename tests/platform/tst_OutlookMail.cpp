@@ -1,5 +1,6 @@
 #include "Messages.h"
 #include "OutlookMail.h"
+#include "TestSupport.h"
 
 #include <QDir>
 #include <QFile>
@@ -17,18 +18,8 @@ protected:
 
     void installFake(int exitCode)
     {
-        const QString script = dir.filePath("fake-xdg-email");
-        QFile f(script);
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        f.write(QStringLiteral("#!/bin/sh\n"
-                               "out=\"$(dirname \"$0\")/args.txt\"\n"
-                               ": > \"$out\"\n"
-                               "for a in \"$@\"; do printf '%s\\n' \"$a\" >> \"$out\"; done\n"
-                               "exit %1\n")
-                    .arg(exitCode)
-                    .toUtf8());
-        f.close();
-        f.setPermissions(f.permissions() | QFileDevice::ExeOwner);
+        const QString script = WriteFakeMailProgram(dir.path(), exitCode);
+        ASSERT_FALSE(script.isEmpty());
         SetMailProgram(script);
     }
 

@@ -1,5 +1,7 @@
 #include "TestSupport.h"
 
+#include <QDir>
+#include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
 
@@ -27,6 +29,23 @@ QByteArray RunTool(const QString &program, const QStringList &arguments)
     if (!process.waitForFinished(60000) || process.exitCode() != 0)
         return {};
     return process.readAllStandardOutput();
+}
+
+QString WriteFakeMailProgram(const QString &folder, int exitCode)
+{
+    QFile script(QDir(folder).filePath(QStringLiteral("fake-mail-program")));
+    if (!script.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        return {};
+    script.write(QStringLiteral("#!/bin/sh\n"
+                                "out=\"$(dirname \"$0\")/args.txt\"\n"
+                                ": > \"$out\"\n"
+                                "for a in \"$@\"; do printf '%s\\n' \"$a\" >> \"$out\"; done\n"
+                                "exit %1\n")
+                     .arg(exitCode)
+                     .toUtf8());
+    script.close();
+    script.setPermissions(script.permissions() | QFileDevice::ExeOwner);
+    return script.fileName();
 }
 
 void PrepareTestProcess()

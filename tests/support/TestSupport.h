@@ -13,6 +13,10 @@ QString ToHex(const QByteArray &bytes);
 // run or fails.
 QByteArray RunTool(const QString &program, const QStringList &arguments);
 
+// A stand-in mail program written into folder: it puts each of its arguments on a line of
+// folder/args.txt and exits with exitCode. Returns its path (empty when it could not be written).
+QString WriteFakeMailProgram(const QString &folder, int exitCode = 0);
+
 // Set-up every test program runs first: ignores SIGPIPE and gives the process a home folder of
 // its own (removed at exit).
 void PrepareTestProcess();

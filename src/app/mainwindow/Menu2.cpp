@@ -7,8 +7,9 @@
 #include "Default.h"
 #include "LoadScr.h"
 #include "Messages.h"
+#include "NetwTree.h"
 #include "PlcServices.h"
-#include "ScreenHooks.h"
+#include "ScreenServices.h"
 #include "Ribbon.h"
 #include "RibbonIcons.h"
 #include "SeachIt.h"
@@ -534,14 +535,26 @@ void TMainForm::btnPLCClick()
         editor.showModal();
 }
 
-void TMainForm::MonitorPanelClick()
+namespace {
+// The screen opens in its offline mode when the link is closed.
+void ShowRealTimeScreen(const std::function<void()> &show)
 {
-    const TScreenHooks &screens = ScreenHooks();
-    if (!screens.showMonitorPanel)
+    if (!show)
         return;
     ShowBusyText(QString());
     OpenedOffline = !DriveOnline;
-    screens.showMonitorPanel();
+    show();
+}
+} // namespace
+
+void TMainForm::MonitorPanelClick()
+{
+    ShowRealTimeScreen(RealTimeScreenHooks().showMonitorPanel);
+}
+
+void TMainForm::DiagnosticsClick()
+{
+    ShowRealTimeScreen(RealTimeScreenHooks().showStatusScreen);
 }
 
 void TMainForm::offerNetworkScan()
@@ -647,20 +660,26 @@ void TMainForm::GoNetworkClick()
     const QString text = Network->currentText();
     if (text.isEmpty() || Network->currentIndex() < 0)
         return;
-    const bool parameters = text.contains(QStringLiteral(": Parameters"), Qt::CaseInsensitive);
-    const bool monitorPanel = !parameters && text.contains(QStringLiteral(": Monitor Panel"), Qt::CaseInsensitive);
-    if (!parameters && !monitorPanel)
-        return; // the other real-time screens open from their own commands
-    // The entry's address is taken only when it is a node address, the read runs only
-    // online and under the busy guard, so that the heartbeat keeps off the link meanwhile.
+    // The entry's address is taken only when it is a node address.
     const int address = NetworkEntryAddress(text);
-    if (address < 0)
-        return;
-    if (monitorPanel) {
+    const TNetworkEntry entry = NetworkEntryOfText(text);
+    if (entry == TNetworkEntry::Diagnostics || entry == TNetworkEntry::MonitorPanel) {
+        const TRealTimeScreenHooks &screens = RealTimeScreenHooks();
+        const std::function<void()> &show =
+            entry == TNetworkEntry::Diagnostics ? screens.showStatusScreen : screens.showMonitorPanel;
+        // A screen that is not installed leaves even the address alone.
+        if (address < 0 || !show)
+            return;
         DriveAddress = uint16_t(address);
-        MonitorPanelClick();
+        ShowRealTimeScreen(show); // the screen checks the link itself
         return;
     }
+    if (entry != TNetworkEntry::Parameters)
+        return; // the other real-time screens open from their own commands
+    // The read runs only online and under the busy guard, so that the heartbeat keeps off
+    // the link meanwhile.
+    if (address < 0)
+        return;
     TBusyGuard busy;
     if (!DriveOnline) {
         ShowMessageDialog(QStringLiteral("You are currently offline, please go online to read all parameters from the K730."),

@@ -171,6 +171,9 @@ public:
     // "Monitor Panel" (and "Go!" on a node's monitor entry): the Monitor Panel, modally, set
     // up for offline use when the link is closed.
     void MonitorPanelClick();
+    // "Diagnostics" (and the network bar's ": Diagnostics" entries): the Status and Fault
+    // Diagnoses screen, modally, set up for offline use when the link is closed.
+    void DiagnosticsClick();
     void ShowBackstage(bool show);
     bool isBackstageShown() const;
 

@@ -4,7 +4,7 @@
 #include "BackstageFiles.h"
 #include "MainCommands.h"
 #include "PlcServices.h"
-#include "ScreenHooks.h"
+#include "ScreenServices.h"
 #include "PrmOverview.h"
 
 #include "LoadScr.h"
@@ -215,11 +215,25 @@ void TMainForm::BuildRibbon()
     TRibbonGroup *startupGroup = startup->addGroup(QStringLiteral("Startup"));
     startupGroup->addLargeButton(addCommand(QStringLiteral("Trend Recorder"), int(I::Trend), {}, {},
                                             QKeySequence(Qt::ALT | Qt::Key_T)));
+    // The real-time screens wait for their windows, which the monitor library installs.
     startupGroup->addLargeButton(pending(addCommand(QStringLiteral("Monitor Panel"), int(I::Monitor), {},
-                                                    [this] { MonitorPanelClick(); }, QKeySequence(Qt::ALT | Qt::Key_M)),
-                                         [](const TMainFormServices &) { return bool(ScreenHooks().showMonitorPanel); }));
-    startupGroup->addLargeButton(addCommand(QStringLiteral("Diagnostics"), int(I::Diagnostics), {}, {},
-                                            QKeySequence(Qt::ALT | Qt::Key_D)));
+                                                    [this] {
+                                                        if (TMainCommands::LinkIdle())
+                                                            MonitorPanelClick();
+                                                    },
+                                                    QKeySequence(Qt::ALT | Qt::Key_M)),
+                                         [](const TMainFormServices &) {
+                                             return bool(RealTimeScreenHooks().showMonitorPanel);
+                                         }));
+    startupGroup->addLargeButton(pending(addCommand(QStringLiteral("Diagnostics"), int(I::Diagnostics), {},
+                                                    [this] {
+                                                        if (TMainCommands::LinkIdle())
+                                                            DiagnosticsClick();
+                                                    },
+                                                    QKeySequence(Qt::ALT | Qt::Key_D)),
+                                         [](const TMainFormServices &) {
+                                             return bool(RealTimeScreenHooks().showStatusScreen);
+                                         }));
     startupGroup->addLargeButton(addCommand(QStringLiteral("Keypad Control"), int(I::Keypad), {}, {},
                                             QKeySequence(Qt::ALT | Qt::Key_K)));
     startupGroup->addSeparator();

@@ -117,6 +117,16 @@ void AddRowBands(ZorReport &report, const QList<Column> &columns, double width)
     }
 }
 
+void AddFooterBand(ZorReport &report, double pageWidth)
+{
+    ZorReportBand &footer = report.addBand(ZorBandKind::PageFooter, 26);
+    footer.addLine("FooterLine", {0, 4}, {pageWidth, 4});
+    footer.addText("PrintFooter", {0, 6, 500, 18}, {}, true);
+    ZorReportObject &page = footer.addText("PageNumber", {pageWidth - 200, 6, 200, 18}, "[Page#]/[TotalPages#]", true);
+    page.fields = true;
+    page.alignment = Qt::AlignRight | Qt::AlignVCenter;
+}
+
 QList<ZorTextRun> Plain(const QString &text) { return {{text, false, false, {}}}; }
 
 void FillDataObject(ZorReportObject &o, const TParameterReportRow &row, int line, double pageWidth)
@@ -265,10 +275,7 @@ TParameterReportData CurrentParameterReportData(uint8_t mode, const QString &sea
     }
     data.projectName = CurrentProjectName;
     data.userName = CurrentUserName;
-    for (const INFO_REC &line : ProjectInfoLines)
-        data.infoLines.append(line.LINE);
-    while (!data.infoLines.isEmpty() && data.infoLines.last().trimmed().isEmpty())
-        data.infoLines.removeLast();
+    data.infoLines = ProjectInformationLines();
     data.footer = QString::fromLatin1(kParameterReportFooter);
     return data;
 }
@@ -282,7 +289,7 @@ void BuildParameterReport(ZorReport &report, const TParameterReportData &data)
                                      QPageSize::ExactMatch));
     AddTitleBand(report, comparison, width);
     AddRowBands(report, ColumnsOf(data.mode), width);
-    AddPageNumberFooter(report, width, QStringLiteral("PrintFooter"));
+    AddFooterBand(report, width);
     report.setDataRowCount(int(data.rows.size()));
     report.setBeforePrint([&data, width](ZorReportObject &o, const ZorPrintContext &context) {
         if (context.band == ZorBandKind::Data) {
@@ -340,6 +347,6 @@ ZorReportResult ExportParameterReport(const TParameterReportData &data, ZorExpor
 ZorReportResult MailParameterReport(const TParameterReportData &data, ZorReportAttachment &attachment,
                                     const QString &recipient, const QString &subject, const QString &message)
 {
-    return MailReport(ParameterReport(data), ReportBaseName(ZorReportKind::Parameters), attachment, subject, message,
-                      recipient);
+    return MailReport(ParameterReport(data), ReportBaseName(ZorReportKind::Parameters), attachment,
+                      {recipient, subject, message});
 }

@@ -384,11 +384,12 @@ ZorReportResult CreateReportAttachment(const ZorReport &report, const QString &b
 }
 
 ZorReportResult MailReport(const ZorReport &report, const QString &baseName, ZorReportAttachment &attachment,
-                           const QString &subject, const QString &body, const QString &recipient)
+                           const ZorMailMessage &message)
 {
     ZorReportResult result = CreateReportAttachment(report, baseName, attachment);
     if (!result)
         return result;
-    const int code = SendMapiMail(subject, body, attachment.path(), QString(), QString(), QString(), QString(), recipient);
+    // The mail sender tells the user itself when the mail program fails.
+    const int code = SendMapiMail(message.subject, message.body, attachment.path(), {}, {}, {}, {}, message.recipient);
     return code == MailSuccess ? result : ZorReportResult::failure(MapiResultText(code));
 }

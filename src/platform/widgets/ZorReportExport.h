@@ -88,11 +88,16 @@ ZorReportResult ExportReport(const ZorReport &report, ZorExportFormat format, co
                              QWidget *parent, const ZorExportOptions &options = {});
 ZorReportResult CreateReportAttachment(const ZorReport &report, const QString &baseName,
                                        ZorReportAttachment &attachment);
-// The attachment as above, handed to the mail client with the subject, text and recipient
-// given (empty: not given). A mail client that fails is told to the user by the mail sender
-// and comes back as a failure.
+// What a mailed report's message starts with; empty items are left for the user.
+struct ZorMailMessage {
+    QString recipient;
+    QString subject;
+    QString body;
+};
+// The PDF into attachment, handed to the mail program as the only attachment of a message
+// the user completes; the mail sender shows a mail program that fails.
 ZorReportResult MailReport(const ZorReport &report, const QString &baseName, ZorReportAttachment &attachment,
-                           const QString &subject = {}, const QString &body = {}, const QString &recipient = {});
+                           const ZorMailMessage &message = {});
 
 // The texts shown for failures (the detail follows on a new line).
 extern const char *const kReportExportErrorText;  // "An error occurred during export of the report !"

@@ -1,0 +1,131 @@
+#include "StatusLoop.h"
+
+#include "KeypadSharing.h"
+#include "ReadPlan.h"
+#include "StatusDisplay.h"
+
+#include <utility>
+
+StatusScreenState StatusScreen;
+
+namespace {
+
+bool HoldsSignals(const TMonitorBlockRange &block)
+{
+    return block.First >= 1 && block.Last >= block.First;
+}
+
+void Call(const std::function<void()> &hook)
+{
+    if (hook)
+        hook();
+}
+
+} // namespace
+
+uint16_t StatusBlockMask(const std::array<TMonitorBlockRange, 9> &blocks)
+{
+    uint16_t mask = 0;
+    for (size_t i = 0; i < blocks.size(); ++i) {
+        if (HoldsSignals(blocks[i]))
+            mask |= uint16_t(1u << (i + 1));
+    }
+    return mask;
+}
+
+uint16_t StatusRoundNode(bool multiDrop, const QString &selectedEntry, uint16_t driveAddress)
+{
+    return multiDrop ? NodeAddressFromText(selectedEntry) : driveAddress;
+}
+
+QStringList ScannedNodeEntries(const std::array<STAT_REC, NetworkNodeCount + 1> &nodes, uint16_t address,
+                               int *indexOfAddress)
+{
+    QStringList entries;
+    int index = 0;
+    for (int node = 1; node <= NetworkNodeCount; ++node) {
+        if (!nodes[size_t(node)].NODE_ID)
+            continue;
+        if (node == address)
+            index = int(entries.size());
+        entries.append(NodeListText(node));
+    }
+    if (indexOfAddress)
+        *indexOfAddress = index;
+    return entries;
+}
+
+bool ReadStatusRound(const StatusLoopHooks &hooks)
+{
+    StatusScreenState &s = StatusScreen;
+    const QString entry = hooks.selectedNode ? hooks.selectedNode() : QString();
+    s.RoundNode = StatusRoundNode(hooks.multiDrop && hooks.multiDrop(), entry, DriveAddress);
+    if (s.RoundNode == 0) {
+        // No drive to ask: keep the pace of a round rather than spin.
+        hooks.wait(StatusRoundPause, &s.StopRequested);
+        return true;
+    }
+    hooks.progress(2, 0);
+    if (!hooks.readDependencies(s.RoundNode, &s.StopRequested))
+        return false;
+    hooks.progress(2, 1);
+    if (!hooks.readBlocks(s.RoundNode, StatusBlockMask(MonitorBlockRanges), &s.StopRequested))
+        return false;
+    hooks.progress(2, 2);
+    hooks.wait(StatusRoundPause, &s.StopRequested);
+    return true;
+}
+
+void RunStatusLoop(const StatusLoopHooks &hooks)
+{
+    StatusScreenState &s = StatusScreen;
+    s.LoopRunning = true;
+    StartScreenLoop(StatusActive);
+    hooks.progress(2, 0);
+    while (!s.StopRequested) {
+        Call(hooks.processMessages);
+        if (s.StopRequested)
+            break;
+        if (ScreenMayRead()) {
+            if (!hooks.online()) {
+                hooks.inform(QString::fromLatin1(StatusLinkLostText));
+                StopStatusLoop();
+            } else {
+                const bool read = ReadStatusRound(hooks);
+                if (!s.StopRequested) {
+                    // A link closed under the program is lost, not a slow drive: show the
+                    // program offline so that the next step ends the loop.
+                    if (!read && hooks.linkDropped && hooks.linkDropped())
+                        Call(hooks.closeLink);
+                    s.ValuesCurrent = read;
+                    hooks.refresh(s.ValuesCurrent);
+                }
+            }
+        }
+        SynchronizeWithKeypad(s.KeypadRequest);
+    }
+    StatusActive = false;
+    s.LoopRunning = false;
+}
+
+void StopStatusLoop()
+{
+    StatusScreen.StopRequested = true;
+    StatusActive = false;
+}
+
+void RunWhenStatusLoopEnded(std::function<void()> action)
+{
+    if (!StatusScreen.LoopRunning) {
+        if (action)
+            action();
+        return;
+    }
+    StopStatusLoop();
+    StatusScreen.AfterLoop = std::move(action);
+}
+
+std::function<void()> TakeStatusAfterLoop()
+{
+    return std::exchange(StatusScreen.AfterLoop, {});
+}
