@@ -829,7 +829,7 @@ TMonitorReportData TMoni::ReportData() const
     TMonitorReportData data;
     data.projectName = CurrentProjectName;
     data.userName = CurrentUserName;
-    data.infoLines = ProjectInfoReportLines();
+    data.infoLines = ProjectInformationLines();
     data.multiDrop = IsMultiDropLink();
     for (int n = 1; n <= MeterCount; ++n) {
         const size_t i = size_t(n - 1);

@@ -13,7 +13,6 @@
 #include <QLabel>
 
 #include <array>
-#include <map>
 
 class QAction;
 class QComboBox;
@@ -159,7 +158,7 @@ public:
     QComboBox *TIMEBASE = nullptr;    // the hidden PID chart's span
     QComboBox *Node5 = nullptr;       // the hidden PID chart's node
     QLabel *HintLabel = nullptr;
-    std::map<ZorExportFormat, QPushButton *> ExportButtons;
+    QMap<ZorExportFormat, QPushButton *> ExportButtons;
     QPushButton *CreateMail = nullptr;
     QLabel *MAILSTAT = nullptr;
     QLabel *StatusPanel1 = nullptr;

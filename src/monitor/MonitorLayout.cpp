@@ -266,19 +266,7 @@ QWidget *TMoni::BuildExportPage()
     auto *exportLayout = new QVBoxLayout(exportBox);
     exportLayout->addWidget(new QLabel(QStringLiteral("Select format to export monitor status."), exportBox));
     auto *formats = new QHBoxLayout;
-    const std::pair<ZorExportFormat, const char *> buttons[] = {
-        {ZorExportFormat::Pdf, "PDF"}, {ZorExportFormat::Xls, "XLS"},   {ZorExportFormat::Rtf, "RTF"},
-        {ZorExportFormat::Html, "HTM"}, {ZorExportFormat::Jpeg, "JPG"}, {ZorExportFormat::Gif, "GIF"},
-        {ZorExportFormat::Bmp, "BMP"}, {ZorExportFormat::Tiff, "TIFF"},
-    };
-    for (const auto &[format, caption] : buttons) {
-        auto *button = new QPushButton(QString::fromLatin1(caption), exportBox);
-        button->setObjectName(QString::fromLatin1(caption));
-        button->setAutoDefault(false);
-        connect(button, &QPushButton::clicked, this, [this, format] { ExportClick(format); });
-        ExportButtons[format] = button;
-        formats->addWidget(button);
-    }
+    ExportButtons = AddReportExportButtons(formats, exportBox, [this](ZorExportFormat format) { ExportClick(format); });
     formats->addStretch();
     exportLayout->addLayout(formats);
     layout->addWidget(exportBox);

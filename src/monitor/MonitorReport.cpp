@@ -116,16 +116,6 @@ QString MonitorValueText(double value, int decimals, const QString &unitsText)
     return FormatDoubleText(0, decimals, 0, value) + QLatin1Char(' ') + unitsText;
 }
 
-QStringList ProjectInfoReportLines()
-{
-    QStringList lines;
-    for (const INFO_REC &line : ProjectInfoLines)
-        lines.append(line.LINE);
-    while (!lines.isEmpty() && lines.last().trimmed().isEmpty())
-        lines.removeLast();
-    return lines;
-}
-
 void BuildMonitorReport(ZorReport &report, const TMonitorReportData &data)
 {
     AddTitleBand(report);

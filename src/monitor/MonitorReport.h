@@ -28,8 +28,6 @@ QString MonitorOnlineLabel(bool online, bool demoRunning);
 // A value field: the value with decimals (the locale's separators), a blank, then the
 // display's unit text, which begins with a blank of its own.
 QString MonitorValueText(double value, int decimals, const QString &unitsText);
-// The project information lines as the report prints them (trailing empty lines left out).
-QStringList ProjectInfoReportLines();
 
 // The template, filled from data (the data must outlive the report).
 void BuildMonitorReport(ZorReport &report, const TMonitorReportData &data);

@@ -100,9 +100,9 @@ TEST_F(MonitorReportTest, TheFieldsOfTheReport)
     for (const auto &c : labels)
         EXPECT_EQ(MonitorOnlineLabel(c.online, c.demo), QString::fromLatin1(c.label));
     ProjectInfoLines[2].LINE = QStringLiteral("third");
-    EXPECT_EQ(ProjectInfoReportLines(), (QStringList{QString(), QString(), "third"}));
+    EXPECT_EQ(Show().ReportData().infoLines, (QStringList{QString(), QString(), "third"}));
     ProjectInfoLines[2].LINE.clear();
-    EXPECT_TRUE(ProjectInfoReportLines().isEmpty()) << "an empty information block";
+    EXPECT_TRUE(Show().ReportData().infoLines.isEmpty()) << "an empty information block";
 }
 
 TEST_F(MonitorReportTest, OnANetworkTheNodesArePrinted)
@@ -183,13 +183,15 @@ TEST_F(MonitorReportTest, AnExportThatFailsIsShown)
         EXPECT_TRUE(answers.texts()[0].startsWith(QStringLiteral("An error occurred during export of the report !")));
         EXPECT_EQ(answers.requests()[0].kind, MessageKind::Error);
     }
-    // Every format of the page writes its file.
-    for (const auto &[format, button] : moni.ExportButtons) {
+    // Every button of the page writes its format's file.
+    ASSERT_EQ(moni.ExportButtons.size(), int(std::size(kAllExportFormats)));
+    QDir().mkpath(m_files.filePath(QStringLiteral("all")));
+    for (const auto &[format, button] : moni.ExportButtons.asKeyValueRange()) {
         ScopedSaveFileAnswerer save;
-        save.answer(m_files.filePath(QStringLiteral("all/") + button->text()));
-        QDir().mkpath(m_files.filePath(QStringLiteral("all")));
-        const ZorReportResult result = moni.ExportClick(format);
-        EXPECT_TRUE(result.ok) << button->text().toStdString() << result.error.toStdString();
-        EXPECT_TRUE(QFile::exists(result.files.value(0))) << button->text().toStdString();
+        const QString path = m_files.filePath(QStringLiteral("all/") + button->text());
+        save.answer(path);
+        button->click();
+        EXPECT_TRUE(QFile::exists(WithReportExtension(path, format))) << button->text().toStdString();
     }
+    EXPECT_EQ(answers.requests().size(), 1) << "only the failed export was told";
 }
