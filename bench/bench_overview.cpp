@@ -2,8 +2,10 @@
 // switching between its views, of refreshing a few changed rows, and of the report rows,
 // beside one read-all from the drive simulator over loopback Modbus TCP: the overview must
 // never be the slow part of reading a drive.
+#include "CommWindows.h"
 #include "DriveSim.h"
 #include "DriveSize.h"
+#include "DeskServices.h"
 #include "Messages.h"
 #include "Serial.h"
 #include "Transmit.h"
@@ -124,7 +126,12 @@ static void BM_ReadAllLoopbackTcp(benchmark::State &state)
     }
     ShownPage shown;
     DriveAddress = 1;
-    TSerialSetup setup;
+    // The program's link, with the windows it shows during a transfer.
+    TDriveLink link;
+    TDeskServices services;
+    RegisterCommWindows(services.link);
+    const TDeskInstallation installed(services);
+    TSerialSetup setup(link);
     setup.CommunicationPage->setCurrentWidget(setup.ctsModbTcp);
     setup.cboModbTcp_Medm->setCurrentIndex(0); // Modbus TCP
     setup.IpAddr->setText("127.0.0.1");

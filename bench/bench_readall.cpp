@@ -3,9 +3,11 @@
 // requests (request and answer bytes x 11 bits / baud, plus the configured delays: the
 // transmission delay before each request and the 250 ms pause that ends a read-all).
 // Goal: the program within 10 % of the bound.
+#include "CommWindows.h"
 #include "DriveSim.h"
 #include "DriveSize.h"
 #include "GaugeTr.h"
+#include "DeskServices.h"
 #include "Messages.h"
 #include "Serial.h"
 #include "Transmit.h"
@@ -60,7 +62,12 @@ void BM_ReadAllAt19200(benchmark::State &state)
     }
     InitializeDriveModel();
     DriveAddress = 1;
-    TSerialSetup setup;
+    // The program's link, with the windows it shows during a transfer.
+    TDriveLink link;
+    TDeskServices services;
+    RegisterCommWindows(services.link);
+    const TDeskInstallation installed(services);
+    TSerialSetup setup(link);
     if (transport == Transport::RtuSerial) {
         setup.CommunicationPage->setCurrentWidget(setup.ctsModb);
         setup.ComPort->setCurrentText(sim.serialPort());

@@ -8,7 +8,7 @@ K730_PACKAGES=(
   libgtest-dev libgmock-dev libbenchmark-dev
   libmodbus-dev socat
   libgif-dev libxlsxwriter-dev poppler-utils
-  xvfb xauth
+  xvfb xauth python3
 )
 
 k730_install_packages() {

@@ -11,7 +11,6 @@
 
 namespace {
 
-ProjectInfoEditor g_projectInfoEditor;
 FileDateSource g_fileDate;
 
 const QString FileTypeLine = QStringLiteral("FILE TYPE  : KAPO K730 FILE 1.8.0.1");
@@ -73,12 +72,6 @@ QString ParameterLine(const TPrmList &list, int n)
 
 } // namespace
 
-ProjectInfoEditor SetProjectInfoEditor(ProjectInfoEditor editor)
-{
-    std::swap(g_projectInfoEditor, editor);
-    return editor;
-}
-
 FileDateSource SetFileDateSource(FileDateSource source)
 {
     std::swap(g_fileDate, source);
@@ -128,8 +121,8 @@ bool WriteProjectFile(const TPrmList &list, const QString &fileName)
                                          "information before saving this file?"),
                           MessageKind::Confirmation, MessageButton::Yes | MessageButton::No)
             == MessageButton::Yes
-        && g_projectInfoEditor)
-        accepted = g_projectInfoEditor();
+        && ModelServices().editProjectInformation)
+        accepted = ModelServices().editProjectInformation();
     // Declining the dialog keeps what the project already holds in the file.
     const QStringList lines = ProjectFileLines(list, accepted || HasProjectInformation());
 

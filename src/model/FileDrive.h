@@ -14,10 +14,6 @@
 
 // --- Hooks ------------------------------------------------------------------------------
 
-// Shows the project information dialog for editing; true when the user accepted it. The
-// application installs it; without it the question's Yes changes nothing.
-using ProjectInfoEditor = std::function<bool()>;
-ProjectInfoEditor SetProjectInfoEditor(ProjectInfoEditor editor);
 // The date of the header's "DATE" line (tests pin it). Empty restores today's date.
 using FileDateSource = std::function<QDate()>;
 FileDateSource SetFileDateSource(FileDateSource source);

@@ -33,7 +33,6 @@ std::array<uint16_t, 6> ClockParameterRegisters{0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF, 
 std::array<INFO_REC, ProjectInfoLineCount> ProjectInfoLines;
 QString CurrentProjectName, CurrentUserName;
 QString CaseTitle1, CaseTitle2;
-QString ProgramFolder;
 QString TempFolder;
 bool ParametersChanged = false;
 bool ProjectModified = false;
@@ -66,6 +65,36 @@ bool OptionVisualSetupFirst = false, OptionUserInfoAfterLoad = false,
      OptionAutoScanDriveType = false, OptionShowScanInfo = false;
 int OptionMaxScanNode = 16;
 
+namespace {
+
+// The options as the program starts with them, taken from the definitions above.
+struct TOptionStart {
+    bool *option;
+    bool value;
+};
+const std::vector<TOptionStart> OptionStartValues = [] {
+    std::vector<TOptionStart> values;
+    for (bool *option : {&OptionVisualSetupFirst, &OptionUserInfoAfterLoad, &OptionStartupQuestions,
+                         &OptionOverviewAfterRead, &OptionOverviewAfterLoad, &OptionCheckLimitsOnRead,
+                         &OptionKeypadWarning, &OptionOfferBackup, &OptionShowWelcome, &OptionConfirmRun,
+                         &OptionConfirmStop, &OptionConfirmReset, &OptionConfirmReference, &OptionConfirmDirection,
+                         &OptionConfirmDriveChange, &OptionConfirmParameterChange, &OptionConfirmCloseOperator,
+                         &OptionIgnoreCommErrors, &Is50HzDefaultClass, &OptionStandardSoftware,
+                         &OptionAutoScanDriveType, &OptionShowScanInfo, &FactoryMode})
+        values.push_back({option, *option});
+    return values;
+}();
+const int OptionMaxScanNodeStart = OptionMaxScanNode;
+
+} // namespace
+
+void ResetProgramOptions()
+{
+    for (const TOptionStart &start : OptionStartValues)
+        *start.option = start.value;
+    OptionMaxScanNode = OptionMaxScanNodeStart;
+}
+
 QString CommandLineFile;
 bool CommandLineFileExists = false;
 bool StartupQuestionsDone = false;
@@ -87,7 +116,7 @@ TRegistrationState Registration;
 
 namespace {
 
-DriveTablesHooks g_hooks;
+TModelServices g_services;
 
 void ClearTables()
 {
@@ -214,11 +243,15 @@ void ResetDriveData()
     MonitorBlockRanges = {};
 }
 
-DriveTablesHooks SetDriveTablesHooks(DriveTablesHooks hooks)
+TModelServices InstallModelServices(TModelServices services)
 {
-    DriveTablesHooks previous = std::move(g_hooks);
-    g_hooks = std::move(hooks);
-    return previous;
+    std::swap(g_services, services);
+    return services;
+}
+
+const TModelServices &ModelServices()
+{
+    return g_services;
 }
 
 // --- Option lists ----------------------------------------------------------------------
@@ -668,16 +701,16 @@ TAdvancedOscRange MakeIndexedRange(TDependencyIndex index, TAdvancedOscIndexType
 
 void BuildDriveTables(uint8_t mode)
 {
-    if (g_hooks.setCaption)
-        g_hooks.setCaption(QStringLiteral("K730 Desk Software"));
+    if (g_services.setCaption)
+        g_services.setCaption(QStringLiteral("K730 Desk Software"));
     BuildParameterTable(mode);
     ClearOptionCounts(mode);
     BuildOptionLists(mode);
     BuildSignalTable(mode);
     BuildSignalValueLists(mode);
     if (ApplicationStarted) {
-        if (g_hooks.refreshParameterViews)
-            g_hooks.refreshParameterViews();
+        if (g_services.refreshParameterViews)
+            g_services.refreshParameterViews();
         SelectedParameterIndex = 0;
     }
 }

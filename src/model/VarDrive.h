@@ -6,6 +6,7 @@
 // reached through the hooks at the end (DriveTablesHooks), never directly.
 
 #include "Currency.h"
+#include "ProgramFiles.h" // ProgramFolder
 #include "ZorShared.h"
 
 #include <QLocale>
@@ -383,7 +384,6 @@ extern std::array<INFO_REC, ProjectInfoLineCount> ProjectInfoLines;
 QStringList ProjectInformationLines();
 extern QString CurrentProjectName, CurrentUserName;
 extern QString CaseTitle1, CaseTitle2;
-extern QString ProgramFolder;  // without a trailing separator
 extern QString TempFolder;     // without a trailing separator
 extern bool ParametersChanged;
 extern bool ProjectModified;
@@ -412,6 +412,9 @@ extern bool OptionVisualSetupFirst, OptionUserInfoAfterLoad, OptionStartupQuesti
     OptionIgnoreCommErrors, Is50HzDefaultClass, OptionStandardSoftware,
     OptionAutoScanDriveType, OptionShowScanInfo;
 extern int OptionMaxScanNode;
+// The program options as the program starts with them, before Program Properties loads the
+// stored ones (test programs return to them before every test).
+void ResetProgramOptions();
 
 // State of other screens kept with the model.
 extern QString CommandLineFile;
@@ -446,16 +449,21 @@ void ApplyNumberFormat(QChar decimalSeparator, QChar thousandSeparator,
 // Strips one trailing "/" or "\" (program and temporary folders).
 QString WithoutTrailingSeparator(const QString &folder);
 
-// --- Hooks to the main window ----------------------------------------------------------
+// --- Services of the layers above ----------------------------------------------------------
 
-// What BuildDriveTables asks of the main window; the shell installs them. Unset hooks do
-// nothing, so the model builds headless.
-struct DriveTablesHooks {
-    std::function<void(const QString &caption)> setCaption;  // only once the window exists
+// What the drive model asks of the application shell; the composition root installs them.
+// Unset entries do nothing, so the model runs headless.
+struct TModelServices {
+    // BuildDriveTables: the main window's caption and views (only once the window exists).
+    std::function<void(const QString &caption)> setCaption;
     std::function<void()> refreshParameterViews;  // grid, drive comparison, group tree
+    // The project information dialog shown for editing (the project writer's question);
+    // true when the user accepted it. Unset: the question's Yes changes nothing.
+    std::function<bool()> editProjectInformation;
 };
-// Installs the hooks and returns the previous ones.
-DriveTablesHooks SetDriveTablesHooks(DriveTablesHooks hooks);
+// Installs the services and returns the previous ones.
+TModelServices InstallModelServices(TModelServices services);
+const TModelServices &ModelServices();
 
 // --- Registration ----------------------------------------------------------------------
 

@@ -2,11 +2,13 @@
 
 #include "AngularGauge.h"
 #include "Default.h"
+#include "DriveLink.h"
 #include "KeypadSharing.h"
 #include "LedBar.h"
 #include "LinearGauge.h"
+#include "LinkHold.h"
 #include "LinkView.h"
-#include "LoadScr.h"
+#include "ExceptionHandler.h"
 #include "Menu2.h"
 #include "Messages.h"
 #include "ModalMinimize.h"
@@ -17,7 +19,6 @@
 #include "SaveFileDialog.h"
 #include "ScreenFiles.h"
 #include "Scl.h"
-#include "ScreenServices.h"
 #include "Serial.h"
 #include "SevenSegmentDisplay.h"
 #include "SlidingScale.h"
@@ -534,6 +535,8 @@ void TMoni::StartBClick()
     for (int n = 1; n <= MeterCount; ++n)
         requests[size_t(n - 1)] = {MeterNodeAddress(n), GetNum(n)};
     BeginMonitorLoop(requests);
+    // The heartbeat and the main window's commands keep off the link until the loop ends.
+    const TLinkHold hold;
     DigitalOperator1->setEnabled(true);
     StartScreenLoop(MonitorActive);
     Timer1Timer();
@@ -567,9 +570,14 @@ void TMoni::StartBClick()
             break;
         }
         if (pass.result == MonitorPassResult::ReadFailed) {
-            // A dropped link is noticed here, by the screen that holds it: the program goes offline.
-            if (DriveOnline && SerialSetup && !SerialSetup->IsConnected())
-                SerialSetup->Close_Communications();
+            // A dropped link is noticed here, by the screen that holds it: the program goes
+            // offline as the heartbeat would take it.
+            if (DriveOnline && DriveLink() && !DriveLink()->IsConnected()) {
+                if (MainForm)
+                    MainForm->OLNClick();
+                else
+                    DriveLink()->CloseLink();
+            }
             if (!DriveOnline)
                 ShowMessageDialog(QStringLiteral("Communication has been lost."), MessageKind::Information,
                                   MessageButton::Ok);
@@ -887,9 +895,3 @@ TMoni *MonitorPanelWindow()
     return Moni;
 }
 
-void InstallMonitorPanel()
-{
-    TRealTimeScreenHooks hooks = RealTimeScreenHooks();
-    hooks.showMonitorPanel = [] { MonitorPanelWindow()->exec(); };
-    SetRealTimeScreenHooks(std::move(hooks));
-}

@@ -202,5 +202,3 @@ private:
 // The one instance, created with the main window as parent on first use.
 extern TMoni *Moni;
 TMoni *MonitorPanelWindow();
-// Puts the Monitor Panel behind the main window's command.
-void InstallMonitorPanel();

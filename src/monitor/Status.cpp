@@ -4,6 +4,9 @@
 #include "Led.h"
 #include "LinkView.h"
 #include "LoadScr.h"
+#include "DialogParts.h"
+#include "DriveLink.h"
+#include "LinkHold.h"
 #include "Menu2.h"
 #include "Messages.h"
 #include "ModalMinimize.h"
@@ -11,7 +14,6 @@
 #include "NetScan.h"
 #include "NetwTree.h"
 #include "ProgramFiles.h"
-#include "ScreenServices.h"
 #include "Serial.h"
 #include "StatusDisplay.h"
 #include "Transmit.h"
@@ -360,15 +362,15 @@ void TStatFault::installLoopHooks()
         return ReadMonitorBlocks(uint8_t(node), mask, cancel);
     };
     h.wait = [](int milliseconds, const volatile bool *cancel) { WaitMilliseconds(uint16_t(milliseconds), cancel); };
-    h.linkDropped = [] { return SerialSetup && !SerialSetup->IsConnected(); };
+    h.linkDropped = [] { return DriveLink() && !DriveLink()->IsConnected(); };
     h.closeLink = [] {
         // As the heartbeat does for a dropped link: the main window shows the program offline.
         if (!DriveOnline)
             return;
         if (MainForm)
             MainForm->OLNClick();
-        else if (SerialSetup)
-            SerialSetup->Close_Communications();
+        else if (DriveLink())
+            DriveLink()->CloseLink();
     };
     h.progress = [this](int maximum, int position) {
         Gauge1->setMaximum(maximum);
@@ -497,7 +499,7 @@ void TStatFault::StartStatClick()
     Gauge1->setValue(0);
     {
         // The heartbeat and the main window's commands keep off the link while the loop runs.
-        TBusyGuard busy;
+        const TLinkHold hold;
         RunStatusLoop(m_hooks);
     }
     StatusScreen.KeypadRequest = false;
@@ -718,11 +720,4 @@ ZorReportResult TStatFault::CreateMailClick()
 TStatFault *StatusScreenWindow()
 {
     return EnsureWindow(StatFault, MainForm);
-}
-
-void InstallStatusScreen()
-{
-    TRealTimeScreenHooks hooks = RealTimeScreenHooks();
-    hooks.showStatusScreen = [] { StatusScreenWindow()->exec(); };
-    SetRealTimeScreenHooks(std::move(hooks));
 }

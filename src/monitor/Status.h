@@ -126,5 +126,3 @@ extern TStatFault *StatFault;
 
 // The screen, created with the main window as parent on first use.
 TStatFault *StatusScreenWindow();
-// Puts the screen behind the main window's Diagnostics command.
-void InstallStatusScreen();

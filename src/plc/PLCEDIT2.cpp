@@ -58,6 +58,11 @@ SelectResult SelectStored(TOutputBlockChoice &choice, const Settings &settings,
 
 } // namespace
 
+TPLCEDITFORM2::~TPLCEDITFORM2()
+{
+    DropFieldChecks(this);
+}
+
 TPLCEDITFORM2::TPLCEDITFORM2(TPlcGrid &grid, QWidget *parent)
     : QDialog(parent), m_choice(grid)
 {

@@ -28,6 +28,7 @@ class TPLCEDITFORM2 : public QDialog {
     Q_OBJECT
 public:
     explicit TPLCEDITFORM2(Plc::TPlcGrid &grid, QWidget *parent = nullptr);
+    ~TPLCEDITFORM2() override;
 
     Plc::TOutputBlockChoice &choice() { return m_choice; }
 

@@ -54,9 +54,18 @@ private:
 
 } // namespace
 
+const QString FieldLeftFilterName = QStringLiteral("FieldLeftCheck");
+
 void OnFieldLeft(QLineEdit *field, std::function<void()> check)
 {
-    field->installEventFilter(new FieldLeftFilter(field, std::move(check)));
+    auto *filter = new FieldLeftFilter(field, std::move(check));
+    filter->setObjectName(FieldLeftFilterName);
+    field->installEventFilter(filter);
+}
+
+void DropFieldChecks(QWidget *window)
+{
+    qDeleteAll(window->findChildren<QObject *>(FieldLeftFilterName));
 }
 
 void FilterFieldKeys(QLineEdit *field, KeyFilter filter)

@@ -26,6 +26,9 @@ void SelectListPosition(QComboBox *list, int position);
 // `check` runs when the field loses focus to another control of the window (not when a
 // menu pops up or another window is activated).
 void OnFieldLeft(QLineEdit *field, std::function<void()> check);
+// Removes the checks of OnFieldLeft below window; its destructor calls it first, since a field
+// destroyed with the focus loses it and would run its check on a half-destroyed window.
+void DropFieldChecks(QWidget *window);
 void FilterFieldKeys(QLineEdit *field, Plc::KeyFilter filter);
 // The silent check of a value field: its text limited and written back.
 void CheckValueField(QLineEdit *field, const Plc::ValueLimits &limits);

@@ -163,6 +163,9 @@ TPLCForm1::TPLCForm1(QWidget *parent)
 
 TPLCForm1::~TPLCForm1()
 {
+    // Hidden while still whole: hiding moves the focus, and a symbol edit that loses it runs
+    // its handler on this window, which QDialog's own destructor would run on a half-destroyed one.
+    hide();
     if (PLCForm1 == this)
         PLCForm1 = nullptr;
     if (PLCEDITFORM && PLCEDITFORM->parent() == this)

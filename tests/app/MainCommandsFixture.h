@@ -3,7 +3,7 @@
 // tests (simulated drive, Communication Setup, hooks), the commands with a window stand-in
 // that counts what it was asked, and the file dialogs answered by the test.
 
-#include "../comm/CommFixture.h"
+#include "../comm/widgets/CommWindowsFixture.h"
 #include "MainCommands.h"
 #include "SaveFileDialog.h"
 
@@ -21,13 +21,13 @@ inline Currency Transfer(int n)
     return ParameterColumnValue(ParameterList, n, 7, false);
 }
 
-class MainCommandsTest : public CommTest {
+class MainCommandsTest : public CommWindowTest {
 protected:
     MainCommandsTest() { QStandardPaths::setTestModeEnabled(true); }
 
     void SetUp() override
     {
-        CommTest::SetUp();
+        CommWindowTest::SetUp();
         ASSERT_TRUE(files.isValid());
         ProjectModified = false;
         CurrentFileName.clear();
@@ -66,7 +66,7 @@ protected:
         BusyCount = 0;
         ProjectModified = false;
         CurrentFileName.clear();
-        CommTest::TearDown();
+        CommWindowTest::TearDown();
     }
 
     QString FilePath(const QString &name) const { return files.filePath(name); }

@@ -2,7 +2,11 @@
 // Tests of the main window start from the program's start-up state: the drive model built,
 // the settings store in a temporary folder, every question answered by the test.
 
+#include "CommWindows.h"
+#include "DeskServices.h"
+#include "DriveLink.h"
 #include "DriveSize.h"
+#include "MainServices.h"
 #include "Menu2.h"
 #include "Messages.h"
 #include "VarDrive.h"
@@ -12,6 +16,7 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include <memory>
+#include <optional>
 
 class MainFormTest : public ::testing::Test {
 protected:
@@ -25,20 +30,43 @@ protected:
     void TearDown() override
     {
         form.reset();
+        installed.reset();
         ApplicationStarted = false;
         FreeDriveTables();
         BusyCount = 0;
     }
 
-    // Creates the main window and shows it (the first-show steps run).
-    TMainForm &Show(TMainFormServices services = {})
+    // Creates the main window with the shell's steps the test gives and shows it (the
+    // first-show steps run).
+    TMainForm &Show(TShellServices shell = {})
     {
         form.reset(); // one main window at a time
-        form = std::make_unique<TMainForm>();
-        form->setServices(std::move(services));
+        Install(std::move(shell));
+        form = std::make_unique<TMainForm>(link);
         form->show();
         return *form;
     }
+    // The services as the program installs them for the main window and the link's windows,
+    // with the shell's own steps replaced by the test's (the question before a new selection
+    // and the project information dialog of the project writer only when the test composes
+    // the whole shell).
+    void Install(TShellServices shell, bool wholeShell = false)
+    {
+        installed.reset();
+        TDeskServices services;
+        RegisterCommWindows(services.link);
+        RegisterShell(services);
+        if (!wholeShell) {
+            services.shell = std::move(shell);
+            services.link.askSaveBeforeSelectionChange = {};
+            services.model.editProjectInformation = {};
+        }
+        installed.emplace(services);
+        if (form)
+            form->refreshCommandStates();
+    }
+    // The shell's own steps as the program registers them.
+    void InstallWholeShell() { Install({}, true); }
     // A value of the start-up options (key SOFTWARE\KAPO\K730\SETUP).
     static void StoreSetupValue(const QString &section, const QString &name, const QString &value)
     {
@@ -50,5 +78,7 @@ protected:
     QTemporaryDir m_dir;
     ScopedSettingsStoreRoot m_root{m_dir.path()};
     ScopedMessageAnswerer answers;
+    TDriveLink link;
+    std::optional<TDeskInstallation> installed;
     std::unique_ptr<TMainForm> form;
 };

@@ -2,8 +2,9 @@
 // the questions before a change, the save question the main window installs, Cancel, and
 // the rebuild of the drive tables that follows (with a flash file for a software beyond
 // the compiled-in list).
-#include "../comm/NetScanFixture.h"
+#include "../comm/widgets/NetworkWindowsFixture.h"
 #include "CtrlSelForm.h"
+#include "DeskServices.h"
 #include "FileDrive.h"
 #include "Win1252.h"
 
@@ -27,21 +28,28 @@ const QString NotConnected = QStringLiteral(
     "You are currently not connected to the K730.\r\rWould you like to setup and establish communication with the "
     "K730?");
 
-class Selection : public NetworkTest {
+class Selection : public NetworkWindowTest {
 protected:
     void SetUp() override
     {
-        NetworkTest::SetUp();
+        NetworkWindowTest::SetUp();
         dialog = std::make_unique<TCtrlMeth>();
     }
     void TearDown() override
     {
         dialog.reset();
-        SetSelectionSaveQuestion({});
-        SetSelectionHooks({});
+        InstallShellServices({});
         LastFlashIndex = 6;
         ValueColumn = 0;
-        NetworkTest::TearDown();
+        NetworkWindowTest::TearDown();
+    }
+
+    // The main window's question before a new selection replaces the program settings.
+    static void AnswerSaveQuestion(std::function<bool()> answer)
+    {
+        TLinkServices services = LinkServices();
+        services.askSaveBeforeSelectionChange = std::move(answer);
+        InstallLinkServices(services);
     }
 
     // A program setting that a rebuild returns to its default.
@@ -147,7 +155,7 @@ TEST_F(Selection, TheMainWindowMayOfferToSaveBeforeAChange)
         InitializeDriveModel();
         MarkSetting();
         int asked = 0;
-        SetSelectionSaveQuestion([&] {
+        AnswerSaveQuestion([&] {
             ++asked;
             EXPECT_TRUE(SettingKept()) << "asked before anything is replaced";
             return go;
@@ -164,7 +172,7 @@ TEST_F(Selection, TheMainWindowMayOfferToSaveBeforeAChange)
     }
     // An unchanged selection replaces nothing and asks nothing.
     int asked = 0;
-    SetSelectionSaveQuestion([&] { return ++asked, true; });
+    AnswerSaveQuestion([&] { return ++asked, true; });
     dialog->show();
     dialog->CTRLOKClick();
     EXPECT_EQ(asked, 0);
@@ -251,10 +259,12 @@ TEST_F(Selection, ScanWhileOfflineAsksToConnectFirst)
     setup->Close_Communications();
     sim.clearRequestLog();
     int setups = 0;
-    SetSelectionHooks({[&] {
+    TShellServices shell;
+    shell.communicationSetup = [&] {
         ++setups;
         setup->open_communications();
-    }});
+    };
+    InstallShellServices(shell);
     dialog->show();
     answers.answer(MessageButton::No);
     dialog->SCANDRIVEClick();

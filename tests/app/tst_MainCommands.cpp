@@ -178,7 +178,8 @@ TEST_F(MainCommandsTest, ACommandIsRefusedWhileARequestRuns)
     commands.Programsettingstodrive1Click();
     commands.InitializeDriveClick();
     EXPECT_TRUE(sim.requestLog().isEmpty());
-    EXPECT_TRUE(answers.texts().isEmpty());
+    // Refused with the reason, not silently.
+    EXPECT_EQ(answers.texts(), QStringList(4, LinkBusyText()));
     EXPECT_EQ(BusyCount, 1);
 }
 

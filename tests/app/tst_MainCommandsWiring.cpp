@@ -1,6 +1,9 @@
 // The commands on the real main window: its Communication Setup, status bar and pages.
+#include "DriveLink.h"
 #include "MainCommands.h"
 #include "MainFormFixture.h"
+
+#include <QApplication>
 #include "ModalHelper.h"
 #include "SaveFileDialog.h"
 #include "Serial.h"
@@ -12,7 +15,7 @@
 TEST_F(MainFormTest, ReadAllOfflineGoesThroughTheWindowsCommunicationSetup)
 {
     TMainForm &main = Show();
-    TMainCommands commands(MainFormAccess(&main));
+    TMainCommands commands(main.commandAccess());
     bool setupShown = false;
     WhenModal<TSerialSetup>([&](TSerialSetup *setup) {
         setupShown = true;
@@ -29,7 +32,7 @@ TEST_F(MainFormTest, ReadAllOfflineGoesThroughTheWindowsCommunicationSetup)
 TEST_F(MainFormTest, OpenedProjectNamesTheWindow)
 {
     TMainForm &main = Show();
-    TMainCommands commands(MainFormAccess(&main));
+    TMainCommands commands(main.commandAccess());
     ScopedSaveFileAnswerer save;
     const QString path = m_dir.filePath(QStringLiteral("pump.K730Proj"));
     save.answer(path);
@@ -43,6 +46,7 @@ TEST_F(MainFormTest, OpenedProjectNamesTheWindow)
 TEST_F(MainFormTest, LinkCommandsWaitForTheHeartbeatsRequest)
 {
     TMainForm &main = Show();
+    InstallWholeShell();
     bool setupShown = false;
     WhenModal<TSerialSetup>([&](TSerialSetup *setup) {
         setupShown = true;
@@ -51,7 +55,16 @@ TEST_F(MainFormTest, LinkCommandsWaitForTheHeartbeatsRequest)
     BusyCount = 1; // the heartbeat's poll waits for its answer
     main.OLN->trigger();
     main.StatusPanel1->clicked();
+    for (const char *caption : {"Scan Network", "K730 Model", "Basic Startup Wizard"}) {
+        ASSERT_TRUE(main.command(caption)->isEnabled()) << caption;
+        main.command(caption)->trigger();
+    }
+    main.StatusPanel2->clicked();
+    main.StatusPanel3->clicked();
     EXPECT_FALSE(setupShown);
+    // Each refused click tells the user why; nothing else opened.
+    EXPECT_EQ(answers.texts(), QStringList(7, LinkBusyText()));
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
     BusyCount = 0;
     main.OLN->trigger();
     EXPECT_TRUE(setupShown);

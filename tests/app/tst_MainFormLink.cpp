@@ -176,9 +176,9 @@ TEST_F(MainFormLinkTest, ToggleWhileOnlineClosesTheLinkWithoutQuestions)
 {
     int questions = 0;
     TMainForm &main = StartWithDrive();
-    TMainFormServices services;
+    TShellServices services;
     services.connectedQuestion = [&](const QString &, const QString &) { return ++questions, 0; };
-    main.setServices(services);
+    Install(services);
     GoOnline();
     main.OLN->trigger();
     EXPECT_FALSE(DriveOnline);
@@ -207,10 +207,10 @@ TEST_F(MainFormLinkTest, ToggleWhileOfflineOpensTheCommunicationSetupThenAsksThe
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         int questions = 0, selections = 0;
-        TMainFormServices services;
+        TShellServices services;
         services.connectedQuestion = [&](const QString &, const QString &) { return ++questions, c.answer; };
         services.driveSelection = [&] { return ++selections, c.selectionAccepted; };
-        main.setServices(services);
+        Install(services);
         WhenModal<TSerialSetup>([](TSerialSetup *setup) { setup->OkBtnClick(); });
         main.OLNClick();
         EXPECT_TRUE(DriveOnline);
@@ -230,10 +230,10 @@ TEST_F(MainFormLinkTest, ToggleWithAutomaticScanAsksNoConnectionQuestion)
     OptionAutoScanDriveType = true;
     int questions = 0, scans = 0;
     TMainForm &main = StartWithDrive();
-    TMainFormServices services;
+    TShellServices services;
     services.connectedQuestion = [&](const QString &, const QString &) { return ++questions, 2; };
     services.scanDriveAndAdopt = [&] { return ++scans, true; };
-    main.setServices(services);
+    Install(services);
     WhenModal<TSerialSetup>([](TSerialSetup *setup) { setup->OkBtnClick(); });
     main.OLNClick();
     EXPECT_TRUE(DriveOnline);
@@ -246,14 +246,16 @@ TEST_F(MainFormLinkTest, GoReadsOnlyOnlineAndOnlyFromAValidNodeAddress)
 {
     TMainForm &main = StartWithDrive({"12:1205:1870"}, true);
     int scans = 0;
-    TMainFormServices services;
+    TShellServices services;
     services.scanNetwork = [] {};
     services.scanDriveAndAdopt = [&] { return ++scans, true; };
-    main.setServices(services);
+    Install(services);
     for (const char *entry : {"012: Parameters", "000: Parameters", "255: Parameters", "abc: Parameters"})
         main.Network->addItem(entry);
 
-    main.Network->setCurrentIndex(0);
+    // The entries sit below the tree's root line.
+    const auto choose = [&main](const char *entry) { main.Network->setCurrentIndex(main.Network->findText(entry)); };
+    choose("012: Parameters");
     main.GoNetworkClick(); // offline: refused with the message
     EXPECT_EQ(answers.texts(),
               QStringList{"You are currently offline, please go online to read all parameters from the K730."});
@@ -261,8 +263,8 @@ TEST_F(MainFormLinkTest, GoReadsOnlyOnlineAndOnlyFromAValidNodeAddress)
 
     GoOnline();
     DriveAddress = 1;
-    for (int index : {1, 2, 3}) {
-        main.Network->setCurrentIndex(index);
+    for (const char *entry : {"000: Parameters", "255: Parameters", "abc: Parameters"}) {
+        choose(entry);
         main.GoNetworkClick();
         EXPECT_EQ(DriveAddress, 1) << main.Network->currentText().toStdString();
     }
@@ -272,7 +274,7 @@ TEST_F(MainFormLinkTest, GoReadsOnlyOnlineAndOnlyFromAValidNodeAddress)
     // A comparison shown before: "Go!" ends on the program view of the Parameters page.
     main.Overview->ShowComparison();
     main.ShowWelcomeScreen();
-    main.Network->setCurrentIndex(0);
+    choose("012: Parameters");
     main.GoNetworkClick();
     EXPECT_EQ(DriveAddress, 12);
     EXPECT_EQ(scans, 1);

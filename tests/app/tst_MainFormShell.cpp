@@ -2,6 +2,7 @@
 #include "Default.h"
 #include "Fatal.h"
 #include "LoadScr.h"
+#include "LinkHold.h"
 #include "MainFormFixture.h"
 #include "ModalHelper.h"
 #include "PrmOverview.h"
@@ -48,7 +49,7 @@ TEST_F(MainFormTest, CloseQuestions)
         SCOPED_TRACE(c.name);
         InitializeDriveModel();
         int saves = 0;
-        TMainFormServices services;
+        TShellServices services;
         services.saveProjectAs = [&] { return ++saves, c.saveResult; };
         TMainForm &main = Show(services);
         ProjectModified = c.modified;
@@ -107,19 +108,26 @@ TEST_F(MainFormTest, OfflineHeartbeatOnlySwitchesTheLedOff)
     MonitorActive = false;
 }
 
-TEST_F(MainFormTest, BusyGuardRaisesAndLowersTheCount)
+TEST_F(MainFormTest, TheLinkHoldRaisesAndLowersTheCount)
 {
     {
-        TBusyGuard outer;
+        TLinkHold outer;
         {
-            TBusyGuard inner;
+            TLinkHold inner;
+            EXPECT_EQ(BusyCount, 2);
+            TLinkHold moved = std::move(inner);
             EXPECT_EQ(BusyCount, 2);
         }
         EXPECT_EQ(BusyCount, 1);
+        // A command is refused while something holds the link, and the user hears why.
+        EXPECT_FALSE(TLinkHold::ForCommand());
+        EXPECT_EQ(answers.texts(), QStringList{LinkBusyText()});
     }
     EXPECT_EQ(BusyCount, 0);
+    EXPECT_TRUE(TLinkHold::ForCommand());
+    EXPECT_EQ(BusyCount, 0);
     try {
-        TBusyGuard guard;
+        TLinkHold guard;
         throw std::runtime_error("fails");
     } catch (const std::runtime_error &) {
     }
@@ -141,10 +149,9 @@ TEST_F(MainFormTest, UpdateNoticeBlinksUntilTheUserOpensTheDialog)
         SCOPED_TRACE(available);
         auto updates = std::make_shared<FakeUpdates>();
         updates->available = available;
-        form.reset();
-        form = std::make_unique<TMainForm>();
-        form->setUpdateNotifier(updates);
-        form->show();
+        TShellServices services;
+        services.updateNotifier = updates;
+        Show(services);
         EXPECT_EQ(form->STATUSPANEL4->isVisible(), available);
         EXPECT_EQ(form->STATUSPANEL4->text(), "UPDATE AVAILABLE");
         EXPECT_EQ(form->UpdateTimer->isActive(), available);
@@ -178,7 +185,9 @@ TEST_F(MainFormTest, PageLinksAndTheSearchPictureRunTheirCommands)
 
     // "Check for Update" on the Help page and on the backstage Help tab.
     auto updates = std::make_shared<FakeUpdates>();
-    main.setUpdateNotifier(updates);
+    TShellServices withUpdates;
+    withUpdates.updateNotifier = updates;
+    Install(withUpdates); // installed after the window was made: the buttons follow
     QList<QCommandLinkButton *> updateButtons;
     for (QCommandLinkButton *button : main.findChildren<QCommandLinkButton *>()) {
         if (button->text() == "Check for Update")
@@ -284,9 +293,9 @@ TEST_F(MainFormTest, CommandsWhoseScreensDoNotExistStayDisabled)
         SCOPED_TRACE(caption);
         EXPECT_TRUE(main.command(caption)->isEnabled());
     }
-    TMainFormServices services;
+    TShellServices services;
     services.driveSelection = [] { return true; };
-    main.setServices(services);
+    Install(services);
     EXPECT_TRUE(main.command("K730 Model")->isEnabled());
 }
 

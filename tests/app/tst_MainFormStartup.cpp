@@ -65,7 +65,7 @@ TEST_F(MainFormTest, WelcomeOptionSkipsTheStartupQuestions)
     OptionShowWelcome = true;
     OptionStartupQuestions = true;
     int asked = 0;
-    TMainFormServices services;
+    TShellServices services;
     services.connectedQuestion = [&](const QString &, const QString &) { return ++asked, 0; };
     TMainForm &main = Show(services);
     EXPECT_TRUE(StartupQuestionsDone);
@@ -79,7 +79,7 @@ TEST_F(MainFormTest, StartupQuestionsFollow500msAfterTheFirstShow)
     OptionShowWelcome = false;
     OptionStartupQuestions = true;
     QStringList questions;
-    TMainFormServices services;
+    TShellServices services;
     services.connectedQuestion = [&](const QString &question, const QString &hint) {
         questions << question;
         EXPECT_EQ(hint, "-");
@@ -105,7 +105,7 @@ TEST_F(MainFormTest, StartupQuestionsOffAskNothing)
     OptionShowWelcome = false;
     OptionStartupQuestions = false;
     int asked = 0;
-    TMainFormServices services;
+    TShellServices services;
     services.quickSetup = [] {};
     services.connectedQuestion = [&](const QString &, const QString &) { return ++asked, 2; };
     TMainForm &main = Show(services);
@@ -121,7 +121,7 @@ TEST_F(MainFormTest, StartupConnectionAnsweredNoOpensTheSelectionThenOffersQuick
     OptionStartupQuestions = true;
     QList<int> connected{2, 1}; // Yes, then No on the second question
     int selections = 0, wizards = 0;
-    TMainFormServices services;
+    TShellServices services;
     services.connectedQuestion = [&](const QString &, const QString &) { return connected.takeFirst(); };
     services.driveSelection = [&] { return ++selections, true; };
     services.quickSetup = [&] { ++wizards; };
@@ -143,7 +143,7 @@ TEST_F(MainFormTest, StartupScanFailureFallsBackToTheSelectionAndEndsWhenCancell
     OptionStartupQuestions = true;
     QList<int> connected{2, 2};
     int scans = 0;
-    TMainFormServices services;
+    TShellServices services;
     services.connectedQuestion = [&](const QString &, const QString &) { return connected.takeFirst(); };
     services.scanDriveAndAdopt = [&] { return ++scans, false; };
     services.driveSelection = [] { return false; }; // cancelled
@@ -163,7 +163,7 @@ TEST_F(MainFormTest, StartupScanSuccessOffersTheBackup)
     for (bool backupWindow : {false, true}) { // the question as a stand-in, then the real window
         SCOPED_TRACE(backupWindow);
         int backups = 0;
-        TMainFormServices services;
+        TShellServices services;
         services.connectedQuestion = [](const QString &, const QString &) { return 2; };
         services.scanDriveAndAdopt = [] { return true; };
         if (!backupWindow)
@@ -188,7 +188,7 @@ TEST_F(MainFormTest, CommandLineFileIsOpenedInsteadOfTheStartupQuestions)
     OptionShowWelcome = false;
     CommandLineFile = CommandLineFileOf({"k730desk", m_dir.filePath("My"), "Project.K730Proj"});
     QStringList opened;
-    TMainFormServices services;
+    TShellServices services;
     services.openFileByName = [&](const QString &name) { opened << name; };
     TMainForm &main = Show(services);
     EXPECT_EQ(opened, QStringList{file});
@@ -201,7 +201,7 @@ TEST_F(MainFormTest, MissingCommandLineFileStartsAsWithoutOne)
     OptionShowWelcome = false;
     CommandLineFile = m_dir.filePath("missing.K730Proj");
     int opened = 0;
-    TMainFormServices services;
+    TShellServices services;
     services.openFileByName = [&](const QString &) { ++opened; };
     TMainForm &main = Show(services);
     EXPECT_EQ(opened, 0);

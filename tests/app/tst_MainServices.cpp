@@ -38,7 +38,6 @@ class MainServicesTest : public MainFormTest {
 protected:
     void TearDown() override
     {
-        SetSelectionSaveQuestion({});
         if (SerialSetup)
             SerialSetup->Close_Communications();
         MainFormTest::TearDown();
@@ -51,7 +50,7 @@ protected:
         options.nodes = nodes;
         EXPECT_TRUE(sim.start(options)) << sim.errorText().toStdString();
         TMainForm &main = Show();
-        InstallMainFormServices(main);
+        InstallWholeShell();
         SerialSetup->CommunicationPage->setCurrentWidget(SerialSetup->ctsModbTcp);
         SerialSetup->cboModbTcp_Medm->setCurrentIndex(0); // Modbus TCP
         SerialSetup->IpAddr->setText("127.0.0.1");
@@ -65,36 +64,44 @@ protected:
         return main;
     }
 
+    // The question before a new selection replaces the program settings.
+    static void AnswerSaveQuestion(std::function<bool()> answer)
+    {
+        TLinkServices services = LinkServices();
+        services.askSaveBeforeSelectionChange = std::move(answer);
+        InstallLinkServices(services);
+    }
+
     DriveSim sim;
 };
 
 TEST_F(MainServicesTest, ScanAndSelectionCommandsAreEnabledAndTheNetworkBoxShowsTheTree)
 {
     TMainForm &main = Show();
-    InstallMainFormServices(main);
-    EXPECT_TRUE(main.services().scanNetwork);
-    EXPECT_TRUE(main.services().selectNetworkNode);
-    EXPECT_TRUE(main.services().driveSelection);
-    EXPECT_TRUE(main.services().scanDriveAndAdopt);
+    InstallWholeShell();
+    EXPECT_TRUE(ShellServices().scanNetwork);
+    EXPECT_TRUE(ShellServices().selectNetworkNode);
+    EXPECT_TRUE(ShellServices().driveSelection);
+    EXPECT_TRUE(ShellServices().scanDriveAndAdopt);
     EXPECT_NE(qobject_cast<QTreeView *>(main.Network->view()), nullptr);
 }
 
 TEST_F(MainServicesTest, AdoptingTheSameDriveKeepsTheProgramSettings)
 {
-    TMainForm &main = StartOnline({"1:1205:1870"});
+    StartOnline({"1:1205:1870"});
     const int acceleration = DependencyParameterMap[deiAccelerationTime1];
     ASSERT_NE(ParameterList[acceleration], nullptr);
     SetParameterValue(ParameterList, acceleration, 0, true, Currency::fromInt(25));
-    ASSERT_TRUE(main.services().scanDriveAndAdopt());
+    ASSERT_TRUE(ShellServices().scanDriveAndAdopt());
     EXPECT_EQ(ParameterValue(ParameterList, acceleration, 0, false), Currency::fromInt(25));
 }
 
 TEST_F(MainServicesTest, AdoptingAnotherModelAsksToSaveAndRebuilds)
 {
-    TMainForm &main = StartOnline({"1:401:1870"});
+    StartOnline({"1:401:1870"});
     int questions = 0;
-    SetSelectionSaveQuestion([&] { ++questions; return true; });
-    ASSERT_TRUE(main.services().scanDriveAndAdopt());
+    AnswerSaveQuestion([&] { ++questions; return true; });
+    ASSERT_TRUE(ShellServices().scanDriveAndAdopt());
     EXPECT_EQ(questions, 1);
     EXPECT_EQ(DriveModelCode, 401);
     // 01-01 "V/F Maximum Voltage" follows the 400 V class.
@@ -104,10 +111,10 @@ TEST_F(MainServicesTest, AdoptingAnotherModelAsksToSaveAndRebuilds)
 
 TEST_F(MainServicesTest, RefusingToGoOnKeepsTheSelection)
 {
-    TMainForm &main = StartOnline({"1:401:1870"});
+    StartOnline({"1:401:1870"});
     const int before = DriveModelCode;
-    SetSelectionSaveQuestion([] { return false; });
-    EXPECT_FALSE(main.services().scanDriveAndAdopt());
+    AnswerSaveQuestion([] { return false; });
+    EXPECT_FALSE(ShellServices().scanDriveAndAdopt());
     EXPECT_EQ(DriveModelCode, before);
 }
 
@@ -118,7 +125,7 @@ namespace {
 TEST_F(MainServicesTest, TheWizardOfflineAsksForTheModelFirstAndAbortEndsIt)
 {
     TMainForm &main = Show();
-    InstallMainFormServices(main);
+    InstallWholeShell();
     QAction *wizard = main.command("Basic Startup Wizard");
     ASSERT_NE(wizard, nullptr);
     EXPECT_TRUE(wizard->isEnabled());
@@ -257,8 +264,8 @@ TEST_F(MainServicesTest, OpenedProjectsShowTheirInformationAsTheOptionsSay)
             form.reset();
             CommandLineFile = commandLine ? file : QString();
             OptionShowWelcome = true;
-            form = std::make_unique<TMainForm>();
-            InstallMainFormServices(*form);
+            InstallWholeShell();
+            form = std::make_unique<TMainForm>(link);
             OptionOverviewAfterRead = c.afterRead;
             OptionUserInfoAfterLoad = c.userInfo;
             int shown = 0;

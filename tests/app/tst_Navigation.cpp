@@ -2,7 +2,16 @@
 // opens a window, asks or tells the user something, or changes the page or backstage.
 
 #include "MainFormFixture.h"
+#include "InitF.h"
 #include "MainServices.h"
+#include "SeachIt.h"
+#include "Serial.h"
+#include "Setup.h"
+#include "TerminalConnect.h"
+#include "UserInfo.h"
+#include "WinView3.h"
+#include "WinView4.h"
+#include "Wizard.h"
 #include "DesktopUrl.h"
 
 #include <QAction>
@@ -10,12 +19,22 @@
 #include <QStackedWidget>
 #include <QTimer>
 
+#include <vector>
+
 namespace {
+
+// The global instance variables of the windows the main window may make as their parent.
+std::vector<QObject *> WindowGlobals()
+{
+    return {SerialSetup, SearchIt, TerminalConnections, QuickSetup, InitMode, ConnectedWindow, UserInformation,
+            PSetup, Warning, MainForm};
+}
 
 TEST_F(MainFormTest, EveryEnabledCommandOpensSomething)
 {
+    const std::vector<QObject *> before = WindowGlobals();
     TMainForm &main = Show();
-    InstallMainFormServices(main);
+    InstallWholeShell();
     ScopedUrlOpenRecorder urls;
     // Closes whatever modal window a command opens, and remembers that it did.
     QStringList opened;
@@ -39,8 +58,9 @@ TEST_F(MainFormTest, EveryEnabledCommandOpensSomething)
         if (!action->isEnabled() || action->text() == "OFFLINE" || action->text() == "ONLINE")
             continue;
         // Help without a help folder stays silent, as with no help file; "Go!" with nothing
-        // picked in the network box has nothing to go to.
-        if (action->text() == "Help Contents" || action->text() == "Go!")
+        // picked in the network box has nothing to go to; the update check needs the update
+        // window the program makes at start (InitAutoUpdate).
+        if (action->text() == "Help Contents" || action->text() == "Go!" || action->text() == "Check for updates")
             continue;
         SCOPED_TRACE(action->text().toStdString());
         main.ShowWelcomeScreen();
@@ -58,6 +78,21 @@ TEST_F(MainFormTest, EveryEnabledCommandOpensSomething)
         ++checked;
     }
     EXPECT_GT(checked, 15);
+
+    // The windows the commands made with the main window as their parent go with it, and
+    // no global instance variable is left pointing at one of them.
+    main.ShowConnectedMessage();
+    EXPECT_NE(ConnectedWindow, nullptr);
+    EXPECT_NE(SearchIt, nullptr);
+    EXPECT_NE(PSetup, nullptr);
+    form.reset();
+    const std::vector<QObject *> after = WindowGlobals();
+    for (size_t i = 0; i < after.size(); ++i) {
+        // Windows made before this test (by tests without a main window) are not its children.
+        if (!before[i]) {
+            EXPECT_EQ(after[i], nullptr) << (after[i] ? after[i]->metaObject()->className() : "");
+        }
+    }
 }
 
 } // namespace

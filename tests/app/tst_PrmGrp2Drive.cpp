@@ -2,15 +2,15 @@
 // becomes the program setting; a parameter the drive cannot take while running keeps its
 // old program value.
 
-#include "../comm/CommFixture.h"
+#include "../comm/widgets/CommWindowsFixture.h"
 #include "PrmGrp2.h"
 #include "VarDriveTexts.h"
 
-class PrmGrp2DriveTest : public CommTest {
+class PrmGrp2DriveTest : public CommWindowTest {
 protected:
     void SetUp() override
     {
-        CommTest::SetUp();
+        CommWindowTest::SetUp();
         OptionConfirmDriveChange = false;
         OptionConfirmParameterChange = false;
         OptionStandardSoftware = false;
@@ -22,7 +22,7 @@ protected:
     void TearDown() override
     {
         OptionConfirmDriveChange = false;
-        CommTest::TearDown();
+        CommWindowTest::TearDown();
     }
     // Opens the dialog on the parameter, types the text and writes.
     void Write(int n, const QString &text)

@@ -1,7 +1,9 @@
 // Project information dialog and backup question, offscreen.
 
 #include "Backup2.h"
+#include "DeskServices.h"
 #include "FileDrive.h"
+#include "MainServices.h"
 #include "Messages.h"
 #include "UserInfo.h"
 #include "VarDrive.h"
@@ -122,7 +124,10 @@ TEST_F(ProjectInfoDialogTest, ViewModeIsReadOnlyAndCloseStoresNothing)
 
 TEST_F(ProjectInfoDialogTest, ProjectWriterAsksThroughTheDialog)
 {
-    InstallProjectInfoEditor();
+    // The shell lends the project writer this dialog.
+    TDeskServices services;
+    RegisterShell(services);
+    const TModelServices previous = InstallModelServices(services.model);
     ProjectInfoViewOnly = true;  // editing always starts editable
     QTimer::singleShot(0, [] {
         auto *shown = qobject_cast<TUserInformation *>(QApplication::activeModalWidget());
@@ -131,9 +136,9 @@ TEST_F(ProjectInfoDialogTest, ProjectWriterAsksThroughTheDialog)
         shown->ProjectName->setText("From dialog");
         shown->F3OK->click();
     });
-    EXPECT_TRUE(EditProjectInformation());
+    EXPECT_TRUE(ModelServices().editProjectInformation());
     EXPECT_EQ(CurrentProjectName, "From dialog");
-    SetProjectInfoEditor({});
+    InstallModelServices(previous);
 }
 
 TEST(BackupQuestionTest, TextsAndAnswers)

@@ -2,6 +2,7 @@
 // questions, opening (failed opens keep everything), the save question before settings are
 // replaced, the PLC hand-over, open backup and the recent documents.
 #include "MainCommandsFixture.h"
+#include "DeskServices.h"
 #include "PlcServices.h"
 #include "UserInfo.h"
 #include "Default.h"
@@ -329,11 +330,12 @@ TEST_F(MainCommandsTest, PlcFilesGoToTheEditor)
 
     int shown = 0;
     QString handed;
-    const TPlcEditorHooks previous = SetPlcEditorHooks({[&] {
-                                                            ++shown;
-                                                            handed = PlcFileToOpen;
-                                                        },
-                                                        {}});
+    TShellServices shell;
+    shell.plcEditor.showModal = [&] {
+        ++shown;
+        handed = PlcFileToOpen;
+    };
+    const TShellServices previous = InstallShellServices(shell);
     open.answer(plc);
     EXPECT_FALSE(commands.OpenProject());
     commands.dxBarLargeButton8Click(); // nothing chosen
@@ -345,9 +347,8 @@ TEST_F(MainCommandsTest, PlcFilesGoToTheEditor)
     EXPECT_EQ(open.requests().last().filter, QStringLiteral("K730 PLC Files (*.K730PLC)"));
     EXPECT_EQ(Program(accel), Currency::fromDouble(17.5));
     EXPECT_TRUE(ProjectModified);
-    SetPlcEditorHooks(previous);
-    PlcOpenPending = false;
-    PlcFileToOpen.clear();
+    InstallShellServices(previous);
+    PlcHandOver = {};
 }
 
 TEST_F(MainCommandsTest, OpenBackupLoadsWithoutAFileName)

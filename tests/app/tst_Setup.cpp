@@ -1,4 +1,5 @@
 #include "AppTestSupport.h"
+#include "DeskServices.h"
 #include "Passw.h"
 #include "Setup.h"
 #include "VarDrive.h"
@@ -319,10 +320,12 @@ TEST_F(ProgramProperties, UpdateCheckGoesThroughTheUpdateSettings)
 {
     bool flag = false;
     int proxyShown = 0;
-    SetUpdateSettingsAccess({[&] { return flag; }, [&](bool v) { flag = v; }, [&] {
-                                 ++proxyShown;
-                                 flag = true;
-                             }});
+    TShellServices shell;
+    shell.updateSettings = {[&] { return flag; }, [&](bool v) { flag = v; }, [&] {
+                                ++proxyShown;
+                                flag = true;
+                            }};
+    InstallShellServices(shell);
     TPSetup dialog;
     dialog.show();
     EXPECT_FALSE(dialog.L60->isChecked());
@@ -332,7 +335,7 @@ TEST_F(ProgramProperties, UpdateCheckGoesThroughTheUpdateSettings)
     dialog.L60->setChecked(false);
     dialog.SaveSetupClick();
     EXPECT_FALSE(flag);
-    SetUpdateSettingsAccess({});
+    InstallShellServices({});
 
     // Without the update dialog the setting is kept where that dialog keeps it.
     dialog.show();

@@ -3,7 +3,6 @@
 #include "AppTestSupport.h"
 #include "TerminalConnect.h"
 
-#include <QDir>
 #include <QImage>
 #include <QLabel>
 #include <QPainter>
@@ -68,18 +67,5 @@ TEST_F(TerminalConnectTest, EveryPictureDrawsSomething)
                 inked += qGray(image.pixel(x, y)) < 128;
         }
         EXPECT_GT(inked, 200) << page.pageName;
-    }
-}
-
-// Saves every page as a picture for a look by eye: K730_GRAB_DIR=/some/folder.
-TEST_F(TerminalConnectTest, GrabPages)
-{
-    const QString folder = qEnvironmentVariable("K730_GRAB_DIR");
-    if (folder.isEmpty())
-        GTEST_SKIP() << "K730_GRAB_DIR not set";
-    window.show();
-    for (int tag = 0; tag < window.Buttons.size(); ++tag) {
-        window.Buttons[tag]->setChecked(true);
-        EXPECT_TRUE(window.grab().save(QDir(folder).filePath(QStringLiteral("terminal_%1.png").arg(tag))));
     }
 }

@@ -80,20 +80,20 @@ TEST_F(WindowLayouts, MainWindowPagesAndTheNetworkBar)
 {
     // A multi-drop line: the network bar shows.
     {
-        TSerialSetup setup;
+        TSerialSetup setup(link);
         setup.CommunicationPage->setCurrentWidget(setup.ctsModbTcp);
         setup.optModbTcp_Mult->setChecked(true);
         setup.Save_Baud();
     }
     TwoScannedDrives();
-    form = std::make_unique<TMainForm>();
-    InstallMainFormServices(*form);
+    InstallWholeShell();
+    form = std::make_unique<TMainForm>(link);
     form->resize(1600, 1000);
     form->show();
     TMainForm &main = *form;
     ASSERT_TRUE(main.NetworkBar->isVisible());
-    MainNetworkTree()->FillFromNetworkNodes(true);
-    MainNetworkTree()->expandAll();
+    main.NetworkTree->FillFromNetworkNodes(true);
+    main.NetworkTree->expandAll();
     QCoreApplication::processEvents();
     Picture(&main, "main-network");
 
@@ -111,7 +111,7 @@ TEST_F(WindowLayouts, MainWindowPagesAndTheNetworkBar)
     main.Network->showPopup();
     QCoreApplication::processEvents();
     Picture(main.Network->view()->window(), "network-dropdown");
-    const TNetworkTree *tree = MainNetworkTree();
+    const TNetworkTree *tree = main.NetworkTree;
     ASSERT_EQ(main.Network->view(), tree);
     const std::function<void(QTreeWidgetItem *)> expectWhole = [&](QTreeWidgetItem *item) {
         const QRect cell = tree->visualItemRect(item);

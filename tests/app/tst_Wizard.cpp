@@ -13,7 +13,6 @@
 #include <QComboBox>
 #include <QKeyEvent>
 #include <QMouseEvent>
-#include <QDir>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -361,21 +360,6 @@ TEST_F(WizardTest, HoldsTheBusyCountWhileShown)
     EXPECT_EQ(BusyCount, before + 1);
     wizard->close();
     EXPECT_EQ(BusyCount, before);
-}
-
-// Saves the pages as pictures for a look by eye: K730_GRAB_DIR=/some/folder.
-TEST_F(WizardTest, GrabPages)
-{
-    const QString folder = qEnvironmentVariable("K730_GRAB_DIR");
-    if (folder.isEmpty())
-        GTEST_SKIP() << "K730_GRAB_DIR not set";
-    Open();
-    EXPECT_TRUE(wizard->grab().save(QDir(folder).filePath(QStringLiteral("wizard_1_application.png"))));
-    wizard->APPSELECT[acCustom]->click();
-    for (int page = 0; page < WizardStepCount; ++page) {
-        wizard->WizardPages->setCurrentIndex(page);
-        EXPECT_TRUE(wizard->grab().save(QDir(folder).filePath(QStringLiteral("wizard_%1.png").arg(page + 1))));
-    }
 }
 
 TEST_F(WizardTest, ArrowKeysMoveTheApplicationChoice)

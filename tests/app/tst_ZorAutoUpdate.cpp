@@ -86,8 +86,17 @@ protected:
         store.WriteString(kNotification, "FirstTimeStartID", QString::fromLatin1(UpdateStartKey));
         dialog = InitAutoUpdate();
         dialog->InstallFolder = installDir.path();
+        // Program Properties reach the dialog as the shell registers it.
+        TShellServices shell;
+        shell.updateSettings = AutoUpdateSettingsAccess();
+        previousShell = InstallShellServices(shell);
     }
-    void TearDown() override { FreeAutoUpdate(); }
+    void TearDown() override
+    {
+        InstallShellServices(previousShell);
+        FreeAutoUpdate();
+    }
+    TShellServices previousShell;
 
     void publish(const QString &version, const QList<std::pair<QString, QByteArray>> &files,
                  const QByteArray &whatsNew = "Faster network scan.\r\n")

@@ -1,27 +1,24 @@
 #pragma once
-// Tests of the Communication Setup, the request methods and the transfer engine: a drive
-// simulator, a settings store in a temporary folder, the drive model of the default drive,
-// the "Communication Setup" instance and the hooks the main window will install.
+// Tests of the drive link, its request methods and the transfer engine, without windows: a
+// drive simulator, a settings store in a temporary folder, the drive model of the default
+// drive, the program's link (TDriveLink) and the link services that record what the link
+// asks of the layers above it (buttons, status bar, activity, the error question, progress).
 
+#include "DriveLink.h"
 #include "DriveSim.h"
 #include "DriveSize.h"
-#include "GaugeTr.h"
 #include "LinkView.h"
 #include "Messages.h"
-#include "Serial.h"
+#include "TransferProgress.h"
 #include "Transmit.h"
 #include "VarDrive.h"
 #include "uReg.h"
 
-#include <QApplication>
-#include <QComboBox>
-#include <QLineEdit>
-#include <QPushButton>
-#include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <gtest/gtest.h>
 
+#include <deque>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -47,28 +44,28 @@ inline LoggedRequest ParseLogged(const QString &line, Transport transport)
     return request;
 }
 
-// Answers modal windows of type W as they come: act gets each one once and returns whether
-// to wait for another. The polling ends with owner (tests pass their fixture's guard).
-template <typename W>
-void AnswerModals(QObject *owner, std::function<bool(W *)> act)
-{
-    auto *timer = new QTimer(owner);
-    timer->setInterval(5);
-    auto waitingForClose = std::make_shared<bool>(false);
-    QObject::connect(timer, &QTimer::timeout, timer, [timer, act, waitingForClose] {
-        auto *window = qobject_cast<W *>(QApplication::activeModalWidget());
-        if (!window || !window->isVisible()) {
-            *waitingForClose = false;
-            return;
-        }
-        if (*waitingForClose)
-            return;
-        *waitingForClose = true;
-        if (!act(window))
-            timer->stop();
-    });
-    timer->start();
-}
+// What the "Data Transfer" window was told, as the transfers tell it.
+class RecordedProgress : public TTransferProgress {
+public:
+    void SetStatusMinMax(uint16_t max1) override { maximum = max1; }
+    void SetBar(uint16_t bar1) override { bar = bar1; }
+    void SetInfo(const QString &inf) override { info = inf; }
+    void ShowWindow() override
+    {
+        shown = true;
+        ++shows;
+    }
+    void HideWindow() override { shown = false; }
+
+    bool shown = false;
+    int shows = 0;
+    uint16_t maximum = 0;
+    uint16_t bar = 0;
+    QString info;
+};
+
+// The answers to "Error Detected", as its buttons give them.
+enum class ErrorAnswer { Abort, Retry, Ignore };
 
 class CommTest : public ::testing::Test {
 protected:
@@ -81,29 +78,29 @@ protected:
         OptionIgnoreCommErrors = false;
         OptionCheckLimitsOnRead = false;
         TransferAborted = false;
-        setup = std::make_unique<TSerialSetup>();
-        SetLinkViewHooks({[this](const TOnlineButtonState &state) { mainButton = state; },
-                          [this] { ++statusBarUpdates; },
-                          [this](const QString &text) { activity << text; }});
-    }
-
-    // Modal windows of type W get act once each (see AnswerModals).
-    template <typename W>
-    void WhenModal(std::function<void(W *)> act)
-    {
-        AnswerModals<W>(timerOwner.get(), [act](W *window) {
-            act(window);
-            return false;
-        });
+        TLinkServices services;
+        services.setMainOnlineButton = [this](const TOnlineButtonState &state) { mainButton = state; };
+        services.updateStatusBar = [this] { ++statusBarUpdates; };
+        services.logActivity = [this](const QString &text) { activity << text; };
+        services.askError = [this](const QString &text, bool allowIgnore) {
+            errorQuestions << text;
+            errorIgnoreAllowed.push_back(allowIgnore);
+            const ErrorAnswer answer = errorAnswers.empty() ? ErrorAnswer::Abort : errorAnswers.front();
+            if (!errorAnswers.empty())
+                errorAnswers.pop_front();
+            ErrorRetry = answer == ErrorAnswer::Retry;
+            ErrorIgnore = answer == ErrorAnswer::Ignore;
+        };
+        services.transferProgress = &progress;
+        previousServices = InstallLinkServices(services);
     }
 
     void TearDown() override
     {
-        timerOwner.reset();
         HideStatusWindow();
-        setup.reset();
+        link.CloseLink();
         DriveOnline = false;
-        SetLinkViewHooks({});
+        InstallLinkServices(previousServices);
         FreeDriveTables();
         sim.stop();
         TransferAborted = false;
@@ -111,7 +108,7 @@ protected:
         OptionCheckLimitsOnRead = false;
     }
 
-    // Starts the simulator and fills the form for it; responseEntry is in units of 10 ms.
+    // Starts the simulator and chooses the link to it; responseEntry is in units of 10 ms.
     void StartDrive(Transport transport, const QStringList &extraArgs = {}, int responseEntry = 30,
                     bool wireTime = false)
     {
@@ -124,27 +121,45 @@ protected:
         ChooseLink(responseEntry);
     }
 
+    // The link to the simulator as the Communication Setup describes it.
     void ChooseLink(int responseEntry)
     {
+        choice = TLinkChoice();
         if (transport == Transport::RtuSerial) {
-            setup->CommunicationPage->setCurrentWidget(setup->ctsModb);
-            setup->ComPort->setCurrentText(sim.serialPort());
-            setup->BaudR->setCurrentText(QStringLiteral("19200"));
-            setup->Transmit_Delay->setText(QStringLiteral("0"));
-            setup->Response->setText(QString::number(responseEntry));
+            SetLinkChoicePort(choice, sim.serialPort(), 0);
+            choice.baudText = QStringLiteral("19200");
+            choice.parityText = CommSettings::ParityItems.first();
+            choice.stopBitsText = CommSettings::StopBitsItems.first();
+            choice.transmitDelayText = QStringLiteral("0");
+            choice.responseText = QString::number(responseEntry);
         } else {
-            setup->CommunicationPage->setCurrentWidget(setup->ctsModbTcp);
-            setup->cboModbTcp_Medm->setCurrentIndex(transport == Transport::Tcp ? 0 : 1);
-            setup->IpAddr->setText(QStringLiteral("127.0.0.1"));
-            setup->FixedPort502->setText(QString::number(sim.port()));
-            setup->Transmit_Delay_Ip->setText(QStringLiteral("0"));
-            setup->Response_Delay_Ip->setText(QString::number(responseEntry));
+            choice.ethernet = true;
+            choice.tcpMediumText = CommSettings::TcpMediumItems.value(transport == Transport::Tcp ? 0 : 1);
+            choice.ipAddress = QStringLiteral("127.0.0.1");
+            choice.tcpPortText = QString::number(sim.port());
+            choice.transmitDelayIpText = QStringLiteral("0");
+            choice.responseDelayIpText = QString::number(responseEntry);
         }
+    }
+
+    // Keeps a TCP link to the simulator in the settings the Communication Setup stores
+    // (medium 0 Modbus TCP, 1 RTU frames over TCP).
+    void StoreTcpLink(int tcpMedium, int responseEntry)
+    {
+        using namespace CommSettings;
+        TReg store;
+        store.setPath(Path);
+        store.WriteInteger(Section, Integers[Medium], 1);
+        store.WriteInteger(Section, Integers[TcpMedium], tcpMedium);
+        store.WriteString(Section, CommSettings::TcpHost, QStringLiteral("127.0.0.1"));
+        store.WriteInteger(Section, Integers[CommSettings::TcpPort], sim.port());
+        store.WriteInteger(Section, Integers[TcpRequestDelay], 0);
+        store.WriteInteger(Section, Integers[TcpResponseTimeout], responseEntry);
     }
 
     void GoOnline()
     {
-        setup->open_communications();
+        link.OpenLink(choice);
         ASSERT_TRUE(DriveOnline);
         sim.clearRequestLog();
     }
@@ -182,16 +197,22 @@ protected:
         return values;
     }
 
-    std::unique_ptr<QObject> timerOwner = std::make_unique<QObject>();
     QTemporaryDir storeDir;
     ScopedSettingsStoreRoot storeRoot{storeDir.path()};
     ScopedMessageAnswerer answers;
     DriveSim sim;
     Transport transport = Transport::Tcp;
-    std::unique_ptr<TSerialSetup> setup;
+    TDriveLink link;
+    TLinkChoice choice;
+    TLinkServices previousServices;
+    RecordedProgress progress;
     std::optional<TOnlineButtonState> mainButton;
     int statusBarUpdates = 0;
     QStringList activity;
+    // "Error Detected": what it was asked and how it answers (Abort once these run out).
+    QStringList errorQuestions;
+    std::vector<bool> errorIgnoreAllowed;
+    std::deque<ErrorAnswer> errorAnswers;
 };
 
 // Names the transport of a parameterised link test.

@@ -1,69 +1,82 @@
 #pragma once
 // Tests of the network scan and the drive selection: a multi-drop line of simulated drives
-// (several --node entries), the main window's network tree registered, version texts in
-// the en_US style and the "Scan Results" window switched off unless a test wants it.
+// (several --node entries), version texts in the en_US style and the "Scan Results" window
+// switched off unless a test wants it. NetworkTestOf adds this to a link fixture (the
+// headless one, or the one with the windows).
 
 #include "CommFixture.h"
-#include "NetwTree.h"
+#include "NetworkScan.h"
 
-#include <QRadioButton>
-
-class NetworkTest : public CommTest {
+template <typename Base>
+class NetworkTestOf : public Base {
 protected:
     void SetUp() override
     {
-        CommTest::SetUp();
+        Base::SetUp();
         InitNumberFormatFrom(QLocale(QLocale::English, QLocale::UnitedStates));
         OptionShowScanInfo = false;
         OptionStandardSoftware = false;
         OptionMaxScanNode = 16;
         NetworkScanned = false;
+        ScanCancelled = false;
         for (STAT_REC &node : NetworkNodes)
             node = STAT_REC{};
-        previousTree = SetMainNetworkTree(&tree);
     }
     void TearDown() override
     {
-        SetMainNetworkTree(previousTree);
         NetworkScanned = false;
+        ScanCancelled = false;
         for (STAT_REC &node : NetworkNodes)
             node = STAT_REC{};
         OptionMaxScanNode = 16;
         OptionShowScanInfo = false;
         OptionStandardSoftware = false;
-        CommTest::TearDown();
+        Base::TearDown();
     }
 
     // Starts the drives ("ADDRESS:MODEL:VERSION") on a multi-drop line and goes online.
     void StartLine(Transport transport, const QStringList &nodes, int responseEntry = 5)
     {
-        this->transport = transport;
         DriveSimOptions options;
-        options.transport = transport;
         options.nodes = nodes;
-        ASSERT_TRUE(sim.start(options)) << sim.errorText().toStdString();
-        ChooseLink(responseEntry);
-        if (transport == Transport::RtuSerial)
-            setup->Rs485L->setChecked(true);
-        else
-            setup->optModbTcp_Mult->setChecked(true);
-        GoOnline();
+        this->transport = transport;
+        options.transport = transport;
+        ASSERT_TRUE(this->sim.start(options)) << this->sim.errorText().toStdString();
+        this->ChooseLink(responseEntry);
+        ChooseMultiDrop();
+        this->GoOnline();
     }
+    // A window fixture ticks the multi-drop connection type of its form.
+    virtual void ChooseMultiDrop() {}
 
     // (address, first register) of every request the line carried, in order.
     QList<QPair<int, int>> Probes() const
     {
         QList<QPair<int, int>> probes;
-        for (const QString &line : sim.requestLog()) {
+        for (const QString &line : this->sim.requestLog()) {
             const QStringList bytes = line.split(' ', Qt::SkipEmptyParts);
-            const int unit = transport == Transport::Tcp ? 6 : 0;
+            const int unit = this->transport == Transport::Tcp ? 6 : 0;
             probes.append({bytes.value(unit).toInt(nullptr, 16),
                            bytes.value(unit + 2).toInt(nullptr, 16) * 256 + bytes.value(unit + 3).toInt(nullptr, 16)});
         }
         return probes;
     }
 
-    QList<int> RecordedNodes() const
+    // The probes of a scan up to last, when only the addresses in answering answer: model
+    // and version of each drive, the model twice at an address without one.
+    static QList<QPair<int, int>> ExpectedProbes(int last, const QList<int> &answering)
+    {
+        QList<QPair<int, int>> probes;
+        for (int a = 1; a <= last; ++a) {
+            if (answering.contains(a))
+                probes << qMakePair(a, ModelRegister) << qMakePair(a, VersionRegister);
+            else
+                probes << qMakePair(a, ModelRegister) << qMakePair(a, ModelRegister);
+        }
+        return probes;
+    }
+
+    static QList<int> RecordedNodes()
     {
         QList<int> nodes;
         for (int a = 1; a <= NetworkNodeCount; ++a) {
@@ -73,9 +86,8 @@ protected:
         return nodes;
     }
 
-    TNetworkTree tree;
-    TNetworkTree *previousTree = nullptr;
+    static constexpr int ModelRegister = 3328;
+    static constexpr int VersionRegister = 3329;
 };
 
-inline constexpr int ModelRegister = 3328;
-inline constexpr int VersionRegister = 3329;
+using NetworkTest = NetworkTestOf<CommTest>;

@@ -1,10 +1,6 @@
 // The PLC request methods against the simulator's PLC registers: run state and run control,
 // status words, live values of the function blocks, ladder rows and function-block areas.
-#include "CommErr.h"
 #include "CommFixture.h"
-
-#include <QLabel>
-#include <QPushButton>
 
 namespace {
 
@@ -37,17 +33,18 @@ protected:
 TEST_F(PlcRequests, RunControlAndRunState)
 {
     uint16_t state = 77;
-    setup->PLC_STATUS(1, state);
+    link.PLC_STATUS(1, state);
     EXPECT_EQ(state, PlcStop);
     for (uint16_t written : {uint16_t(PlcRun), uint16_t(PlcStop)}) {
-        ASSERT_TRUE(setup->WritePlcRunState(1, written, nullptr));
-        setup->PLC_STATUS(1, state);
+        ASSERT_TRUE(link.WritePlcRunState(1, written, nullptr));
+        link.PLC_STATUS(1, state);
         EXPECT_EQ(state, written);
     }
     // Clear empties the ladder image.
-    ASSERT_TRUE(setup->WritePlcLadder(1, LadderImage, Row(0x12), nullptr));
-    ASSERT_TRUE(setup->WritePlcRunState(1, PlcClear, nullptr));
+    ASSERT_TRUE(link.WritePlcLadder(1, LadderImage, Row(0x12), nullptr));
+    ASSERT_TRUE(link.WritePlcClear(1, nullptr));
     EXPECT_EQ(sim.reg(1, LadderImage), 0);
+    EXPECT_TRUE(sim.requestLog().last().endsWith("01 10 A6 01 00 01 02 00 01"));
 
     const QStringList log = sim.requestLog();
     ASSERT_FALSE(log.isEmpty());
@@ -59,29 +56,30 @@ TEST_F(PlcRequests, AnUnansweredStatusIs9999AfterTwoAttemptsWithoutADialog)
 {
     Command("fault silent");
     uint16_t state = 0;
-    setup->PLC_STATUS(1, state);
+    link.PLC_STATUS(1, state);
     EXPECT_EQ(state, PlcStatusUnknown);
     EXPECT_EQ(sim.requestLog().size(), 2);
     EXPECT_TRUE(answers.texts().isEmpty());
+    EXPECT_TRUE(errorQuestions.isEmpty());
 }
 
 TEST_F(PlcRequests, StatusWordsAreReadAndAllButTheInputsSwapped)
 {
-    using Read = bool (TSerialSetup::*)(uint8_t, uint16_t &);
+    using Read = bool (TDriveLink::*)(uint8_t, uint16_t &);
     const struct {
         const char *name;
         Read read;
         int reg;
         uint16_t expected;
     } cases[] = {
-        {"I", &TSerialSetup::PLC_I_STATUS, 0xA401, 0x1234}, {"T", &TSerialSetup::PLC_T_STATUS, 0xA402, 0x3412},
-        {"C", &TSerialSetup::PLC_C_STATUS, 0xA403, 0x3412}, {"M", &TSerialSetup::PLC_M_STATUS, 0xA404, 0x3412},
-        {"OPR", &TSerialSetup::PLC_OPR_STATUS, 0xA405, 0x3412}, {"CMP", &TSerialSetup::PLC_CMP_STATUS, 0xA406, 0x3412},
+        {"I", &TDriveLink::PLC_I_STATUS, 0xA401, 0x1234}, {"T", &TDriveLink::PLC_T_STATUS, 0xA402, 0x3412},
+        {"C", &TDriveLink::PLC_C_STATUS, 0xA403, 0x3412}, {"M", &TDriveLink::PLC_M_STATUS, 0xA404, 0x3412},
+        {"OPR", &TDriveLink::PLC_OPR_STATUS, 0xA405, 0x3412}, {"CMP", &TDriveLink::PLC_CMP_STATUS, 0xA406, 0x3412},
     };
     for (const auto &c : cases) {
         sim.setReg(1, c.reg, 0x1234);
         uint16_t value = 0;
-        EXPECT_TRUE((setup.get()->*c.read)(1, value)) << c.name;
+        EXPECT_TRUE((link.*c.read)(1, value)) << c.name;
         EXPECT_EQ(value, c.expected) << c.name;
         sim.setReg(1, c.reg, 0);
     }
@@ -99,7 +97,7 @@ TEST_F(PlcRequests, TimerValuesAndMode)
     }
     for (const auto &c : cases) {
         uint16_t t = 0, t1 = 0, mode = 0;
-        EXPECT_TRUE(setup->PLC_TIMER_REGISTER(1, c.number, t, t1, mode)) << c.number;
+        EXPECT_TRUE(link.PLC_TIMER_REGISTER(1, c.number, t, t1, mode)) << c.number;
         EXPECT_EQ(t, 100 + c.timer) << c.number;
         EXPECT_EQ(t1, 200 + c.timer) << c.number;
         EXPECT_EQ(mode, c.timer) << c.number;
@@ -108,29 +106,30 @@ TEST_F(PlcRequests, TimerValuesAndMode)
 
 TEST_F(PlcRequests, CounterAndArithmeticResults)
 {
-    using Read = bool (TSerialSetup::*)(uint8_t, int, uint16_t &);
+    using Read = bool (TDriveLink::*)(uint8_t, int, uint16_t &);
     const struct {
         Read read;
         int number, reg;
     } cases[] = {
-        {&TSerialSetup::PLC_COUNTER_REGISTER, 1, 3856}, {&TSerialSetup::PLC_COUNTER_REGISTER, 8, 3863},
-        {&TSerialSetup::PLC_COUNTER_REGISTER, 9, 3856}, {&TSerialSetup::PLC_ADD_SUBTRACT_REGISTER, 4, 3867},
-        {&TSerialSetup::PLC_ADD_SUBTRACT_REGISTER, 5, 3864}, {&TSerialSetup::PLC_MULT_DIVIDE_REGISTER, 2, 3869},
-        {&TSerialSetup::PLC_MULT_DIVIDE_REGISTER, 0, 3868},
+        {&TDriveLink::PLC_COUNTER_REGISTER, 1, 3856}, {&TDriveLink::PLC_COUNTER_REGISTER, 8, 3863},
+        {&TDriveLink::PLC_COUNTER_REGISTER, 9, 3856}, {&TDriveLink::PLC_ADD_SUBTRACT_REGISTER, 4, 3867},
+        {&TDriveLink::PLC_ADD_SUBTRACT_REGISTER, 5, 3864}, {&TDriveLink::PLC_MULT_DIVIDE_REGISTER, 2, 3869},
+        {&TDriveLink::PLC_MULT_DIVIDE_REGISTER, 0, 3868},
     };
     for (const auto &c : cases) {
         sim.setReg(1, c.reg, uint16_t(c.reg - 3000));
         uint16_t value = 0;
-        EXPECT_TRUE((setup.get()->*c.read)(1, c.number, value)) << c.reg;
+        EXPECT_TRUE((link.*c.read)(1, c.number, value)) << c.reg;
         EXPECT_EQ(value, c.reg - 3000) << c.reg;
         sim.setReg(1, c.reg, 0);
     }
     // A value that cannot be read is 0.
     Command("unmap 1 3857");
     uint16_t value = 9;
-    EXPECT_FALSE(setup->PLC_COUNTER_REGISTER(1, 2, value));
+    EXPECT_FALSE(link.PLC_COUNTER_REGISTER(1, 2, value));
     EXPECT_EQ(value, 0);
     EXPECT_TRUE(answers.texts().isEmpty());
+    EXPECT_TRUE(errorQuestions.isEmpty());
 }
 
 TEST_F(PlcRequests, AComparatorReadsTheOperandItsModeWordNames)
@@ -155,7 +154,7 @@ TEST_F(PlcRequests, AComparatorReadsTheOperandItsModeWordNames)
             sim.setReg(1, c.operand, 4321);
         sim.clearRequestLog();
         uint16_t t = 0, t1 = 0, t2 = 99;
-        EXPECT_EQ(setup->PLC_COMPARE_A_REGISTER(1, c.comparator, t, t1, t2), c.operand >= 0) << c.comparator;
+        EXPECT_EQ(link.PLC_COMPARE_A_REGISTER(1, c.comparator, t, t1, t2), c.operand >= 0) << c.comparator;
         EXPECT_EQ(t1, c.type) << c.comparator;
         EXPECT_EQ(t2, 99);
         const QList<LoggedRequest> requests = Requests();
@@ -169,7 +168,7 @@ TEST_F(PlcRequests, AComparatorReadsTheOperandItsModeWordNames)
     // An unreadable mode word changes nothing.
     Command("unmap 1 41544");
     uint16_t t = 5, t1 = 6, t2 = 7;
-    EXPECT_FALSE(setup->PLC_COMPARE_A_REGISTER(1, 1, t, t1, t2));
+    EXPECT_FALSE(link.PLC_COMPARE_A_REGISTER(1, 1, t, t1, t2));
     EXPECT_EQ(t, 5);
     EXPECT_EQ(t1, 6);
     EXPECT_EQ(t2, 7);
@@ -177,9 +176,9 @@ TEST_F(PlcRequests, AComparatorReadsTheOperandItsModeWordNames)
 
 TEST_F(PlcRequests, LadderRowsGoOutEvenByteHighAndComeBack)
 {
-    PlcRegisterBase = 0xA000;
-    const uint16_t prm = 0x0800 + 3 * LadderRowRegisters; // row 4 of the image
-    ASSERT_TRUE(setup->WritePlcLadder(1, prm, Row(0x12), nullptr));
+    PlcRegisterBase = LadderImage;
+    const uint16_t prm = 3 * LadderBlockRegisters; // block 4 of the image
+    ASSERT_TRUE(link.WritePlcLadder(1, prm, Row(0x12), nullptr));
     EXPECT_EQ(sim.reg(1, LadderImage + 30), 0x1234);
     EXPECT_EQ(sim.reg(1, LadderImage + 39), 0x7698);
     const QList<LoggedRequest> requests = Requests();
@@ -190,7 +189,7 @@ TEST_F(PlcRequests, LadderRowsGoOutEvenByteHighAndComeBack)
 
     TLadderData back{};
     back.fill(0xEE);
-    ASSERT_TRUE(setup->ReceivePlcLadder(1, prm, back, nullptr));
+    ASSERT_TRUE(link.ReceivePlcLadder(1, prm, back, nullptr));
     EXPECT_EQ(back, Row(0x12));
 }
 
@@ -199,9 +198,9 @@ TEST_F(PlcRequests, FunctionBlockAreasAreWrittenAndRead)
     std::vector<uint16_t> comparators(24);
     for (size_t i = 0; i < comparators.size(); ++i)
         comparators[i] = uint16_t(0x0100 + i);
-    ASSERT_TRUE(setup->WritePlcBlock(1, ComparatorBlock, comparators, nullptr));
+    ASSERT_TRUE(link.WritePlcBlock(1, CompareArea, comparators, nullptr));
     std::vector<uint16_t> back(24, 0xFFFF);
-    ASSERT_TRUE(setup->ReceivePlcBlock(1, ComparatorBlock, back, nullptr));
+    ASSERT_TRUE(link.ReceivePlcBlock(1, CompareArea, back, nullptr));
     EXPECT_EQ(back, comparators);
     EXPECT_EQ(sim.reg(1, 41565), 0x0100 + 21);
 }
@@ -210,28 +209,24 @@ TEST_F(PlcRequests, ABlockWithARefusedRegisterIsNotReportedWritten)
 {
     Command("unmap 1 0xA203");
     const std::vector<uint16_t> timers(5, 0x0707);
-    EXPECT_FALSE(setup->WritePlcBlock(1, TimerBlock, timers, nullptr));
-    EXPECT_EQ(sim.reg(1, TimerBlock + 4), 0x0707); // the others were written one by one
+    EXPECT_FALSE(link.WritePlcBlock(1, TimerArea, timers, nullptr));
+    EXPECT_EQ(sim.reg(1, TimerArea + 4), 0x0707); // the others were written one by one
     EXPECT_TRUE(answers.texts().isEmpty());
+    EXPECT_TRUE(errorQuestions.isEmpty());
 }
 
 TEST_F(PlcRequests, AFailedReceiveAsksInErrorDetectedAndLeavesZeros)
 {
-    Command("unmap 1 0xA805");
-    QString shown;
-    WhenModal<TErrForm>([&](TErrForm *form) {
-        shown = form->ErrMes2->text();
-        form->AbortB->click();
-    });
+    Command("unmap 1 0xA005");
     TLadderData row;
     row.fill(0xEE);
-    EXPECT_FALSE(setup->ReceivePlcLadder(1, LadderImage, row, nullptr));
-    EXPECT_FALSE(shown.isEmpty());
+    EXPECT_FALSE(link.ReceivePlcLadder(1, LadderImage, row, nullptr));
+    EXPECT_EQ(errorQuestions.size(), 1);
     EXPECT_EQ(row, TLadderData{});
 
     OptionIgnoreCommErrors = true;
     std::vector<uint16_t> block(10, 0xEEEE);
-    EXPECT_FALSE(setup->ReceivePlcBlock(1, LadderImage, block, nullptr));
+    EXPECT_FALSE(link.ReceivePlcBlock(1, LadderImage, block, nullptr));
     EXPECT_EQ(block, std::vector<uint16_t>(10, 0));
 }
 
@@ -239,8 +234,8 @@ TEST_F(PlcRequests, ACancelledTransferSendsNothing)
 {
     const bool cancel = true;
     std::vector<uint16_t> block(3, 1);
-    EXPECT_FALSE(setup->ReceivePlcBlock(1, ComparatorBlock, block, &cancel));
-    EXPECT_FALSE(setup->WritePlcBlock(1, ComparatorBlock, block, &cancel));
+    EXPECT_FALSE(link.ReceivePlcBlock(1, CompareArea, block, &cancel));
+    EXPECT_FALSE(link.WritePlcBlock(1, CompareArea, block, &cancel));
     EXPECT_TRUE(sim.requestLog().isEmpty());
 }
 

@@ -4,8 +4,6 @@
 // values that fail their check.
 #include "CommFixture.h"
 
-#include <QLabel>
-#include <QProgressBar>
 #include <set>
 
 namespace {
@@ -62,9 +60,9 @@ TEST_P(ReadAllOnEachTransport, ReadsExactlyTheEnabledRegistersInRunsAndAdoptsThe
     ASSERT_TRUE(ReceiveAllParameters(ParameterList, 0));
     EXPECT_TRUE(answers.texts().isEmpty()) << answers.texts().join('|').toStdString();
     EXPECT_EQ(ProgramColumn(), before);
-    EXPECT_FALSE(StatusWin()->isVisible());
-    EXPECT_EQ(StatusWin()->Transfer_Label->text(), "Receiving data from the K730");
-    EXPECT_EQ(StatusWin()->ProgressBAR1->value(), 100);
+    EXPECT_FALSE(progress.shown);
+    EXPECT_EQ(progress.info, "Receiving data from the K730");
+    EXPECT_EQ(progress.bar, progress.maximum);
     EXPECT_TRUE(activity.contains("Received parameters from K730"));
 
     const QList<LoggedRequest> requests = Requests();
@@ -104,7 +102,7 @@ TEST_F(ReadAll, ADriveThatStopsAnsweringMidwayAdoptsNothing)
     EXPECT_FALSE(ReceiveAllParameters(ParameterList, 0));
     EXPECT_TRUE(TransferAborted);
     EXPECT_EQ(answers.texts(), QStringList{"Unable to communicate with the K730."});
-    EXPECT_FALSE(StatusWin()->isVisible());
+    EXPECT_FALSE(progress.shown);
     EXPECT_EQ(ProgramColumn(), before);
 }
 
@@ -112,7 +110,7 @@ TEST_F(ReadAll, ALinkThatGoesDownDuringTheReadIsReportedAsLost)
 {
     Online(Transport::Tcp, {}, 10);
     int sent = 0;
-    setup->Modbus().SetSendEvent([&](const TZorBuffer &) {
+    link.Modbus().SetSendEvent([&](const TZorBuffer &) {
         if (++sent == 2)
             sim.stop(); // the drive's end of the connection goes away
     });
@@ -128,16 +126,16 @@ TEST_F(ReadAll, AbortDuringTheThirdRunAdoptsNothing)
     Online(Transport::Tcp);
     Command("fault delay 40");
     int sent = 0;
-    setup->Modbus().SetSendEvent([&](const TZorBuffer &) {
+    link.Modbus().SetSendEvent([&](const TZorBuffer &) {
         if (++sent == 3)
-            QTimer::singleShot(0, StatusWin()->Cancel, [] { StatusWin()->Cancel->click(); });
+            QTimer::singleShot(0, [] { TransferAborted = true; }); // the window's Abort
     });
     const QList<int64_t> before = ProgramColumn();
     EXPECT_FALSE(ReceiveAllParameters(ParameterList, 0));
     EXPECT_TRUE(TransferAborted);
     EXPECT_EQ(sent, 3);
     EXPECT_TRUE(answers.texts().isEmpty()) << answers.texts().join('|').toStdString();
-    EXPECT_FALSE(StatusWin()->isVisible());
+    EXPECT_FALSE(progress.shown);
     EXPECT_EQ(ProgramColumn(), before);
 }
 
@@ -186,13 +184,16 @@ TEST_F(ReadAll, ValuesThatFailTheirCheckAreReportedAndKeepTheProgramsValue)
         SetParameterRegister(kStationAddress, c.stationWord);
         SetParameterRegister(kDataFormat, c.formatWord);
         answers.clear();
-        // The warnings take the activation from the progress window: that asks nothing.
-        answers.answerWith([](const MessageRequest &request) {
-            StatusWin()->FormDeactivate();
+        // The warnings take the activation from the progress window: they are the program's
+        // own messages, for which it asks nothing.
+        bool allOwnMessages = true;
+        answers.answerWith([&](const MessageRequest &request) {
+            allOwnMessages = allOwnMessages && ProgramMessageShown();
             return DefaultButtonOf(request);
         });
         ASSERT_TRUE(ReceiveAllParameters(ParameterList, 0));
         EXPECT_EQ(answers.texts(), c.warnings) << answers.texts().join("|").toStdString();
+        EXPECT_TRUE(allOwnMessages);
         EXPECT_FALSE(TransferAborted);
         // The received value stays in the transfer column.
         EXPECT_EQ(ParameterList[station]->Value_Index[TransferColumn], Currency::fromInt(c.stationWord));

@@ -199,7 +199,7 @@ TEST_F(TransmitTest, ASingleParameterIsOneFunction16Frame)
         EXPECT_EQ(sim.reg(1, ParameterList[accel]->PRMADDR), 125);
         EXPECT_TRUE(activity.contains(QStringLiteral("Transmitted single parameter no: %1; Acceleration Time 1")
                                           .arg(FormatParameterNumber(ParameterList, accel))));
-        setup->Close_Communications();
+        link.CloseLink();
         sim.stop();
     }
 }
@@ -433,7 +433,7 @@ TEST_F(TransmitTest, AfterChoosingModelIndependentParametersASizeDependentOneIsN
 TEST_F(TransmitTest, TheCheckOpensAClosedLinkWithTheStoredSettings)
 {
     StartDrive(Transport::Tcp);
-    ASSERT_TRUE(setup->Save_Baud());
+    StoreTcpLink(0, 30);
     SelectedSoftwareVersion = 1870;
     ASSERT_FALSE(DriveOnline);
     EXPECT_TRUE(CheckDriveBeforeTransmit());

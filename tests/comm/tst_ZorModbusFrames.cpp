@@ -318,6 +318,7 @@ TEST(ZorModbusFrames, EveryResultHasItsTextAndKind)
         {zmeReceiveResponse_Transient, "No response received.", false},
         {zmeSlaveDeviceBusy_Transient, "Device busy.", true},
         {zmeTcp_TransactionIdentifier_Transient, "Incorrect transaction identifier in response.", false},
+        {zmeLinkBusy, "Another request is running on the link.", false},
     };
     for (int value = 0; value < ZorModbus_CheckResponseErrorCount; ++value) {
         const Case &c = cases[value];

@@ -115,6 +115,12 @@ protected:
     std::function<void(TZorModbus_ErrorEventAction &)> onError;
 };
 
+// Cases that belong to some transports only.
+class ModbusLinkTcp : public ModbusLink {};     // Modbus TCP: transaction identifiers
+class ModbusLinkOverTcp : public ModbusLink {}; // both TCP transports
+class ModbusLinkRtu : public ModbusLink {};     // RTU frames with their CRC, serial or over TCP
+class ModbusLinkSerial : public ModbusLink {};  // the serial line
+
 std::string transportName(const ::testing::TestParamInfo<Transport> &info)
 {
     switch (info.param) {
@@ -190,10 +196,8 @@ TEST_P(ModbusLink, OversizedBlocksFailWithoutTraffic)
 
 // --- Transaction identifiers --------------------------------------------------------------------------
 
-TEST_P(ModbusLink, TransactionIdentifiersCountRequestsNotAttempts)
+TEST_P(ModbusLinkTcp, TransactionIdentifiersCountRequestsNotAttempts)
 {
-    if (!tcp())
-        GTEST_SKIP() << "Modbus TCP only";
     open(kSilenceMs);
     uint16_t value = 0;
     ASSERT_TRUE(link.ReadHoldingRegister(1, kModelRegister, value));
@@ -452,10 +456,8 @@ TEST_P(ModbusLink, LateRestOfAReplyDoesNotSpoilTheNextRequest)
     EXPECT_EQ(values[0], kDefaultModel);
 }
 
-TEST_P(ModbusLink, EchoOfTheRequestIsSkipped)
+TEST_P(ModbusLinkSerial, EchoOfTheRequestIsSkipped)
 {
-    if (!serial())
-        GTEST_SKIP() << "echo is a serial-line matter";
     fault("fault echo");
     open(kResponseMs, true);
     uint16_t values[2] = {};
@@ -468,10 +470,8 @@ TEST_P(ModbusLink, EchoOfTheRequestIsSkipped)
     EXPECT_FALSE(link.ReadHoldingRegisters(1, kModelRegister, values, &rs));
 }
 
-TEST_P(ModbusLink, SurplusBytesOnTcpKeepTheNewestAnswer)
+TEST_P(ModbusLinkOverTcp, SurplusBytesOnTcpKeepTheNewestAnswer)
 {
-    if (serial())
-        GTEST_SKIP() << "TCP only";
     // The echoed request arrives ahead of the answer: only the last, expected bytes count.
     fault("fault echo");
     uint16_t values[2] = {};
@@ -482,10 +482,8 @@ TEST_P(ModbusLink, SurplusBytesOnTcpKeepTheNewestAnswer)
     EXPECT_EQ(values[1], kDefaultSoftware);
 }
 
-TEST_P(ModbusLink, ALateFrameInFrontOfTheAnswerIsPassedOver)
+TEST_P(ModbusLinkOverTcp, ALateFrameInFrontOfTheAnswerIsPassedOver)
 {
-    if (serial())
-        GTEST_SKIP() << "TCP only";
     // An exception answer of an earlier request arrives in the same read as this answer.
     fault(tcp() ? "fault stale FF FF 00 00 00 03 01 83 02" : "fault stale 01 83 02 C0 F1");
     uint16_t values[2] = {};
@@ -532,10 +530,8 @@ TEST_P(ModbusLink, FunctionsWithoutCallerStillBuildTheirRequests)
     EXPECT_EQ(sim.requestLog(), expected);
 }
 
-TEST_P(ModbusLink, InvertedCrcIsSentAndExpectedHighByteFirst)
+TEST_P(ModbusLinkRtu, InvertedCrcIsSentAndExpectedHighByteFirst)
 {
-    if (tcp())
-        GTEST_SKIP() << "Modbus TCP has no checksum";
     // The drive answers a swapped request in kind.
     TZorModbus_RequestSettings rs;
     rs.Options = {zmoInvertErrorCheck};
@@ -556,10 +552,8 @@ TEST_P(ModbusLink, InvertedCrcIsSentAndExpectedHighByteFirst)
     EXPECT_TRUE(link.ReadHoldingRegisters(1, kModelRegister, values));
 }
 
-TEST_P(ModbusLink, Rs485ModeIsAskedForWhereThePortHasIt)
+TEST_P(ModbusLinkSerial, Rs485ModeIsAskedForWhereThePortHasIt)
 {
-    if (!serial())
-        GTEST_SKIP() << "serial only";
     TZorModbus_Settings s = settings(kResponseMs);
     s.SerialInterface = msiRs485;
     ASSERT_TRUE(link.Open(s));
@@ -617,7 +611,7 @@ TEST_P(ModbusLink, RequestInsideAnotherRequestsWaitIsRefused)
     TZorModbus_RequestSettings rs = ignoring(1);
     uint16_t value = 0;
     EXPECT_FALSE(link.ReadHoldingRegister(1, kModelRegister, value, &rs));
-    EXPECT_EQ(nested, zmeSendRequest_Fatal);
+    EXPECT_EQ(nested, zmeLinkBusy); // "busy", not the send failure of a closed link
     EXPECT_FALSE(openedInside);
     EXPECT_EQ(sim.requestLog().size(), 1);
     EXPECT_EQ(link.Busy(), 0);
@@ -649,10 +643,8 @@ TEST_P(ModbusLink, CloseDuringARequestWaitsForItsEnd)
     EXPECT_EQ(rs.ResponseError, zmeSendRequest_Fatal);
 }
 
-TEST_P(ModbusLink, LinkClosedByThePeer)
+TEST_P(ModbusLinkOverTcp, LinkClosedByThePeer)
 {
-    if (serial())
-        GTEST_SKIP() << "TCP only";
     ASSERT_TRUE(link.IsConnected());
     fault("close");
     // The next request connects again on its own.
@@ -671,6 +663,12 @@ TEST_P(ModbusLink, LinkClosedByThePeer)
 INSTANTIATE_TEST_SUITE_P(Transports, ModbusLink,
                          ::testing::Values(Transport::Tcp, Transport::RtuOverTcp, Transport::RtuSerial),
                          transportName);
+INSTANTIATE_TEST_SUITE_P(Transports, ModbusLinkTcp, ::testing::Values(Transport::Tcp), transportName);
+INSTANTIATE_TEST_SUITE_P(Transports, ModbusLinkOverTcp, ::testing::Values(Transport::Tcp, Transport::RtuOverTcp),
+                         transportName);
+INSTANTIATE_TEST_SUITE_P(Transports, ModbusLinkRtu, ::testing::Values(Transport::RtuOverTcp, Transport::RtuSerial),
+                         transportName);
+INSTANTIATE_TEST_SUITE_P(Transports, ModbusLinkSerial, ::testing::Values(Transport::RtuSerial), transportName);
 
 // --- Opening --------------------------------------------------------------------------------------------
 

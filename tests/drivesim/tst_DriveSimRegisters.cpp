@@ -257,7 +257,8 @@ TEST_F(DriveSimRegisters, ControlChannelSetsAndGetsRegisters)
 TEST_F(DriveSimRegisters, PlcAreasAnswerAndTheirNeighboursDoNot)
 {
     struct Block { int first, count; } mapped[] = {
-        {0x0F00, 32}, {0xA200, 96}, {0xA401, 6}, {0xA600, 1}, {0xA800, 100}, {0xAB1F - 9, 10}};
+        {0x0F00, 32}, {0xA000, 100}, {0xA0C7 - 9, 10}, {0xA200, 100}, {0xA2B8 - 9, 10}, {0xA401, 10},
+        {0xA600, 1}, {0xAA03, 1}};
     for (const Block &block : mapped) {
         std::vector<uint16_t> written(size_t(block.count));
         for (size_t i = 0; i < written.size(); ++i)
@@ -270,7 +271,7 @@ TEST_F(DriveSimRegisters, PlcAreasAnswerAndTheirNeighboursDoNot)
     }
     uint16_t word = 0;
     // The live values 0x0F00.. lie inside the parameter registers, which are all mapped.
-    for (int reg : {0xA1FF, 0xA260, 0xA400, 0xA407, 0xA5FF, 0xA601, 0xA7FF, 0xAB20}) {
+    for (int reg : {0x9FFF, 0xA0C8, 0xA1FF, 0xA2B9, 0xA400, 0xA40B, 0xA5FF, 0xA602, 0xAA02, 0xAA04}) {
         EXPECT_EQ(failureOf([&] { return modbus_read_registers(client, reg, 1, &word); }), EMBXILADD) << reg;
     }
 }
@@ -286,14 +287,18 @@ TEST_F(DriveSimRegisters, PlcRunControl)
     EXPECT_EQ(failureOf([&] { return write(3); }), EMBXILVAL);
     EXPECT_EQ(sim.reg(1, 0xA600), 0);
 
-    // Clear empties the ladder image and the function blocks and stops the PLC.
+    // Clear (1 into 0xA601) empties the ladder image and the function blocks and stops the PLC;
+    // another value there is refused.
+    const auto clear = [&](uint16_t command) { return modbus_write_registers(client, 0xA601, 1, &command); };
     const uint16_t row[] = {0x1234, 0x5678};
-    ASSERT_EQ(modbus_write_registers(client, 0xA800, 2, row), 2);
+    ASSERT_EQ(modbus_write_registers(client, 0xA000, 2, row), 2);
     sim.setReg(1, 0xA248, 0x0025);
     ASSERT_EQ(write(1), 1);
-    ASSERT_EQ(write(2), 1);
-    EXPECT_EQ(sim.reg(1, 0xA800), 0);
-    EXPECT_EQ(sim.reg(1, 0xA801), 0);
+    EXPECT_EQ(failureOf([&] { return clear(2); }), EMBXILVAL);
+    EXPECT_EQ(sim.reg(1, 0xA000), 0x1234);
+    ASSERT_EQ(clear(1), 1);
+    EXPECT_EQ(sim.reg(1, 0xA000), 0);
+    EXPECT_EQ(sim.reg(1, 0xA001), 0);
     EXPECT_EQ(sim.reg(1, 0xA248), 0);
     EXPECT_EQ(sim.reg(1, 0xA600), 0);
 

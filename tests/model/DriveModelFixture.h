@@ -15,7 +15,7 @@ protected:
     void TearDown() override
     {
         FreeDriveTables();
-        SetDriveTablesHooks({});
+        InstallModelServices({});
         SetDemoRandomSource({});
     }
 

@@ -23,7 +23,7 @@ protected:
     void TearDown() override
     {
         SetFileDateSource(m_previousDate);
-        SetProjectInfoEditor({});
+        InstallModelServices({});
         QLocale::setDefault(m_previousLocale);
         for (auto &line : ProjectInfoLines)
             line.LINE.clear();

@@ -349,7 +349,7 @@ TEST_F(DriveModelTest, BuildRefreshesTheMainWindowOnlyOnceStarted)
 {
     QStringList captions;
     int refreshes = 0;
-    SetDriveTablesHooks({[&](const QString &c) { captions.append(c); }, [&] { ++refreshes; }});
+    InstallModelServices({[&](const QString &c) { captions.append(c); }, [&] { ++refreshes; }, {}});
     BuildDriveTables(RebuildMode);
     EXPECT_EQ(refreshes, 0);
     ApplicationStarted = true;

@@ -87,13 +87,15 @@ TEST_F(ProjectFileTest, ProjectInformationIsWrittenAfterAcceptAndAfterNo)
     const QByteArray expected = DataFile("info_2P5_1870.K730Proj");
     ASSERT_FALSE(expected.isEmpty());
     // Accepting the dialog stores what the user typed.
-    SetProjectInfoEditor([] {
+    TModelServices services;
+    services.editProjectInformation = [] {
         CurrentProjectName = QStringLiteral("Pump station 3");
         CurrentUserName = QStringLiteral("J. Smith");
         ProjectInfoLines[0].LINE = QStringLiteral("Line one");
         ProjectInfoLines[2].LINE = QStringLiteral("  indented, with \xe4");
         return true;
-    });
+    };
+    InstallModelServices(services);
     {
         ScopedMessageAnswerer answers;
         answers.answer(MessageButton::Yes);
@@ -111,10 +113,12 @@ TEST_F(ProjectFileTest, CancelledDialogWithoutInformationWritesNoSections)
 {
     SelectVersion(1205, 6);
     int shown = 0;
-    SetProjectInfoEditor([&] {
+    TModelServices services;
+    services.editProjectInformation = [&] {
         ++shown;
         return false;
-    });
+    };
+    InstallModelServices(services);
     ScopedMessageAnswerer answers;
     answers.answer(MessageButton::Yes);
     ASSERT_TRUE(WriteProjectFile(ParameterList, path("c.K730Proj")));

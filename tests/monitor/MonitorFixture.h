@@ -3,8 +3,10 @@
 // in a temporary folder, every question answered by the test, fresh screen state, and the
 // drive simulator behind the program's one link when a test needs a drive.
 
+#include "DriveLink.h"
 #include "DriveSim.h"
 #include "DriveSize.h"
+#include "LinkView.h"
 #include "KeypadSharing.h"
 #include "Messages.h"
 #include "Monitor.h"
@@ -55,7 +57,8 @@ protected:
         ASSERT_TRUE(m_storeDir.isValid());
         InitializeDriveModel();
         ResetScreenState();
-        m_setup = std::make_unique<TSerialSetup>();
+        m_setup = std::make_unique<TSerialSetup>(m_link);
+        m_previousLinkServices = InstallLinkServices({});
     }
     void TearDown() override
     {
@@ -64,6 +67,7 @@ protected:
         if (SerialSetup)
             SerialSetup->Close_Communications();
         m_setup.reset();
+        InstallLinkServices(m_previousLinkServices);
         sim.stop();
         ResetScreenState();
         FreeDriveTables();
@@ -199,6 +203,8 @@ protected:
     ScopedSettingsStoreRoot m_storeRoot{m_storeDir.path()};
     ScopedMessageAnswerer answers;
     DriveSim sim;
+    TDriveLink m_link; // the program's link, made before its window and gone after it
+    TLinkServices m_previousLinkServices;
     std::unique_ptr<TSerialSetup> m_setup;
     std::unique_ptr<TMoni> moni;
 };

@@ -4,6 +4,7 @@
 // settings store and the per-user folders in temporary places, every message answered by
 // the test, and fresh screen state.
 
+#include "DriveLink.h"
 #include "DriveSim.h"
 #include "DriveSize.h"
 #include "KeypadSharing.h"
@@ -70,8 +71,8 @@ protected:
             node = STAT_REC{};
         ResetScreenState();
         QFile::remove(EventLogPath());
-        setup = std::make_unique<TSerialSetup>();
-        SetLinkViewHooks({});
+        setup = std::make_unique<TSerialSetup>(link);
+        previousLinkServices = InstallLinkServices({});
     }
 
     void TearDown() override
@@ -80,6 +81,7 @@ protected:
         if (SerialSetup)
             SerialSetup->Close_Communications();
         setup.reset();
+        InstallLinkServices(previousLinkServices);
         sim.stop();
         ResetScreenState();
         NetworkScanned = false;
@@ -200,6 +202,8 @@ protected:
     ScopedSettingsStoreRoot storeRoot{storeDir.path()};
     ScopedMessageAnswerer answers;
     DriveSim sim;
+    TDriveLink link;
+    TLinkServices previousLinkServices;
     std::unique_ptr<TSerialSetup> setup;
     std::unique_ptr<TStatFault> screen;
 };

@@ -3,9 +3,12 @@
 
 #include "StatusFixture.h"
 
+#include "CommWindows.h"
+#include "DeskServices.h"
+#include "MainServices.h"
 #include "Menu2.h"
 #include "ModalHelper.h"
-#include "ScreenServices.h"
+#include "MonitorRegistration.h"
 
 #include <QAction>
 
@@ -17,17 +20,21 @@ protected:
     {
         StatusScreenTest::SetUp();
         setup.reset(); // the main window makes the program's link
-        previous = SetRealTimeScreenHooks({});
-        InstallStatusScreen();
+        // The shell and the screens as the composition root registers them.
+        TDeskServices services;
+        RegisterCommWindows(services.link);
+        RegisterShell(services);
+        RegisterMonitorScreens(services);
+        installed.emplace(services);
         ApplicationStarted = true;
-        main = std::make_unique<TMainForm>();
+        main = std::make_unique<TMainForm>(link);
         main->show();
     }
     void TearDown() override
     {
         main.reset();
         ApplicationStarted = false;
-        SetRealTimeScreenHooks(previous);
+        installed.reset();
         StatusScreenTest::TearDown();
     }
     // Closes the screen as soon as it shows and tells what it was shown with.
@@ -46,7 +53,7 @@ protected:
         bool operator==(const Shown &) const = default;
     };
     QList<Shown> shownWith;
-    TRealTimeScreenHooks previous;
+    std::optional<TDeskInstallation> installed;
     std::unique_ptr<TMainForm> main;
 };
 
@@ -64,16 +71,18 @@ TEST_F(StatusMainWindowTest, DiagnosticsCommandOpensTheScreen)
 
 TEST_F(StatusMainWindowTest, NetworkDiagnosticsEntryOpensTheScreenForItsNode)
 {
-    for (const char *entry : {"007: Diagnostics", "000: Diagnostics", "abc: Diagnostics", "009: Monitor Panel"})
+    for (const char *entry : {"007: Diagnostics", "000: Diagnostics", "abc: Diagnostics", "009: Trend Recorder"})
         main->Network->addItem(entry);
+    // The entries sit below the tree's root line.
+    const auto choose = [this](const char *entry) { main->Network->setCurrentIndex(main->Network->findText(entry)); };
     CloseScreenWhenShown();
-    main->Network->setCurrentIndex(0);
+    choose("007: Diagnostics");
     main->GoNetworkClick();
     EXPECT_EQ(shownWith, (QList<Shown>{{"K730 Status : OFFLINE", 7, true}}));
 
     // Entries without a node address, and screens not installed, open nothing.
-    for (int index : {1, 2, 3}) {
-        main->Network->setCurrentIndex(index);
+    for (const char *entry : {"000: Diagnostics", "abc: Diagnostics", "009: Trend Recorder"}) {
+        choose(entry);
         main->GoNetworkClick();
     }
     EXPECT_EQ(shownWith.size(), 1);

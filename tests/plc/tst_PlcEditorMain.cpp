@@ -3,11 +3,15 @@
 
 #include "PlcEditorFixture.h"
 
+#include "CommWindows.h"
+#include "DeskServices.h"
+#include "DriveLink.h"
 #include "DriveSize.h"
 #include "MainCommands.h"
 #include "Menu2.h"
 #include "ModalHelper.h"
-#include "PlcEditorInstall.h"
+#include "MainServices.h"
+#include "PlcRegistration.h"
 #include "Serial.h"
 #include "SaveFileDialog.h"
 #include "VarDrive.h"
@@ -24,18 +28,20 @@ protected:
         PlcEditorTest::SetUp();
         InitializeDriveModel();
         ApplicationStarted = true;
-        m_previousHooks = SetPlcEditorHooks({});
-        InstallPlcEditor();
-        main = std::make_unique<TMainForm>();
-        main->setServices({});
+        // The link's windows and the editor as the composition root registers them; the
+        // shell's own steps stay empty.
+        TDeskServices services;
+        RegisterCommWindows(services.link);
+        RegisterPlcEditor(services);
+        installed.emplace(services);
+        main = std::make_unique<TMainForm>(link);
         main->show();
         QApplication::processEvents();
     }
     void TearDown() override
     {
         main.reset();
-        SetPlcEditorHooks(m_previousHooks);
-        SetPlcEditorOnlineButtonSetter({});
+        installed.reset();
         ApplicationStarted = false;
         FreeDriveTables();
         PlcEditorTest::TearDown();
@@ -61,8 +67,9 @@ protected:
         return path;
     }
 
+    TDriveLink link;
+    std::optional<TDeskInstallation> installed;
     std::unique_ptr<TMainForm> main;
-    TPlcEditorHooks m_previousHooks;
 };
 
 TEST_F(PlcEditorFromMain, TheRibbonOpensTheEditor)

@@ -36,12 +36,14 @@ protected:
     void SetUp() override
     {
         PlcEditorTest::SetUp();
-        m_hooks = SetLinkViewHooks({{}, {}, [this](const QString &text) { logged << text; }});
+        TLinkServices logging;
+        logging.logActivity = [this](const QString &text) { logged << text; };
+        m_linkServices = InstallLinkServices(std::move(logging));
         answers.answerWith([this](const MessageRequest &request) { return reply(request); });
     }
     void TearDown() override
     {
-        SetLinkViewHooks(m_hooks);
+        InstallLinkServices(m_linkServices);
         PlcEditorTest::TearDown();
     }
 
@@ -140,7 +142,7 @@ protected:
     QStringList logged;
 
 private:
-    TLinkViewHooks m_hooks;
+    TLinkServices m_linkServices;
 };
 
 TEST_F(PlcFileCommandsTest, OpenPutsTheWholeFileIntoTheEditor)

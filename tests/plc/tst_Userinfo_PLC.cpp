@@ -239,33 +239,4 @@ TEST_F(PlcProjectInformationTest, SymbolEditsRefuseTheFilesSeparators)
     EXPECT_TRUE(selection.Symbol->text().isEmpty());
 }
 
-// Pictures for a person to look at (set K730_SCREENSHOT_DIR, for example under xvfb-run):
-// the dialog with its texts and the ribbon's file group with recent files.
-TEST_F(PlcProjectInformationTest, Screenshots)
-{
-    const QString folder = qEnvironmentVariable("K730_SCREENSHOT_DIR");
-    if (folder.isEmpty())
-        GTEST_SKIP() << "K730_SCREENSHOT_DIR not set";
-    for (const char *name : {"Pump station 3.K730PLC", "Conveyor line with a long name.K730PLC"}) {
-        QFile file(m_dir.filePath(QString::fromLatin1(name)));
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    }
-    storeSetting("PHIS", "P1", m_dir.filePath("Pump station 3.K730PLC"));
-    storeSetting("PHIS", "P2", m_dir.filePath("Conveyor line with a long name.K730PLC"));
-    TPLCForm1 &form = Show();
-    QApplication::processEvents();
-    EXPECT_TRUE(form.grab().save(QDir(folder).filePath("plc-recent-files.png")));
-
-    VarPlc.PlcProjectName = QStringLiteral("Pump station 3");
-    VarPlc.PlcUserName = QStringLiteral("A. Engineer");
-    VarPlc.PlcInfoLines[0] = QStringLiteral("Ladder for the booster pumps of station 3.");
-    VarPlc.PlcInfoLines[1] = QString(80, u'x');
-    WhenModal<TUserInformation_PLC>([&](TUserInformation_PLC *dialog) {
-        QApplication::processEvents();
-        EXPECT_TRUE(dialog->grab().save(QDir(folder).filePath("plc-project-information.png")));
-        dialog->ESCCANCEL->click();
-    });
-    form.command(QStringLiteral("&Project information"))->trigger();
-}
-
 } // namespace

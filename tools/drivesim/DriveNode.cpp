@@ -24,6 +24,19 @@ void MapRange(DriveNode &node, int first, int last)
         node.mapped[size_t(reg)] = true;
 }
 
+bool IsPlcClear(uint16_t reg, uint16_t value)
+{
+    return reg == PlcRegisters::Clear && value == PlcRegisters::ClearCommand;
+}
+
+// Run control takes stop and run only, the clear register its command only.
+bool RefusedValue(uint16_t reg, uint16_t value)
+{
+    if (reg == PlcRegisters::RunControl)
+        return value != PlcRegisters::RunControlStop && value != PlcRegisters::RunControlRun;
+    return reg == PlcRegisters::Clear && !IsPlcClear(reg, value);
+}
+
 // The drive under its command sources. With 00-02 on the serial link the command word runs
 // it and sets its direction; with 00-05 on the serial link the frequency command is its
 // reference. Other sources are the drive's own keypad and terminals, which only the control
@@ -31,17 +44,18 @@ void MapRange(DriveNode &node, int first, int last)
 // bit clears a trip; the bit itself stays as written.
 void FollowCommands(DriveNode &node, uint16_t previousCommand)
 {
-    const uint16_t command = node.words[CommandWordRegister];
+    using namespace DriveRegisters;
+    const uint16_t command = node.words[CommandWord];
     if ((command & CommandFaultReset) && !(previousCommand & CommandFaultReset))
         SetDriveFault(node, 0);
-    uint16_t &status = node.words[StatusRegister];
-    if (node.words[RunSourceRegister] == SerialRunSource)
+    uint16_t &status = node.words[Status];
+    if (node.words[RunSource] == SerialRunSource)
         status = uint16_t((status & ~(StatusRunning | StatusReverse)) | (command & (CommandRun | CommandReverse)));
     if (status & StatusFault)
         status = uint16_t(status & ~StatusRunning);
-    if (node.words[FrequencySourceRegister] == SerialFrequencySource)
-        node.words[FrequencyReferenceRegister] = node.words[FrequencyCommandRegister];
-    node.words[OutputFrequencyRegister] = (status & StatusRunning) ? node.words[FrequencyReferenceRegister] : 0;
+    if (node.words[FrequencySource] == SerialFrequencySource)
+        node.words[FrequencyReference] = node.words[FrequencyCommand];
+    node.words[OutputFrequency] = (status & StatusRunning) ? node.words[FrequencyReference] : 0;
 }
 
 Bytes ReadHoldingRegisters(DriveNode &node, const Bytes &pdu)
@@ -75,7 +89,7 @@ Bytes WriteMultipleRegisters(DriveNode &node, const Bytes &pdu)
             return ExceptionPdu(pdu[0], IllegalDataAddress);
     }
     for (size_t i = 0; i < count; ++i) {
-        if (first + i == PlcRunStateRegister && WordAt(&pdu[6 + 2 * i]) > PlcClearProgram)
+        if (RefusedValue(uint16_t(first + i), WordAt(&pdu[6 + 2 * i])))
             return ExceptionPdu(pdu[0], IllegalDataValue);
     }
     for (size_t i = 0; i < count; ++i)
@@ -91,14 +105,15 @@ DriveNode MakeDriveNode(int address, uint16_t model, uint16_t version)
     node.address = address;
     node.model = model;
     node.version = version;
-    MapRange(node, 0, ParameterGroups * ParametersPerGroup - 1);
-    MapRange(node, CommandWordRegister, FrequencyCommandRegister);
-    MapRange(node, FirstMonitorRegister, LastMonitorRegister);
-    MapRange(node, FirstPlcValueRegister, LastPlcValueRegister);
-    MapRange(node, FirstPlcBlockRegister, LastPlcBlockRegister);
-    MapRange(node, FirstPlcStatusRegister, LastPlcStatusRegister);
-    MapRange(node, PlcRunStateRegister, PlcRunStateRegister);
-    MapRange(node, FirstLadderRegister, LastLadderRegister);
+    MapRange(node, 0, DriveRegisters::ParameterGroups * DriveRegisters::ParametersPerGroup - 1);
+    MapRange(node, DriveRegisters::CommandWord, DriveRegisters::FrequencyCommand);
+    MapRange(node, DriveRegisters::FirstMonitor, DriveRegisters::LastMonitor);
+    MapRange(node, PlcRegisters::LiveValues, PlcRegisters::LiveValuesLast);
+    MapRange(node, PlcRegisters::LadderImage, PlcRegisters::LadderImageLast);
+    MapRange(node, PlcRegisters::BlockAreaFirst, PlcRegisters::BlockAreaLast);
+    MapRange(node, PlcRegisters::StatusWords, PlcRegisters::StatusWordsLast);
+    MapRange(node, PlcRegisters::RunControl, PlcRegisters::Clear);
+    MapRange(node, PlcRegisters::ReadProbe, PlcRegisters::ReadProbe);
     FillParameterDefaults(node);
     FillMonitorDefaults(node);
     FillPlcDefaults(node);
@@ -139,68 +154,70 @@ RegisterWords CompiledDefaults(uint16_t model, uint16_t version)
 
 void FillParameterDefaults(DriveNode &node)
 {
-    for (int group = 0; group < ParameterGroups; ++group) {
-        for (int number = 0; number < ParametersPerGroup; ++number)
-            node.words[size_t(group * ParametersPerGroup + number)] = 0;
+    for (int group = 0; group < DriveRegisters::ParameterGroups; ++group) {
+        for (int number = 0; number < DriveRegisters::ParametersPerGroup; ++number)
+            node.words[size_t(group * DriveRegisters::ParametersPerGroup + number)] = 0;
     }
     for (const auto &[reg, word] : CompiledDefaults(node.model, node.version)) {
-        if (reg < ParameterGroups * ParametersPerGroup)
+        if (reg < DriveRegisters::ParameterGroups * DriveRegisters::ParametersPerGroup)
             node.words[reg] = word;
     }
-    node.words[ModelRegister] = node.model;
-    node.words[SoftwareRegister] = node.version;
+    node.words[DriveRegisters::ModelCode] = node.model;
+    node.words[DriveRegisters::SoftwareVersion] = node.version;
 }
 
 void FillMonitorDefaults(DriveNode &node)
 {
-    for (int reg = FirstMonitorRegister; reg <= LastMonitorRegister; ++reg)
+    for (int reg = DriveRegisters::FirstMonitor; reg <= DriveRegisters::LastMonitor; ++reg)
         node.words[size_t(reg)] = 0;
-    node.words[CommandWordRegister] = 0;
-    node.words[FrequencyCommandRegister] = 0;
-    node.words[StatusRegister] = StatusReady;
+    node.words[DriveRegisters::CommandWord] = 0;
+    node.words[DriveRegisters::FrequencyCommand] = 0;
+    node.words[DriveRegisters::Status] = DriveRegisters::StatusReady;
     // Rectified mains of the model's voltage class.
-    node.words[DcBusVoltageRegister] = Is400VoltModel(node.model) ? 622 : 311;
+    node.words[DriveRegisters::DcBusVoltage] = Is400VoltModel(node.model) ? 622 : 311;
 }
 
 void FillPlcDefaults(DriveNode &node)
 {
-    for (auto [first, last] : {std::pair{FirstPlcValueRegister, LastPlcValueRegister},
-                               std::pair{FirstPlcBlockRegister, LastPlcBlockRegister},
-                               std::pair{FirstPlcStatusRegister, LastPlcStatusRegister},
-                               std::pair{FirstLadderRegister, LastLadderRegister}}) {
+    for (auto [first, last] : {std::pair{PlcRegisters::LiveValues, PlcRegisters::LiveValuesLast},
+                               std::pair{PlcRegisters::LadderImage, PlcRegisters::LadderImageLast},
+                               std::pair{PlcRegisters::BlockAreaFirst, PlcRegisters::BlockAreaLast},
+                               std::pair{PlcRegisters::StatusWords, PlcRegisters::StatusWordsLast}}) {
         for (int reg = first; reg <= last; ++reg)
             node.words[size_t(reg)] = 0;
     }
-    node.words[PlcRunStateRegister] = PlcStopped;
+    node.words[PlcRegisters::RunControl] = PlcRegisters::RunControlStop;
+    node.words[PlcRegisters::Clear] = 0;
+    node.words[PlcRegisters::ReadProbe] = 0;
 }
 
 void WriteRegister(DriveNode &node, uint16_t reg, uint16_t value)
 {
-    if (reg == PlcRunStateRegister && value == PlcClearProgram) {
+    if (IsPlcClear(reg, value)) {
         FillPlcDefaults(node);
         return;
     }
-    if (reg == ResetRegister && (value == ResetTo50Hz || value == ResetTo60Hz)) {
+    if (reg == DriveRegisters::Reset && (value == DriveRegisters::ResetTo50Hz || value == DriveRegisters::ResetTo60Hz)) {
         FillParameterDefaults(node);
         return;
     }
-    const uint16_t previousCommand = node.words[CommandWordRegister];
+    const uint16_t previousCommand = node.words[DriveRegisters::CommandWord];
     node.words[reg] = value;
-    if (reg == CommandWordRegister || reg == FrequencyCommandRegister || reg == RunSourceRegister
-        || reg == FrequencySourceRegister)
+    if (reg == DriveRegisters::CommandWord || reg == DriveRegisters::FrequencyCommand
+        || reg == DriveRegisters::RunSource || reg == DriveRegisters::FrequencySource)
         FollowCommands(node, previousCommand);
 }
 
 void SetDriveFault(DriveNode &node, uint16_t code)
 {
-    uint16_t &status = node.words[StatusRegister];
-    node.words[FaultCodeRegister] = code;
+    uint16_t &status = node.words[DriveRegisters::Status];
+    node.words[DriveRegisters::FaultCode] = code;
     if (code == 0) {
-        status = uint16_t(status & ~StatusFault);
+        status = uint16_t(status & ~DriveRegisters::StatusFault);
         return;
     }
-    status = uint16_t((status | StatusFault) & ~StatusRunning);
-    node.words[OutputFrequencyRegister] = 0;
+    status = uint16_t((status | DriveRegisters::StatusFault) & ~DriveRegisters::StatusRunning);
+    node.words[DriveRegisters::OutputFrequency] = 0;
 }
 
 Bytes HandleRequestPdu(DriveNode &node, const Bytes &pdu)

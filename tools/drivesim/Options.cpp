@@ -172,7 +172,10 @@ software version 3329, reset 3336 (writing 1150 or 1160 restores the parameter d
 command word 9473 (bit 0 run, bit 1 reverse, bit 3 fault reset: a rising bit clears a
 trip, the bit stays as written), frequency command 9474, status and monitor 9504..9517.
 With 00-02 = 2 the command word runs the drive; with 00-05 = 5 the frequency command is
-its reference (9507); the output frequency 9508 follows while it runs. Any other
+its reference (9507); the output frequency 9508 follows while it runs. The PLC: ladder
+image 0xA000..0xA0C7, function blocks 0xA200..0xA2B8, status words 0xA401..0xA40A, run
+control 0xA600 (0 stop, 1 run), clear 0xA601 (1 empties the image and the blocks and stops
+the PLC), 0xAA03; its live values 0x0F00..0x0F1F lie among the parameters. Any other
 register answers exception 2; functions other than 3 and 16 answer exception 1.
 On RTU a request with its CRC high byte first is answered the same way; a request with
 a bad CRC, or for an address without a drive, gets no answer. On Modbus TCP a unit

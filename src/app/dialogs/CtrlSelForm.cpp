@@ -1,6 +1,8 @@
 #include "CtrlSelForm.h"
 
+#include "DeskServices.h"
 #include "DialogParts.h"
+#include "LinkHoldWhileShown.h"
 #include "Fatal.h"
 #include "LinkView.h"
 #include "Messages.h"
@@ -17,12 +19,11 @@
 
 namespace {
 
-TSelectionHooks g_hooks;
-
+// The main window's Communication Setup command; without the shell, the window itself.
 void OpenCommunicationSetup()
 {
-    if (g_hooks.openCommunicationSetup)
-        g_hooks.openCommunicationSetup();
+    if (ShellServices().communicationSetup)
+        ShellServices().communicationSetup();
     else if (SerialSetup)
         SerialSetup->exec();
 }
@@ -35,12 +36,6 @@ QLabel *WrappedLabel(const QString &text, QWidget *parent)
 }
 
 } // namespace
-
-TSelectionHooks SetSelectionHooks(TSelectionHooks hooks)
-{
-    std::swap(g_hooks, hooks);
-    return hooks;
-}
 
 TCtrlMeth::TCtrlMeth(QWidget *parent) : QDialog(parent)
 {
@@ -108,6 +103,7 @@ TCtrlMeth::TCtrlMeth(QWidget *parent) : QDialog(parent)
     connect(CtrlOK, &QPushButton::clicked, this, &TCtrlMeth::CTRLOKClick);
     connect(Cancel, &QPushButton::clicked, this, &TCtrlMeth::CANCELClick);
     connect(Help, &QPushButton::clicked, this, &TCtrlMeth::HELPClick);
+    HoldLinkWhileShown(this);
 }
 
 void TCtrlMeth::RememberSelection(int modelIndex, int softwareIndex)
@@ -118,10 +114,6 @@ void TCtrlMeth::RememberSelection(int modelIndex, int softwareIndex)
 
 void TCtrlMeth::showEvent(QShowEvent *event)
 {
-    if (!m_busyHeld) {
-        ++BusyCount;
-        m_busyHeld = true;
-    }
     SelectionCancelled = true;
     RememberSelection(DriveModelIndex, FlashIndex);
     FLASHNO->setMaxVisibleItems(8);
@@ -132,15 +124,6 @@ void TCtrlMeth::showEvent(QShowEvent *event)
     if (OptionStandardSoftware)
         FLASHNO->setCurrentIndex(0);
     QDialog::showEvent(event);
-}
-
-void TCtrlMeth::hideEvent(QHideEvent *event)
-{
-    if (m_busyHeld) {
-        --BusyCount;
-        m_busyHeld = false;
-    }
-    QDialog::hideEvent(event);
 }
 
 void TCtrlMeth::SetButtonsEnabled(bool enabled)

@@ -1,7 +1,9 @@
 #pragma once
-// The "Selection" dialog: the drive model and software version the program works with,
-// chosen by hand or read from the connected drive ("Scan"). The reading and the rebuild
-// behind it are in CtrlSel.h (the link library), where the transfer engine reaches them.
+// The "Selection" dialog: the drive model and software version the program works with.
+//
+// They are chosen by hand or read from the connected drive ("Scan"). The reading and the
+// rebuild behind it are in CtrlSel.h (the link library), where the transfer engine reaches
+// them.
 
 #include "CtrlSel.h"
 
@@ -10,13 +12,6 @@
 class QComboBox;
 class QLabel;
 class QPushButton;
-
-// What the dialog asks of the main window. Unset: the Communication Setup instance is
-// shown when there is one.
-struct TSelectionHooks {
-    std::function<void()> openCommunicationSetup; // the main window's Communication Setup command
-};
-TSelectionHooks SetSelectionHooks(TSelectionHooks hooks);
 
 class TCtrlMeth : public QDialog {
     Q_OBJECT
@@ -53,12 +48,10 @@ public:
 
 protected:
     void showEvent(QShowEvent *event) override;
-    void hideEvent(QHideEvent *event) override;
     void reject() override; // Escape and the close button are Cancel
 
 private:
     void SetButtonsEnabled(bool enabled);
-    bool m_busyHeld = false;
 };
 
 // The single instance, created on first use.

@@ -5,6 +5,19 @@
 #include <QPushButton>
 #include <initializer_list>
 
+// Creates a window of the program when it is first needed, as a child of its owner (the
+// main window), and keeps its global instance variable valid: the variable is cleared when
+// the window goes with its owner, so no global points at a destroyed window.
+template <typename W>
+W *EnsureWindow(W *&instance, QWidget *owner)
+{
+    if (!instance) {
+        instance = new W(owner);
+        QObject::connect(instance, &QObject::destroyed, [&instance] { instance = nullptr; });
+    }
+    return instance;
+}
+
 // A push button with its caption and hint.
 inline QPushButton *NewButton(QWidget *parent, const QString &caption, const QString &hint = QString())
 {

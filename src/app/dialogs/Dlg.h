@@ -1,6 +1,7 @@
 #pragma once
-// "Configuration": a terminal's description and programming. The program creates it but
-// no command shows it yet.
+// "Configuration": the description and programming of one terminal.
+//
+// The program creates it but no command shows it yet.
 
 #include <QDialog>
 #include <QString>

@@ -1,7 +1,8 @@
 #pragma once
-// "System Clear / Factory Reset": the user picks a factory reset; the dialog asks once more
-// and leaves the chosen reset code in ResetCode (0 = no reset). Writing the code to the
-// drive is the caller's.
+// "System Clear / Factory Reset": the choice of a factory reset code.
+//
+// The user picks a factory reset; the dialog asks once more and leaves the chosen reset code
+// in ResetCode (0 = no reset). Writing the code to the drive is the caller's.
 
 #include <QDialog>
 #include <array>

@@ -1,6 +1,8 @@
 #pragma once
-// "Set System Real Time Clock": the user picks a date (years 2000 to 2047, the drive clock's
-// range) and a time; the dialog leaves them in the six Clock numbers. No command shows it yet.
+// "Set System Real Time Clock": the choice of a date and time for the drive clock.
+//
+// The user picks a date (years 2000 to 2047, the drive clock's range) and a time; the dialog
+// leaves them in the six Clock numbers. No command shows it yet.
 
 #include <QDialog>
 #include <cstdint>

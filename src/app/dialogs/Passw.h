@@ -1,9 +1,10 @@
 #pragma once
-// The access password dialog that guards "Factory mode", and the access passwords
-// themselves. The passwords are settings (sub-key "PASSW" of the program's SETUP key)
-// kept as salted PBKDF2 hashes; a missing or malformed setting means the built-in default,
-// which is itself compiled in only as a hash. Passwords are compared in constant time and
-// are never logged or shown.
+// The access password dialog of "Factory mode" and the access passwords.
+//
+// The passwords are settings (sub-key "PASSW" of the program's SETUP key) kept as salted
+// PBKDF2 hashes; a missing or malformed setting means the built-in default, which is itself
+// compiled in only as a hash. Passwords are compared in constant time and are never logged or
+// shown.
 
 #include <QDialog>
 #include <QString>

@@ -1,5 +1,6 @@
 #include "Setup.h"
 
+#include "DeskServices.h"
 #include "DialogParts.h"
 #include "Messages.h"
 #include "Passw.h"
@@ -122,24 +123,21 @@ TUpdateSettingsAccess defaultUpdateAccess()
     return access;
 }
 
-TUpdateSettingsAccess &updateAccess()
+// The update dialog's access as the shell has it; what it leaves empty, the defaults.
+TUpdateSettingsAccess updateAccess()
 {
-    static TUpdateSettingsAccess access = defaultUpdateAccess();
+    TUpdateSettingsAccess access = ShellServices().updateSettings;
+    const TUpdateSettingsAccess defaults = defaultUpdateAccess();
+    if (!access.notificationEnabled)
+        access.notificationEnabled = defaults.notificationEnabled;
+    if (!access.setCheckForUpdateFlag)
+        access.setCheckForUpdateFlag = defaults.setCheckForUpdateFlag;
+    if (!access.showProxySettingDialog)
+        access.showProxySettingDialog = defaults.showProxySettingDialog;
     return access;
 }
 
 } // namespace
-
-void SetUpdateSettingsAccess(const TUpdateSettingsAccess &access)
-{
-    const TUpdateSettingsAccess defaults = defaultUpdateAccess();
-    TUpdateSettingsAccess &current = updateAccess();
-    current.notificationEnabled = access.notificationEnabled ? access.notificationEnabled : defaults.notificationEnabled;
-    current.setCheckForUpdateFlag =
-        access.setCheckForUpdateFlag ? access.setCheckForUpdateFlag : defaults.setCheckForUpdateFlag;
-    current.showProxySettingDialog =
-        access.showProxySettingDialog ? access.showProxySettingDialog : defaults.showProxySettingDialog;
-}
 
 void LoadProgramOptions()
 {

@@ -1,7 +1,8 @@
 #pragma once
-// Program Properties: the user's program options. LoadProgramOptions reads them from the
-// settings store into the option globals (VarDrive.h); the dialog edits them on four pages
-// and writes them back on Accept.
+// Program Properties: the user's program options, loaded at start and edited here.
+//
+// LoadProgramOptions reads them from the settings store into the option globals (VarDrive.h);
+// the dialog edits them on four pages and writes them back on Accept.
 
 #include <QDialog>
 #include <QHash>
@@ -32,16 +33,6 @@ extern bool StandardSoftwareAtShow; // "Standard software" when the dialog was l
 // before any screen, and the dialog after Accept.
 void LoadProgramOptions();
 
-// What Program Properties uses of the automatic update. Until the update dialog installs
-// its own, the notification flag is read and written in the settings store directly and
-// the proxy settings link does nothing.
-struct TUpdateSettingsAccess {
-    std::function<bool()> notificationEnabled;
-    std::function<void(bool)> setCheckForUpdateFlag;
-    std::function<void()> showProxySettingDialog;
-};
-// Empty members restore the defaults above.
-void SetUpdateSettingsAccess(const TUpdateSettingsAccess &access);
 
 class TPSetup : public QDialog {
     Q_OBJECT

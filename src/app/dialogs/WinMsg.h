@@ -1,6 +1,7 @@
 #pragma once
-// A small always-on-top note with one action text and a close button. Created at start;
-// no command shows it yet.
+// A small always-on-top note with one action text.
+//
+// It has a close button. Created at start; no command shows it yet.
 
 #include <QDialog>
 

@@ -1,6 +1,6 @@
 #include "WinView2.h"
 
-#include "LoadScr.h"
+#include "ProgramInfo.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

@@ -1,6 +1,7 @@
 #pragma once
-// A small always-on-top tool window with an action label and a comment. Created at start;
-// no command shows it yet.
+// A small always-on-top tool window with an action label and a comment.
+//
+// Created at start; no command shows it yet.
 
 #include <QDialog>
 

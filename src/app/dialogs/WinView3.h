@@ -1,6 +1,8 @@
 #pragma once
-// The safety warning shown before the Keypad takes control of a drive. Its "Hide dialog"
-// box turns the warning off for the next time (option L28), whichever way it closes.
+// The safety warning before the Keypad takes control of a drive.
+//
+// Its "Hide dialog" box turns the warning off for the next time (option L28), whichever way it
+// closes.
 
 #include <QDialog>
 

@@ -1,6 +1,8 @@
 #pragma once
-// The yes/no question window ("Connected?"): the caller puts the question into
-// ConnectedQuestion (and ConnectedHint) and reads ConnectedAnswer after it closes.
+// The "Connected?" question window.
+//
+// A yes/no question: the caller puts the question into ConnectedQuestion (and ConnectedHint)
+// and reads ConnectedAnswer after it closes.
 
 #include <QDialog>
 #include <QString>

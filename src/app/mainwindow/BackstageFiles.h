@@ -1,9 +1,10 @@
 #pragma once
-// The backstage view's "Open" and "Save As" pages: a column of locations ("Recent Projects",
-// "Computer", "Backup" on Open; "Computer" alone on Save As) beside the chosen location's
-// pane. "Recent Projects" lists the recent documents (a click opens one, the context menu
-// removes or pins it); "Computer" has "Browse" and the "Recent Folders" gallery, whose items
-// start the open or save dialog in that folder.
+// The backstage view's "Open" and "Save As" pages.
+//
+// A column of locations ("Recent Projects", "Computer", "Backup" on Open; "Computer" alone on
+// Save As) beside the chosen location's pane. "Recent Projects" lists the recent documents (a
+// click opens one, the context menu removes or pins it); "Computer" has "Browse" and the
+// "Recent Folders" gallery, whose items start the open or save dialog in that folder.
 
 #include <QWidget>
 #include <functional>

@@ -1,14 +1,8 @@
 #include "LoadScr.h"
 
-#include "DriveSize.h"
 #include "Fatal.h"
-#include "MainServices.h"
-#include "Menu2.h"
-#include "ZorAutoUpdate.h"
-#include "MessageBoxes.h"
-#include "Setup.h"
+#include "ProgramInfo.h"
 #include "Skin.h"
-#include "UserInfo.h"
 #include "VarDrive.h"
 
 #include <QFileInfo>
@@ -16,45 +10,8 @@
 #include <QLinearGradient>
 #include <QPainter>
 #include <QScreen>
-#include <QTimer>
-#include <cstdio>
 
 TLoading *Loading = nullptr;
-
-namespace {
-
-QString &exceptionEnding()
-{
-    static QString ending = QString::fromLatin1(ScreenExceptionEnding);
-    return ending;
-}
-
-// See RunK730Desk: answer every question with its default and close the window after a while.
-void InstallAutoCloseHook(TMainForm &mainForm)
-{
-    bool ok = false;
-    const int delay = qEnvironmentVariableIntValue("K730DESK_AUTOCLOSE_MS", &ok);
-    if (!ok || delay < 0)
-        return;
-    SetMessageHandler([](const MessageRequest &request) {
-        const MessageButton answer = DefaultButtonOf(request);
-        std::fprintf(stderr, "question: %s -> %u\n", qPrintable(request.text), unsigned(answer));
-        return answer;
-    });
-    // Windows of the start (the first-start update page, questions) are closed first, one
-    // per tick, then the main window.
-    auto *timer = new QTimer(&mainForm);
-    QObject::connect(timer, &QTimer::timeout, &mainForm, [&mainForm] {
-        if (QWidget *modal = QApplication::activeModalWidget(); modal && modal != &mainForm) {
-            modal->close();
-            return;
-        }
-        mainForm.close();
-    });
-    timer->start(delay);
-}
-
-} // namespace
 
 QString CommandLineFileOf(const QStringList &arguments)
 {
@@ -114,22 +71,6 @@ void TLoading::paintEvent(QPaintEvent *)
 
 // --- Unhandled exceptions ----------------------------------------------------------------
 
-void InstallExceptionHandler(const QString &ending)
-{
-    exceptionEnding() = ending;
-}
-
-QString ExceptionMessageEnding()
-{
-    return exceptionEnding();
-}
-
-void HandleUnhandledException(const QString &message)
-{
-    ApplicationStarted = false;
-    FatalError(QStringLiteral("EXCEPTION ERROR : ") + message + exceptionEnding());
-}
-
 void CompleteProgramStart()
 {
     InstallExceptionHandler(QString::fromLatin1(ScreenExceptionEnding));
@@ -157,43 +98,4 @@ TK730Application::TK730Application(int &argc, char **argv)
 bool TK730Application::notify(QObject *receiver, QEvent *event)
 {
     return DeliverGuarded([&] { return QApplication::notify(receiver, event); });
-}
-
-// --- Program entry -----------------------------------------------------------------------
-
-int RunK730Desk(int argc, char **argv)
-{
-    TK730Application app(argc, argv);
-    QApplication::setOrganizationName(QStringLiteral("KAPO"));
-    QApplication::setApplicationName(QStringLiteral("K730"));
-    InstallMessageBoxHandler();
-    InitializeDriveModel();
-
-    TLoading loading;
-    Loading = &loading;
-    loading.show();
-    loading.repaint();
-    QCoreApplication::processEvents();
-
-    // The application title is the main window's caption; a display name would be appended
-    // to every window title by the platform.
-    int code = 0;
-    {
-        TMainForm mainForm;
-        // Program Properties' part of the start: the options, before any screen is used.
-        LoadProgramOptions();
-        InstallProjectInfoEditor();
-        InstallMainFormServices(mainForm);
-        InitAutoUpdate(&mainForm);
-        mainForm.setUpdateNotifier(MakeAutoUpdateNotifier());
-        CompleteProgramStart();
-        InstallAutoCloseHook(mainForm);
-        mainForm.show();
-        code = app.exec();
-        ApplicationStarted = false;
-    }
-    Loading = nullptr;
-    FreeAutoUpdate();
-    FreeDriveTables();
-    return code;
 }

@@ -2,10 +2,12 @@
 
 #include "CtrlSelForm.h"
 #include "Default.h"
+#include "DialogParts.h"
 #include "DriveSize.h"
 #include "FileDrive.h"
 #include "InitF.h"
-#include "Menu2.h"
+#include "LinkHold.h"
+#include "LinkView.h"
 #include "Messages.h"
 #include "NetScan.h"
 #include "NetwTree.h"
@@ -46,62 +48,9 @@ QString AddressText()
 
 } // namespace
 
-QString ProjectDialogFolder()
-{
-    if (!CurrentFileName.isEmpty()) {
-        const QFileInfo current(CurrentFileName);
-        if (current.absoluteDir().exists())
-            return current.absolutePath();
-    }
-    const QString last = LastDialogFolder();
-    if (!last.isEmpty() && QFileInfo(last).isDir())
-        return last;
-    return QDir::homePath();
-}
-
-TMainWindowAccess MainFormAccess(TMainForm *form)
-{
-    TMainWindowAccess access;
-    access.updateStatusBar = [form] { form->UpdateStatusBar(); };
-    access.chooseNetworkNode = [form] { return form->ChooseNetworkNode(); };
-    access.communicationSetup = [form] { form->SerialSetup1Click(); };
-    access.showParameterPage = [form] { form->ShowParametersScreen(); };
-    access.showWelcomePage = [form] { form->ShowWelcomeScreen(); };
-    access.setCaption = [form](const QString &caption) { form->setWindowTitle(caption); };
-    access.driveSelection = [form] {
-        if (form->services().driveSelection)
-            return form->services().driveSelection();
-        CtrlMeth()->exec();
-        return !SelectionCancelled;
-    };
-    access.dialogParent = [form] { return static_cast<QWidget *>(form); };
-    access.showProjectInformation = [form] { form->ShowProjectInformation(); };
-    // The read-all refresh is the overview's program view without switching to its page.
-    access.refreshProgramOverview = [form] {
-        if (form->Overview)
-            form->Overview->RefreshAfterTableRebuild();
-    };
-    access.showDriveComparison = [form] {
-        if (form->Overview)
-            form->Overview->ShowComparison({ScannedModelCode, ScannedSoftwareVersion});
-    };
-    access.programMemoryOverview = [form] {
-        if (form->Overview)
-            form->Overview->MemorySettings1Click();
-    };
-    return access;
-}
-
 TMainCommands::TMainCommands(TMainWindowAccess access)
     : m_access(std::move(access))
 {
-}
-
-bool TMainCommands::LinkIdle()
-{
-    // A command started while the heartbeat (or another command) waits for an answer would
-    // interleave its requests with that one: the click is refused instead.
-    return BusyCount == 0;
 }
 
 // --- Window services ---------------------------------------------------------------------
@@ -204,9 +153,9 @@ bool TMainCommands::AdoptDriveType(int softwareVersion, int modelCode)
 
 void TMainCommands::Readsettingsfromdrive1Click()
 {
-    if (!LinkIdle())
+    const std::optional<TLinkHold> hold = TLinkHold::ForCommand();
+    if (!hold)
         return;
-    TBusyGuard busy;
     ReadAll();
 }
 
@@ -255,9 +204,9 @@ bool TMainCommands::ReadAll()
 
 void TMainCommands::Writesettingstodrive1Click()
 {
-    if (!LinkIdle())
+    const std::optional<TLinkHold> hold = TLinkHold::ForCommand();
+    if (!hold)
         return;
-    TBusyGuard busy;
     WriteAll();
 }
 
@@ -348,7 +297,7 @@ bool TMainCommands::WriteSettingsToDrive()
 
 void TMainCommands::Programsettingstodrive1Click()
 {
-    if (!LinkIdle())
+    if (!TLinkHold::ForCommand())
         return;
     CompareWithDrive();
 }
@@ -371,7 +320,7 @@ bool TMainCommands::CompareWithDrive()
 
 bool TMainCommands::CompareSettingsWithDrive()
 {
-    TBusyGuard busy;
+    TLinkHold busy;
     OverviewFilterMode = 2;
     const auto done = [this](bool result) {
         updateStatusBar();
@@ -419,7 +368,7 @@ bool TMainCommands::CompareSettingsWithDrive()
 
 void TMainCommands::CompareFiletodrive1Click()
 {
-    if (!LinkIdle())
+    if (!TLinkHold::ForCommand())
         return;
     ShowBusyText(QStringLiteral("Opening K730 File..."));
     const QString file =
@@ -494,9 +443,9 @@ void TMainCommands::BackupDriveToFile()
 
 void TMainCommands::InitializeDriveClick()
 {
-    if (!LinkIdle())
+    const std::optional<TLinkHold> hold = TLinkHold::ForCommand();
+    if (!hold)
         return;
-    TBusyGuard busy;
     ShowBusyText(QString());
     if (!DriveOnline) {
         if (Ask(QStringLiteral("You are currently OFFLINE!, would you like to go ONLINE?"), MessageKind::Confirmation,
@@ -516,7 +465,7 @@ void TMainCommands::InitializeDriveClick()
 
 void TMainCommands::RestoreDefaultClick()
 {
-    if (!LinkIdle())
+    if (!TLinkHold::ForCommand())
         return;
     if (!Ask(QStringLiteral("Restore program parameters to factory default values, are you sure?"),
              MessageKind::Confirmation, MessageButton::Yes | MessageButton::No))
@@ -529,7 +478,7 @@ void TMainCommands::RestoreDefaultClick()
     if (DriveOnline
         && Ask(QStringLiteral("Would you like to download default parameters to the K730?"),
                MessageKind::Confirmation, MessageButton::Yes | MessageButton::No)) {
-        TBusyGuard busy;
+        TLinkHold busy;
         WriteAll();
     }
 }

@@ -1,9 +1,11 @@
 #pragma once
-// The main window's drive commands (read all, write all, compare, backup, factory reset,
-// restore defaults) and file commands (new, open, open backup, save, save as, recent
-// documents). The window wires its ribbon buttons to these handlers and lends them what
-// they need of itself through TMainWindowAccess; unset entries fall back to the plain
-// dialogs or do nothing, so the commands run without the window in tests.
+// The main window's drive and file commands.
+//
+// Drive commands: read all, write all, compare, backup, factory reset, restore defaults. File
+// commands: new, open, open backup, save, save as, recent documents. The window wires its
+// ribbon buttons to these handlers and lends them what they need of itself through
+// TMainWindowAccess; unset entries fall back to the plain dialogs or do nothing, so the
+// commands run without the window in tests.
 
 #include "RecentDocuments.h"
 
@@ -35,14 +37,6 @@ struct TMainWindowAccess {
     std::function<QWidget *()> dialogParent;
 };
 
-class TMainForm;
-// What the main window lends the commands: status bar, node choice, Communication Setup,
-// pages, the parameter overview's views, caption, selection dialog and dialog parent.
-TMainWindowAccess MainFormAccess(TMainForm *form);
-
-// Where the project, backup and export dialogs start: the folder of the current project,
-// else the last folder a file dialog was answered in, else the user's home.
-QString ProjectDialogFolder();
 
 class TMainCommands {
 public:
@@ -91,10 +85,6 @@ public:
     // saves it at destruction).
     void LoadRecentDocuments();
     void SaveRecentDocuments() const;
-
-    // The link is free for a user command: no request (the heartbeat's or another
-    // command's) is running.
-    static bool LinkIdle();
 
 private:
     enum class LoadResult { Loaded, Refused, Failed };

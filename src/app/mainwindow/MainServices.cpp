@@ -1,20 +1,58 @@
 #include "MainServices.h"
 
+#include "Backup2.h"
 #include "CtrlSelForm.h"
+#include "DeskServices.h"
+#include "DialogParts.h"
 #include "MainCommands.h"
 #include "Menu2.h"
 #include "NetScan.h"
 #include "NetwTree.h"
+#include "PrmOverview.h"
+#include "UserInfo.h"
 #include "VarDrive.h"
 #include "Wizard.h"
-
-#include <QComboBox>
+#include "ZorAutoUpdate.h"
 
 namespace {
 
-// The drive's model and software, read and adopted. Only a drive that differs from the
-// selection rebuilds the tables (every program setting becomes its default), and the user
-// may save first.
+bool ShowDriveSelection()
+{
+    TCtrlMeth *dialog = CtrlMeth();
+    dialog->exec();
+    return !SelectionCancelled;
+}
+
+// The wizard changes the program settings only, online or not.
+void RunQuickSetup()
+{
+    EnsureWindow(QuickSetup, MainForm)->exec();
+}
+
+// A step of the main window, when there is one.
+template <typename F>
+auto WithMainForm(F step)
+{
+    return [step](auto &&...arguments) {
+        if (MainForm)
+            step(*MainForm, arguments...);
+    };
+}
+
+// A step of the main window's commands, when there is a main window.
+template <typename F>
+auto WithMainCommands(F step)
+{
+    return [step](auto &&...arguments) {
+        using Result = decltype(step(std::declval<TMainCommands &>(), arguments...));
+        if (!MainForm)
+            return Result();
+        return step(MainForm->driveCommands(), arguments...);
+    };
+}
+
+} // namespace
+
 bool ScanDriveAndAdopt()
 {
     if (!ScanDriveSelection())
@@ -28,41 +66,33 @@ bool ScanDriveAndAdopt()
     return ApplyDriveSelection(ScannedModelIndex, ScannedSoftwareIndex);
 }
 
-bool ShowDriveSelection()
+void RegisterShell(TDeskServices &services)
 {
-    TCtrlMeth *dialog = CtrlMeth();
-    dialog->exec();
-    return !SelectionCancelled;
-}
+    TModelServices &model = services.model;
+    model.setCaption = WithMainForm([](TMainForm &form, const QString &caption) { form.setWindowTitle(caption); });
+    model.refreshParameterViews = WithMainForm([](TMainForm &form) { form.Overview->RefreshAfterTableRebuild(); });
+    model.editProjectInformation = [] { return EditProjectInformation(MainForm); };
 
-} // namespace
-
-void InstallMainFormServices(TMainForm &form)
-{
-    // The network box lists the scanned drives as a tree, rebuilt by every scan.
-    auto *tree = new TNetworkTree(form.Network);
-    tree->setHeaderHidden(true);
-    form.Network->setModel(tree->model());
-    form.Network->setView(tree);
-    tree->FillFromNetworkNodes(true);
-    SetMainNetworkTree(tree);
-    QObject::connect(tree, &QObject::destroyed, tree, [tree] {
-        if (MainNetworkTree() == tree)
-            SetMainNetworkTree(nullptr);
-    });
-
-    TMainFormServices services = form.services();
-    services.scanNetwork = [] { ScanNetwork(); };
-    services.selectNetworkNode = [] { return SelectNetworkNode(); };
-    services.driveSelection = &ShowDriveSelection;
-    services.scanDriveAndAdopt = &ScanDriveAndAdopt;
-    // The wizard changes the program settings only, online or not.
-    services.quickSetup = [&form] { EnsureWindow(QuickSetup, &form)->exec(); };
-    TMainCommands &commands = form.driveCommands();
-    services.openFileByName = [&commands](const QString &fileName) { commands.OpenFileByName(fileName); };
-    services.saveProjectAs = [&commands] { return commands.SaveProjectAs(); };
-    services.backupDriveToFile = [&commands] { commands.BackupDriveToFile(); };
-    form.setServices(std::move(services));
+    TLinkServices &link = services.link;
+    link.setMainOnlineButton =
+        WithMainForm([](TMainForm &form, const TOnlineButtonState &state) { form.setOnlineButton(state); });
+    link.updateStatusBar = WithMainForm([](TMainForm &form) { form.UpdateStatusBar(); });
     // A change of model or software resets every setting: offer to save first.
-    SetSelectionSaveQuestion([&commands] { return commands.QuerySaveModified(); });
+    link.askSaveBeforeSelectionChange =
+        WithMainCommands([](TMainCommands &commands) { return commands.QuerySaveModified(); });
+
+    TShellServices &shell = services.shell;
+    shell.openFileByName =
+        WithMainCommands([](TMainCommands &commands, const QString &file) { commands.OpenFileByName(file); });
+    shell.saveProjectAs = WithMainCommands([](TMainCommands &commands) { return commands.SaveProjectAs(); });
+    shell.backupDriveToFile = WithMainCommands([](TMainCommands &commands) { commands.BackupDriveToFile(); });
+    shell.backupQuestion = [] { return AskForBackup(0, MainForm); };
+    shell.driveSelection = &ShowDriveSelection;
+    shell.scanDriveAndAdopt = &ScanDriveAndAdopt;
+    shell.quickSetup = &RunQuickSetup;
+    shell.scanNetwork = [] { ScanNetwork(MainForm ? MainForm->NetworkTree : nullptr); };
+    shell.selectNetworkNode = [] { return SelectNetworkNode(); };
+    shell.communicationSetup = WithMainForm([](TMainForm &form) { form.SerialSetup1Click(); });
+    shell.updateNotifier = MakeAutoUpdateNotifier();
+    shell.updateSettings = AutoUpdateSettingsAccess();
 }

@@ -1,7 +1,16 @@
 #pragma once
-// Connects the main window to the screens and steps of the other units: the network scan
-// and tree, the node choice, the drive model and software selection.
+// The application shell's registration with the other subsystems.
+//
+// What the main window and its dialogs lend the drive model and the link (caption, views,
+// status bar, ONLINE/OFFLINE button, activity log, the project information dialog, the
+// question before a new selection) and the shell's own steps (network scan and tree, node
+// choice, drive selection and scan, start-up wizard, file commands, automatic update). They
+// reach the main window through MainForm, so they do nothing while there is none.
 
-class TMainForm;
+struct TDeskServices;
 
-void InstallMainFormServices(TMainForm &form);
+void RegisterShell(TDeskServices &services);
+
+// The drive's model and software, read and adopted; false when that failed or the user
+// kept the current selection.
+bool ScanDriveAndAdopt();

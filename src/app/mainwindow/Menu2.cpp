@@ -1,15 +1,19 @@
-#include "CtrlSel.h"
-#include "MainCommands.h"
 #include "Menu2.h"
-#include "PrmOverview.h"
-#include "TerminalConnect.h"
 
+#include "CtrlSel.h"
+#include "CtrlSelForm.h"
 #include "Default.h"
+#include "DialogParts.h"
+#include "DriveLink.h"
+#include "LinkHold.h"
 #include "LoadScr.h"
+#include "MainCommands.h"
 #include "Messages.h"
+#include "NetScan.h"
 #include "NetwTree.h"
 #include "PlcServices.h"
-#include "ScreenServices.h"
+#include "PrmOverview.h"
+#include "ProgramInfo.h"
 #include "Ribbon.h"
 #include "RibbonIcons.h"
 #include "SeachIt.h"
@@ -17,7 +21,9 @@
 #include "StatusPanels.h"
 #include "Setup.h"
 #include "Skin.h"
+#include "TerminalConnect.h"
 #include "Transmit.h"
+#include "WinView3.h"
 #include "WinView4.h"
 #include "Backup2.h"
 #include "UserInfo.h"
@@ -52,44 +58,27 @@ const QString ScanQuestion = QStringLiteral(
 
 } // namespace
 
-void ShowBusyText(const QString &)
-{
-}
-
-TBusyGuard::TBusyGuard()
-{
-    ++BusyCount;
-}
-
-TBusyGuard::~TBusyGuard()
-{
-    --BusyCount;
-}
-
 // --- Creation ----------------------------------------------------------------------------
 
-TMainForm::TMainForm(QWidget *parent)
+TMainForm::TMainForm(TDriveLink &link, QWidget *parent)
     : QMainWindow(parent)
+    , m_link(link)
     , m_driveCommands(std::make_unique<TMainCommands>())
 {
     MainForm = this;
     FormCreate();
-    m_driveCommands->setAccess(MainFormAccess(this));
+    m_driveCommands->setAccess(commandAccess());
     m_driveCommands->LoadRecentDocuments();
 }
 
 TMainForm::~TMainForm()
 {
+    // The services reach the window through MainForm: from here on they find none.
+    if (MainForm == this)
+        MainForm = nullptr;
     m_driveCommands->SaveRecentDocuments();
     if (ProgramHelp() == hlpHelp)
         SetProgramHelp(nullptr);
-    // The hooks are this window's only while it is the program's main window.
-    if (MainForm == this) {
-        SetDriveTablesHooks({});
-        SetLinkViewHooks({});
-        SetSelectionSaveQuestion({});
-        MainForm = nullptr;
-    }
 }
 
 void TMainForm::FormCreate()
@@ -122,18 +111,9 @@ void TMainForm::FormCreate()
     BuildStatusBar();
     refreshCommandStates();
 
-    DriveTablesHooks hooks;
-    hooks.setCaption = [this](const QString &caption) { setWindowTitle(caption); };
-    hooks.refreshParameterViews = [this] { Overview->RefreshAfterTableRebuild(); };
-    SetDriveTablesHooks(hooks);
-
-    // The one link of the program lives in the Communication Setup window.
+    // The Communication Setup edits the settings of the program's one link and opens it.
     if (!SerialSetup)
-        new TSerialSetup(this);
-    TLinkViewHooks linkHooks;
-    linkHooks.setMainOnlineButton = [this](const TOnlineButtonState &state) { setOnlineButton(state); };
-    linkHooks.updateStatusBar = [this] { UpdateStatusBar(); };
-    SetLinkViewHooks(linkHooks);
+        new TSerialSetup(m_link, this);
 }
 
 void TMainForm::setOnlineButton(const TOnlineButtonState &state)
@@ -145,25 +125,46 @@ void TMainForm::setOnlineButton(const TOnlineButtonState &state)
                                                                                              : TK730Icon::Offline));
 }
 
-void TMainForm::setServices(TMainFormServices services)
+TMainWindowAccess TMainForm::commandAccess()
 {
-    m_services = std::move(services);
-    refreshCommandStates();
-}
-
-void TMainForm::setUpdateNotifier(std::shared_ptr<TUpdateNotifier> notifier)
-{
-    m_updateNotifier = std::move(notifier);
-    if (m_checkForUpdatesAction)
-        m_checkForUpdatesAction->setEnabled(m_updateNotifier != nullptr);
-    for (QAbstractButton *button : std::as_const(m_updateButtons))
-        button->setEnabled(m_updateNotifier != nullptr);
+    TMainForm *form = this;
+    TMainWindowAccess access;
+    access.updateStatusBar = [form] { form->UpdateStatusBar(); };
+    access.chooseNetworkNode = [form] { return form->ChooseNetworkNode(); };
+    access.communicationSetup = [form] { form->SerialSetup1Click(); };
+    access.showParameterPage = [form] { form->ShowParametersScreen(); };
+    access.showWelcomePage = [form] { form->ShowWelcomeScreen(); };
+    access.setCaption = [form](const QString &caption) { form->setWindowTitle(caption); };
+    access.driveSelection = [form] {
+        if (ShellServices().driveSelection)
+            return ShellServices().driveSelection();
+        CtrlMeth()->exec();
+        return !SelectionCancelled;
+    };
+    access.dialogParent = [form] { return static_cast<QWidget *>(form); };
+    access.showProjectInformation = [form] { form->ShowProjectInformation(); };
+    // The read-all refresh is the overview's program view without switching to its page.
+    access.refreshProgramOverview = [form] {
+        if (form->Overview)
+            form->Overview->RefreshAfterTableRebuild();
+    };
+    access.showDriveComparison = [form] {
+        if (form->Overview)
+            form->Overview->ShowComparison({ScannedModelCode, ScannedSoftwareVersion});
+    };
+    access.programMemoryOverview = [form] {
+        if (form->Overview)
+            form->Overview->MemorySettings1Click();
+    };
+    return access;
 }
 
 void TMainForm::refreshCommandStates()
 {
     for (const PendingCommand &pending : m_pending)
-        pending.action->setEnabled(pending.available(m_services));
+        pending.action->setEnabled(pending.available(ShellServices()));
+    for (QAbstractButton *button : std::as_const(m_updateButtons))
+        button->setEnabled(ShellServices().updateNotifier != nullptr);
 }
 
 QAction *TMainForm::command(const QString &caption) const
@@ -206,10 +207,11 @@ void TMainForm::FormShow()
     ShowWelcomeScreen();
 
     // Update notice: the splash says it checks only when the user wants to hear of updates.
+    const std::shared_ptr<TUpdateNotifier> &updates = ShellServices().updateNotifier;
     if (Loading)
-        Loading->setUpdateLabelVisible(m_updateNotifier && m_updateNotifier->NotificationEnabled());
+        Loading->setUpdateLabelVisible(updates && updates->NotificationEnabled());
     STATUSPANEL4->setText(UpdateAvailableText);
-    const bool updateFound = m_updateNotifier && m_updateNotifier->CheckForUpdateAuto(true);
+    const bool updateFound = updates && updates->CheckForUpdateAuto(true);
     STATUSPANEL4->setVisible(updateFound);
     if (updateFound)
         UpdateTimer->start();
@@ -237,8 +239,8 @@ void TMainForm::FormShow()
 
     CommandLineFileExists = !CommandLineFile.isEmpty() && QFileInfo::exists(CommandLineFile);
     if (CommandLineFileExists) {
-        if (m_services.openFileByName)
-            m_services.openFileByName(CommandLineFile);
+        if (ShellServices().openFileByName)
+            ShellServices().openFileByName(CommandLineFile);
         UpdateStatusBar();
     } else if (OptionShowWelcome) {
         StartupQuestionsDone = true;
@@ -302,7 +304,7 @@ bool TMainForm::FormCloseQuery()
 
 bool TMainForm::SaveProjectAs()
 {
-    return m_services.saveProjectAs && m_services.saveProjectAs();
+    return ShellServices().saveProjectAs && ShellServices().saveProjectAs();
 }
 
 void TMainForm::FormClose()
@@ -365,14 +367,16 @@ void TMainForm::GetHelp(const QString &topic)
 
 void TMainForm::ScanNetworkClick()
 {
-    if (m_services.scanNetwork)
-        m_services.scanNetwork();
+    if (ShellServices().scanNetwork)
+        ShellServices().scanNetwork();
+    else
+        ScanNetwork(NetworkTree);
 }
 
 int TMainForm::ShowConnectedMessage()
 {
-    if (m_services.connectedQuestion)
-        return m_services.connectedQuestion(DriveConnectedQuestion(), QStringLiteral("-"));
+    if (ShellServices().connectedQuestion)
+        return ShellServices().connectedQuestion(DriveConnectedQuestion(), QStringLiteral("-"));
     ConnectedQuestion = DriveConnectedQuestion();
     ConnectedHint = QStringLiteral("-");
     EnsureWindow(ConnectedWindow, this)->exec();
@@ -408,8 +412,8 @@ void TMainForm::Drive_Selection_Click()
     ShowBusyText(QString());
     if (DriveOnline && !ChooseNetworkNode())
         return;
-    if (m_services.driveSelection)
-        m_services.driveSelection();
+    if (ShellServices().driveSelection)
+        ShellServices().driveSelection();
     UpdateStatusBar();
 }
 
@@ -418,9 +422,9 @@ bool TMainForm::ChooseNetworkNode()
     if (!isMultiDrop())
         return true;
     offerNetworkScan();
-    if (!NetworkScanned || !m_services.selectNetworkNode)
+    if (!NetworkScanned || !ShellServices().selectNetworkNode)
         return false;
-    const int node = m_services.selectNetworkNode();
+    const int node = ShellServices().selectNetworkNode();
     if (node < 0)
         return false;
     DriveAddress = uint16_t(node);
@@ -436,9 +440,9 @@ void TMainForm::Timer2Timer()
         UpdateStatusBar();
         return;
     }
-    if (MonitorActive || TrendActive || KeypadActive || StatusActive || PlcFormActive || BusyCount > 0)
+    if (MonitorActive || TrendActive || KeypadActive || StatusActive || PlcFormActive || !TLinkHold::LinkIdle())
         return;
-    TBusyGuard busy;
+    TLinkHold busy;
     HEARTBEAT->setVisible(true);
     HEARTBEAT->setOn(!HEARTBEAT->isOn());
     if (!isMultiDrop()) {
@@ -482,7 +486,7 @@ void TMainForm::runStartupConnection()
         }
     }
     UpdateStatusBar();
-    if ((!isMultiDrop() || NetworkScanned) && OptionStartupQuestions && m_services.quickSetup
+    if ((!isMultiDrop() || NetworkScanned) && OptionStartupQuestions && ShellServices().quickSetup
         && ShowMessageDialog(QStringLiteral("Open the K730 Quick setup?"), MessageKind::Confirmation,
                              MessageButton::Yes | MessageButton::No)
                == MessageButton::Yes)
@@ -492,7 +496,7 @@ void TMainForm::runStartupConnection()
 
 void TMainForm::QuickClick()
 {
-    if (!m_services.quickSetup)
+    if (!ShellServices().quickSetup)
         return;
     LogActivity(QStringLiteral("Quick setup activated"));
     ShowBusyText(QString());
@@ -502,7 +506,7 @@ void TMainForm::QuickClick()
             != MessageButton::Ok)
             return;
         ShowBusyText(QString());
-        const bool selected = m_services.driveSelection && m_services.driveSelection();
+        const bool selected = ShellServices().driveSelection && ShellServices().driveSelection();
         UpdateStatusBar();
         if (!selected)
             return;
@@ -510,7 +514,7 @@ void TMainForm::QuickClick()
         return;
     }
     ShowBusyText(QString());
-    m_services.quickSetup();
+    ShellServices().quickSetup();
     Overview->RefreshChangedRows();
     UpdateStatusBar();
 }
@@ -529,32 +533,73 @@ void TMainForm::Visualprogramming1Click()
     EnsureWindow(TerminalConnections, this)->exec();
 }
 
-void TMainForm::btnPLCClick()
+std::function<void()> TMainForm::holdingLink(void (TMainForm::*command)())
 {
-    if (const TPlcEditorHooks &editor = PlcEditorHooks(); editor.showModal)
-        editor.showModal();
+    return [this, command] {
+        if (const std::optional<TLinkHold> hold = TLinkHold::ForCommand())
+            (this->*command)();
+    };
 }
 
-namespace {
-// The screen opens in its offline mode when the link is closed.
-void ShowRealTimeScreen(const std::function<void()> &show)
+void TMainForm::showScreen(TDeskScreen screen)
 {
-    if (!show)
-        return;
-    ShowBusyText(QString());
-    OpenedOffline = !DriveOnline;
-    show();
+    if (const TScreenServices &services = ScreenServices(screen); services.show)
+        services.show();
 }
-} // namespace
 
 void TMainForm::MonitorPanelClick()
 {
-    ShowRealTimeScreen(RealTimeScreenHooks().showMonitorPanel);
+    ShowBusyText(QString());
+    OpenedOffline = !DriveOnline;
+    showScreen(TDeskScreen::MonitorPanel);
 }
 
 void TMainForm::DiagnosticsClick()
 {
-    ShowRealTimeScreen(RealTimeScreenHooks().showStatusScreen);
+    ShowBusyText(QString());
+    OpenedOffline = !DriveOnline;
+    showScreen(TDeskScreen::Diagnostics);
+}
+
+void TMainForm::DiagnosticsCommand()
+{
+    // Only a check: the hold ForCommand would take goes at once.
+    if (TLinkHold::ForCommand().has_value())
+        DiagnosticsClick();
+}
+
+void TMainForm::TrendRecorderClick()
+{
+    ShowBusyText(QString());
+    TrendOpenedOffline = !DriveOnline;
+    showScreen(TDeskScreen::TrendRecorder);
+    UpdateStatusBar();
+}
+
+void TMainForm::dlbStat_KeypClick()
+{
+    const std::optional<TLinkHold> hold = TLinkHold::ForCommand();
+    if (!hold)
+        return;
+    ShowBusyText(QString());
+    OpenedOffline = !DriveOnline;
+    if (DriveOnline && OptionKeypadWarning) {
+        EnsureWindow(Warning, this)->exec();
+        if (!WarningAccepted)
+            return;
+    }
+    showScreen(TDeskScreen::KeypadControl);
+}
+
+void TMainForm::btnSimClick()
+{
+    showScreen(TDeskScreen::KeypadDemo);
+}
+
+void TMainForm::btnPLCClick()
+{
+    if (ShellServices().plcEditor.showModal)
+        ShellServices().plcEditor.showModal();
 }
 
 void TMainForm::offerNetworkScan()
@@ -570,12 +615,12 @@ void TMainForm::offerNetworkScan()
 // False when the selection was cancelled (the command ends).
 bool TMainForm::identifyDrive(int connectedAnswer)
 {
-    if (connectedAnswer != 1 && m_services.scanDriveAndAdopt && m_services.scanDriveAndAdopt()) {
+    if (connectedAnswer != 1 && ShellServices().scanDriveAndAdopt && ShellServices().scanDriveAndAdopt()) {
         UpdateStatusBar();
         // The question only where a backup can follow its Yes.
-        if (OptionOfferBackup && m_services.backupDriveToFile
-            && (m_services.backupQuestion ? m_services.backupQuestion() : AskForBackup(0, this)))
-            m_services.backupDriveToFile();
+        if (OptionOfferBackup && ShellServices().backupDriveToFile
+            && (ShellServices().backupQuestion ? ShellServices().backupQuestion() : AskForBackup(0, this)))
+            ShellServices().backupDriveToFile();
         return true;
     }
     return driveSelectionStep();
@@ -585,7 +630,7 @@ bool TMainForm::identifyDrive(int connectedAnswer)
 // does not exist).
 bool TMainForm::driveSelectionStep()
 {
-    const bool accepted = m_services.driveSelection && m_services.driveSelection();
+    const bool accepted = ShellServices().driveSelection && ShellServices().driveSelection();
     UpdateStatusBar();
     return accepted;
 }
@@ -598,27 +643,28 @@ void TMainForm::UpdateTimerTimer()
 
 void TMainForm::CheckforUpdatesClick()
 {
-    if (!m_updateNotifier)
+    const std::shared_ptr<TUpdateNotifier> updates = ShellServices().updateNotifier;
+    if (!updates)
         return;
     UpdateTimer->stop();
     STATUSPANEL4->setText(UpdateAvailableText);
     ShowBackstage(false);
-    m_updateNotifier->ShowUpdateDialog();
+    updates->ShowUpdateDialog();
 }
 
 // --- Link commands -----------------------------------------------------------------------
 
 void TMainForm::SerialSetup1Click()
 {
-    TBusyGuard busy;
+    TLinkHold busy;
     ShowBusyText(QString());
     SerialSetup->exec();
     setNetworkBarVisible(isMultiDrop());
     if (DriveOnline && OptionAutoScanDriveType) {
         if (isMultiDrop()) {
             ScanNetworkClick();
-        } else if (m_services.scanDriveAndAdopt) {
-            m_services.scanDriveAndAdopt();
+        } else if (ShellServices().scanDriveAndAdopt) {
+            ShellServices().scanDriveAndAdopt();
         }
     }
     UpdateStatusBar();
@@ -626,7 +672,7 @@ void TMainForm::SerialSetup1Click()
 
 void TMainForm::OLNClick()
 {
-    TBusyGuard busy;
+    TLinkHold busy;
     ShowBusyText(QString());
     if (DriveOnline) {
         SerialSetup->Close_Communications();
@@ -664,14 +710,16 @@ void TMainForm::GoNetworkClick()
     const int address = NetworkEntryAddress(text);
     const TNetworkEntry entry = NetworkEntryOfText(text);
     if (entry == TNetworkEntry::Diagnostics || entry == TNetworkEntry::MonitorPanel) {
-        const TRealTimeScreenHooks &screens = RealTimeScreenHooks();
-        const std::function<void()> &show =
-            entry == TNetworkEntry::Diagnostics ? screens.showStatusScreen : screens.showMonitorPanel;
-        // A screen that is not installed leaves even the address alone.
-        if (address < 0 || !show)
+        const bool diagnostics = entry == TNetworkEntry::Diagnostics;
+        // A screen that is not registered leaves even the address alone.
+        if (address < 0 || !ScreenServices(diagnostics ? TDeskScreen::Diagnostics : TDeskScreen::MonitorPanel).show)
             return;
         DriveAddress = uint16_t(address);
-        ShowRealTimeScreen(show); // the screen checks the link itself
+        // The screen checks the link itself.
+        if (diagnostics)
+            DiagnosticsClick();
+        else
+            MonitorPanelClick();
         return;
     }
     if (entry != TNetworkEntry::Parameters)
@@ -680,14 +728,16 @@ void TMainForm::GoNetworkClick()
     // the link meanwhile.
     if (address < 0)
         return;
-    TBusyGuard busy;
+    const std::optional<TLinkHold> busy = TLinkHold::ForCommand();
+    if (!busy)
+        return;
     if (!DriveOnline) {
         ShowMessageDialog(QStringLiteral("You are currently offline, please go online to read all parameters from the K730."),
                           MessageKind::Warning, MessageButton::Ok);
         return;
     }
     DriveAddress = uint16_t(address);
-    if (!m_services.scanDriveAndAdopt || !m_services.scanDriveAndAdopt())
+    if (!ShellServices().scanDriveAndAdopt || !ShellServices().scanDriveAndAdopt())
         return;
     UpdateStatusBar();
     if (ReceiveAllParameters(ParameterList, 0)) {

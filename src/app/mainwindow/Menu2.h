@@ -1,9 +1,14 @@
 #pragma once
-// The program's main window: the ribbon with its backstage view, the three pages (Welcome,
-// Parameters, Help and Documentation), the status bar, the heartbeat, the start-up questions
-// and the update notice, and the steps that every command shares (busy guard, node choice,
-// status bar refresh). Screens that other units build are reached through
-// TMainFormServices; a command whose screen does not exist yet stays disabled.
+// The program's main window: ribbon, pages, status bar, timers and the steps commands share.
+//
+// The ribbon with its backstage view, the three pages (Welcome, Parameters, Help and
+// Documentation), the status bar, the heartbeat, the start-up questions and the update notice,
+// and the steps that every command shares (link hold, node choice, status bar refresh).
+// Screens of other units are reached through ShellServices(); a command whose screen is not
+// registered stays disabled.
+
+#include "DeskServices.h"
+#include "LinkView.h" // LogActivity and ShowBusyText, the entry points of every unit
 
 #include <QMainWindow>
 #include <QPointer>
@@ -22,79 +27,19 @@ class QToolBar;
 class QToolButton;
 class TBackstageFilePage;
 class TBackstageView;
+class TDriveLink;
 class THelp;
 class TLedIndicator;
+class TNetworkTree;
 class TReg;
 class TRibbon;
 class TStatusPanel;
 class TWelcomePage;
-
-#include "LinkView.h" // LogActivity, the activity-log entry point of every unit
-
-// Busy-text entry point that every unit calls ("Opening K730 File..." or empty); shows nothing.
-void ShowBusyText(const QString &text);
-
-// The automatic update (built separately): the notice in the status bar and the splash
-// label ask it; without one there is never an update to show.
-class TUpdateNotifier {
-public:
-    virtual ~TUpdateNotifier() = default;
-    // The user wants to hear about updates (the splash says it checks).
-    virtual bool NotificationEnabled() const = 0;
-    // One check at start; true when an update is available.
-    virtual bool CheckForUpdateAuto(bool silent) = 0;
-    virtual void ShowUpdateDialog() = 0;
-};
-
-// Screens and steps of other units that the main window starts. An unset entry keeps its
-// command disabled, and a step of the start-up questions that needs it is left out.
-struct TMainFormServices {
-    // The file named on the command line (project or PLC file).
-    std::function<void(const QString &fileName)> openFileByName;
-    // "Save As..."; true only when the project was written.
-    std::function<bool()> saveProjectAs;
-    // The model and software selection, shown modally; false when cancelled.
-    std::function<bool()> driveSelection;
-    // Reads the drive's model and software and adopts them; false when that failed.
-    std::function<bool()> scanDriveAndAdopt;
-    // Replaces the backup question in its parameter mode (tests); true when answered Yes.
-    std::function<bool()> backupQuestion;
-    std::function<void()> backupDriveToFile;
-    // The start-up wizard command.
-    std::function<void()> quickSetup;
-    // The network scan dialog; the node picker of the network tree (-1: none chosen).
-    std::function<void()> scanNetwork;
-    std::function<int()> selectNetworkNode;
-    // Replaces the "Connected?" window (tests): 0 closed without a choice, 1 No, 2 Yes.
-    std::function<int(const QString &question, const QString &hint)> connectedQuestion;
-};
-
-// Creates a window of the program when it is first needed, as a child of owner, and keeps
-// its global instance variable valid (cleared when the owner takes the window with it).
-template <typename W>
-W *EnsureWindow(W *&instance, QWidget *owner)
-{
-    if (!instance) {
-        instance = new W(owner);
-        QObject::connect(instance, &QObject::destroyed, [&instance] { instance = nullptr; });
-    }
-    return instance;
-}
-
-// Raises BusyCount for its lifetime (atomic), so that the heartbeat keeps off the link.
-class TBusyGuard {
-public:
-    TBusyGuard();
-    ~TBusyGuard();
-    TBusyGuard(const TBusyGuard &) = delete;
-    TBusyGuard &operator=(const TBusyGuard &) = delete;
-};
+struct TMainWindowAccess;
 
 inline constexpr int HeartbeatInterval = 2500;
 inline constexpr int StartupQuestionsDelay = 500;
 inline constexpr int UpdateNoticeInterval = 750;
-inline constexpr const char *ProgramVersionText = "1.8.0.1";
-inline constexpr const char *MakerWebSite = "https://www.kapo.example/";
 
 // Ribbon texts from templates: %p1%, %p2% ... (any letter case) become the arguments; the
 // result goes to caption and hint, or to the hint alone. An empty text changes nothing.
@@ -110,16 +55,20 @@ class TMainCommands;
 class TMainForm : public QMainWindow {
     Q_OBJECT
 public:
-    explicit TMainForm(QWidget *parent = nullptr);
+    // The window's Communication Setup opens and closes the link. The shell services are
+    // installed before the window is made (see TDeskInstallation).
+    explicit TMainForm(TDriveLink &link, QWidget *parent = nullptr);
     ~TMainForm() override;
 
-    // --- Services of other units -------------------------------------------------------
-    void setServices(TMainFormServices services);
-    const TMainFormServices &services() const { return m_services; }
-    void setUpdateNotifier(std::shared_ptr<TUpdateNotifier> notifier);
+    // Enables the commands whose screens are registered in ShellServices().
+    void refreshCommandStates();
+    // What the window lends its drive and file commands.
+    TMainWindowAccess commandAccess();
 
     // --- Shared steps ------------------------------------------------------------------
     void UpdateStatusBar();
+    // The ONLINE/OFFLINE button shows the link's state.
+    void setOnlineButton(const TOnlineButtonState &state);
     void HideStatusLed(TLedIndicator *led);
     // Shows the help topic (topic + ".htm" of the program's help).
     void GetHelp(const QString &topic);
@@ -166,14 +115,17 @@ public:
     // "Search": the search prompt, then the overview filtered by the text.
     void SearchClick();
     void Visualprogramming1Click();
-    // "PLC Editor" (and the welcome page's PLC picture): the PLC editor, modally.
-    void btnPLCClick();
-    // "Monitor Panel" (and "Go!" on a node's monitor entry): the Monitor Panel, modally, set
-    // up for offline use when the link is closed.
+    // The real-time screens and the PLC editor, as their subsystems registered them.
     void MonitorPanelClick();
     // "Diagnostics" (and the network bar's ": Diagnostics" entries): the Status and Fault
     // Diagnoses screen, modally, set up for offline use when the link is closed.
     void DiagnosticsClick();
+    // The ribbon's Diagnostics: refused, and the user told why, while the link is busy.
+    void DiagnosticsCommand();
+    void TrendRecorderClick();
+    void dlbStat_KeypClick();
+    void btnSimClick();
+    void btnPLCClick();
     void ShowBackstage(bool show);
     bool isBackstageShown() const;
 
@@ -195,6 +147,7 @@ public:
     TWelcomePage *WelcomePage = nullptr;
     QToolBar *NetworkBar = nullptr;
     QComboBox *Network = nullptr;
+    TNetworkTree *NetworkTree = nullptr; // the tree of Network, rebuilt by every network scan
     TParameterOverview *Overview = nullptr; // the Parameters page
     // The drive and file commands of the ribbon.
     TMainCommands &driveCommands() { return *m_driveCommands; }
@@ -229,8 +182,10 @@ private:
     void addUpdateButton(QAbstractButton *button);
     QAction *addCommand(const QString &caption, int icon, const QString &hint,
                         std::function<void()> handler = {}, const QKeySequence &shortcut = {});
-    void refreshCommandStates();
-    void setOnlineButton(const TOnlineButtonState &state);
+    // A user command that uses the link: refused, and the user told why, while something
+    // else holds the link; otherwise run under a hold.
+    std::function<void()> holdingLink(void (TMainForm::*command)());
+    void showScreen(TDeskScreen screen);
     bool driveSelectionStep();
     bool identifyDrive(int connectedAnswer);
     void offerNetworkScan();
@@ -238,9 +193,8 @@ private:
     void setNetworkBarVisible(bool visible);
     bool isMultiDrop() const;
 
+    TDriveLink &m_link;
     std::unique_ptr<TMainCommands> m_driveCommands;
-    TMainFormServices m_services;
-    std::shared_ptr<TUpdateNotifier> m_updateNotifier;
     QList<QAction *> m_commands;
     QWidget *m_mainArea = nullptr;
     QStackedWidget *m_centralStack = nullptr;
@@ -253,7 +207,7 @@ private:
     // Commands that wait for another unit: the service that enables each.
     struct PendingCommand {
         QAction *action;
-        std::function<bool(const TMainFormServices &)> available;
+        std::function<bool(const TShellServices &)> available;
     };
     QList<PendingCommand> m_pending;
     QAction *m_welcomeAction = nullptr;

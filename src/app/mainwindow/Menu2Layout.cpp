@@ -2,12 +2,12 @@
 
 #include "Menu2.h"
 #include "BackstageFiles.h"
+#include "LinkHold.h"
 #include "MainCommands.h"
-#include "PlcServices.h"
-#include "ScreenServices.h"
+#include "NetwTree.h"
 #include "PrmOverview.h"
 
-#include "LoadScr.h"
+#include "ProgramInfo.h"
 #include "Ribbon.h"
 #include "RibbonIcons.h"
 #include "StatusPanels.h"
@@ -98,7 +98,7 @@ void TMainForm::BuildRibbon()
     setMenuWidget(RibbonMenu);
 
     using I = TK730Icon;
-    auto pending = [this](QAction *action, std::function<bool(const TMainFormServices &)> available) {
+    auto pending = [this](QAction *action, std::function<bool(const TShellServices &)> available) {
         m_pending.append({action, std::move(available)});
         return action;
     };
@@ -114,15 +114,14 @@ void TMainForm::BuildRibbon()
                                  [this] { m_driveCommands->SaveDriveFile1Click(); });
     QAction *projectInfo = addCommand(QStringLiteral("Project &Info"), int(I::ProjectInfo),
                                       QStringLiteral("Project information"), [this] { UserInformation1Click(); });
-    OLN = addCommand(QStringLiteral("OFFLINE"), int(I::Offline), QStringLiteral("OFFLINE"), [this] {
-        if (TMainCommands::LinkIdle())
-            OLNClick();
-    });
+    OLN = addCommand(QStringLiteral("OFFLINE"), int(I::Offline), QStringLiteral("OFFLINE"),
+                     holdingLink(&TMainForm::OLNClick));
     OLN->setCheckable(true);
     // The pressed state follows the link, never the click itself.
     connect(OLN, &QAction::triggered, this, [this] { OLN->setChecked(DriveOnline); });
-    QAction *model = pending(addCommand(QStringLiteral("Model"), int(I::DriveModel), {}, [this] { Drive_Selection_Click(); }),
-                             [](const TMainFormServices &s) { return bool(s.driveSelection); });
+    QAction *model = pending(addCommand(QStringLiteral("Model"), int(I::DriveModel), {},
+                                        holdingLink(&TMainForm::Drive_Selection_Click)),
+                             [](const TShellServices &s) { return bool(s.driveSelection); });
     QAction *readDrive = addCommand(QStringLiteral("&Read from Drive"), int(I::ReadDrive), {},
                                     [this] { m_driveCommands->Readsettingsfromdrive1Click(); }, QKeySequence(Qt::Key_F5));
     QAction *writeDrive = addCommand(QStringLiteral("&Write to Drive"), int(I::WriteDrive), {},
@@ -174,8 +173,8 @@ void TMainForm::BuildRibbon()
                                               Overview->ModifiedParametersClick();
                                           }));
     parameters->addLargeButton(pending(addCommand(QStringLiteral("Basic Startup Wizard"), int(I::Wizard), {},
-                                                  [this] { QuickClick(); }, QKeySequence(Qt::ALT | Qt::Key_Q)),
-                                       [](const TMainFormServices &s) { return bool(s.quickSetup); }));
+                                                  holdingLink(&TMainForm::QuickClick), QKeySequence(Qt::ALT | Qt::Key_Q)),
+                                       [](const TShellServices &s) { return bool(s.quickSetup); }));
     parameters->addSeparator();
     parameters->addSmallButtons({readDrive, writeDrive});
     parameters->addSeparator();
@@ -213,32 +212,25 @@ void TMainForm::BuildRibbon()
     // STARTUP AND DIAGNOSTICS
     TRibbonTab *startup = RibbonMenu->addTab(QStringLiteral("STARTUP AND DIAGNOSTICS"), QStringLiteral("S"));
     TRibbonGroup *startupGroup = startup->addGroup(QStringLiteral("Startup"));
-    startupGroup->addLargeButton(addCommand(QStringLiteral("Trend Recorder"), int(I::Trend), {}, {},
-                                            QKeySequence(Qt::ALT | Qt::Key_T)));
-    // The real-time screens wait for their windows, which the monitor library installs.
-    startupGroup->addLargeButton(pending(addCommand(QStringLiteral("Monitor Panel"), int(I::Monitor), {},
-                                                    [this] {
-                                                        if (TMainCommands::LinkIdle())
-                                                            MonitorPanelClick();
-                                                    },
-                                                    QKeySequence(Qt::ALT | Qt::Key_M)),
-                                         [](const TMainFormServices &) {
-                                             return bool(RealTimeScreenHooks().showMonitorPanel);
-                                         }));
-    startupGroup->addLargeButton(pending(addCommand(QStringLiteral("Diagnostics"), int(I::Diagnostics), {},
-                                                    [this] {
-                                                        if (TMainCommands::LinkIdle())
-                                                            DiagnosticsClick();
-                                                    },
-                                                    QKeySequence(Qt::ALT | Qt::Key_D)),
-                                         [](const TMainFormServices &) {
-                                             return bool(RealTimeScreenHooks().showStatusScreen);
-                                         }));
-    startupGroup->addLargeButton(addCommand(QStringLiteral("Keypad Control"), int(I::Keypad), {}, {},
-                                            QKeySequence(Qt::ALT | Qt::Key_K)));
+    // The real-time screens: enabled once their subsystem registered them.
+    auto screen = [this, pending](const QString &caption, int icon, TDeskScreen which, void (TMainForm::*command)(),
+                                  const QKeySequence &shortcut) {
+        return pending(addCommand(caption, icon, {}, [this, command] { (this->*command)(); }, shortcut),
+                       [which](const TShellServices &s) { return bool(s.screens[size_t(which)].show); });
+    };
+    startupGroup->addLargeButton(screen(QStringLiteral("Trend Recorder"), int(I::Trend), TDeskScreen::TrendRecorder,
+                                        &TMainForm::TrendRecorderClick, QKeySequence(Qt::ALT | Qt::Key_T)));
+    startupGroup->addLargeButton(screen(QStringLiteral("Monitor Panel"), int(I::Monitor), TDeskScreen::MonitorPanel,
+                                        &TMainForm::MonitorPanelClick, QKeySequence(Qt::ALT | Qt::Key_M)));
+    // Diagnostics is refused, with the reason, while a request waits for its answer; its
+    // screen holds the link itself while its loop runs.
+    startupGroup->addLargeButton(screen(QStringLiteral("Diagnostics"), int(I::Diagnostics), TDeskScreen::Diagnostics,
+                                        &TMainForm::DiagnosticsCommand, QKeySequence(Qt::ALT | Qt::Key_D)));
+    startupGroup->addLargeButton(screen(QStringLiteral("Keypad Control"), int(I::Keypad), TDeskScreen::KeypadControl,
+                                        &TMainForm::dlbStat_KeypClick, QKeySequence(Qt::ALT | Qt::Key_K)));
     startupGroup->addSeparator();
-    startupGroup->addLargeButton(addCommand(QStringLiteral("Keypad Demo"), int(I::KeypadDemo), {}, {},
-                                            QKeySequence(Qt::ALT | Qt::Key_E)));
+    startupGroup->addLargeButton(screen(QStringLiteral("Keypad Demo"), int(I::KeypadDemo), TDeskScreen::KeypadDemo,
+                                        &TMainForm::btnSimClick, QKeySequence(Qt::ALT | Qt::Key_E)));
     QAction *autoTuning = addCommand(QStringLiteral("Drive Auto-tuning"), int(I::AutoTuning), {});
     autoTuning->setVisible(false);
     startupGroup->addLargeButton(autoTuning);
@@ -251,13 +243,14 @@ void TMainForm::BuildRibbon()
     // PLC
     TRibbonTab *plc = RibbonMenu->addTab(QStringLiteral("PLC"));
     TRibbonGroup *plcGroup = plc->addGroup(QStringLiteral("PLC"));
-    // The PLC commands wait for the editor, which its own library installs.
-    auto plcEditor = [](const TMainFormServices &) { return bool(PlcEditorHooks().showModal); };
+    // The PLC editor's commands: enabled once it registered.
+    const auto plcEditor = [](const TShellServices &s) { return bool(s.plcEditor.showModal); };
     plcGroup->addLargeButton(pending(addCommand(QStringLiteral("Open PLC Project"), int(I::OpenPlc), {},
                                                 [this] { m_driveCommands->dxBarLargeButton8Click(); }),
                                      plcEditor));
-    plcGroup->addLargeButton(
-        pending(addCommand(QStringLiteral("PLC Editor"), int(I::PlcEditor), {}, [this] { btnPLCClick(); }), plcEditor));
+    plcGroup->addLargeButton(pending(addCommand(QStringLiteral("PLC Editor"), int(I::PlcEditor), {},
+                                                [this] { btnPLCClick(); }),
+                                     plcEditor));
     addActiveView(plc);
 
     // HELP
@@ -269,9 +262,10 @@ void TMainForm::BuildRibbon()
     helpMenu->addLargeButton(addCommand(QStringLiteral("Drive Setup Examples"), int(I::Examples), {},
                                         [this] { Visualprogramming1Click(); }, QKeySequence(Qt::ALT | Qt::Key_U)));
     helpMenu->addSeparator();
-    m_checkForUpdatesAction = addCommand(QStringLiteral("Check for updates"), int(I::Update), {},
-                                         [this] { CheckforUpdatesClick(); });
-    m_checkForUpdatesAction->setEnabled(false); // until the update component is installed
+    // Enabled once the update component is installed.
+    m_checkForUpdatesAction = pending(addCommand(QStringLiteral("Check for updates"), int(I::Update), {},
+                                                 [this] { CheckforUpdatesClick(); }),
+                                      [](const TShellServices &s) { return s.updateNotifier != nullptr; });
     helpMenu->addLargeButton(m_checkForUpdatesAction);
     addActiveView(help);
 
@@ -297,18 +291,18 @@ void TMainForm::BuildNetworkBar()
     Network = new QComboBox(NetworkBar);
     Network->setEditable(true);
     Network->setMinimumWidth(220);
+    // The box lists the scanned drives as a tree, rebuilt by every scan.
+    NetworkTree = new TNetworkTree(Network);
+    NetworkTree->setHeaderHidden(true);
+    Network->setModel(NetworkTree->model());
+    Network->setView(NetworkTree);
+    NetworkTree->FillFromNetworkNodes(true);
     NetworkBar->addWidget(Network);
     // Both need the network scan, which fills the tree of the Network box.
-    auto needsScan = [](const TMainFormServices &s) { return bool(s.scanNetwork); };
-    QAction *go = addCommand(QStringLiteral("Go!"), int(TK730Icon::Go), {}, [this] {
-        if (TMainCommands::LinkIdle())
-            GoNetworkClick();
-    });
+    auto needsScan = [](const TShellServices &s) { return bool(s.scanNetwork); };
+    QAction *go = addCommand(QStringLiteral("Go!"), int(TK730Icon::Go), {}, [this] { GoNetworkClick(); });
     QAction *scan = addCommand(QStringLiteral("Scan Network"), int(TK730Icon::ScanNetwork), {},
-                               [this] {
-                                   if (TMainCommands::LinkIdle())
-                                       ScanNetworkClick();
-                               });
+                               holdingLink(&TMainForm::ScanNetworkClick));
     m_pending.append({go, needsScan});
     m_pending.append({scan, needsScan});
     NetworkBar->addAction(go);
@@ -394,7 +388,7 @@ void TMainForm::BuildPages()
 void TMainForm::addUpdateButton(QAbstractButton *button)
 {
     connect(button, &QAbstractButton::clicked, this, [this] { CheckforUpdatesClick(); });
-    button->setEnabled(m_updateNotifier != nullptr);
+    button->setEnabled(ShellServices().updateNotifier != nullptr);
     m_updateButtons.append(button);
 }
 
@@ -532,10 +526,7 @@ void TMainForm::BuildStatusBar()
     };
     StatusPanel1 = panel(QStringLiteral("Serial communication status, click here to change"));
     // A click while the heartbeat's request waits for its answer would interleave with it.
-    connect(StatusPanel1, &TStatusPanel::clicked, this, [this] {
-        if (TMainCommands::LinkIdle())
-            OLNClick();
-    });
+    connect(StatusPanel1, &TStatusPanel::clicked, this, holdingLink(&TMainForm::OLNClick));
     StatusPanel1->setMinimumWidth(170);
     StatusPanel2 = panel(QString());
     StatusPanel2->setMinimumWidth(200);

@@ -1,6 +1,8 @@
 #pragma once
-// The pictures of the main window's commands, drawn in code on a 32-unit grid so that they
-// stay sharp at every size and share one line weight and palette.
+// The pictures of the main window's commands, drawn in code.
+//
+// They are drawn on a 32-unit grid so that they stay sharp at every size and share one line
+// weight and palette.
 
 #include <QIcon>
 

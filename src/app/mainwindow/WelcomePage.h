@@ -1,6 +1,8 @@
 #pragma once
-// The welcome page: a 1000 x 590 picture centred in the page, with five clickable hot spots
-// on its right-hand side that keep their places in the picture when the window is resized.
+// The welcome page: a centred picture with five hot spots.
+//
+// The picture is 1000 x 590, centred in the page; the five clickable hot spots on its
+// right-hand side that keep their places in the picture when the window is resized.
 
 #include <QPixmap>
 #include <QWidget>

@@ -1,8 +1,10 @@
 #pragma once
-// The controls of one parameter on an edit page and the handlers that keep them and the
-// model in step: combo and edit refresh (show or store), key filter, exit and change
-// handlers, signal selectors. The texts come from VarDriveTexts; this layer only moves them
-// in and out of widgets. A control's "tag" property holds its parameter number.
+// The controls of one parameter on an edit page and the handlers behind them.
+//
+// The handlers keep the controls and the model in step: combo and edit refresh (show or
+// store), key filter, exit and change handlers, signal selectors. The texts come from
+// VarDriveTexts; this layer only moves them in and out of widgets. A control's "tag" property
+// holds its parameter number.
 
 #include "VarDrive.h"
 

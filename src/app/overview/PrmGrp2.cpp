@@ -1,9 +1,10 @@
 #include "PrmGrp2.h"
 
 #include "DialogParts.h"
-#include "GaugeTr.h"
+#include "LinkHoldWhileShown.h"
 #include "Messages.h"
 #include "Serial.h"
+#include "TransferProgress.h"
 #include "Transmit.h"
 #include "VarDriveTexts.h"
 #include "uHelp.h"
@@ -163,6 +164,7 @@ TGroupPrm2::TGroupPrm2(QWidget *parent) : QDialog(parent)
     connect(btnDefault, &QPushButton::clicked, this, &TGroupPrm2::btnDefaultClick);
     connect(ESCCANCEL, &QPushButton::clicked, this, &TGroupPrm2::ESCCANCELClick);
     connect(Help_Button, &QPushButton::clicked, this, [] { ShowHelpTopic(QStringLiteral("Edit_Parameters")); });
+    HoldLinkWhileShown(this);
 
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(ParameterTabs, 1);
@@ -457,25 +459,12 @@ void TGroupPrm2::btnDefaultClick()
 
 void TGroupPrm2::showEvent(QShowEvent *event)
 {
-    if (!m_busyHeld) {
-        ++BusyCount;
-        m_busyHeld = true;
-    }
     setWindowTitle(QStringLiteral("K730 Parameters"));
     SavePrmButton->setVisible(!DriveOnline);
     WriteToDrive->setVisible(DriveOnline);
     QDialog::showEvent(event);
     raise();
     activateWindow();
-}
-
-void TGroupPrm2::done(int result)
-{
-    if (m_busyHeld) {
-        --BusyCount;
-        m_busyHeld = false;
-    }
-    QDialog::done(result);
 }
 
 void OpenParameterEditor(int n, QWidget *parent)

@@ -1,7 +1,9 @@
 #pragma once
-// The parameter edit dialog: one parameter, the one chosen in the overview, on a page titled
-// with its group. Input works in the edit column (9) only; the program settings change when
-// the user saves, and "&Cancel" leaves them as they were.
+// The parameter edit dialog.
+//
+// One parameter, the one chosen in the overview, on a page titled with its group. Input works
+// in the edit column (9) only; the program settings change when the user saves, and "&Cancel"
+// leaves them as they were.
 
 #include "PrmEdit.h"
 
@@ -58,7 +60,6 @@ public:
 
 protected:
     void showEvent(QShowEvent *event) override;
-    void done(int result) override;
 
 private:
     void CheckRange(QLineEdit *edit);
@@ -66,8 +67,6 @@ private:
     void UpdateDependencies();
     void TemperatureUnitsStep();
     bool ConfirmChange();
-
-    bool m_busyHeld = false;
 };
 
 // The one instance, created with the main window (nullptr before).

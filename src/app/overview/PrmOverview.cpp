@@ -1,6 +1,6 @@
 #include "PrmOverview.h"
 
-#include "MainCommands.h"
+#include "RecentDocuments.h"
 #include "Messages.h"
 #include "PrmGrp2.h"
 #include "ZorUiHelper.h"

@@ -1,9 +1,11 @@
 #pragma once
-// The "Parameters" page of the main window: the group tree, the tool panel (search, print,
-// preview, edit, colour legend), the report panel (export formats, e-mail) and the grid of
-// parameter rows. Four views share the grid (OverviewFilterMode): program settings of a group,
-// the comparison with the drive, the modified parameters and a search. The main window embeds
-// the widget and calls its view, search and report functions from the ribbon.
+// The "Parameters" page of the main window: the parameter overview.
+//
+// The group tree, the tool panel (search, print, preview, edit, colour legend), the report
+// panel (export formats, e-mail) and the grid of parameter rows. Four views share the grid
+// (OverviewFilterMode): program settings of a group, the comparison with the drive, the
+// modified parameters and a search. The main window embeds the widget and calls its view,
+// search and report functions from the ribbon.
 
 #include "PrmOverviewRows.h"
 #include "PrmReport.h"

@@ -1,7 +1,9 @@
 #pragma once
-// The rows of the parameter overview as texts: one row per parameter shown in the grid,
-// built from the program, drive (transfer) and default display rows, and the rules that
-// decide which rows a view shows. No widgets here: the grid model and the report read them.
+// The rows of the parameter overview as texts.
+//
+// One row per parameter shown in the grid, built from the program, drive (transfer) and
+// default display rows, and the rules that decide which rows a view shows. No widgets here:
+// the grid model and the report read them.
 
 #include "VarDrive.h"
 

@@ -1,8 +1,9 @@
 #pragma once
-// The printed form of the parameter overview: the report rows of a view (group headings and
-// parameter rows, modified rows marked), the report template, and the commands that preview,
-// print, export and mail it. Every failure is shown to the user by the report engine and
-// comes back as the result.
+// The parameter report: the printed form of the overview and its commands.
+//
+// The report rows of a view (group headings and parameter rows, modified rows marked), the
+// report template, and the commands that preview, print, export and mail it. Every failure is
+// shown to the user by the report engine and comes back as the result.
 
 #include "PrmOverviewRows.h"
 #include "ZorReportExport.h"

@@ -1,6 +1,8 @@
 #pragma once
-// The "Parameter Search" prompt and its shared text: the last search, kept in the settings
-// store between runs (loaded at the main window's first show, stored at close).
+// The "Parameter Search" prompt and the last search text.
+//
+// The last search is kept in the settings store between runs (loaded at the main window's
+// first show, stored at close).
 
 #include <QDialog>
 #include <QString>

@@ -2,7 +2,7 @@
 
 #include "Backup2.h"
 
-#include "LoadScr.h"
+#include "ExceptionHandler.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

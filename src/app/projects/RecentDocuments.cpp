@@ -1,6 +1,8 @@
 #include "RecentDocuments.h"
 
 #include "ProgramFiles.h"
+#include "SaveFileDialog.h"
+#include "VarDrive.h"
 #include "Win1252.h"
 
 #include <QDir>
@@ -156,4 +158,17 @@ void TRecentDocumentsController::SetPinned(int index, bool pinned)
 QString RecentDocumentsFileName()
 {
     return WritableFilePath(QString::fromLatin1(RecentDocumentsIniName));
+}
+
+QString ProjectDialogFolder()
+{
+    if (!CurrentFileName.isEmpty()) {
+        const QFileInfo current(CurrentFileName);
+        if (current.absoluteDir().exists())
+            return current.absolutePath();
+    }
+    const QString last = LastDialogFolder();
+    if (!last.isEmpty() && QFileInfo(last).isDir())
+        return last;
+    return QDir::homePath();
 }

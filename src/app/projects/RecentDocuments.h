@@ -1,7 +1,9 @@
 #pragma once
-// The recent documents of the backstage view: "Recent Projects" and "Recent Folders", ten
-// items each, newest first, kept in "K730DESK_RecentDocuments.ini" in the per-user data
-// folder. This is the list behind the galleries; the backstage view shows it.
+// The recent projects and folders of the backstage view.
+//
+// "Recent Projects" and "Recent Folders" hold ten items each, newest first, kept in
+// "K730DESK_RecentDocuments.ini" in the per-user data folder. This is the list behind the
+// galleries; the backstage view shows it.
 
 #include <QList>
 #include <QString>
@@ -48,3 +50,7 @@ private:
 
 // Folder + "/" + the ini file name in the per-user data folder.
 QString RecentDocumentsFileName();
+
+// Where the project, backup and export dialogs start: the folder of the current project,
+// else the last folder a file dialog was answered in, else the user's home.
+QString ProjectDialogFolder();

@@ -127,8 +127,3 @@ bool EditProjectInformation(QWidget *parent)
     }
     return !ProjectInfoCancelled;
 }
-
-void InstallProjectInfoEditor()
-{
-    SetProjectInfoEditor([] { return EditProjectInformation(); });
-}

@@ -1,7 +1,8 @@
 #pragma once
-// The "Project Information" dialog: project name, user name and the 20 information lines
-// that project files carry and reports print. In view-only form it shows the information
-// read-only with a Close button.
+// The "Project Information" dialog.
+//
+// Project name, user name and the 20 information lines that project files carry and reports
+// print. In view-only form it shows the information read-only with a Close button.
 
 #include <QDialog>
 
@@ -50,5 +51,3 @@ extern TUserInformation *UserInformation;
 // Shows the dialog modally for editing (the instance, or a temporary one); true when the
 // user accepted. Accepted changes mark the project modified.
 bool EditProjectInformation(QWidget *parent = nullptr);
-// Makes EditProjectInformation the project writer's question handler.
-void InstallProjectInfoEditor();

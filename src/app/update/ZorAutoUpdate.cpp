@@ -1,7 +1,6 @@
 #include "ZorAutoUpdate.h"
 
 #include "DialogParts.h"
-#include "LoadScr.h"
 #include "Messages.h"
 #include "Setup.h"
 #include "VarDrive.h"
@@ -706,17 +705,6 @@ TUpdateAvailableDialog *InitAutoUpdate(QWidget *parent)
         store.ReadString(server, QStringLiteral("PW"), QString::fromLatin1(DefaultUpdatePassword)),
         base + QString::fromLatin1(UpdateInfoPath), QString::fromLatin1(UpdateStartKey));
 
-    TUpdateSettingsAccess access;
-    access.notificationEnabled = [] { return AutoUpdateNotificationEnabled(); };
-    access.setCheckForUpdateFlag = [](bool value) {
-        if (UpdateAvailableDialog)
-            UpdateAvailableDialog->SetAUU_CheckForUpdateFlag(value);
-    };
-    access.showProxySettingDialog = [] {
-        if (UpdateAvailableDialog)
-            UpdateAvailableDialog->ShowProxySettingDialog();
-    };
-    SetUpdateSettingsAccess(access);
     return UpdateAvailableDialog;
 }
 
@@ -736,9 +724,23 @@ bool AutoUpdateNotificationEnabled()
     return UpdateAvailableDialog && UpdateAvailableDialog->boolAutoUpdateNotificationEnabled;
 }
 
+TUpdateSettingsAccess AutoUpdateSettingsAccess()
+{
+    TUpdateSettingsAccess access;
+    access.notificationEnabled = [] { return AutoUpdateNotificationEnabled(); };
+    access.setCheckForUpdateFlag = [](bool value) {
+        if (UpdateAvailableDialog)
+            UpdateAvailableDialog->SetAUU_CheckForUpdateFlag(value);
+    };
+    access.showProxySettingDialog = [] {
+        if (UpdateAvailableDialog)
+            UpdateAvailableDialog->ShowProxySettingDialog();
+    };
+    return access;
+}
+
 void FreeAutoUpdate()
 {
-    SetUpdateSettingsAccess(TUpdateSettingsAccess());
     delete UpdateAvailableDialog;
     UpdateAvailableDialog = nullptr;
 }

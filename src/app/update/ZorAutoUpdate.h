@@ -1,10 +1,13 @@
 #pragma once
-// "Automatic Update": checks the update server for a newer version of the program, tells the
-// main window (updateAvailable) and leads the user through download and installation.
-// The network side is TWebUpdate (ZorWebUpdate.h); this unit holds the settings, the wizard
-// pages and the entry points of the main window and Program Properties.
+// "Automatic Update": checking for, downloading and installing a newer program.
+//
+// It checks the update server for a newer version of the program, tells the main window
+// (updateAvailable) and leads the user through download and installation. The network side is
+// TWebUpdate (ZorWebUpdate.h); this unit holds the settings, the wizard pages and the entry
+// points of the main window and Program Properties.
 
-#include "Menu2.h"
+#include "DeskServices.h"
+#include "ProgramInfo.h"
 
 #include <QDialog>
 #include <QString>
@@ -168,8 +171,8 @@ private:
 
 extern TUpdateAvailableDialog *UpdateAvailableDialog;
 
-// Entry points of the main window. InitAutoUpdate creates the dialog when missing, initialises
-// it with the update server settings (built-in defaults) and lets Program Properties use it.
+// Entry points of the main window. InitAutoUpdate creates the dialog when missing and
+// initialises it with the update server settings (built-in defaults).
 TUpdateAvailableDialog *InitAutoUpdate(QWidget *parent = nullptr);
 // The check at start; true when an update is available (also signalled by updateAvailable).
 bool CheckForUpdateAtStart();
@@ -177,7 +180,9 @@ bool CheckForUpdateAtStart();
 void CheckForUpdatesClick();
 // The user wants to hear about updates at start.
 bool AutoUpdateNotificationEnabled();
-// Frees the dialog and gives Program Properties its own settings access again.
+// What Program Properties uses of the dialog (the shell registers it).
+TUpdateSettingsAccess AutoUpdateSettingsAccess();
+// Frees the dialog.
 void FreeAutoUpdate();
 // The main window's view of the update component (notice at start, "Check for updates").
 std::shared_ptr<TUpdateNotifier> MakeAutoUpdateNotifier();

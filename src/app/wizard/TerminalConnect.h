@@ -1,7 +1,8 @@
 #pragma once
-// "Run/Stop and Reference Selections" (Drive Setup Examples): for every way of running the
-// drive and giving its frequency, a wiring picture and the parameter settings it needs. The
-// pictures are drawn here (TerminalPicture), not loaded.
+// "Run/Stop and Reference Selections": the drive setup examples.
+//
+// For every way of running the drive and giving its frequency, a wiring picture and the
+// parameter settings it needs. The pictures are drawn here (TerminalPicture), not loaded.
 
 #include <QDialog>
 #include <QList>

@@ -2,7 +2,8 @@
 
 #include "DialogParts.h"
 #include "FormPrint.h"
-#include "GaugeTr.h"
+#include "LinkHoldWhileShown.h"
+#include "TransferProgress.h"
 #include "Messages.h"
 #include "Transmit.h"
 #include "VarDriveTexts.h"
@@ -256,12 +257,7 @@ TQuickSetup::TQuickSetup(QWidget *parent)
     }
     WizardPagesChange();
     resize(sizeHint().expandedTo(QSize(760, 440)));
-}
-
-TQuickSetup::~TQuickSetup()
-{
-    if (m_busyHeld)
-        --BusyCount;
+    HoldLinkWhileShown(this);
 }
 
 QWidget *TQuickSetup::buildPage(int step)
@@ -447,19 +443,8 @@ void TQuickSetup::showEvent(QShowEvent *event)
         FormShow();
 }
 
-void TQuickSetup::hideEvent(QHideEvent *event)
-{
-    if (!event->spontaneous())
-        FormClose();
-    QDialog::hideEvent(event);
-}
-
 void TQuickSetup::FormShow()
 {
-    if (!m_busyHeld) {
-        ++BusyCount;
-        m_busyHeld = true;
-    }
     m_saved = false;
     {
         const QSignalBlocker blocker(APP);
@@ -470,14 +455,6 @@ void TQuickSetup::FormShow()
     WizardPagesChange();
     if (ApplicationStarted)
         Set_Fields(iemPrmToEdit);
-}
-
-void TQuickSetup::FormClose()
-{
-    if (m_busyHeld) {
-        --BusyCount;
-        m_busyHeld = false;
-    }
 }
 
 void TQuickSetup::bindSourceButtons(TDependencyIndex index, QRadioButton *const *buttons,

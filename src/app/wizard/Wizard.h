@@ -1,10 +1,12 @@
 #pragma once
-// The "Start-up Wizard": six steps that set the most important drive parameters in the
-// program settings (application and V/f pattern, run/stop and frequency sources, limits and
-// ramps, digital input functions, jog and preset frequencies, save). Every control is bound
-// to a drive quantity by its dependency index; edits go to the edit column and only "Save"
-// takes them into the program settings. The wizard sends nothing to the drive, online or not:
-// the user writes the settings with "Write to Drive" when they are wanted there.
+// The "Start-up Wizard".
+//
+// Six steps that set the most important drive parameters in the program settings (application
+// and V/f pattern, run/stop and frequency sources, limits and ramps, digital input functions,
+// jog and preset frequencies, save). Every control is bound to a drive quantity by its
+// dependency index; edits go to the edit column and only "Save" takes them into the program
+// settings. The wizard sends nothing to the drive, online or not: the user writes the settings
+// with "Write to Drive" when they are wanted there.
 
 #include "PrmEdit.h"
 #include "VarDrive.h"
@@ -53,7 +55,6 @@ QList<TDependencyIndex> WizardDependencies();
 class TQuickSetup : public QDialog {
 public:
     explicit TQuickSetup(QWidget *parent = nullptr);
-    ~TQuickSetup() override;
 
     // iemPrmToEdit binds and loads the controls; iemEditToPrm takes the edit column of every
     // bound parameter into the program settings.
@@ -66,8 +67,9 @@ public:
     QWidget *boundControl(TDependencyIndex index) const;
 
     // --- Handlers ---
+    // Shown: the first application entry, Step 1, the fields loaded. The window holds the
+    // link while it is shown.
     void FormShow();
-    void FormClose();
     void NextPageClick();
     void BackStepButtonClick();
     void WizardPagesChange();
@@ -101,7 +103,6 @@ public:
 
 protected:
     void showEvent(QShowEvent *event) override;
-    void hideEvent(QHideEvent *event) override;
 
 private:
     QWidget *buildPage(int step);
@@ -118,7 +119,6 @@ private:
     };
     QList<BoundControl> m_bound;
     bool m_saved = false;
-    bool m_busyHeld = false;
 };
 
 extern TQuickSetup *QuickSetup;

@@ -9,7 +9,8 @@
 
 namespace Plc {
 
-enum TAsyncClickMethod {
+// A fixed type: a parked value that names no command is still a value of the type.
+enum TAsyncClickMethod : int {
     acmNone = 0,
     acmClearPlcClick = 1,
     acmOlnClick = 2,
@@ -21,7 +22,7 @@ enum TAsyncClickMethod {
 };
 inline constexpr int AsyncClickMethodLast = acmSerialSetupClick;
 
-enum TAsyncClickState {
+enum TAsyncClickState : int {
     acsIdle = 0,
     acsWaitingOnTimer = 1, // parked until the timer's next run
     acsWaitingOnClick = 2, // the timer is re-issuing the parked command

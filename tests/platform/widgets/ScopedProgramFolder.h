@@ -2,7 +2,7 @@
 // Points ProgramFolder at a temporary folder for one test, with Qt's per-user folders in
 // their test locations; restores the program folder afterwards.
 
-#include "VarDrive.h"
+#include "ProgramFiles.h"
 
 #include <QStandardPaths>
 #include <QTemporaryDir>

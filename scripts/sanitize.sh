@@ -1,0 +1,36 @@
+#!/usr/bin/env bash
+# Builds test programs with AddressSanitizer and UndefinedBehaviorSanitizer into build-asan
+# (beside build/) and runs each once, whole and shuffled; the first error a sanitizer finds
+# ends the run (halt_on_error) and fails the script.
+#   scripts/sanitize.sh                     the widget-free test programs (what CI runs)
+#   K730_SANITIZE_ALL=1 scripts/sanitize.sh every test program, the windows' too
+#   K730_JOBS=2 scripts/sanitize.sh
+# CI runs the widget-free programs only: a sanitized build of the windows and their tests on
+# CI's two cores would take longer than the whole CI run may. Leak reports are off: the
+# program keeps some windows for its whole run on purpose.
+set -euo pipefail
+root="$(cd "$(dirname "$0")/.." && pwd)"
+build="$root/build-asan"
+jobs="${K730_JOBS:-$(nproc)}"
+flags="-fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer"
+launcher=()
+if command -v ccache >/dev/null 2>&1; then
+  launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
+fi
+cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DK730_BUILD_BENCH=OFF -DK730_BUILD_SCREENSHOTS=OFF \
+  -DCMAKE_CXX_FLAGS="$flags" -DCMAKE_CXX_FLAGS_DEBUG="-O1 -g1" \
+  -DCMAKE_EXE_LINKER_FLAGS="-fsanitize=address,undefined" "${launcher[@]}" >/dev/null
+
+targets=(k730-drivesim base_tests platform_core_tests model_tests comm_tests monitor_core_tests plc_core_tests
+         drivesim_tests)
+if [ "${K730_SANITIZE_ALL:-0}" = 1 ]; then
+  cmake --build "$build" --parallel "$jobs"
+else
+  # A program left over from a whole build would run too: only these are kept.
+  find "$build/tests" -type f -name '*_tests' -delete 2>/dev/null || true
+  cmake --build "$build" --parallel "$jobs" --target "${targets[@]}"
+fi
+
+export ASAN_OPTIONS="halt_on_error=1:abort_on_error=1:detect_leaks=0:strict_init_order=1"
+export UBSAN_OPTIONS="halt_on_error=1:print_stacktrace=1"
+K730_STOP_AT_FIRST=1 "$root/scripts/run_tests_whole.sh" "$build"

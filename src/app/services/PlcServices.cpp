@@ -1,0 +1,11 @@
+#include "PlcServices.h"
+
+#include "DeskServices.h"
+
+TPlcHandOver PlcHandOver;
+
+void DisposePlcRecentFiles()
+{
+    if (ShellServices().plcEditor.disposeRecentFiles)
+        ShellServices().plcEditor.disposeRecentFiles();
+}

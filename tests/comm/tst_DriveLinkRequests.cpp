@@ -1,0 +1,218 @@
+// The request methods of the drive link: two attempts, the register-by-register fallback of
+// block transfers, the "Error Detected" question and its texts, and the refusal ("busy") of
+// a request started while another one waits on the link.
+#include "CommFixture.h"
+
+#include <QCoreApplication>
+
+namespace {
+
+constexpr uint16_t kBlock = 0x0100;
+
+class DriveLinkRequests : public CommTest {
+protected:
+    void SetUp() override
+    {
+        CommTest::SetUp();
+        StartDrive(Transport::Tcp, {}, 10);
+        GoOnline();
+    }
+
+    // Counts the frames sent and runs hook with the count before each one waits.
+    void OnSend(std::function<void(int)> hook)
+    {
+        link.Modbus().SetSendEvent([this, hook](const TZorBuffer &) { hook(++sent); });
+    }
+
+    int sent = 0;
+};
+
+TEST_F(DriveLinkRequests, ARequestMakesAtMostTwoAttempts)
+{
+    Command("fault silent");
+    uint16_t value = 7;
+    bool ignored = false;
+    EXPECT_FALSE(link.ReadHoldingRegister(1, 3329, value, ignored, {zmoAutoIgnoreError}, nullptr));
+    EXPECT_TRUE(ignored);
+    EXPECT_EQ(value, 0);
+    EXPECT_EQ(sim.requestLog().size(), 2);
+}
+
+TEST_F(DriveLinkRequests, WriteSingleRegisterSendsFunction16)
+{
+    ASSERT_TRUE(link.WriteSingleRegister(1, kBlock, 0x1234, {}, nullptr));
+    const QList<LoggedRequest> requests = Requests();
+    ASSERT_EQ(requests.size(), 1);
+    EXPECT_EQ(requests[0].function, 16);
+    EXPECT_EQ(requests[0].first, kBlock);
+    EXPECT_EQ(requests[0].count, 1);
+    EXPECT_EQ(requests[0].value, 0x1234);
+    EXPECT_EQ(sim.reg(1, kBlock), 0x1234);
+}
+
+TEST_F(DriveLinkRequests, ABlockTheDriveRefusesIsReadRegisterByRegisterWithoutAQuestion)
+{
+    for (int i = 0; i < 10; ++i)
+        sim.setReg(1, kBlock + i, uint16_t(100 + i));
+    Command(QStringLiteral("unmap 1 %1").arg(kBlock + 3));
+    sim.clearRequestLog();
+    std::vector<uint16_t> values(10, 9999);
+    std::vector<bool> failed;
+    bool ignored = false;
+    EXPECT_TRUE(link.ReadHoldingRegisters(1, kBlock, values, ignored, {zmoAllowIgnoreError}, nullptr, &failed));
+    EXPECT_TRUE(ignored);
+    EXPECT_EQ(sim.requestLog().size(), 11);
+    for (int i = 0; i < 10; ++i) {
+        EXPECT_EQ(failed[size_t(i)], i == 3) << i;
+        EXPECT_EQ(values[size_t(i)], i == 3 ? 9999 : 100 + i) << i;
+    }
+    EXPECT_TRUE(answers.texts().isEmpty());
+    EXPECT_TRUE(errorQuestions.isEmpty());
+}
+
+TEST_F(DriveLinkRequests, ABlockWriteTheDriveRefusesIsWrittenRegisterByRegister)
+{
+    Command(QStringLiteral("unmap 1 %1").arg(kBlock + 1));
+    sim.clearRequestLog();
+    const uint16_t values[] = {11, 22, 33};
+    std::vector<bool> failed;
+    bool ignored = false;
+    EXPECT_TRUE(link.WriteMultipleRegisters(1, kBlock, values, ignored, {zmoAllowIgnoreError}, nullptr, &failed));
+    EXPECT_EQ(failed, (std::vector<bool>{false, true, false}));
+    EXPECT_EQ(sim.reg(1, kBlock), 11);
+    EXPECT_EQ(sim.reg(1, kBlock + 2), 33);
+    const QList<LoggedRequest> requests = Requests();
+    ASSERT_EQ(requests.size(), 4);
+    for (const LoggedRequest &r : requests)
+        EXPECT_EQ(r.function, 16);
+}
+
+TEST_F(DriveLinkRequests, ADriveThatStopsAnsweringFailsTheFallback)
+{
+    Command("fault silent");
+    std::vector<uint16_t> values(10, 0);
+    bool ignored = false;
+    EXPECT_FALSE(link.ReadHoldingRegisters(1, kBlock, values, ignored, {zmoAllowIgnoreError}, nullptr));
+    EXPECT_FALSE(ignored);
+    // Two attempts of the block, two of the first register, then it stops.
+    EXPECT_EQ(sim.requestLog().size(), 4);
+}
+
+TEST_F(DriveLinkRequests, ADriveThatFailsEveryRegisterFailsTheFallback)
+{
+    Command("fault exception 4");
+    std::vector<uint16_t> values(5, 0);
+    bool ignored = false;
+    EXPECT_FALSE(link.ReadHoldingRegisters(1, kBlock, values, ignored, {zmoAllowIgnoreError}, nullptr));
+    EXPECT_FALSE(ignored);
+    EXPECT_EQ(sim.requestLog().size(), 2); // the block, then the first register
+    EXPECT_TRUE(answers.texts().isEmpty());
+}
+
+TEST_F(DriveLinkRequests, CancellingDuringTheFallbackEndsIt)
+{
+    Command(QStringLiteral("unmap 1 %1").arg(kBlock));
+    Command("fault delay 100");
+    bool cancel = false;
+    OnSend([&](int count) {
+        if (count == 3)
+            QTimer::singleShot(10, [&] { cancel = true; });
+    });
+    std::vector<uint16_t> values(10, 0);
+    bool ignored = false;
+    EXPECT_FALSE(link.ReadHoldingRegisters(1, kBlock, values, ignored, {zmoAllowIgnoreError}, &cancel));
+    EXPECT_TRUE(ignored);
+    EXPECT_EQ(sent, 3);
+}
+
+TEST_F(DriveLinkRequests, ARequestStartedWhileAnotherWaitsIsRefusedUnsent)
+{
+    Command("fault delay 60");
+    std::optional<bool> second;
+    bool secondIgnored = true;
+    TZorModbus_CheckResponseError secondResult = zmeNone;
+    QTimer::singleShot(10, [&] {
+        uint16_t values[2] = {};
+        second = link.ReadHoldingRegisters(1, 3328, values, secondIgnored, {zmoAllowIgnoreError}, nullptr);
+        secondResult = link.LastResult();
+    });
+    uint16_t value = 0;
+    EXPECT_TRUE(link.ReadHoldingRegister(1, 3329, value, {}, nullptr));
+    EXPECT_EQ(value, 1870);
+    ASSERT_TRUE(second.has_value());
+    EXPECT_FALSE(*second);
+    EXPECT_FALSE(secondIgnored);
+    // "Busy", not a send failure nor a silent drive.
+    EXPECT_EQ(secondResult, zmeLinkBusy);
+    EXPECT_EQ(link.LastResult(), zmeNone);
+    EXPECT_TRUE(errorQuestions.isEmpty());
+    Command("ping");
+    EXPECT_EQ(sim.requestLog().size(), 1);
+}
+
+// --- Error Detected ---------------------------------------------------------------------------
+
+TEST_F(DriveLinkRequests, ErrorDetectedShowsTheDriveWordingOfTheError)
+{
+    const struct {
+        const char *fault;
+        QString text;
+    } cases[] = {
+        {"fault exception 4", "K730 failure."},
+        {"fault exception 6", "K730 busy."},
+        {"fault exception 11", "K730 failed to respond."},
+        {"fault exception 2", ZorModbusErrorText(zmeIllegalDataAddress_Fatal)},
+        {"fault wrong-address", ZorModbusErrorText(zmeTcp_UnitIdentifier_Fatal)},
+    };
+    for (const auto &c : cases) {
+        Command("fault none");
+        Command(c.fault);
+        errorQuestions.clear();
+        errorIgnoreAllowed.clear();
+        uint16_t value = 5;
+        EXPECT_FALSE(link.ReadHoldingRegister(1, 3329, value, {}, nullptr)) << c.fault;
+        EXPECT_EQ(errorQuestions, QStringList{c.text}) << c.fault;
+        EXPECT_EQ(errorIgnoreAllowed, std::vector<bool>{false});
+        EXPECT_FALSE(ErrorRetry);
+        EXPECT_TRUE(activity.contains("Communication Error: " + c.text)) << c.fault;
+    }
+}
+
+class RtuRequests : public CommTest {};
+
+TEST_F(RtuRequests, AnAnswerFromAnotherAddressIsReportedInTheDrivesWords)
+{
+    StartDrive(Transport::RtuOverTcp, {}, 10);
+    GoOnline();
+    Command("fault wrong-address");
+    uint16_t value = 0;
+    EXPECT_FALSE(link.ReadHoldingRegister(1, 3329, value, {}, nullptr));
+    EXPECT_EQ(errorQuestions, QStringList{"Incorrect K730 address in response."});
+}
+
+TEST_F(DriveLinkRequests, RetryRepeatsTheRequestUntilTheUserAborts)
+{
+    Command("fault exception 4");
+    errorAnswers = {ErrorAnswer::Retry, ErrorAnswer::Abort};
+    uint16_t value = 0;
+    EXPECT_FALSE(link.ReadHoldingRegister(1, 3329, value, {}, nullptr));
+    EXPECT_EQ(errorQuestions.size(), 2);
+    EXPECT_EQ(sim.requestLog().size(), 2);
+}
+
+TEST_F(DriveLinkRequests, IgnoringCommunicationErrorsAsksNothing)
+{
+    OptionIgnoreCommErrors = true;
+    Command("fault exception 4");
+    bool ignored = false;
+    uint16_t value = 0;
+    EXPECT_FALSE(link.ReadHoldingRegister(1, 3329, value, ignored, {}, nullptr));
+    EXPECT_TRUE(ignored);
+    bool running = true;
+    EXPECT_FALSE(ReadDriveRunning(running));
+    EXPECT_FALSE(running);
+    EXPECT_TRUE(errorQuestions.isEmpty());
+    QCoreApplication::processEvents(); // lets the pending poll end
+}
+
+} // namespace

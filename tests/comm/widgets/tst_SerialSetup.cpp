@@ -1,0 +1,441 @@
+// The "Communication Setup" window: its settings in the store (defaults, ranges, every value
+// stored and read back), the link settings it builds, opening, closing and testing the link,
+// and the ONLINE/OFFLINE buttons of the main window and the PLC editor.
+#include "CommErr.h"
+#include "CommWindowsFixture.h"
+#include "ZorSerialPort.h"
+
+#include <QCheckBox>
+#include <QLabel>
+#include <QProgressBar>
+#include <QRadioButton>
+
+namespace {
+
+using namespace CommSettings;
+
+class SerialSetupForm : public CommWindowTest {};
+
+TEST_F(SerialSetupForm, ShowsTheDefaultsOfAnEmptyStore)
+{
+    DriveAddress = 9;
+    setup->show();
+    EXPECT_EQ(DriveAddress, 1);
+    EXPECT_EQ(setup->Address->text(), "1");
+    EXPECT_EQ(setup->CommunicationPage->currentWidget(), setup->ctsModb);
+    EXPECT_EQ(setup->BaudR->currentText(), "19200");
+    EXPECT_TRUE(setup->Rs232L->isChecked());
+    EXPECT_EQ(setup->Parity->currentText(), "No Parity");
+    EXPECT_EQ(setup->ComPort->currentText(), "Com1");
+    EXPECT_EQ(setup->Transmit_Delay->text(), "1");
+    EXPECT_EQ(setup->Response->text(), "10");
+    EXPECT_EQ(setup->StopBits->currentText(), "1 Stop Bit");
+    EXPECT_TRUE(setup->optModbTcp->isChecked());
+    EXPECT_EQ(setup->cboModbTcp_Medm->currentText(), "Modbus TCP");
+    EXPECT_EQ(setup->FixedPort502->text(), "502");
+    EXPECT_EQ(setup->Transmit_Delay_Ip->text(), "1");
+    EXPECT_EQ(setup->Response_Delay_Ip->text(), "20");
+    EXPECT_FALSE(setup->EchoB->isChecked());
+    EXPECT_FALSE(setup->Usb->isChecked());
+    EXPECT_EQ(setup->IpAddr->text(), CommSettings::TcpHost.DefaultValue);
+    EXPECT_FALSE(setup->IsMultiDrop());
+    setup->hide();
+}
+
+TEST_F(SerialSetupForm, PortsAreLookedForWhenTheWindowShowsNotBefore)
+{
+    int lookups = 0;
+    QStringList present{"/dev/ttyUSB0"};
+    const SerialPortLister previous = SetSerialPortLister([&] {
+        ++lookups;
+        return present;
+    });
+    TSerialSetup window(link); // created at start: no look-up yet
+    window.Load_Baud();  // the main window's first show loads the settings
+    EXPECT_EQ(lookups, 0);
+    EXPECT_EQ(window.ComPort->count(), TSerialSetup::ComPortCount);
+    window.show();
+    EXPECT_EQ(lookups, 1);
+    EXPECT_EQ(window.ComPort->itemText(TSerialSetup::ComPortCount), "/dev/ttyUSB0");
+    // A device plugged in meanwhile is there at the next showing.
+    window.hide();
+    present = {"/dev/ttyUSB0", "/dev/ttyACM0"};
+    window.show();
+    EXPECT_EQ(window.ComPort->count(), TSerialSetup::ComPortCount + 2);
+    window.hide();
+    SetSerialPortLister(previous);
+}
+
+TEST_F(SerialSetupForm, ClampsStoredValuesToTheirRanges)
+{
+    struct Case {
+        const char *name, *stored;
+        std::function<QString(TSerialSetup &)> shown;
+        const char *expected;
+    } cases[] = {
+        {"ADDRESS", "300", [](TSerialSetup &s) { return s.Address->text(); }, "254"},
+        {"ADDRESS", "0", [](TSerialSetup &s) { return s.Address->text(); }, "1"},
+        {"ADDRESS", "x", [](TSerialSetup &s) { return s.Address->text(); }, "1"},
+        {"BAUDRATE", "9", [](TSerialSetup &s) { return s.BaudR->currentText(); }, "38400"},
+        {"PARITY", "2", [](TSerialSetup &s) { return s.Parity->currentText(); }, "Even Parity"},
+        {"PORT", "40", [](TSerialSetup &s) { return s.ComPort->currentText(); }, "Com16"},
+        {"TRANSMISSION_DELAY", "101", [](TSerialSetup &s) { return s.Transmit_Delay->text(); }, "100"},
+        {"RESPONSE_DELAY", "5000", [](TSerialSetup &s) { return s.Response->text(); }, "2000"},
+        {"RESPONSE_DELAY", "0", [](TSerialSetup &s) { return s.Response->text(); }, "1"},
+        {"ModbusTcp_Port", "70000", [](TSerialSetup &s) { return s.FixedPort502->text(); }, "65535"},
+        {"ModbusTcp_RequestDelay", "250", [](TSerialSetup &s) { return s.Transmit_Delay_Ip->text(); }, "200"},
+        {"ModbusTcp_ResponseTimeout", "1", [](TSerialSetup &s) { return s.Response_Delay_Ip->text(); }, "2"},
+        {"ModbusTcp_ResponseTimeout", "4001", [](TSerialSetup &s) { return s.Response_Delay_Ip->text(); }, "4000"},
+    };
+    for (const Case &c : cases) {
+        setup->Regist->WriteString(Section, QString::fromLatin1(c.name), QString::fromLatin1(c.stored));
+        setup->show();
+        EXPECT_EQ(c.shown(*setup), QString::fromLatin1(c.expected)) << c.name << "=" << c.stored;
+        setup->hide();
+        setup->Regist->DeleteValue(Section, QString::fromLatin1(c.name));
+    }
+}
+
+TEST_F(SerialSetupForm, StoredHiddenRs422NetworkCountsAsMultiDrop)
+{
+    setup->Regist->WriteInteger(Section, QStringLiteral("TYPE"), 12);
+    setup->show();
+    EXPECT_TRUE(setup->Rs422L->isChecked());
+    EXPECT_TRUE(setup->Rs422L->isHidden());
+    EXPECT_TRUE(setup->IsMultiDrop());
+    setup->hide();
+}
+
+TEST_F(SerialSetupForm, StoresAndReloadsEverySetting)
+{
+    DriveAddress = 17;
+    setup->CommunicationPage->setCurrentWidget(setup->ctsModbTcp);
+    setup->BaudR->setCurrentText("9600");
+    setup->Parity->setCurrentText("Odd Parity");
+    setup->StopBits->setCurrentText("2 Stop Bits");
+    setup->ComPort->setCurrentText("Com5");
+    setup->Transmit_Delay->setText("4");
+    setup->Response->setText("30");
+    setup->Rs485L->setChecked(true);
+    setup->EchoB->setChecked(true);
+    setup->Usb->setChecked(true);
+    setup->optModbTcp_Mult->setChecked(true);
+    setup->cboModbTcp_Medm->setCurrentText("Modbus over TCP");
+    setup->IpAddr->setText("10.1.2.3");
+    setup->FixedPort502->setText("1502");
+    setup->Transmit_Delay_Ip->setText("7");
+    setup->Response_Delay_Ip->setText("55");
+    ASSERT_TRUE(setup->Save_Baud());
+
+    DriveAddress = 1;
+    TSerialSetup other(link);
+    other.show();
+    EXPECT_EQ(DriveAddress, 17);
+    EXPECT_EQ(other.Address->text(), "17");
+    EXPECT_EQ(other.CommunicationPage->currentWidget(), other.ctsModbTcp);
+    EXPECT_EQ(other.BaudR->currentText(), "9600");
+    EXPECT_EQ(other.Parity->currentText(), "Odd Parity");
+    EXPECT_EQ(other.StopBits->currentText(), "2 Stop Bits");
+    EXPECT_EQ(other.ComPort->currentText(), "Com5");
+    EXPECT_EQ(other.Transmit_Delay->text(), "4");
+    EXPECT_EQ(other.Response->text(), "30");
+    EXPECT_TRUE(other.Rs485L->isChecked());
+    EXPECT_TRUE(other.EchoB->isChecked());
+    EXPECT_TRUE(other.Usb->isChecked());
+    EXPECT_TRUE(other.optModbTcp_Mult->isChecked());
+    EXPECT_TRUE(other.IsMultiDrop());
+    EXPECT_EQ(other.cboModbTcp_Medm->currentText(), "Modbus over TCP");
+    EXPECT_EQ(other.IpAddr->text(), "10.1.2.3");
+    EXPECT_EQ(other.FixedPort502->text(), "1502");
+    EXPECT_EQ(other.Transmit_Delay_Ip->text(), "7");
+    EXPECT_EQ(other.Response_Delay_Ip->text(), "55");
+    other.hide();
+    EXPECT_EQ(setup->Regist->ReadString(Section, "PORT", ""), "4");
+    EXPECT_EQ(setup->Regist->ReadString(Section, "ECHOBACK", ""), "1");
+}
+
+TEST_F(SerialSetupForm, ADevicePathWinsOverTheComIndexUntilAComPortIsChosen)
+{
+    setup->ComPort->setCurrentText("Com3");
+    setup->Save_Baud();
+    setup->ComPort->setCurrentText("/dev/ttyUSB7");
+    setup->Save_Baud();
+    EXPECT_EQ(setup->Regist->ReadString(Section, PortName), "/dev/ttyUSB7");
+    EXPECT_EQ(setup->Regist->ReadInteger(Section, Integers[Port]), 2);
+    EXPECT_EQ(ModbusSettingsOf(setup->LinkChoice()).GetSerialPort(), "/dev/ttyUSB7");
+
+    TSerialSetup other(link);
+    other.Load_Baud();
+    EXPECT_EQ(other.ComPort->currentText(), "/dev/ttyUSB7");
+    other.ComPort->setCurrentText("Com3");
+    other.Save_Baud();
+    EXPECT_EQ(other.Regist->ReadString(Section, PortName), "");
+    EXPECT_EQ(ModbusSettingsOf(other.LinkChoice()).GetSerialPort(), "/dev/ttyS2");
+}
+
+TEST_F(SerialSetupForm, TheStoredChoiceIsTheOneTheFormShows)
+{
+    // Serial page with a COM port, then a device path, then the Ethernet page.
+    const std::function<void(TSerialSetup &)> edits[] = {
+        [](TSerialSetup &s) {
+            s.CommunicationPage->setCurrentWidget(s.ctsModb);
+            s.BaudR->setCurrentText("4800");
+            s.Parity->setCurrentText("Even Parity");
+            s.StopBits->setCurrentText("2 Stop Bits");
+            s.ComPort->setCurrentText("Com7");
+            s.Transmit_Delay->setText("3");
+            s.Response->setText("25");
+            s.EchoB->setChecked(true);
+        },
+        [](TSerialSetup &s) { s.ComPort->setCurrentText("/dev/ttyUSB1"); },
+        [](TSerialSetup &s) {
+            s.CommunicationPage->setCurrentWidget(s.ctsModbTcp);
+            s.cboModbTcp_Medm->setCurrentText("Modbus over TCP");
+            s.IpAddr->setText("10.9.8.7");
+            s.FixedPort502->setText("1502");
+            s.Transmit_Delay_Ip->setText("2");
+            s.Response_Delay_Ip->setText("44");
+            s.Usb->setChecked(true);
+        },
+    };
+    for (const auto &edit : edits) {
+        edit(*setup);
+        ASSERT_TRUE(setup->Save_Baud());
+        setup->Load_Baud();
+        const TLinkChoice shown = setup->LinkChoice();
+        const TLinkChoice stored = StoredLinkChoice();
+        EXPECT_EQ(stored.ethernet, shown.ethernet);
+        for (const auto &[a, b] : {std::pair{stored.baudText, shown.baudText}, {stored.parityText, shown.parityText},
+                                   {stored.stopBitsText, shown.stopBitsText},
+                                   {stored.transmitDelayText, shown.transmitDelayText},
+                                   {stored.responseText, shown.responseText}, {stored.serialDevice, shown.serialDevice},
+                                   {stored.tcpMediumText, shown.tcpMediumText}, {stored.ipAddress, shown.ipAddress},
+                                   {stored.tcpPortText, shown.tcpPortText},
+                                   {stored.transmitDelayIpText, shown.transmitDelayIpText},
+                                   {stored.responseDelayIpText, shown.responseDelayIpText}})
+            EXPECT_EQ(a, b);
+        EXPECT_EQ(stored.comPortIndex, shown.comPortIndex);
+        EXPECT_EQ(stored.echoBack, shown.echoBack);
+        EXPECT_EQ(stored.rtsControl, shown.rtsControl);
+    }
+}
+
+TEST_F(SerialSetupForm, RadioCaptionsNameTheConnectionTypes)
+{
+    EXPECT_EQ(setup->Rs232L->text(), "Direct Link (RS485 Single K730)");
+    EXPECT_EQ(setup->Rs485L->text(), "Multi-Drop (RS485 Network)");
+    EXPECT_EQ(setup->Rs422L->text(), "Multi-Drop (RS422 Network)");
+    EXPECT_EQ(setup->optModbTcp->text(), "Direct IP (Ethernet Single K730)");
+    EXPECT_EQ(setup->optModbTcp_Mult->text(), "Multi-Drop (Ethernet Network)");
+    setup->show();
+    EXPECT_FALSE(setup->Rs422L->isVisible());
+    EXPECT_TRUE(setup->Rs485L->isVisible());
+    setup->hide();
+}
+
+TEST_F(SerialSetupForm, LeavingTheEditsNormalisesThem)
+{
+    const struct {
+        QLineEdit *TSerialSetup::*edit;
+        const char *typed, *expected;
+    } cases[] = {
+        {&TSerialSetup::Address, "300", "254"},   {&TSerialSetup::Address, "", "1"},
+        {&TSerialSetup::Response, "0", "1"},      {&TSerialSetup::FixedPort502, "99999", "65535"},
+        {&TSerialSetup::IpAddr, " 10.300.a ", "10.255.0.0"}, {&TSerialSetup::IpAddr, "", "192.168.1.100"},
+    };
+    for (const auto &c : cases) {
+        QLineEdit *edit = (*setup).*c.edit;
+        edit->setText(c.typed);
+        emit edit->editingFinished();
+        EXPECT_EQ(edit->text(), c.expected) << c.typed;
+    }
+}
+
+TEST_F(SerialSetupForm, HoldsTheLinkWhileShown)
+{
+    const int before = BusyCount;
+    setup->show();
+    EXPECT_EQ(BusyCount, before + 1);
+    setup->HelpClick(); // without a help folder help stays silent
+    setup->hide();
+    EXPECT_EQ(BusyCount, before);
+}
+
+TEST_F(SerialSetupForm, AnAddressOutOfRangeIsRefusedAndTheRestSaved)
+{
+    StartDrive(Transport::Tcp);
+    for (const char *typed : {"0", "255"}) {
+        DriveAddress = 5;
+        setup->show();
+        DriveAddress = 5;
+        setup->Address->setText(typed);
+        setup->Response_Delay_Ip->setText("45");
+        answers.clear();
+        setup->OkBtnClick();
+        EXPECT_EQ(answers.texts(), QStringList{"Address ranges from 1 - 254"}) << typed;
+        EXPECT_EQ(DriveAddress, 5);
+        EXPECT_EQ(setup->Address->text(), "5");
+        EXPECT_FALSE(setup->isVisible());
+        EXPECT_EQ(setup->Regist->ReadString(Section, "ModbusTcp_ResponseTimeout", ""), "45");
+        EXPECT_EQ(setup->Regist->ReadString(Section, "ADDRESS", ""), "5");
+    }
+}
+
+TEST_F(SerialSetupForm, AFailedOpenStaysOfflineWithTheWarningOfThePage)
+{
+    setup->CommunicationPage->setCurrentWidget(setup->ctsModb);
+    setup->ComPort->setCurrentText(storeDir.filePath("no-such-port"));
+    setup->open_communications();
+    setup->CommunicationPage->setCurrentWidget(setup->ctsModbTcp);
+    setup->IpAddr->setText("127.0.0.1");
+    setup->FixedPort502->setText("1"); // nothing listens on port 1
+    setup->open_communications();
+    EXPECT_EQ(answers.texts(),
+              (QStringList{"Unable to open the selected communication port.",
+                           "Unable to open communication with the selected IP address on the selected port."}));
+    EXPECT_FALSE(DriveOnline);
+    EXPECT_FALSE(CommunicationOpened);
+    EXPECT_EQ(mainButton, OnlineButtonState(false));
+}
+
+TEST_F(SerialSetupForm, CancelAfterATestClosesALinkThatWasClosedAtShow)
+{
+    StartDrive(Transport::Tcp);
+    setup->show();
+    ChooseLink(30);
+    setup->TestComClick();
+    EXPECT_TRUE(DriveOnline);
+    setup->CancelClick();
+    EXPECT_FALSE(DriveOnline);
+    EXPECT_FALSE(setup->isVisible());
+    EXPECT_EQ(mainButton, OnlineButtonState(false));
+}
+
+TEST_F(SerialSetupForm, CancelReopensALinkThatWasOpenAtShow)
+{
+    StartDrive(Transport::Tcp);
+    setup->Address->setText("1");
+    setup->OkBtnClick(); // opens and saves the link to the simulator
+    ASSERT_TRUE(DriveOnline);
+    setup->show();
+    setup->Response_Delay_Ip->setText("99");
+    setup->CancelClick();
+    EXPECT_TRUE(DriveOnline);
+    EXPECT_EQ(setup->Response_Delay_Ip->text(), "30");
+    EXPECT_EQ(setup->Modbus().Settings().Timeout.Response, 300);
+}
+
+TEST_F(SerialSetupForm, CancelStopsTheLinkTestOnTheEthernetPage)
+{
+    StartDrive(Transport::Tcp);
+    Command("fault delay 40");
+    setup->show();
+    ChooseLink(30);
+    int sent = 0;
+    bool cancelEnabled = false;
+    setup->Modbus().SetSendEvent([&](const TZorBuffer &) {
+        if (++sent == 3) {
+            cancelEnabled = setup->bibCnclTest->isEnabled();
+            QTimer::singleShot(0, setup->bibCnclTest, [this] { setup->bibCnclTest->click(); });
+        }
+    });
+    setup->TestComClick();
+    EXPECT_TRUE(cancelEnabled);
+    EXPECT_EQ(sent, 3);
+    EXPECT_EQ(setup->PBar1->value(), 20);
+    EXPECT_EQ(setup->Perc->text(), "20 %");
+    EXPECT_FALSE(setup->bibCnclTest->isEnabled());
+    EXPECT_TRUE(answers.texts().isEmpty());
+    setup->CancelClick();
+}
+
+// --- The link on each transport ----------------------------------------------------------
+
+class SerialSetupLink : public CommWindowTest, public ::testing::WithParamInterface<Transport> {};
+
+TEST_P(SerialSetupLink, AcceptOpensTheLinkAndRelabelsBothOnlineButtons)
+{
+    StartDrive(GetParam());
+    TOnlineButtonState editorButton;
+    TLinkServices withEditor = LinkServices();
+    withEditor.setPlcOnlineButton = [&](const TOnlineButtonState &state) { editorButton = state; };
+    const TLinkServices previous = InstallLinkServices(withEditor);
+    setup->show();
+    ChooseLink(30);
+    setup->Address->setText("1");
+    setup->OkBtnClick();
+    ASSERT_TRUE(DriveOnline);
+    EXPECT_TRUE(CommunicationOpened);
+    EXPECT_FALSE(setup->isVisible());
+    const TOnlineButtonState online{"&ONLINE", "Click here to go Offline!", 50};
+    EXPECT_EQ(mainButton, online);
+    EXPECT_EQ(editorButton, online);
+    EXPECT_GE(statusBarUpdates, 1);
+    const QString interfaceLine = GetParam() == Transport::RtuSerial ? "Communication ONLINE, RS485 "
+                                                                     : "Communication ONLINE, Ethernet ";
+    EXPECT_TRUE(activity.contains(interfaceLine)) << activity.join('|').toStdString();
+
+    setup->Close_Communications();
+    InstallLinkServices(previous);
+    const TOnlineButtonState offline{"&OFFLINE", "Click here to go Online!", 49};
+    EXPECT_FALSE(DriveOnline);
+    EXPECT_EQ(mainButton, offline);
+    EXPECT_EQ(editorButton, offline);
+    EXPECT_EQ(activity.last(), "Communication OFFLINE");
+}
+
+TEST_P(SerialSetupLink, TheLinkTestReadsTheSoftwareVersionTenTimes)
+{
+    StartDrive(GetParam());
+    setup->show();
+    ChooseLink(30);
+    sim.clearRequestLog();
+    setup->TestComClick();
+    EXPECT_EQ(setup->PBar1->value(), 100);
+    EXPECT_EQ(setup->Perc->text(), "100 %");
+    const QList<LoggedRequest> requests = Requests();
+    ASSERT_EQ(requests.size(), 10);
+    for (const LoggedRequest &r : requests) {
+        EXPECT_EQ(r.function, 3);
+        EXPECT_EQ(r.first, 3329);
+        EXPECT_EQ(r.count, 1);
+    }
+    EXPECT_TRUE(setup->OkBtn->isEnabled());
+    EXPECT_TRUE(setup->TestCom->isEnabled());
+    setup->CancelClick();
+}
+
+INSTANTIATE_TEST_SUITE_P(Transports, SerialSetupLink,
+                         ::testing::Values(Transport::Tcp, Transport::RtuOverTcp, Transport::RtuSerial),
+                         TransportName);
+
+TEST_F(SerialSetupForm, ALinkTestOnASilentDriveAsksInErrorDetectedAndStops)
+{
+    StartDrive(Transport::Tcp, {}, 10);
+    setup->show();
+    ChooseLink(10);
+    setup->TestComClick();
+    ASSERT_EQ(setup->PBar1->value(), 100); // an earlier test that passed
+    setup->CancelClick();
+
+    // Shown again, the bar no longer vouches for that test; the next one fails at once.
+    Command("fault silent");
+    setup->show();
+    EXPECT_EQ(setup->PBar1->value(), 0);
+    ChooseLink(10);
+    QString shown;
+    int barDuringTheError = -1;
+    WhenModal<TErrForm>([&](TErrForm *form) {
+        shown = form->ErrMes2->text();
+        barDuringTheError = setup->PBar1->value();
+        form->AbortB->click();
+    });
+    setup->TestComClick();
+    EXPECT_EQ(shown, ZorModbusErrorText(zmeReceiveResponse_Transient));
+    EXPECT_EQ(barDuringTheError, 0);
+    EXPECT_EQ(setup->PBar1->value(), 0);
+    EXPECT_EQ(setup->Perc->text(), "0 %");
+    setup->CancelClick();
+}
+
+} // namespace
