@@ -2,6 +2,7 @@
 
 #include "DeskServices.h"
 #include "KeypadSharing.h"
+#include "Monitor.h"
 #include "OperatorPanel.h"
 #include "Oscil.h"
 #include "Sim.h"
@@ -36,6 +37,7 @@ void RegisterKeypadWindow()
 void RegisterMonitorScreens(TDeskServices &services)
 {
     auto &screens = services.shell.screens;
+    screens[size_t(TDeskScreen::MonitorPanel)].show = [] { MonitorPanelWindow()->exec(); };
     screens[size_t(TDeskScreen::Diagnostics)].show = [] { StatusScreenWindow()->exec(); };
     screens[size_t(TDeskScreen::TrendRecorder)].show = [] { TrendRecorderWindow()->exec(); };
     screens[size_t(TDeskScreen::KeypadControl)].show = [] {

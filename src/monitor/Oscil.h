@@ -46,14 +46,6 @@ class TTriggerPanel;
 // The folder of the recording file: per user, owner access only, kept between runs.
 QString TrendRecordingFolder();
 
-// The comment lines the trend report prints ("Trend Information"): what the shared "Report
-// Information" dialog holds. Until that dialog is installed a plain text editor stands in.
-struct TReportInformation {
-    std::function<QStringList()> lines;
-    std::function<void(QWidget *parent, bool readOnly)> show;
-};
-TReportInformation SetReportInformation(TReportInformation access);
-QStringList ReportInformationLines();
 
 class TTrender : public QDialog, private TrendLoopHost {
     Q_OBJECT

@@ -5,47 +5,21 @@
 
 #include "Messages.h"
 #include "OscSig.h"
+#include "ReportInfo.h"
 #include "OutlookMail.h"
 #include "Serial.h"
 #include "StripChart.h"
 #include "TrendDisplay.h"
+#include "UserInfo2.h"
 #include "VarDrive.h"
 
 #include <QApplication>
 #include <QComboBox>
-#include <QInputDialog>
 #include <QLabel>
 #include <QPushButton>
 #include <QTimer>
 
 namespace {
-
-QStringList &StandInLines()
-{
-    static QStringList lines;
-    return lines;
-}
-
-TReportInformation &ReportInformation()
-{
-    // Until the shared "Report Information" dialog is installed, a plain editor keeps the
-    // comment lines for as long as the program runs.
-    static TReportInformation access{
-        [] { return StandInLines(); },
-        [](QWidget *parent, bool readOnly) {
-            if (readOnly) {
-                ShowMessageDialog(StandInLines().join(QLatin1Char('\n')), MessageKind::Information);
-                return;
-            }
-            bool ok = false;
-            const QString text = QInputDialog::getMultiLineText(parent, QStringLiteral("Report Information"),
-                                                                QStringLiteral("Information"),
-                                                                StandInLines().join(QLatin1Char('\n')), &ok);
-            if (ok)
-                StandInLines() = text.left(1600).split(QLatin1Char('\n'));
-        }};
-    return access;
-}
 
 const QString TrendReportFooter = QStringLiteral("KAPO K730 Desk Software - Trend Report");
 
@@ -66,24 +40,10 @@ int ChannelOfName(const QString &name, const QString &prefix, const QString &suf
 
 } // namespace
 
-TReportInformation SetReportInformation(TReportInformation access)
-{
-    TReportInformation previous = ReportInformation();
-    if (!access.lines || !access.show)
-        access = TReportInformation{[] { return StandInLines(); }, previous.show};
-    ReportInformation() = std::move(access);
-    return previous;
-}
-
-QStringList ReportInformationLines()
-{
-    return ReportInformation().lines ? ReportInformation().lines() : QStringList();
-}
-
 void TTrender::Comments1Click()
 {
-    if (ReportInformation().show)
-        ReportInformation().show(this, false);
+    ReportInfo.ReportInfoReadOnly = false;
+    ShowReportInformation(this);
 }
 
 QImage TTrender::chartPicture() const
@@ -140,7 +100,7 @@ void TTrender::BuildTrendReport(ZorReport &report)
     const bool multiDrop = multiDropLink();
     const bool cursorMode = OSC1->mode() == TStripChart::Mode::Cursor;
     const QImage chart = chartPicture();
-    const QStringList comments = ReportInformationLines();
+    const QStringList comments = ReportInfoLines();
     const QString link = TrendLinkLabel(DriveOnline, DemoTimer->isActive());
     std::array<QString, TrendChannelCount> signalTexts, cursorTexts, nodeTexts;
     std::array<QColor, TrendChannelCount> colours;

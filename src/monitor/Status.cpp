@@ -321,18 +321,7 @@ QWidget *TStatFault::buildExportPage()
     auto *layout = new QVBoxLayout(page);
     layout->addWidget(new QLabel(QStringLiteral("Select format to export status and diagnostics overview"), page));
     auto *formats = new QHBoxLayout;
-    const std::pair<ZorExportFormat, const char *> buttons[] = {
-        {ZorExportFormat::Pdf, "PDF"},  {ZorExportFormat::Xls, "XLS"}, {ZorExportFormat::Rtf, "RTF"},
-        {ZorExportFormat::Html, "HTM"}, {ZorExportFormat::Jpeg, "JPG"}, {ZorExportFormat::Gif, "GIF"},
-        {ZorExportFormat::Bmp, "BMP"},  {ZorExportFormat::Tiff, "TIFF"},
-    };
-    for (const auto &[format, caption] : buttons) {
-        auto *b = new QPushButton(QString::fromLatin1(caption), page);
-        b->setAutoDefault(false);
-        connect(b, &QPushButton::clicked, this, [this, format] { ExportClick(format); });
-        ExportButtons.insert(format, b);
-        formats->addWidget(b);
-    }
+    ExportButtons = AddReportExportButtons(formats, page, [this](ZorExportFormat format) { ExportClick(format); });
     formats->addStretch();
     layout->addLayout(formats);
     layout->addSpacing(16);

@@ -31,12 +31,7 @@ QString LadderPictureName(int page)
 
 void AddFooter(ZorReport &report)
 {
-    ZorReportBand &footer = report.addBand(ZorBandKind::PageFooter, 26);
-    footer.addLine("FooterLine", {0, 4}, {PageWidth, 4});
-    footer.addText("Footer", {0, 6, 500, 18}, {}, true);
-    ZorReportObject &page = footer.addText("PageNumber", {PageWidth - 200, 6, 200, 18}, "[Page#]/[TotalPages#]", true);
-    page.fields = true;
-    page.alignment = Qt::AlignRight | Qt::AlignVCenter;
+    AddPageNumberFooter(report, PageWidth, QStringLiteral("Footer"));
 }
 
 // Page 1: title, project and user, and the function list under its header.

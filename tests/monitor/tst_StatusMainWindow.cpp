@@ -71,7 +71,7 @@ TEST_F(StatusMainWindowTest, DiagnosticsCommandOpensTheScreen)
 
 TEST_F(StatusMainWindowTest, NetworkDiagnosticsEntryOpensTheScreenForItsNode)
 {
-    for (const char *entry : {"007: Diagnostics", "000: Diagnostics", "abc: Diagnostics", "009: Monitor Panel"})
+    for (const char *entry : {"007: Diagnostics", "000: Diagnostics", "abc: Diagnostics"})
         main->Network->addItem(entry);
     // The entries sit below the tree's root line.
     const auto choose = [this](const char *entry) { main->Network->setCurrentIndex(main->Network->findText(entry)); };
@@ -80,8 +80,8 @@ TEST_F(StatusMainWindowTest, NetworkDiagnosticsEntryOpensTheScreenForItsNode)
     main->GoNetworkClick();
     EXPECT_EQ(shownWith, (QList<Shown>{{"K730 Status : OFFLINE", 7, true}}));
 
-    // Entries without a node address, and screens not installed, open nothing.
-    for (const char *entry : {"000: Diagnostics", "abc: Diagnostics", "009: Monitor Panel"}) {
+    // Entries without a node address open nothing.
+    for (const char *entry : {"000: Diagnostics", "abc: Diagnostics"}) {
         choose(entry);
         main->GoNetworkClick();
     }

@@ -5,10 +5,15 @@
 #include "TrendRecorderFixture.h"
 
 #include "DesktopUrl.h"
+#include "ModalHelper.h"
 #include "OutlookMail.h"
+#include "ReportInfo.h"
 #include "TestSupport.h"
+#include "UserInfo2.h"
 
 #include <QFileInfo>
+#include <QPlainTextEdit>
+#include <QPushButton>
 
 namespace {
 
@@ -18,11 +23,12 @@ protected:
     {
         TrendRecorderTest::SetUp();
         ASSERT_TRUE(dir.isValid());
-        previousInformation = SetReportInformation({[this] { return comments; }, [](QWidget *, bool) {}});
+        previousInformation = ReportInfo;
+        ReportInfo = {};
     }
     void TearDown() override
     {
-        SetReportInformation(previousInformation);
+        ReportInfo = previousInformation;
         TrendRecorderTest::TearDown();
     }
 
@@ -72,7 +78,7 @@ protected:
 
     QTemporaryDir dir;
     QStringList comments;
-    TReportInformation previousInformation;
+    ReportInfoState previousInformation;
     ScopedUrlOpenRecorder opened;
 };
 
@@ -103,6 +109,7 @@ TEST_F(TrendReportTest, CommentProjectAndColours)
 {
     comments = {QStringLiteral("Line 4, hall B"), QStringLiteral("Conveyor after the repair"),
                 QStringLiteral("Checked by the night shift")};
+    ReportInfo.Text = comments.join(QLatin1Char('\n'));
     CurrentProjectName = QStringLiteral("Conveyor <2> & \"C\"");
     CurrentUserName = QStringLiteral("Service engineer");
     Open(true);
@@ -117,6 +124,22 @@ TEST_F(TrendReportTest, CommentProjectAndColours)
     }
     CurrentProjectName.clear();
     CurrentUserName.clear();
+}
+
+TEST_F(TrendReportTest, TrendInformationEditsTheSharedReportInformation)
+{
+    Open(true);
+    ReportInfo.ReportInfoReadOnly = true;
+    bool shown = false;
+    WhenModal<TUserInformation2>([&](TUserInformation2 *dialog) {
+        shown = true;
+        EXPECT_FALSE(dialog->USERBLOCK->isReadOnly()) << "the menu command opens it for editing";
+        dialog->USERBLOCK->setPlainText(QStringLiteral("Pump 3\nNew bearings"));
+        dialog->F3OK->click();
+    });
+    trender->Comments1->trigger();
+    EXPECT_TRUE(shown);
+    EXPECT_EQ(Text(Prepared(), QStringLiteral("UserInfo")), QStringLiteral("Pump 3\rNew bearings"));
 }
 
 TEST_F(TrendReportTest, LinkViewReadsOfflineOrDemoMode)
@@ -151,6 +174,7 @@ TEST_F(TrendReportTest, NodeColumnOnAMultiDropLine)
 TEST_F(TrendReportTest, PdfExportHoldsWhatTheScreenShows)
 {
     comments = {QStringLiteral("After the repair")};
+    ReportInfo.Text = comments.join(QLatin1Char('\n'));
     RecordFromTheDrive();
     ZorExportOptions options;
     options.askFileName = false;

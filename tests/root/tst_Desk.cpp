@@ -84,10 +84,8 @@ TEST_F(DeskTest, EverySubsystemRegistersItsPart)
     EXPECT_TRUE(services.shell.plcEditor.showModal);
     EXPECT_TRUE(services.shell.plcEditor.disposeRecentFiles);
     EXPECT_TRUE(services.shell.plcEditor.setOnlineButton);
-    for (TDeskScreen screen : {TDeskScreen::Diagnostics, TDeskScreen::TrendRecorder, TDeskScreen::KeypadControl,
-                               TDeskScreen::KeypadDemo})
-        EXPECT_TRUE(services.shell.screens[size_t(screen)].show) << int(screen);
-    EXPECT_FALSE(services.shell.screens[size_t(TDeskScreen::MonitorPanel)].show);
+    for (size_t screen = 0; screen < services.shell.screens.size(); ++screen)
+        EXPECT_TRUE(services.shell.screens[screen].show) << screen;
 }
 
 TEST_F(DeskTest, TheInstallationLastsAsLongAsItLives)

@@ -709,11 +709,17 @@ void TMainForm::GoNetworkClick()
     // The entry's address is taken only when it is a node address.
     const int address = NetworkEntryAddress(text);
     const TNetworkEntry entry = NetworkEntryOfText(text);
-    if (entry == TNetworkEntry::Diagnostics) {
-        if (address < 0)
+    if (entry == TNetworkEntry::Diagnostics || entry == TNetworkEntry::MonitorPanel) {
+        const bool diagnostics = entry == TNetworkEntry::Diagnostics;
+        // A screen that is not registered leaves even the address alone.
+        if (address < 0 || !ScreenServices(diagnostics ? TDeskScreen::Diagnostics : TDeskScreen::MonitorPanel).show)
             return;
         DriveAddress = uint16_t(address);
-        DiagnosticsClick(); // the screen checks the link itself
+        // The screen checks the link itself.
+        if (diagnostics)
+            DiagnosticsClick();
+        else
+            MonitorPanelClick();
         return;
     }
     if (entry == TNetworkEntry::TrendRecorder) {

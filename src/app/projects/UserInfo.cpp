@@ -4,6 +4,7 @@
 
 #include "FileDrive.h"
 #include "VarDrive.h"
+#include "ZorUiHelper.h"
 
 #include <QFormLayout>
 #include <QLabel>
@@ -58,11 +59,7 @@ TUserInformation::TUserInformation(QWidget *parent)
 
 void TUserInformation::limitMemo()
 {
-    const QString text = USERBLOCK->toPlainText();
-    if (text.size() <= ProjectInfoMaxCharacters)
-        return;
-    USERBLOCK->setPlainText(text.left(ProjectInfoMaxCharacters));
-    USERBLOCK->moveCursor(QTextCursor::End);
+    LimitPlainTextLength(USERBLOCK, ProjectInfoMaxCharacters);
 }
 
 void TUserInformation::FillProjectInformationForm()

@@ -87,6 +87,21 @@ uint32_t MeterChannelColour(int setting)
     }
 }
 
+int MeterLedColourPosition(int setting)
+{
+    return setting >= 0 && setting <= 3 ? setting : 0;
+}
+
+int MeterChannelColourPosition(int setting)
+{
+    return setting >= 0 && setting <= 4 ? setting : 0;
+}
+
+int MeterTimeSpanPosition(int setting)
+{
+    return std::clamp(setting, 0, MeterTimeSpanCount - 1);
+}
+
 QString MeterTimeSpanText(int index)
 {
     return QString::fromLatin1(SpanAt(index).text);
@@ -134,6 +149,16 @@ MeterReading PrepareMeterValue(const TPrmList &signalList, int signalNumber, boo
     reading.decimals = SignalDecimals(signalList, signalNumber);
     reading.value = SignalValue(signalList, signalNumber, demo);
     reading.text = FormatScaledValue(0, reading.decimals, true, reading.value);
+    return reading;
+}
+
+MeterReading MeterReadingOf(const TPrmList &signalList, int signalNumber, Currency value)
+{
+    MeterReading reading = PrepareMeterValue(signalList, signalNumber, false);
+    if (reading.text.isEmpty())
+        return reading;
+    reading.value = value;
+    reading.text = FormatScaledValue(0, reading.decimals, true, value);
     return reading;
 }
 

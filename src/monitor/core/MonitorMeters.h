@@ -39,6 +39,12 @@ inline constexpr int PidTimeSpanDefault = 4;     // "5 sec", the hidden PID char
 // chart channel: 0 black, 1 red, 2 blue, 3 yellow, 4 lime, others black.
 uint32_t MeterLedColour(int setting);
 uint32_t MeterChannelColour(int setting);
+// Positions the Meter Selection dialog's lists show for stored settings, always one of their
+// items: the LED list has four colours, so a stored 4 (or anything else it draws lime) shows
+// "Lime"; the channel list shows "Black" for a value it draws black; spans stay in 0..26.
+int MeterLedColourPosition(int setting);
+int MeterChannelColourPosition(int setting);
+int MeterTimeSpanPosition(int setting);
 
 // --- Strip-chart time spans ------------------------------------------------------------
 
@@ -66,13 +72,16 @@ struct MeterReading {
 double MeterMaximumOf(Currency signalMaximum);
 // Reading of signal s (an invalid number gives an empty text: nothing is drawn).
 MeterReading PrepareMeterValue(const TPrmList &signalList, int signalNumber, bool demo);
+// The same for a value read earlier (a meter's own slot value): the signal gives the range,
+// the decimals and the text's form, the value is the one given.
+MeterReading MeterReadingOf(const TPrmList &signalList, int signalNumber, Currency value);
 // Gauge value format: "0", "0.0", "0.00" ...
 QString MeterValueFormat(int decimals);
 
 // Ranges of meter n after a value was shown (ShowMeterValue steps 8 to 11).
 struct MeterScaling {
-    bool active = false;  // manual scaling of the meter
-    Currency maximum;     // its maximum
+    bool active = false;                      // manual scaling of the meter
+    Currency maximum = Currency::fromInt(100); // its maximum
 };
 struct MeterRange {
     double minimum = 0;
@@ -120,7 +129,10 @@ struct MonitorPanelState {
     uint16_t MonitorSignalListVersion = 1000;
     std::array<int, MeterCount + 1> NodeListPositions{};
     bool ShowMeterSelection = true;
-    int MeterUnderSetup = 0;
+    int MeterUnderSetup = 1;
+    int MeterKindAtShow = 0;
+    int ScaleSignalIndex = 1;  // the meter the Signal Scaling dialog works on
+    int ScaleMode = 0;         // 0: monitor signal scaling, the only mode in use
     MeterReading Reading;
     std::array<double, MeterCount> MaximumNeedles{};
     // Polling loop.

@@ -476,3 +476,15 @@ void RenderReportPage(const ZorPreparedReport &report, int page, QPainter &paint
             DrawObject(painter, object, report.fontFamily);
     painter.restore();
 }
+
+ZorReportBand &AddPageNumberFooter(ZorReport &report, double pageWidth, const QString &footerName)
+{
+    ZorReportBand &footer = report.addBand(ZorBandKind::PageFooter, 26);
+    footer.addLine(QStringLiteral("FooterLine"), {0, 4}, {pageWidth, 4});
+    footer.addText(footerName, {0, 6, 500, 18}, {}, true);
+    ZorReportObject &page = footer.addText(QStringLiteral("PageNumber"), {pageWidth - 200, 6, 200, 18},
+                                           QStringLiteral("[Page#]/[TotalPages#]"), true);
+    page.fields = true;
+    page.alignment = Qt::AlignRight | Qt::AlignVCenter;
+    return footer;
+}

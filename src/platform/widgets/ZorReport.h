@@ -200,6 +200,10 @@ private:
 // Report units per inch.
 constexpr double kReportUnitsPerInch = 96.0;
 
+// The page footer the program's reports share: a line, the bold text object footerName
+// (filled by the owner) and "[Page#]/[TotalPages#]" at the right, over pageWidth.
+ZorReportBand &AddPageNumberFooter(ZorReport &report, double pageWidth, const QString &footerName);
+
 // Paints one prepared page on the painter's device; the page fills the device from its
 // top-left corner at the device's resolution (a printer must be set to full page).
 void RenderReportPage(const ZorPreparedReport &report, int page, QPainter &painter);

@@ -8,6 +8,8 @@
 #include "ZorReportWriters.h"
 
 #include <QApplication>
+#include <QBoxLayout>
+#include <QPushButton>
 #include <QDir>
 #include <QFileInfo>
 #include <QBuffer>
@@ -399,4 +401,22 @@ ZorReportResult MailReport(const ZorReport &report, const QString &baseName, Zor
     // The mail sender tells the user itself when the mail program fails.
     const int code = SendMapiMail(message.subject, message.body, attachment.path(), {}, {}, {}, {}, message.recipient);
     return code == MailSuccess ? result : ZorReportResult::failure(MapiResultText(code));
+}
+
+QMap<ZorExportFormat, QPushButton *> AddReportExportButtons(QBoxLayout *row, QWidget *parent,
+                                                            const std::function<void(ZorExportFormat)> &exportClick)
+{
+    static const char *const captions[] = {"PDF", "XLS", "RTF", "HTM", "JPG", "GIF", "BMP", "TIFF"};
+    static_assert(std::size(captions) == std::size(kAllExportFormats));
+    QMap<ZorExportFormat, QPushButton *> buttons;
+    for (size_t i = 0; i < std::size(captions); ++i) {
+        const ZorExportFormat format = kAllExportFormats[i];
+        auto *button = new QPushButton(QString::fromLatin1(captions[i]), parent);
+        button->setObjectName(QString::fromLatin1(captions[i]));
+        button->setAutoDefault(false);
+        QObject::connect(button, &QPushButton::clicked, parent, [exportClick, format] { exportClick(format); });
+        row->addWidget(button);
+        buttons.insert(format, button);
+    }
+    return buttons;
 }

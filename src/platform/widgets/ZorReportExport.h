@@ -6,10 +6,14 @@
 
 #include "ZorReport.h"
 
+#include <QMap>
 #include <QStringList>
+#include <functional>
 #include <memory>
 
+class QBoxLayout;
 class QPrinter;
+class QPushButton;
 class QTemporaryDir;
 class QWidget;
 
@@ -98,6 +102,11 @@ struct ZorMailMessage {
 // the user completes; the mail sender shows a mail program that fails.
 ZorReportResult MailReport(const ZorReport &report, const QString &baseName, ZorReportAttachment &attachment,
                            const ZorMailMessage &message = {});
+
+// A screen's row of export buttons "PDF", "XLS", "RTF", "HTM", "JPG", "GIF", "BMP", "TIFF", in
+// that order at the end of row, each calling exportClick with its format.
+QMap<ZorExportFormat, QPushButton *> AddReportExportButtons(QBoxLayout *row, QWidget *parent,
+                                                            const std::function<void(ZorExportFormat)> &exportClick);
 
 // The texts shown for failures (the detail follows on a new line).
 extern const char *const kReportExportErrorText;  // "An error occurred during export of the report !"

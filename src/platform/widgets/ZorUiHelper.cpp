@@ -9,10 +9,10 @@
 #include <QGroupBox>
 #include <QGuiApplication>
 #include <QKeyEvent>
+#include <QPlainTextEdit>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
-#include <QPlainTextEdit>
 #include <QScrollArea>
 #include <QSignalBlocker>
 #include <QTabBar>
@@ -288,6 +288,17 @@ void SetControlVisible(QWidget *control, bool visible)
 }
 
 // --- Keys and edited values ---------------------------------------------------------------
+
+void LimitPlainTextLength(QPlainTextEdit *memo, int maxCharacters)
+{
+    if (!memo)
+        return;
+    const QString text = memo->toPlainText();
+    if (text.size() <= maxCharacters)
+        return;
+    memo->setPlainText(text.left(maxCharacters));
+    memo->moveCursor(QTextCursor::End);
+}
 
 bool FilterKey(QChar &key, const TZorCharSet &allowed)
 {

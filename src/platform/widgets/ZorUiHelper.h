@@ -14,6 +14,7 @@ class QComboBox;
 class QLabel;
 class QLineEdit;
 class QListWidget;
+class QPlainTextEdit;
 class QObject;
 class QTabWidget;
 class QWidget;
@@ -74,6 +75,10 @@ void SetLabelCaption(QLabel *label, const QString &text);
 // title of a window.
 void SetControlText(QWidget *control, const QString &text);
 void SetControlVisible(QWidget *control, bool visible);
+
+// Cuts a memo's text to at most maxCharacters, the cursor at its end (a memo has no length
+// limit of its own: call it on every text change).
+void LimitPlainTextLength(QPlainTextEdit *memo, int maxCharacters);
 
 // Keeps key when it is in allowed, else sets it to 0; the result says whether it was kept.
 bool FilterKey(QChar &key, const TZorCharSet &allowed);

@@ -1,0 +1,316 @@
+// The Monitor Panel's polling loop against the drive simulator: what goes over the line, what
+// each meter shows, the failures and the keypad's turns.
+
+#include "AngularGauge.h"
+#include "LedBar.h"
+#include "LinearGauge.h"
+#include "MonitorFixture.h"
+#include "SevenSegmentDisplay.h"
+#include "SlidingScale.h"
+#include "StripChart.h"
+#include "Transmit.h"
+
+#include <QAction>
+
+namespace {
+
+class MonitorPollingTest : public MonitorTest {
+protected:
+    // Block reads (function 3 over the first monitor block of the signal) in the log.
+    QList<MonitorRequest> BlockReads(int firstRegister) const
+    {
+        QList<MonitorRequest> reads;
+        for (const MonitorRequest &r : Requests()) {
+            if (r.function == 3 && r.first == firstRegister)
+                reads.append(r);
+        }
+        return reads;
+    }
+    static int BlockStart(int signal)
+    {
+        for (const TMonitorBlockRange &block : MonitorBlockRanges) {
+            if (block.First <= signal && signal <= block.Last)
+                return RegisterOf(block.First);
+        }
+        return -1;
+    }
+    static int ParameterRegister(TDependencyIndex index)
+    {
+        return ParameterList[DependencyParameterMap[index]]->PRMADDR;
+    }
+
+    // The drive model is built in SetUp, after the fixture's members.
+    int frequency = 0; // output frequency, 2 decimals
+    int current = 0;   // output current, 1 decimal
+
+    void SetUp() override
+    {
+        MonitorTest::SetUp();
+        frequency = Signal(deiDemoMode1);
+        current = Signal(deiOutputCurrent);
+    }
+};
+
+} // namespace
+
+TEST_F(MonitorPollingTest, MetersOnTwoNodesReadEachNodeOncePerCycleAndShowTheirOwnValues)
+{
+    StartDrive({QStringLiteral("1:1205:1870"), QStringLiteral("2:1205:1870")}, true);
+    GoOnline();
+    Scanned({1, 2});
+    sim.setReg(1, 9508, 4520);
+    sim.setReg(2, 9508, 1230);
+    TMoni &moni = Show();
+    for (int n : {1, 2, 3})
+        ChooseSignal(n, frequency);
+    ChooseNode(2, 2);
+    sim.clearRequestLog();
+
+    // Meters 1 and 3 on node 1, meter 2 on node 2, all on the output frequency.
+    std::array<double, 3> shown{};
+    EXPECT_TRUE(RunMonitor([&] {
+        for (int n = 1; n <= 3; ++n)
+            shown[size_t(n - 1)] = moni.meter(n).V->value();
+        return BlockReads(BlockStart(frequency)).size() >= 12;
+    }));
+    EXPECT_DOUBLE_EQ(shown[0], 45.2);
+    EXPECT_DOUBLE_EQ(shown[1], 12.3);
+    EXPECT_DOUBLE_EQ(shown[2], 45.2) << "meter 3 draws its own node's value, not the last read";
+
+    const QList<MonitorRequest> reads = BlockReads(BlockStart(frequency));
+    ASSERT_GE(reads.size(), 12);
+    for (int i = 0; i < reads.size(); ++i) {
+        EXPECT_EQ(reads[i].node, i % 2 == 0 ? 1 : 2) << i;
+        EXPECT_EQ(reads[i].count, 5) << i; // the whole block in one request
+    }
+    // Nothing but the block of the chosen signal is polled.
+    const int scaleReads = 9; // three ratings for each of the three meters
+    EXPECT_EQ(Requests().size(), scaleReads + reads.size());
+    EXPECT_FALSE(MonitorActive);
+    EXPECT_TRUE(moni.meter(1).MonSig->isEnabled());
+}
+
+TEST_F(MonitorPollingTest, TheScaleOfEachMetersDriveIsReadAtStart)
+{
+    StartDrive({QStringLiteral("1:1205:1870"), QStringLiteral("2:1205:1870")}, true);
+    GoOnline();
+    Scanned({1, 2});
+    const int maximumFrequency = ParameterRegister(deiMaximumFrequency);
+    sim.setReg(1, maximumFrequency, 6000);  // 60.00 Hz
+    sim.setReg(2, maximumFrequency, 12000); // 120.00 Hz
+    TMoni &moni = Show();
+    ChooseSignal(1, frequency);
+    ChooseSignal(2, frequency);
+    ChooseNode(2, 2);
+    sim.clearRequestLog();
+
+    EXPECT_TRUE(RunMonitor([&] { return BlockReads(BlockStart(frequency)).size() >= 2; }));
+    const QList<MonitorRequest> requests = Requests();
+    ASSERT_GE(requests.size(), 6);
+    const int ratings[] = {maximumFrequency, ParameterRegister(deiMotorFla), ParameterRegister(deiMotorRatedVoltage)};
+    for (int i = 0; i < 6; ++i) {
+        EXPECT_EQ(requests[i].node, i < 3 ? 1 : 2) << i;
+        EXPECT_EQ(requests[i].first, ratings[i % 3]) << i;
+    }
+    // Each meter's range comes from its own drive's maximum frequency.
+    EXPECT_EQ(moni.meter(1).L->maximum(), 60);
+    EXPECT_EQ(moni.meter(2).L->maximum(), 120);
+    EXPECT_EQ(moni.meter(2).CHART->yMaximum(), 120);
+}
+
+TEST_F(MonitorPollingTest, OnASingleDriveTheMetersReadTheirBlocksEveryCycle)
+{
+    StartDrive();
+    GoOnline();
+    sim.setReg(1, 9508, 3000);
+    sim.setReg(1, 9511, 57); // 5.7 A
+    TMoni &moni = Show();
+    ChooseSignal(1, frequency);
+    ChooseSignal(4, Signal(deiTerminalS1)); // another block on the same drive
+    ChooseSignal(2, current);
+    sim.clearRequestLog();
+    EXPECT_TRUE(RunMonitor([&] { return BlockReads(BlockStart(frequency)).size() >= 3; }));
+    EXPECT_EQ(BlockReads(BlockStart(Signal(deiTerminalS1))).size(), BlockReads(BlockStart(frequency)).size());
+    // Meter 2 shares meter 1's read of the block; its value came with it.
+    EXPECT_EQ(moni.meter(2).LN->value(), 5.7);
+    EXPECT_EQ(moni.meter(1).LN->value(), 30);
+}
+
+TEST_F(MonitorPollingTest, AFailedScaleReadStopsBeforeThePolling)
+{
+    StartDrive();
+    GoOnline();
+    TMoni &moni = Show();
+    ChooseSignal(1, frequency);
+    sim.command(QStringLiteral("fault silent"));
+    sim.clearRequestLog();
+    moni.StartBClick();
+    EXPECT_EQ(answers.texts(),
+              QStringList{"Communication failed, monitor function stopped!, Press Start to Retry."});
+    EXPECT_FALSE(MonitorActive);
+    EXPECT_TRUE(Monitor.MonitorStopRequested);
+    EXPECT_TRUE(moni.meter(1).MonSig->isEnabled());
+    EXPECT_FALSE(moni.DigitalOperator1->isEnabled());
+    EXPECT_TRUE(DriveOnline);
+    for (const MonitorRequest &r : Requests())
+        EXPECT_NE(r.first, RegisterOf(Signal(deiFrequencyReference))) << "no block was read";
+}
+
+TEST_F(MonitorPollingTest, AReadThatFailsWhileTheLinkStaysUpStopsTheMonitorWithoutAMessage)
+{
+    StartDrive();
+    GoOnline();
+    sim.setReg(1, 9508, 4000);
+    TMoni &moni = Show();
+    ChooseSignal(1, frequency);
+    bool silenced = false;
+    QTimer silence;
+    silence.setInterval(2);
+    QObject::connect(&silence, &QTimer::timeout, [&] {
+        if (!silenced && moni.meter(1).V->value() == 40) {
+            silenced = true;
+            sim.command(QStringLiteral("fault silent"));
+        }
+    });
+    silence.start();
+    moni.StartBClick(); // ends by itself
+    EXPECT_TRUE(silenced);
+    EXPECT_TRUE(answers.texts().isEmpty()) << answers.texts().join('|').toStdString();
+    EXPECT_FALSE(MonitorActive);
+    EXPECT_TRUE(DriveOnline);
+    // The gauges went back to 0; the linear gauge keeps its reading.
+    EXPECT_EQ(moni.meter(1).V->value(), 0);
+    EXPECT_EQ(moni.meter(1).L->value(), 0);
+    EXPECT_EQ(moni.meter(1).DIG->value(), 0);
+    EXPECT_EQ(moni.meter(1).LS->value(), 0);
+    EXPECT_EQ(moni.meter(1).LN->value(), 40);
+    EXPECT_EQ(moni.meter(1).L->peakValue(), 40) << "the maximum needle keeps its place";
+    EXPECT_TRUE(moni.meter(1).MonSig->isEnabled());
+}
+
+TEST_F(MonitorPollingTest, ALinkLostWhilePollingSaysSoOnceAndGoesOffline)
+{
+    StartDrive();
+    GoOnline();
+    sim.setReg(1, 9508, 4000);
+    TMoni &moni = Show();
+    ChooseSignal(1, frequency);
+    QTimer drop;
+    drop.setInterval(2);
+    QObject::connect(&drop, &QTimer::timeout, [&] {
+        if (sim.pid() != 0 && moni.meter(1).V->value() == 40)
+            sim.stop(); // the drive is gone
+    });
+    drop.start();
+    moni.StartBClick();
+    EXPECT_EQ(answers.texts(), QStringList{"Communication has been lost."});
+    EXPECT_FALSE(DriveOnline);
+    EXPECT_FALSE(MonitorActive);
+    EXPECT_EQ(moni.meter(1).V->value(), 0);
+    EXPECT_EQ(moni.meter(1).L->value(), 0);
+    EXPECT_TRUE(moni.meter(1).MonSig->isEnabled());
+    moni.Timer1Timer();
+    EXPECT_EQ(moni.StatusPanel1->text(), QStringLiteral("OFFLINE"));
+}
+
+TEST_F(MonitorPollingTest, MonitorOnRefusesWhileOfflineOrUnscanned)
+{
+    TMoni &moni = Show();
+    moni.DemoModeClick(); // a running demonstration is stopped first
+    moni.StartBClick();
+    EXPECT_FALSE(moni.DemoTimer->isActive());
+    ASSERT_EQ(answers.texts().size(), 1);
+    EXPECT_TRUE(answers.texts()[0].startsWith(QStringLiteral("You are currently OFFLINE, in order to use the monitor panel real-time")));
+    EXPECT_TRUE(answers.texts()[0].contains(QStringLiteral("\rSelect the \"Go Online\" option")));
+
+    StartDrive({}, true);
+    GoOnline();
+    answers.clear();
+    answers.answer(MessageButton::No); // not scanned, no scan wanted at show
+    Reopen();
+    moni.StartBClick();
+    EXPECT_EQ(answers.texts(), (QStringList{"Network has not been scanned!, would you like to scan it now?",
+                                            "Please scan network first !"}));
+    EXPECT_FALSE(MonitorActive);
+}
+
+TEST_F(MonitorPollingTest, MonitorOnWithoutSignalsReadsOnlyTheStartAndStaysResponsive)
+{
+    StartDrive();
+    GoOnline();
+    TMoni &moni = Show();
+    sim.clearRequestLog();
+    int ticks = 0;
+    EXPECT_TRUE(RunMonitor([&] { return ++ticks >= 20; }));
+    EXPECT_TRUE(sim.requestLog().isEmpty());
+    EXPECT_TRUE(moni.meter(1).MonSig->isEnabled());
+}
+
+TEST_F(MonitorPollingTest, TheKeypadAndTheMonitorReadByTurns)
+{
+    StartDrive();
+    GoOnline();
+    sim.setReg(1, 9508, 4000);
+    // A keypad window: shown beside the loop, its timer polls the drive's version on its turn.
+    QTimer keypadTimer;
+    keypadTimer.setInterval(10);
+    QObject::connect(&keypadTimer, &QTimer::timeout, [] {
+        KeypadTick([] {
+            uint16_t version = 0;
+            SerialSetup->ReadHoldingRegister(1, 3329, version, {zmoAutoIgnoreError}, nullptr);
+        });
+    });
+    TKeypadWindowHooks hooks;
+    hooks.showNonModal = [&] {
+        KeypadOpened([] { QCoreApplication::processEvents(); });
+        keypadTimer.start();
+    };
+    hooks.stopPolling = [&] { keypadTimer.stop(); };
+    hooks.close = [&] {
+        keypadTimer.stop();
+        KeypadClosed();
+    };
+    SetKeypadWindowHooks(hooks);
+
+    TMoni &moni = Show();
+    ChooseSignal(1, frequency);
+    ChooseSignal(2, current);
+    ChooseSignal(3, frequency);
+    ChooseSignal(4, current);
+    sim.clearRequestLog();
+    const int block = BlockStart(frequency);
+    const auto count = [&](int first) {
+        int n = 0;
+        for (const MonitorRequest &r : Requests())
+            n += r.first == first ? 1 : 0;
+        return n;
+    };
+    int phase = 0;
+    qsizetype logAtClose = 0;
+    EXPECT_TRUE(RunMonitor([&] {
+        if (phase == 0 && count(block) >= 3) {
+            EXPECT_TRUE(moni.DigitalOperator1->isEnabled());
+            moni.DigitalOperator1Click(); // the loop opens the keypad after its step
+            phase = 1;
+        } else if (phase == 1 && count(3329) >= 6) {
+            HideKeypad();
+            logAtClose = sim.requestLog().size();
+            phase = 2;
+        } else if (phase == 2 && sim.requestLog().size() >= logAtClose + 4) {
+            return true;
+        }
+        return false;
+    }));
+    // While the keypad was open no two monitor reads followed one another.
+    const QList<MonitorRequest> requests = Requests();
+    const qsizetype opened = std::find_if(requests.begin(), requests.end(),
+                                          [](const MonitorRequest &r) { return r.first == 3329; })
+                             - requests.begin();
+    ASSERT_LT(opened, logAtClose);
+    for (qsizetype i = opened + 1; i < logAtClose; ++i)
+        EXPECT_FALSE(requests[i].first == block && requests[i - 1].first == block) << i;
+    for (qsizetype i = logAtClose; i < requests.size(); ++i)
+        EXPECT_EQ(requests[i].first, block) << "after the keypad closed the monitor reads alone";
+    EXPECT_FALSE(KeypadActive);
+    EXPECT_EQ(KeypadTurn, ScreenTurn);
+}
