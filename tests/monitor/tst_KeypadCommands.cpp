@@ -12,7 +12,7 @@
 #include "Menu2.h"
 #include "Messages.h"
 #include "ModalHelper.h"
-#include "MonitorRegistration.h"
+#include "MonitorDesk.h"
 #include "OperatorPanel.h"
 #include "Sim.h"
 #include "VarDrive.h"
@@ -37,12 +37,7 @@ protected:
     {
         ASSERT_TRUE(m_dir.isValid());
         InitializeDriveModel();
-        // The shell and the screens as the composition root registers them.
-        TDeskServices services;
-        RegisterCommWindows(services.link);
-        RegisterShell(services);
-        RegisterMonitorScreens(services);
-        installed.emplace(services);
+        installed.emplace(MonitorDeskServices());
         ApplicationStarted = true;
         form = std::make_unique<TMainForm>(link);
         form->show();

@@ -8,7 +8,7 @@
 #include "MainServices.h"
 #include "Menu2.h"
 #include "ModalHelper.h"
-#include "MonitorRegistration.h"
+#include "MonitorDesk.h"
 
 #include <QAction>
 
@@ -22,11 +22,7 @@ protected:
     {
         MonitorTest::SetUp();
         m_setup.reset(); // the main window makes the link's window
-        TDeskServices services;
-        RegisterCommWindows(services.link);
-        RegisterShell(services);
-        RegisterMonitorScreens(services);
-        installed.emplace(services);
+        installed.emplace(MonitorDeskServices());
         ApplicationStarted = true;
         main = std::make_unique<TMainForm>(m_link);
         main->show();

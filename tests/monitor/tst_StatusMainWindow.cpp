@@ -8,7 +8,7 @@
 #include "MainServices.h"
 #include "Menu2.h"
 #include "ModalHelper.h"
-#include "MonitorRegistration.h"
+#include "MonitorDesk.h"
 
 #include <QAction>
 
@@ -20,12 +20,7 @@ protected:
     {
         StatusScreenTest::SetUp();
         setup.reset(); // the main window makes the program's link
-        // The shell and the screens as the composition root registers them.
-        TDeskServices services;
-        RegisterCommWindows(services.link);
-        RegisterShell(services);
-        RegisterMonitorScreens(services);
-        installed.emplace(services);
+        installed.emplace(MonitorDeskServices());
         ApplicationStarted = true;
         main = std::make_unique<TMainForm>(link);
         main->show();
