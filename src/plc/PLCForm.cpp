@@ -3,6 +3,7 @@
 #include "CellData.h"
 #include "CellInfoPanel.h"
 #include "DriveLink.h"
+#include "LinkHold.h"
 #include "Menu2.h"
 #include "Messages.h"
 #include "PLCEDIT.h"
@@ -586,6 +587,9 @@ void TPLCForm1::OLNClick()
     const TAsyncClickGuard::Admission admission = m_guard.BeginAsyncClick(acmOlnClick);
     if (!admission)
         return;
+    // The questions scan and may read the drive while the editor is not active: the main
+    // window's heartbeat keeps off the link meanwhile.
+    const TLinkHold hold;
     if (DriveOnline) {
         if (DriveLink())
             DriveLink()->CloseLink();
@@ -593,8 +597,9 @@ void TPLCForm1::OLNClick()
             MainForm->NetworkBar->setVisible(false);
     } else if (MainForm) {
         MainForm->SerialSetup1Click();
-        if (DriveOnline && afterGoingOnline)
-            afterGoingOnline();
+        if (DriveOnline && !OptionAutoScanDriveType
+            && !MainForm->AskOnlineQuestions(1, [this] { m_drive->BackupDrivePlc(); }))
+            return;
     }
     if (MainForm)
         MainForm->UpdateStatusBar();

@@ -55,8 +55,6 @@ public:
     bool hasOutputBlockDialog() const;
     // Opens a PLC file by name; returns true when it was loaded (the file commands' own).
     std::function<bool(const QString &fileName)> plcFileOpener;
-    // Start-up questions after the link was opened from the editor.
-    std::function<void()> afterGoingOnline;
     // The cell data view (the small button of the Options page).
     std::function<void()> cellDataView;
     // The handler the status timer calls for a parked drive command.

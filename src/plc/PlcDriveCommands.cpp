@@ -1,5 +1,7 @@
 #include "PlcDriveCommands.h"
 
+#include "CtrlSel.h"
+#include "DeskServices.h"
 #include "DriveLink.h"
 #include "LinkHold.h"
 #include "Menu2.h"
@@ -186,6 +188,27 @@ void TPlcDriveCommands::WritePLCClick()
 
 void TPlcDriveCommands::BackupDrivePlc()
 {
+    backupDrivePlc();
+    if (MainForm)
+        MainForm->UpdateStatusBar();
+}
+
+void TPlcDriveCommands::backupDrivePlc()
+{
+    {
+        const TLinkHold hold;
+        if (!ScanDriveSelection())
+            return; // the scan has told why
+    }
+    // A program read under another software's layout would be saved wrongly.
+    if (ScannedSoftwareVersion != int(SelectedSoftwareVersion)) {
+        ShowMessageDialog(QStringLiteral("Software Version does not match Software Version selected in Program!, use "
+                                         "Drive Setup to change Software Version."),
+                          MessageKind::Warning, MessageButton::Ok);
+        if (ShellServices().driveSelection)
+            ShellServices().driveSelection();
+        return;
+    }
     // The drive's program replaces the editor's: unsaved edits are offered for saving first.
     if (!m_form.files().QuerySaveModified())
         return;
@@ -212,8 +235,6 @@ void TPlcDriveCommands::BackupDrivePlc()
                != MessageButton::Ok)
         return;
     m_form.files().WriteCopy(name);
-    if (MainForm)
-        MainForm->UpdateStatusBar();
 }
 
 // --- Run control ----------------------------------------------------------------------------

@@ -30,7 +30,8 @@ public:
     // The lamp: red starts, lime stops, yellow does nothing.
     void PLCSTATUSClick();
     void AbortButtonLoadClick() { m_aborted = true; }
-    // The drive's program read into the editor and saved as a PLC backup file.
+    // The drive's program read into the editor and saved as a PLC backup file, after the
+    // drive scan and the software version check; the status bar is refreshed afterwards.
     void BackupDrivePlc();
     void PLCStatusTimerTimer();
     void Live_IO_StatusClick();
@@ -56,6 +57,7 @@ private:
     Plc::TransferWatch watch();
     // The ladder read from the drive into the editor; false when the read failed.
     bool readIntoEditor();
+    void backupDrivePlc();
     void statusPass();
     void offlinePass();
     void showLamp(const Plc::LampLook &look);

@@ -167,7 +167,7 @@ TEST_F(MainFormTest, StartupScanSuccessOffersTheBackup)
         services.connectedQuestion = [](const QString &, const QString &) { return 2; };
         services.scanDriveAndAdopt = [] { return true; };
         if (!backupWindow)
-            services.backupQuestion = [] { return true; };
+            services.backupQuestion = [](int kind) { return kind == 0; };
         services.backupDriveToFile = [&] { ++backups; };
         StartupQuestionsDone = false;
         TMainForm &main = Show(services);

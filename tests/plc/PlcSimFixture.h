@@ -22,6 +22,11 @@ protected:
         CommTest::SetUp();
         PlcRegisterBase = 0;
         Plc::VarPlc = {};
+        // The selection the program starts with: the simulated drive's software 1870, so the
+        // backup's version check passes.
+        FlashIndex = 6;
+        SelectedSoftwareVersion = 1870;
+        BuildDriveTables(RebuildMode);
         StartDrive(Transport::Tcp, {}, 10);
         GoOnline();
     }

@@ -96,7 +96,9 @@ TEST_F(PlcDriveEditor, BackupAsksToSaveUnsavedEditsFirst)
     answers.answer(MessageButton::Abort);
     editor->drive().BackupDrivePlc();
     EXPECT_EQ(answers.texts(), QStringList{QStringLiteral("Save K730 PLC Logic?")});
-    EXPECT_TRUE(sim.requestLog().isEmpty());
+    ASSERT_FALSE(Requests().isEmpty()) << "the drive is scanned before the question";
+    for (const LoggedRequest &request : Requests())
+        EXPECT_LT(request.first, R::LadderImage) << "nothing of the PLC is read";
     EXPECT_EQ(VarPlc.cell(1, 1).code(), Contact::InputNO);
 
     // No: the drive's program is read and saved under the backup's name.

@@ -86,7 +86,7 @@ void RegisterShell(TDeskServices &services)
         WithMainCommands([](TMainCommands &commands, const QString &file) { commands.OpenFileByName(file); });
     shell.saveProjectAs = WithMainCommands([](TMainCommands &commands) { return commands.SaveProjectAs(); });
     shell.backupDriveToFile = WithMainCommands([](TMainCommands &commands) { commands.BackupDriveToFile(); });
-    shell.backupQuestion = [] { return AskForBackup(0, MainForm); };
+    shell.backupQuestion = [](int kind) { return AskForBackup(kind, MainForm); };
     shell.driveSelection = &ShowDriveSelection;
     shell.scanDriveAndAdopt = &ScanDriveAndAdopt;
     shell.quickSetup = &RunQuickSetup;

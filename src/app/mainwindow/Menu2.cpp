@@ -481,7 +481,7 @@ void TMainForm::runStartupConnection()
         if (!OptionAutoScanDriveType) {
             if (isMultiDrop())
                 offerNetworkScan();
-            else if (!identifyDrive(ShowConnectedMessage()))
+            else if (!identifyDrive(ShowConnectedMessage(), 0, ShellServices().backupDriveToFile))
                 return;
         }
     }
@@ -613,17 +613,31 @@ void TMainForm::offerNetworkScan()
 // After the connection question: No (1) opens the selection; any other answer scans the
 // drive, offers the backup when that worked and falls back to the selection when it failed.
 // False when the selection was cancelled (the command ends).
-bool TMainForm::identifyDrive(int connectedAnswer)
+bool TMainForm::identifyDrive(int connectedAnswer, int backupKind, const std::function<void()> &backup)
 {
     if (connectedAnswer != 1 && ShellServices().scanDriveAndAdopt && ShellServices().scanDriveAndAdopt()) {
         UpdateStatusBar();
         // The question only where a backup can follow its Yes.
-        if (OptionOfferBackup && ShellServices().backupDriveToFile
-            && (ShellServices().backupQuestion ? ShellServices().backupQuestion() : AskForBackup(0, this)))
-            ShellServices().backupDriveToFile();
+        if (OptionOfferBackup && backup
+            && (ShellServices().backupQuestion ? ShellServices().backupQuestion(backupKind)
+                                               : AskForBackup(backupKind, this)))
+            backup();
         return true;
     }
     return driveSelectionStep();
+}
+
+bool TMainForm::AskOnlineQuestions(int backupKind, const std::function<void()> &backup)
+{
+    if (isMultiDrop()) {
+        offerNetworkScan();
+        return true;
+    }
+    const int answer = ShowConnectedMessage();
+    if (answer == 0)
+        return false;
+    identifyDrive(answer, backupKind, backup);
+    return true;
 }
 
 // The model and software selection, then the status bar; false when it was cancelled (or
@@ -682,15 +696,8 @@ void TMainForm::OLNClick()
         setNetworkBarVisible(isMultiDrop());
     }
     OLN->setChecked(DriveOnline);
-    if (DriveOnline && !OptionAutoScanDriveType) {
-        if (isMultiDrop()) {
-            offerNetworkScan();
-        } else {
-            const int answer = ShowConnectedMessage();
-            if (answer == 0 || !identifyDrive(answer))
-                return;
-        }
-    }
+    if (DriveOnline && !OptionAutoScanDriveType && !AskOnlineQuestions(0, ShellServices().backupDriveToFile))
+        return;
     UpdateStatusBar();
 }
 

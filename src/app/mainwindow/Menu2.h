@@ -75,6 +75,12 @@ public:
     void ScanNetworkClick();
     // The "Connected?" question; its answer (0 none, 1 No, 2 Yes).
     int ShowConnectedMessage();
+    // The questions after the link was opened without the automatic drive scan: the network
+    // scan offer on a multi-drop line; on a single drive the connected question, then the
+    // drive scan (the selection when it fails or the answer was No) and, when it worked, the
+    // backup question of `backupKind` (0 parameters, 1 PLC logic) whose Yes runs `backup`.
+    // False when the connected window was closed without a choice.
+    bool AskOnlineQuestions(int backupKind, const std::function<void()> &backup);
     // On a multi-drop link: the scan question when needed and the node picker; false when
     // the command must end. Sets DriveAddress to the chosen node. True on a single link.
     bool ChooseNetworkNode();
@@ -187,7 +193,7 @@ private:
     std::function<void()> holdingLink(void (TMainForm::*command)());
     void showScreen(TDeskScreen screen);
     bool driveSelectionStep();
-    bool identifyDrive(int connectedAnswer);
+    bool identifyDrive(int connectedAnswer, int backupKind, const std::function<void()> &backup);
     void offerNetworkScan();
     void runStartupConnection();
     void setNetworkBarVisible(bool visible);

@@ -65,8 +65,8 @@ struct TShellServices {
     std::function<bool()> driveSelection;
     // Reads the drive's model and software and adopts them; false when that failed.
     std::function<bool()> scanDriveAndAdopt;
-    // The backup question in its parameter mode; true when answered Yes.
-    std::function<bool()> backupQuestion;
+    // The backup question (kind 0 parameters, 1 PLC logic); true when answered Yes.
+    std::function<bool(int kind)> backupQuestion;
     std::function<void()> backupDriveToFile;
     // The start-up wizard command.
     std::function<void()> quickSetup;
