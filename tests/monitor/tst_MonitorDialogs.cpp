@@ -24,6 +24,10 @@ protected:
         MonitorTest::SetUp();
         InitNumberFormatFrom(QLocale(QLocale::English, QLocale::UnitedStates));
         Show();
+        // The screen's own activation must not arrive after the dialog's, or the dialog's
+        // fields lose no focus when the test moves it.
+        moni->activateWindow();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(moni.get()));
     }
     void TearDown() override
     {

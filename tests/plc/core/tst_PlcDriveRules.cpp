@@ -57,8 +57,9 @@ TEST(PlcDriveRules, StatusWords)
         for (int n = 1; n <= LiveKindSize[size_t(c.kind)]; ++n) {
             const bool expected = std::find(c.on.begin(), c.on.end(), n) != c.on.end();
             EXPECT_EQ(live.value(c.kind, n), expected) << "W" << c.word << "=" << c.value << " #" << n;
-            if (c.kind != LiveKind::I)
+            if (c.kind != LiveKind::I) {
                 EXPECT_EQ(coil.value(c.kind, n), expected) << "coil W" << c.word << " #" << n;
+            }
         }
     }
 }
