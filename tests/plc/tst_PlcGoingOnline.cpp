@@ -227,11 +227,12 @@ TEST_F(PlcGoingOnline, WithTheAutomaticScanNothingIsAsked)
     OptionAutoScanDriveType = true;
     OptionOfferBackup = true;
     shell(2);
+    sim.setReg(1, 3329, 1840); // a software the program knows, not the one it starts with
     clickOnline();
     ASSERT_TRUE(DriveOnline);
     EXPECT_TRUE(connectedAsked.isEmpty());
     EXPECT_TRUE(backupText.isEmpty());
-    EXPECT_EQ(SelectedSoftwareVersion, 1870) << "the communication setup has scanned";
+    EXPECT_EQ(SelectedSoftwareVersion, 1840) << "the communication setup has scanned";
     EXPECT_EQ(BusyCount, busy);
 }
 
