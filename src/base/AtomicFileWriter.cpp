@@ -337,9 +337,18 @@ int RemoveStrayTemporaryFiles(const QString &fileName)
     const QRegularExpression pattern(QLatin1String("^\\.") + QRegularExpression::escape(NamePart(fileName))
                                      + QStringLiteral("\\.[a-z0-9]{%1}").arg(RandomLength)
                                      + QRegularExpression::escape(TemporarySuffix) + QLatin1Char('$'));
+    // Only the likely names are listed, unsorted: a save must not pay for a large folder.
+    // Wildcard characters of the name become '?'; the pattern above settles each candidate.
+    QString plainName = NamePart(fileName);
+    for (QChar &c : plainName) {
+        if (c == u'*' || c == u'?' || c == u'[' || c == u']' || c == u'\\')
+            c = u'?';
+    }
+    const QString filter = QLatin1Char('.') + plainName + QLatin1String(".*") + TemporarySuffix;
     const QDir folder = target.absoluteDir();
     int removed = 0;
-    const QStringList candidates = folder.entryList(QDir::Files | QDir::Hidden | QDir::System);
+    const QStringList candidates = folder.entryList(
+        {filter}, QDir::Files | QDir::Hidden | QDir::System | QDir::CaseSensitive, QDir::NoSort);
     for (const QString &name : candidates) {
         const QFileInfo candidate(folder.filePath(name));
         if (pattern.match(name).hasMatch() && !candidate.isSymLink() && QFile::remove(candidate.filePath()))

@@ -229,4 +229,15 @@ TEST_F(AtomicWrites, TheNextSaveRemovesWhatAnInterruptedSaveLeft)
     ASSERT_TRUE(WriteFileAtomically(m_dir.filePath(longName), QByteArray("long")));
     EXPECT_FALSE(QFile::exists(m_dir.filePath(stray)));
     EXPECT_EQ(ReadFileBytes(m_dir.filePath(longName)), "long");
+
+    // Wildcard characters in a name are plain characters to the clean-up.
+    for (const QString &name : {QStringLiteral("plant [1] *copy?.K730Proj"), QStringLiteral("a\\b].K730Proj")}) {
+        const QString leftOver = "." + name + ".a1b2c3.k730-tmp";
+        const QString alike = "." + QString(name).replace(u'[', u'x').replace(u'\\', u'x') + ".a1b2c3.k730-tmp";
+        ASSERT_TRUE(WriteFileBytes(m_dir.filePath(leftOver), "x"));
+        ASSERT_TRUE(WriteFileBytes(m_dir.filePath(alike), "x"));
+        ASSERT_TRUE(WriteFileAtomically(m_dir.filePath(name), QByteArray("new")));
+        EXPECT_FALSE(QFile::exists(m_dir.filePath(leftOver))) << name.toStdString();
+        EXPECT_TRUE(QFile::exists(m_dir.filePath(alike))) << name.toStdString();
+    }
 }
