@@ -92,7 +92,7 @@ protected:
         const qint64 start = m_file.pos();
         const qint64 written = m_file.write(data, length);
         if (written != length) {
-            fail(m_file.error() != QFileDevice::NoError ? m_file.errorString() : QStringLiteral("short write"));
+            fail(reasonFor(data + qMax(written, qint64(0)), length - qMax(written, qint64(0))));
             return -1;
         }
         m_end = qMax(m_end, start + written);
@@ -100,6 +100,15 @@ protected:
     }
 
 private:
+    // Qt gives no reason for a write that stopped part-way (the disk filled up meanwhile):
+    // writing what is left once more, straight to the doomed file, fails with the system's.
+    QString reasonFor(const char *rest, qint64 length)
+    {
+        if (length > 0 && ::write(m_file.handle(), rest, size_t(length)) < 0)
+            return ErrnoText(errno);
+        return m_file.error() != QFileDevice::NoError ? m_file.errorString() : QStringLiteral("short write");
+    }
+
     QFile &m_file;
     bool m_failed = false;
     QString m_failure;
@@ -296,13 +305,10 @@ bool WriteFileAtomically(const QString &fileName, QByteArrayView content, QStrin
 bool WriteFileAtomically(const QString &fileName, const std::function<bool(QIODevice &device)> &writeContent,
                          QString *errorString)
 {
+    // No cancel() before the reason is read: it drops the device that holds it. The
+    // destructor cancels an unfinished write.
     AtomicFileWriter writer(fileName);
-    bool ok = writer.open();
-    if (ok && !writeContent(*writer.device())) {
-        ok = false;
-        writer.cancel();
-    }
-    ok = ok && writer.flushAndCommit();
+    const bool ok = writer.open() && writeContent(*writer.device()) && writer.flushAndCommit();
     if (errorString) {
         *errorString = writer.errorString();
         if (!ok && errorString->isEmpty())
@@ -331,9 +337,18 @@ int RemoveStrayTemporaryFiles(const QString &fileName)
     const QRegularExpression pattern(QLatin1String("^\\.") + QRegularExpression::escape(NamePart(fileName))
                                      + QStringLiteral("\\.[a-z0-9]{%1}").arg(RandomLength)
                                      + QRegularExpression::escape(TemporarySuffix) + QLatin1Char('$'));
+    // Only the likely names are listed, unsorted: a save must not pay for a large folder.
+    // Wildcard characters of the name become '?'; the pattern above settles each candidate.
+    QString plainName = NamePart(fileName);
+    for (QChar &c : plainName) {
+        if (c == u'*' || c == u'?' || c == u'[' || c == u']' || c == u'\\')
+            c = u'?';
+    }
+    const QString filter = QLatin1Char('.') + plainName + QLatin1String(".*") + TemporarySuffix;
     const QDir folder = target.absoluteDir();
     int removed = 0;
-    const QStringList candidates = folder.entryList(QDir::Files | QDir::Hidden | QDir::System);
+    const QStringList candidates = folder.entryList(
+        {filter}, QDir::Files | QDir::Hidden | QDir::System | QDir::CaseSensitive, QDir::NoSort);
     for (const QString &name : candidates) {
         const QFileInfo candidate(folder.filePath(name));
         if (pattern.match(name).hasMatch() && !candidate.isSymLink() && QFile::remove(candidate.filePath()))

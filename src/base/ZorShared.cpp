@@ -957,7 +957,6 @@ QString DurationText(int flags, double time)
 struct TZorTextFile::Private {
     std::unique_ptr<QFile> reader;
     std::unique_ptr<AtomicFileWriter> writer;
-    bool writeError = false;
     QString fileName;
 
     // Destroying an unfinished writer removes its temporary file; the target stays.
@@ -965,7 +964,6 @@ struct TZorTextFile::Private {
     {
         writer.reset();
         reader.reset();
-        writeError = false;
         fileName.clear();
     }
 };
@@ -1002,7 +1000,7 @@ bool TZorTextFile::atEnd() const
 
 bool TZorTextFile::hasWriteError() const
 {
-    return d->writeError;
+    return d->writer && d->writer->hasFailed();
 }
 
 TZorTextFile SharedTextFile;
@@ -1042,7 +1040,7 @@ bool CloseTextFile(TZorTextFile &file)
         ok = true;
         d.reader.reset();
     } else if (d.writer) {
-        ok = !d.writeError && d.writer->flushAndCommit();
+        ok = d.writer->flushAndCommit();
     }
     d.reset();
     return ok;
@@ -1099,11 +1097,8 @@ bool WriteText(TZorTextFile &file, const QString &text)
     AtomicFileWriter *writer = file.d->writer.get();
     if (!writer)
         return false;
-    if (!writer->write(ToWin1252(text))) {
-        file.d->writeError = true;
-        return false;
-    }
-    return true;
+    // A failed write also makes the commit fail.
+    return writer->write(ToWin1252(text));
 }
 
 bool WriteTextLine(TZorTextFile &file, const QString &line)

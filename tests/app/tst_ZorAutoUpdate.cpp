@@ -17,6 +17,7 @@
 #include <QRadioButton>
 #include <QSslKey>
 #include <QStackedWidget>
+#include <QTemporaryDir>
 #include <QTimer>
 
 namespace {
@@ -228,6 +229,12 @@ TEST_F(AutoUpdate, GoodFilesAreInstalled)
     EXPECT_EQ(installed("k730desk"), kProgram);
     EXPECT_EQ(installed("help/Program_Setup.htm"), kHelp);
     EXPECT_TRUE(QFileInfo(old.fileName()).permissions() & QFile::ExeOwner);
+    // A file new to the folder gets the mode of any new file.
+    QTemporaryDir elsewhere;
+    QFile fresh(elsewhere.filePath("fresh"));
+    ASSERT_TRUE(fresh.open(QIODevice::WriteOnly));
+    fresh.close();
+    EXPECT_EQ(QFileInfo(QDir(installDir.path()).filePath("help/Program_Setup.htm")).permissions(), fresh.permissions());
     EXPECT_FALSE(dialog->isVisible());
     EXPECT_FALSE(dialog->boolUpdateAvailable);
     ASSERT_EQ(notice.notices.size(), 1);

@@ -10,6 +10,9 @@
 #include <QTextStream>
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <cstring>
+
 namespace {
 
 // 23,955 bytes of text lines, the size of the project that was cut off.
@@ -55,6 +58,18 @@ bool Save(const QString &path, const QByteArray &content, Style style, QString &
     return false;
 }
 
+// The save in a child process whose files may not grow beyond limit; its output is the
+// error text.
+TLimitedRun SaveWithLimit(qint64 limit, const QString &file, const QByteArray &content, Style style)
+{
+    return RunWithFileSizeLimit(limit, [&](QByteArray &output) {
+        QString error;
+        const bool saved = Save(file, content, style, error);
+        output = error.toUtf8();
+        return saved ? 0 : 1;
+    });
+}
+
 class AtomicWrites : public testing::Test {
 protected:
     QString path(const char *name) const { return m_dir.filePath(QString::fromLatin1(name)); }
@@ -71,16 +86,32 @@ TEST_F(AtomicWrites, DiskFullLeavesTheOldFileAndReportsIt)
         for (const qint64 limit : DiskFullLimits) {
             const QString file = path("project.K730Proj");
             ASSERT_TRUE(WriteFileBytes(file, old));
-            const TLimitedRun run = RunWithFileSizeLimit(limit, [&](QByteArray &output) {
-                QString error;
-                const bool saved = Save(file, content, style, error);
-                output = error.toUtf8();
-                return saved ? 0 : 1;
-            });
+            const TLimitedRun run = SaveWithLimit(limit, file, content, style);
             const auto where = testing::Message() << "style " << int(style) << ", limit " << limit;
             EXPECT_TRUE(run.exited) << where;
             EXPECT_EQ(run.exitCode, 1) << where << ": the save must report the failure";
             EXPECT_TRUE(run.output.startsWith(file.toUtf8() + ": ")) << where << ": " << run.output.constData();
+            EXPECT_EQ(ReadFileBytes(file), old) << where;
+            EXPECT_EQ(FilesIn(m_dir.path()), QStringList{"project.K730Proj"}) << where;
+        }
+    }
+}
+
+TEST_F(AtomicWrites, DiskFullInALargeSaveGivesTheSystemsReason)
+{
+    // Content this large goes past the file's buffer straight to the disk, so the write
+    // itself fails rather than the flush; the message must still say why.
+    const QByteArray old = "the user's project\r\n";
+    const QByteArray content = ProjectSizedContent().repeated(44); // about 1 MiB
+    const QByteArray reason = std::strerror(EFBIG);
+    for (const Style style : {Style::Whole, Style::Lines, Style::Stream}) {
+        for (const qint64 limit : {qint64(0), qint64(16385), qint64(600000)}) {
+            const QString file = path("project.K730Proj");
+            ASSERT_TRUE(WriteFileBytes(file, old));
+            const TLimitedRun run = SaveWithLimit(limit, file, content, style);
+            const auto where = testing::Message() << "style " << int(style) << ", limit " << limit;
+            EXPECT_EQ(run.exitCode, 1) << where;
+            EXPECT_EQ(run.output.toStdString(), (file.toUtf8() + ": " + reason).toStdString()) << where;
             EXPECT_EQ(ReadFileBytes(file), old) << where;
             EXPECT_EQ(FilesIn(m_dir.path()), QStringList{"project.K730Proj"}) << where;
         }
@@ -198,4 +229,15 @@ TEST_F(AtomicWrites, TheNextSaveRemovesWhatAnInterruptedSaveLeft)
     ASSERT_TRUE(WriteFileAtomically(m_dir.filePath(longName), QByteArray("long")));
     EXPECT_FALSE(QFile::exists(m_dir.filePath(stray)));
     EXPECT_EQ(ReadFileBytes(m_dir.filePath(longName)), "long");
+
+    // Wildcard characters in a name are plain characters to the clean-up.
+    for (const QString &name : {QStringLiteral("plant [1] *copy?.K730Proj"), QStringLiteral("a\\b].K730Proj")}) {
+        const QString leftOver = "." + name + ".a1b2c3.k730-tmp";
+        const QString alike = "." + QString(name).replace(u'[', u'x').replace(u'\\', u'x') + ".a1b2c3.k730-tmp";
+        ASSERT_TRUE(WriteFileBytes(m_dir.filePath(leftOver), "x"));
+        ASSERT_TRUE(WriteFileBytes(m_dir.filePath(alike), "x"));
+        ASSERT_TRUE(WriteFileAtomically(m_dir.filePath(name), QByteArray("new")));
+        EXPECT_FALSE(QFile::exists(m_dir.filePath(leftOver))) << name.toStdString();
+        EXPECT_TRUE(QFile::exists(m_dir.filePath(alike))) << name.toStdString();
+    }
 }

@@ -395,13 +395,9 @@ bool TWebUpdate::Install(const QString &folder, QString &filesKeptIn)
             break;
         const QString source = m_download->filePath(file->name);
         const QString destination = target.filePath(file->name);
-        const QFileInfo existing(destination);
-        // A replaced program file keeps its permissions (the executable bit above all).
-        const QFile::Permissions permissions = existing.exists() ? existing.permissions() : QFile::permissions(source);
         QDir().mkpath(QFileInfo(destination).absolutePath());
+        // The copy keeps a replaced program file's permissions (its executable bit above all).
         ok = QFileInfo(source).size() == file->size && CopyFileTo(source, destination, false);
-        if (ok)
-            QFile::setPermissions(destination, permissions);
     }
     if (!ok) {
         if (writable)
