@@ -172,7 +172,11 @@ private:
     void fillNodeList();
     void fillDisplayLists();
     bool sendFirstRequest();
+    // The key of a command being sent is disabled meanwhile.
+    void showSending(std::optional<KeypadCommand> command);
     bool sendCommandBits(KeypadCommand command, uint16_t bits, bool set);
+    // Clears the run bit under a hold of the link; true when the drive took it.
+    bool sendStop();
     bool sendControl(bool on);
     void refreshDisplay();
     void showFault(int64_t code);
