@@ -481,8 +481,9 @@ void TOperatorPanel::restartPoll()
 void TOperatorPanel::Timer1Timer()
 {
     Timer1->stop();
-    m_panel.TimerTick();
-    applyView();
+    // Keys only set requests; what the user sees changes with a poll or through refresh().
+    if (m_panel.TimerTick())
+        applyView();
     restartPoll();
 }
 
