@@ -314,7 +314,6 @@ void TKeypadPanel::PollDrive()
         v.faultDisplayVisible = false;
         v.faultCode.clear();
         v.faultText = QStringLiteral("-");
-        v.faultText2.clear();
         return;
     }
     v.commLost = false;
@@ -391,7 +390,6 @@ void TKeypadPanel::PollDrive()
         v.faultLed = false;
         v.faultDisplayVisible = false;
         v.faultText = QStringLiteral("-");
-        v.faultText2.clear();
         v.faultCode.clear();
     }
 
@@ -415,7 +413,6 @@ void TKeypadPanel::showFault(int64_t code)
     v.faultDisplayVisible = true;
     v.faultCode = labels.code;
     v.faultText = labels.text;
-    v.faultText2.clear();
 }
 
 void TKeypadPanel::refreshDisplay()

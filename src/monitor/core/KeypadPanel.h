@@ -41,7 +41,6 @@ struct KeypadView {
     bool faultDisplayVisible = false;
     QString faultCode;                 // FLT0L: the fault's short code
     QString faultText = QStringLiteral("-"); // FLT0F
-    QString faultText2;                // FLT0F1 (hidden)
     QString referenceText = QStringLiteral("0.00"); // REF1
     bool referenceEnabled = true;      // REF1 and the knob
     double knobPosition = 0;           // % of the maximum frequency
