@@ -301,9 +301,7 @@ void TOperatorPanel::buildForm()
     // Values the poll keeps that nobody sees.
     MaxFreqLabel = new QLabel(this);
     MinFreqLabel = new QLabel(this);
-    Ext1 = new QLabel(this);
-    FLT0F1 = new QLabel(this);
-    for (QLabel *hidden : {MaxFreqLabel, MinFreqLabel, Ext1, FLT0F1})
+    for (QLabel *hidden : {MaxFreqLabel, MinFreqLabel})
         hidden->hide();
 
     Timer1 = new QTimer(this);
@@ -350,21 +348,6 @@ void TOperatorPanel::buildForm()
 }
 
 // --- The protocol of the real-time screens -------------------------------------------------
-
-void TOperatorPanel::DigitalOperator1Click(bool callerIsActive, bool &panelTrigger)
-{
-    ::DigitalOperator1Click(callerIsActive, panelTrigger);
-}
-
-void TOperatorPanel::SynchronizeWithKeypad(bool &panelTrigger)
-{
-    ::SynchronizeWithKeypad(panelTrigger);
-}
-
-void TOperatorPanel::HideKeypad()
-{
-    ::HideKeypad();
-}
 
 int TOperatorPanel::ShowModalFrom(QWidget *owner)
 {
@@ -481,8 +464,9 @@ void TOperatorPanel::restartPoll()
 void TOperatorPanel::Timer1Timer()
 {
     Timer1->stop();
-    m_panel.TimerTick();
-    applyView();
+    // Keys only set requests; what the user sees changes with a poll or through refresh().
+    if (m_panel.TimerTick())
+        applyView();
     restartPoll();
 }
 
@@ -512,7 +496,6 @@ void TOperatorPanel::applyView()
     FAULTDISPLAY->setVisible(v.faultDisplayVisible);
     FLT0L->setText(v.faultCode);
     FLT0F->setText(v.faultText);
-    FLT0F1->setText(v.faultText2);
 
     // The entry keeps what the user types until the keypad itself changes the reference.
     if (!REF1->isModified() && REF1->text() != v.referenceText)
@@ -522,7 +505,6 @@ void TOperatorPanel::applyView()
     if (!FKNOB->isSliderDown())
         FKNOB->setValue(v.knobPosition);
     REFEXT->setText(v.referenceUnit);
-    Ext1->setText(v.referenceUnit);
     MaxFreqLabel->setText(v.maxFreqText);
     MinFreqLabel->setText(v.minFreqText);
     On1->setEnabled(v.onEnabled);

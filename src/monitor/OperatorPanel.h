@@ -29,10 +29,7 @@ public:
     explicit TOperatorPanel(QWidget *parent = nullptr);
     ~TOperatorPanel() override;
 
-    // --- What the real-time screens call (the protocol of KeypadSharing.h) ----------------
-    static void DigitalOperator1Click(bool callerIsActive, bool &panelTrigger);
-    static void SynchronizeWithKeypad(bool &panelTrigger);
-    static void HideKeypad();
+    // The signal chosen in each display list (see TKeypadPanel).
     int GetNum(int display) const { return m_panel.GetNum(display); }
     bool SignalIsSelected(int display) const { return m_panel.SignalIsSelected(display); }
 
@@ -82,7 +79,7 @@ public:
     QFrame *FAULTDISPLAY = nullptr;
     QLabel *FLT0L = nullptr, *FLT0F = nullptr;
     QLabel *COMMLOSTLABEL = nullptr;
-    QLabel *MaxFreqLabel = nullptr, *MinFreqLabel = nullptr, *Ext1 = nullptr, *FLT0F1 = nullptr;
+    QLabel *MaxFreqLabel = nullptr, *MinFreqLabel = nullptr;
     QTimer *Timer1 = nullptr;
     QTimer *CommLostTimer = nullptr;
     // Sends a STOP that was still waiting when the window closed (see PendingStopTimerTimer).

@@ -442,7 +442,8 @@ void TSimForm::tick10ms()
 void TSimForm::OperatorLedTimerTimer()
 {
     m_model.ledTick();
-    showDisplays();
+    // The other displays follow at the next 10 ms pass.
+    showLeds();
 }
 
 void TSimForm::FanTimerTimer()

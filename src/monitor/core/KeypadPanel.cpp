@@ -1,6 +1,7 @@
 #include "KeypadPanel.h"
 
 #include "KeypadSharing.h"
+#include "LinkHold.h"
 #include "LinkView.h"
 #include "Messages.h"
 #include "ReadPlan.h"
@@ -313,7 +314,6 @@ void TKeypadPanel::PollDrive()
         v.faultDisplayVisible = false;
         v.faultCode.clear();
         v.faultText = QStringLiteral("-");
-        v.faultText2.clear();
         return;
     }
     v.commLost = false;
@@ -390,7 +390,6 @@ void TKeypadPanel::PollDrive()
         v.faultLed = false;
         v.faultDisplayVisible = false;
         v.faultText = QStringLiteral("-");
-        v.faultText2.clear();
         v.faultCode.clear();
     }
 
@@ -414,7 +413,6 @@ void TKeypadPanel::showFault(int64_t code)
     v.faultDisplayVisible = true;
     v.faultCode = labels.code;
     v.faultText = labels.text;
-    v.faultText2.clear();
 }
 
 void TKeypadPanel::refreshDisplay()
@@ -456,16 +454,17 @@ bool TKeypadPanel::sendFirstRequest()
             continue;
         k.setRequest(command, false);
         switch (command) {
-        case KeypadCommand::Stop:
-            if (sendCommandBits(command, RunBit, false)) {
-                k.stopSent = true;
-                LogActivity(QStringLiteral("Keypad STOP command, address: ") + addressText());
-            } else {
+        case KeypadCommand::Stop: {
+            showSending(command);
+            const bool sent = sendStop();
+            showSending(std::nullopt);
+            if (!sent) {
                 ShowMessageDialog(QStringLiteral("The STOP command failed, address: %1. The K730 may still be running!")
                                       .arg(addressText()),
                                   MessageKind::Warning, MessageButton::Ok);
             }
             return true;
+        }
         case KeypadCommand::Run:
             if (sendCommandBits(command, RunBit, true)) {
                 k.stopSent = false;
@@ -508,18 +507,33 @@ bool TKeypadPanel::sendFirstRequest()
     return true;
 }
 
+void TKeypadPanel::showSending(std::optional<KeypadCommand> command)
+{
+    Keypad.view.sending = command;
+    changed();
+}
+
 bool TKeypadPanel::sendCommandBits(KeypadCommand command, uint16_t bits, bool set)
 {
-    KeypadView &v = Keypad.view;
-    v.sending = command;
-    changed();
-    // Closing the window cancels the keypad's transfers, but never a STOP under way.
-    const bool *cancel = command == KeypadCommand::Stop ? nullptr : &Keypad.cancel;
+    showSending(command);
+    // Closing the window cancels the keypad's transfers.
     const bool ok = ModifySignalBits(uint8_t(DriveAddress), SignalList, ParameterList, deiOperationSignal, bits, set,
-                                     {}, cancel);
-    v.sending.reset();
-    changed();
+                                     {}, &Keypad.cancel);
+    showSending(std::nullopt);
     return ok;
+}
+
+bool TKeypadPanel::sendStop()
+{
+    // Sent after the window closed too, when nothing else keeps the heartbeat or a command of
+    // the main window off the link between its request and the answer. Nothing cancels it.
+    const TLinkHold hold;
+    if (!ModifySignalBits(uint8_t(DriveAddress), SignalList, ParameterList, deiOperationSignal, RunBit, false, {},
+                          nullptr))
+        return false;
+    Keypad.stopSent = true;
+    LogActivity(QStringLiteral("Keypad STOP command, address: ") + addressText());
+    return true;
 }
 
 bool TKeypadPanel::sendControl(bool on)
@@ -720,13 +734,8 @@ TKeypadPanel::PendingStop TKeypadPanel::SendPendingStop(bool giveUp)
     if (reachable && busy && !giveUp)
         return PendingStop::Waiting;
     k.stopPendingAtClose = false;
-    if (reachable && !busy
-        && ModifySignalBits(uint8_t(DriveAddress), SignalList, ParameterList, deiOperationSignal, RunBit, false, {},
-                            nullptr)) {
-        k.stopSent = true;
-        LogActivity(QStringLiteral("Keypad STOP command, address: ") + addressText());
+    if (reachable && !busy && sendStop())
         return PendingStop::Sent;
-    }
     ShowMessageDialog(QStringLiteral("The STOP command was not sent to the K730, address: %1. The K730 may still be "
                                      "running!")
                           .arg(addressText()),

@@ -41,7 +41,6 @@ struct KeypadView {
     bool faultDisplayVisible = false;
     QString faultCode;                 // FLT0L: the fault's short code
     QString faultText = QStringLiteral("-"); // FLT0F
-    QString faultText2;                // FLT0F1 (hidden)
     QString referenceText = QStringLiteral("0.00"); // REF1
     bool referenceEnabled = true;      // REF1 and the knob
     double knobPosition = 0;           // % of the maximum frequency
@@ -172,7 +171,11 @@ private:
     void fillNodeList();
     void fillDisplayLists();
     bool sendFirstRequest();
+    // The key of a command being sent is disabled meanwhile.
+    void showSending(std::optional<KeypadCommand> command);
     bool sendCommandBits(KeypadCommand command, uint16_t bits, bool set);
+    // Clears the run bit under a hold of the link; true when the drive took it.
+    bool sendStop();
     bool sendControl(bool on);
     void refreshDisplay();
     void showFault(int64_t code);

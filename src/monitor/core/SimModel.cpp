@@ -170,7 +170,7 @@ void SimModel::controlTick()
         case SimReferenceSource::KeypadPotentiometer: s.reference = s.keypadPotentiometer * max / 10; break;
         case SimReferenceSource::Voltage: s.reference = s.ai1 * max / 1000; break;
         case SimReferenceSource::Potentiometer: s.reference = s.potentiometer * max / 1000; break;
-        case SimReferenceSource::Current: s.reference = s.ai2 * max / 100; break;
+        case SimReferenceSource::Current: s.reference = s.ai2 * max / 1000; break;
         case SimReferenceSource::Pulse: s.reference = s.pulse * max / 100; break;
         case SimReferenceSource::None: s.reference = 0; break;
         }
@@ -187,16 +187,16 @@ void SimModel::controlTick()
         s.runReverse = c.s2 && !c.s1;
     }
 
-    // AI2 reaches 100 at 20 mA (as the 4-20 mA source above takes it): 20 mA multiplies the
-    // reference by 1, or adds the maximum frequency.
+    // AI2 reaches 1000 at 20 mA like the other inputs: 20 mA multiplies the reference by 1, or
+    // adds the maximum frequency.
     const bool combination = std::lround(parameter('B', 1).value_or(0)) == 1;
     if (combination) {
         if (std::lround(s.signalType) == 1)
             s.reference = 0;
         else if (std::lround(s.ai2Mode) == 1)
-            s.reference = std::clamp(s.reference * s.ai2 / 100, -max, max);
+            s.reference = std::clamp(s.reference * s.ai2 / 1000, -max, max);
         if (std::lround(s.ai2Mode) == 0)
-            s.reference = std::clamp(s.reference + max * s.ai2 / 100, -max, max);
+            s.reference = std::clamp(s.reference + max * s.ai2 / 1000, -max, max);
     }
 
     s.target = RoundTo(s.reference, 2);
@@ -223,7 +223,8 @@ void SimModel::controlTick()
     }
 
     s.ai1 = scaledInput(std::clamp(c.ai1, 0.0, 10.0), s.ai1Gain, s.ai1Bias);
-    s.ai2 = scaledInput(std::clamp((c.ai2 - 4) / 16, 0.0, 10.0), s.ai2Gain, s.ai2Bias);
+    // 4..20 mA onto 0..10 like the voltage inputs, so that the bias counts the same on both.
+    s.ai2 = scaledInput(std::clamp((c.ai2 - 4) * 10 / 16, 0.0, 10.0), s.ai2Gain, s.ai2Bias);
     s.potentiometer = scaledInput(std::clamp(c.potentiometer / 10, 0.0, 10.0), s.ai1Gain, s.ai1Bias);
     s.keypadPotentiometer = c.keypadPotentiometer;
     s.pulse = c.pulse;

@@ -67,7 +67,7 @@ struct SimState {
     double maximumFrequency = 0, minimumFrequency = 0;
     double ratedVoltage = 0, ratedCurrent = 0;
     int poleCount = 4;
-    // Inputs after scaling (AI1, AI2 and potentiometer in 1/100 of their full scale).
+    // Inputs after scaling (AI1, AI2 and potentiometer in 1/1000 of their full scale).
     double ai1 = 0, ai2 = 0, potentiometer = 0, keypadPotentiometer = 0, pulse = 0;
     double signalType = 0, ai2Mode = 0;
     double ai1Gain = 0, ai1Bias = 0, ai2Gain = 0, ai2Bias = 0;

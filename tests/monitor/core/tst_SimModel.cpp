@@ -247,6 +247,25 @@ const SimCase Cases[] = {
          Ticks(m, 2);
          EXPECT_DOUBLE_EQ(m.state().reference, 60);
      }},
+    {"Ai2BiasCountsLikeAi1Bias", {{{'B', 2}, 60}, {{'E', 5}, 0}, {{'E', 8}, 20}},
+     [](SimModel &m) {
+         m.controls().reference = SimReferenceSource::Current;
+         m.controls().ai2 = 4;
+         PowerOn(m);
+         Ticks(m, 1);
+         EXPECT_DOUBLE_EQ(m.state().reference, 12);  // 20 % of the maximum
+         m.controls().ai2 = 12;
+         Ticks(m, 2);
+         EXPECT_DOUBLE_EQ(m.state().reference, 36);
+     }},
+    {"Ai2BiasAddsItsShareToTheReference", {{{'B', 2}, 60}, {{'B', 1}, 1}, {{'E', 0}, 0}, {{'E', 5}, 0}, {{'E', 8}, 20}},
+     [](SimModel &m) {
+         m.controls().keypadPotentiometer = 3;
+         m.controls().ai2 = 4;
+         PowerOn(m);
+         Ticks(m, 1);
+         EXPECT_DOUBLE_EQ(m.state().reference, 18 + 12);
+     }},
     {"Ai2MultipliesTheReference", {{{'B', 2}, 60}, {{'B', 1}, 1}, {{'E', 0}, 0}, {{'E', 5}, 1}},
      [](SimModel &m) {
          m.controls().keypadPotentiometer = 10;
