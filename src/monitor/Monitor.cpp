@@ -78,11 +78,6 @@ void Colour(QWidget *control, const QColor &background, const QColor &text)
     control->setPalette(palette);
 }
 
-QColor RgbColour(uint32_t rgb)
-{
-    return QColor(QRgb(rgb));
-}
-
 TMonitorReads TransferEngineReads()
 {
     TMonitorReads reads;
