@@ -28,12 +28,12 @@ namespace {
 
 constexpr int kPreviewSize = 150;
 
+} // namespace
+
 QColor RgbColour(uint32_t rgb)
 {
     return QColor(QRgb(rgb));
 }
-
-} // namespace
 
 TSetMoni::TSetMoni(QWidget *parent)
     : QDialog(parent)

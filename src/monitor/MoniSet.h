@@ -4,7 +4,13 @@
 // on Monitor.MeterUnderSetup; Accept stores the choices in Monitor, Cancel keeps the kind the
 // meter had. The Monitor Panel stores and applies the settings after either button.
 
+#include <QColor>
 #include <QDialog>
+
+#include <cstdint>
+
+// A meter colour setting's 0xRRGGBB (MeterLedColour, MeterChannelColour) as an opaque colour.
+QColor RgbColour(uint32_t rgb);
 
 class QButtonGroup;
 class QComboBox;

@@ -78,11 +78,6 @@ void Colour(QWidget *control, const QColor &background, const QColor &text)
     control->setPalette(palette);
 }
 
-QColor RgbColour(uint32_t rgb)
-{
-    return QColor(QRgb(rgb));
-}
-
 TMonitorReads TransferEngineReads()
 {
     TMonitorReads reads;
@@ -187,7 +182,6 @@ TMoni::TMoni(QWidget *parent)
     MeterReading start;
     start.text = QStringLiteral("0");
     start.maximum = 100;
-    Monitor.Reading = start;
     for (int n = 1; n <= MeterCount; ++n)
         ShowMeterValue(n, start);
     Timer1->start();
@@ -289,8 +283,6 @@ void TMoni::FormShow()
                 list->setCurrentIndex(0);
         }
         SetSignalListsEnabled(true);
-        Monitor.Reading.text.clear();
-        Monitor.Reading.value = Currency();
         for (int n = 1; n <= MeterCount; ++n)
             SetUnitTexts(n, QString());
         DemoMode->setEnabled(OpenedOffline);
@@ -553,7 +545,6 @@ void TMoni::StartBClick()
 
     int quietPasses = 0;
     const auto draw = [this](int n, const MeterReading &reading) {
-        Monitor.Reading = reading;
         ShowMeterValue(n, reading);
     };
     for (;;) {
@@ -670,15 +661,12 @@ void TMoni::DemoModeClick()
 void TMoni::DemoTimerTimer()
 {
     SetSignalListsEnabled(false);
-    Monitor.Reading.minimum = 0;
-    Monitor.Reading.text = QStringLiteral("0");
     const int k = NextDemoMeter();
     if (SignalIsSelected(k)) {
         const TDependencyIndex demo[MeterCount] = {deiDemoMode1, deiDemoMode2, deiDemoMode3, deiDemoMode4};
         const int signal = DependencySignalMap[demo[k - 1]];
         SetUnitTexts(k, SignalUnitText(SignalList, signal, true));
-        Monitor.Reading = PrepareMeterValue(SignalList, signal, true);
-        ShowMeterValue(k, Monitor.Reading);
+        ShowMeterValue(k, PrepareMeterValue(SignalList, signal, true));
     }
 }
 

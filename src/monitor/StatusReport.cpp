@@ -175,17 +175,6 @@ void AddTitleBand(ZorReport &report)
     }
 }
 
-void AddFooterBand(ZorReport &report)
-{
-    ZorReportBand &footer = report.addBand(ZorBandKind::PageFooter, 26);
-    footer.addLine("Line7", {0, 4}, {kPageWidth, 4});
-    footer.addText("PrintFooter", {0, 6, 500, 18}, {}, true);
-    ZorReportObject &page =
-        footer.addText("frxMemoView1", {kPageWidth - 200, 6, 200, 18}, "[Page#]/[TotalPages#]", true);
-    page.fields = true;
-    page.alignment = Qt::AlignRight | Qt::AlignVCenter;
-}
-
 ZorReport StatusReport(const TStatusReportData &data)
 {
     ZorReport report(QStringLiteral("Monitor Report"));
@@ -231,7 +220,7 @@ bool StatusReportFieldText(const TStatusReportData &data, const QString &name, Q
 void BuildStatusReport(ZorReport &report, const TStatusReportData &data)
 {
     AddTitleBand(report);
-    AddFooterBand(report);
+    AddPageNumberFooter(report, kPageWidth, QStringLiteral("PrintFooter"));
     report.setBeforePrint([&data](ZorReportObject &o, const ZorPrintContext &) {
         if (o.kind != ZorObjectKind::Text)
             return;

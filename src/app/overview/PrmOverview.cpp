@@ -323,14 +323,8 @@ void TParameterOverview::buildReportPanel()
     page(QStringLiteral("Overview"), QStringLiteral("Click Preview to review parameter print-out."))->addStretch();
 
     QHBoxLayout *exportRow = page(QStringLiteral("Export"), QStringLiteral("Select export format to export parameter overview."));
-    static const char *const captions[] = {"PDF", "XLS", "RTF", "HTM", "JPG", "GIF", "BMP", "TIFF"};
-    for (int i = 0; i < int(std::size(captions)); ++i) {
-        auto *button = new QPushButton(QString::fromLatin1(captions[i]), ReportSelection);
-        button->setObjectName(QStringLiteral("Export") + QString::fromLatin1(captions[i]));
-        const ZorExportFormat format = kAllExportFormats[i];
-        connect(button, &QPushButton::clicked, this, [this, format] { ExportClick(format); });
-        exportRow->addWidget(button);
-    }
+    AddReportExportButtons(exportRow, ReportSelection, [this](ZorExportFormat format) { ExportClick(format); },
+                           QStringLiteral("Export"));
     exportRow->addStretch();
     auto *closeExport = new QPushButton(QStringLiteral("Close"), ReportSelection);
     connect(closeExport, &QPushButton::clicked, this, &TParameterOverview::cxButton1Click);

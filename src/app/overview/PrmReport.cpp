@@ -117,16 +117,6 @@ void AddRowBands(ZorReport &report, const QList<Column> &columns, double width)
     }
 }
 
-void AddFooterBand(ZorReport &report, double pageWidth)
-{
-    ZorReportBand &footer = report.addBand(ZorBandKind::PageFooter, 26);
-    footer.addLine("FooterLine", {0, 4}, {pageWidth, 4});
-    footer.addText("PrintFooter", {0, 6, 500, 18}, {}, true);
-    ZorReportObject &page = footer.addText("PageNumber", {pageWidth - 200, 6, 200, 18}, "[Page#]/[TotalPages#]", true);
-    page.fields = true;
-    page.alignment = Qt::AlignRight | Qt::AlignVCenter;
-}
-
 QList<ZorTextRun> Plain(const QString &text) { return {{text, false, false, {}}}; }
 
 void FillDataObject(ZorReportObject &o, const TParameterReportRow &row, int line, double pageWidth)
@@ -289,7 +279,7 @@ void BuildParameterReport(ZorReport &report, const TParameterReportData &data)
                                      QPageSize::ExactMatch));
     AddTitleBand(report, comparison, width);
     AddRowBands(report, ColumnsOf(data.mode), width);
-    AddFooterBand(report, width);
+    AddPageNumberFooter(report, width, QStringLiteral("PrintFooter"));
     report.setDataRowCount(int(data.rows.size()));
     report.setBeforePrint([&data, width](ZorReportObject &o, const ZorPrintContext &context) {
         if (context.band == ZorBandKind::Data) {

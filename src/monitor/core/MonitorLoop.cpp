@@ -33,19 +33,10 @@ bool ReadMeterSignals(int meter, const TMonitorReads &reads)
 {
     // The meter's values are scaled by its own drive's ratings.
     SelectScaleSet(meter);
-    const ReadSlot *slot = SlotOf(meter);
-    if (!slot || !slot->Active || Monitor.NodesReadInCycle.contains(slot->NodeAddress))
-        return true;
-    if (!reads.readBlocks || !reads.readBlocks(slot->NodeAddress, slot->BlockMask, &Monitor.MonitorStopRequested))
-        return false;
-    Monitor.NodesReadInCycle.insert(slot->NodeAddress);
-    // The signal table holds this node's values only until the next node is read: each slot
-    // keeps its own.
-    for (ReadSlot &served : Monitor.MeterSlots) {
-        if (served.Active && served.OwnerSlot == meter)
-            served.Value = SignalValue(SignalList, served.SignalNumber, false);
-    }
-    return true;
+    return ReadSlotNode(Monitor.MeterSlots, Monitor.NodesReadInCycle, meter, SignalList,
+                        [&reads](uint16_t node, uint16_t mask) {
+                            return reads.readBlocks && reads.readBlocks(node, mask, &Monitor.MonitorStopRequested);
+                        });
 }
 
 MeterReading MeterSlotReading(int meter)

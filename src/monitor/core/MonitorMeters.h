@@ -133,7 +133,6 @@ struct MonitorPanelState {
     int MeterKindAtShow = 0;
     int ScaleSignalIndex = 1;  // the meter the Signal Scaling dialog works on
     int ScaleMode = 0;         // 0: monitor signal scaling, the only mode in use
-    MeterReading Reading;
     std::array<double, MeterCount> MaximumNeedles{};
     // Polling loop.
     std::vector<ReadSlot> MeterSlots;

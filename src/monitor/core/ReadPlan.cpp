@@ -39,6 +39,26 @@ std::vector<ReadSlot> BuildReadPlan(const std::vector<ReadRequest> &requests, co
     return plan;
 }
 
+bool ReadSlotNode(std::vector<ReadSlot> &plan, NodesRead &nodesRead, int n, const TPrmList &signalList,
+                  const std::function<bool(uint16_t node, uint16_t mask)> &read)
+{
+    if (n < 1 || n > int(plan.size()))
+        return true;
+    const ReadSlot &slot = plan[size_t(n - 1)];
+    if (!slot.Active || nodesRead.contains(slot.NodeAddress))
+        return true;
+    const int owner = slot.OwnerSlot;
+    const uint16_t node = slot.NodeAddress;
+    if (!read || !read(node, plan[size_t(owner - 1)].BlockMask))
+        return false;
+    nodesRead.insert(node);
+    for (ReadSlot &served : plan) {
+        if (served.Active && served.OwnerSlot == owner)
+            served.Value = SignalValue(signalList, served.SignalNumber, false);
+    }
+    return true;
+}
+
 QString NodeListText(int address)
 {
     return QStringLiteral("Node %1").arg(address, 3, 10, QLatin1Char('0'));

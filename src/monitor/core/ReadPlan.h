@@ -7,6 +7,7 @@
 
 #include <bitset>
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 struct ReadSlot {
@@ -46,6 +47,14 @@ public:
 private:
     std::bitset<256> m_nodes;
 };
+
+// Slot n's part of a cycle: unless its node was read already, its owner's blocks are read
+// (read gets the node and the owner's BlockMask) and every slot served by that owner keeps
+// its value from the signal table, which holds it only until the next node is read. A later
+// slot reads in place of an owner whose read failed. True for an inactive slot and a node
+// already read; false when the read fails.
+bool ReadSlotNode(std::vector<ReadSlot> &plan, NodesRead &nodesRead, int n, const TPrmList &signalList,
+                  const std::function<bool(uint16_t node, uint16_t mask)> &read);
 
 // "Node 005" for address 5 (the entries of the node lists).
 QString NodeListText(int address);

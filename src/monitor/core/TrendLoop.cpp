@@ -20,22 +20,9 @@ void TrendAcquisition::begin()
 bool TrendAcquisition::readChannelValues(int n)
 {
     SelectScaleSet(n);
-    if (n < 1 || n > int(Trend.Channels.size()))
-        return true;
-    const ReadSlot &slot = Trend.Channels[size_t(n - 1)];
-    if (!slot.Active || Trend.NodesReadInCycle.contains(slot.NodeAddress))
-        return true;
-    // The node's first channel carries the blocks of all its channels; when its own read
-    // failed earlier in the cycle, a later channel reads them in its place.
-    const int owner = slot.OwnerSlot;
-    if (!m_host.readMonitorBlocks(slot.NodeAddress, Trend.Channels[size_t(owner - 1)].BlockMask))
-        return false;
-    Trend.NodesReadInCycle.insert(slot.NodeAddress);
-    for (ReadSlot &channel : Trend.Channels) {
-        if (channel.Active && channel.OwnerSlot == owner)
-            channel.Value = SignalValue(SignalList, channel.SignalNumber, false);
-    }
-    return true;
+    return ReadSlotNode(Trend.Channels, Trend.NodesReadInCycle, n, SignalList, [this](uint16_t node, uint16_t mask) {
+        return m_host.readMonitorBlocks(node, mask);
+    });
 }
 
 Currency TrendAcquisition::channelValue(int n) const

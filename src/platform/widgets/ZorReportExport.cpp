@@ -404,7 +404,8 @@ ZorReportResult MailReport(const ZorReport &report, const QString &baseName, Zor
 }
 
 QMap<ZorExportFormat, QPushButton *> AddReportExportButtons(QBoxLayout *row, QWidget *parent,
-                                                            const std::function<void(ZorExportFormat)> &exportClick)
+                                                            const std::function<void(ZorExportFormat)> &exportClick,
+                                                            const QString &namePrefix)
 {
     static const char *const captions[] = {"PDF", "XLS", "RTF", "HTM", "JPG", "GIF", "BMP", "TIFF"};
     static_assert(std::size(captions) == std::size(kAllExportFormats));
@@ -412,7 +413,7 @@ QMap<ZorExportFormat, QPushButton *> AddReportExportButtons(QBoxLayout *row, QWi
     for (size_t i = 0; i < std::size(captions); ++i) {
         const ZorExportFormat format = kAllExportFormats[i];
         auto *button = new QPushButton(QString::fromLatin1(captions[i]), parent);
-        button->setObjectName(QString::fromLatin1(captions[i]));
+        button->setObjectName(namePrefix + QString::fromLatin1(captions[i]));
         button->setAutoDefault(false);
         QObject::connect(button, &QPushButton::clicked, parent, [exportClick, format] { exportClick(format); });
         row->addWidget(button);

@@ -104,9 +104,11 @@ ZorReportResult MailReport(const ZorReport &report, const QString &baseName, Zor
                            const ZorMailMessage &message = {});
 
 // A screen's row of export buttons "PDF", "XLS", "RTF", "HTM", "JPG", "GIF", "BMP", "TIFF", in
-// that order at the end of row, each calling exportClick with its format.
+// that order at the end of row, each calling exportClick with its format. Each button's object
+// name is namePrefix followed by its caption.
 QMap<ZorExportFormat, QPushButton *> AddReportExportButtons(QBoxLayout *row, QWidget *parent,
-                                                            const std::function<void(ZorExportFormat)> &exportClick);
+                                                            const std::function<void(ZorExportFormat)> &exportClick,
+                                                            const QString &namePrefix = QString());
 
 // The texts shown for failures (the detail follows on a new line).
 extern const char *const kReportExportErrorText;  // "An error occurred during export of the report !"

@@ -225,6 +225,40 @@ TEST_F(MonitorCoreTest, ReadPlanSharesOneReadPerNode)
     EXPECT_FALSE(nodes.contains(5));
 }
 
+TEST_F(MonitorCoreTest, ASlotReadsInPlaceOfAFailedOwner)
+{
+    const int frequency = DependencySignalMap[deiDemoMode1]; // block 5
+    const int terminal = DependencySignalMap[deiTerminalS1]; // block 4
+    auto plan = BuildReadPlan({{5, frequency}, {5, terminal}}, SignalList, MonitorBlockRanges);
+    const Currency untouched = Currency::fromDouble(-999);
+    plan[0].Value = plan[1].Value = untouched;
+    NodesRead nodes;
+    std::vector<std::pair<uint16_t, uint16_t>> reads;
+    bool fail = true;
+    const auto read = [&](uint16_t node, uint16_t mask) {
+        reads.emplace_back(node, mask);
+        return !fail;
+    };
+
+    EXPECT_FALSE(ReadSlotNode(plan, nodes, 1, SignalList, read));
+    EXPECT_FALSE(nodes.contains(5));
+    EXPECT_EQ(plan[0].Value, untouched);
+
+    // The second slot reads the owner's blocks and serves the owner as well.
+    fail = false;
+    EXPECT_TRUE(ReadSlotNode(plan, nodes, 2, SignalList, read));
+    EXPECT_TRUE(nodes.contains(5));
+    EXPECT_EQ(plan[0].Value, SignalValue(SignalList, frequency, false));
+    EXPECT_EQ(plan[1].Value, SignalValue(SignalList, terminal, false));
+
+    // Once read, the node is not read again in the cycle; a slot outside the plan reads nothing.
+    EXPECT_TRUE(ReadSlotNode(plan, nodes, 1, SignalList, read));
+    EXPECT_TRUE(ReadSlotNode(plan, nodes, 3, SignalList, read));
+    const uint16_t both = (1u << 5) | (1u << 4);
+    const std::vector<std::pair<uint16_t, uint16_t>> expected = {{5, both}, {5, both}};
+    EXPECT_EQ(reads, expected);
+}
+
 TEST_F(MonitorCoreTest, StateResetsInOneLine)
 {
     Monitor.MeterKinds[1] = 3;
