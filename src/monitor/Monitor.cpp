@@ -2,7 +2,6 @@
 
 #include "AngularGauge.h"
 #include "Default.h"
-#include "DriveLink.h"
 #include "KeypadSharing.h"
 #include "LedBar.h"
 #include "LinearGauge.h"
@@ -563,12 +562,8 @@ void TMoni::StartBClick()
         if (pass.result == MonitorPassResult::ReadFailed) {
             // A dropped link is noticed here, by the screen that holds it: the program goes
             // offline as the heartbeat would take it.
-            if (DriveOnline && DriveLink() && !DriveLink()->IsConnected()) {
-                if (MainForm)
-                    MainForm->OLNClick();
-                else
-                    DriveLink()->CloseLink();
-            }
+            if (DriveLinkDropped())
+                TakeLinkOffline();
             if (!DriveOnline)
                 ShowMessageDialog(QStringLiteral("Communication has been lost."), MessageKind::Information,
                                   MessageButton::Ok);

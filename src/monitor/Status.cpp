@@ -5,7 +5,6 @@
 #include "LinkView.h"
 #include "LoadScr.h"
 #include "DialogParts.h"
-#include "DriveLink.h"
 #include "LinkHold.h"
 #include "Menu2.h"
 #include "Messages.h"
@@ -362,16 +361,8 @@ void TStatFault::installLoopHooks()
         return ReadMonitorBlocks(uint8_t(node), mask, cancel);
     };
     h.wait = [](int milliseconds, const volatile bool *cancel) { WaitMilliseconds(uint16_t(milliseconds), cancel); };
-    h.linkDropped = [] { return DriveLink() && !DriveLink()->IsConnected(); };
-    h.closeLink = [] {
-        // As the heartbeat does for a dropped link: the main window shows the program offline.
-        if (!DriveOnline)
-            return;
-        if (MainForm)
-            MainForm->OLNClick();
-        else if (DriveLink())
-            DriveLink()->CloseLink();
-    };
+    h.linkDropped = &DriveLinkDropped;
+    h.closeLink = &TakeLinkOffline;
     h.progress = [this](int maximum, int position) {
         Gauge1->setMaximum(maximum);
         Gauge1->setValue(position);

@@ -455,6 +455,21 @@ void TMainForm::Timer2Timer()
     }
 }
 
+bool DriveLinkDropped()
+{
+    return DriveOnline && DriveLink() && !DriveLink()->IsConnected();
+}
+
+void TakeLinkOffline()
+{
+    if (!DriveOnline)
+        return;
+    if (MainForm)
+        MainForm->OLNClick();
+    else if (DriveLink())
+        DriveLink()->CloseLink();
+}
+
 void TMainForm::PollDriveNode(uint8_t address)
 {
     uint16_t version = 0;

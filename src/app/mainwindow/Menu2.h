@@ -226,3 +226,10 @@ private:
 };
 
 extern TMainForm *MainForm;
+
+// A link that its transport closed under a running screen is lost, not a slow drive.
+// DriveLinkDropped: the program still shows online but the link is no longer connected.
+// TakeLinkOffline: while the program shows online, it goes offline as the heartbeat would
+// take it (the main window's offline command; without a main window the link is closed).
+bool DriveLinkDropped();
+void TakeLinkOffline();
