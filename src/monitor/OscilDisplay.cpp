@@ -149,6 +149,15 @@ void TTrender::ShowHeldChannelValues()
     }
 }
 
+void TTrender::ShowFrame()
+{
+    // Painted at once: a paint only asked for would wait for the next pass's messages and
+    // merge with the next frame's.
+    m_frameDue = false;
+    ShowHeldChannelValues();
+    OSC1->paintChangesNow();
+}
+
 void TTrender::UpdateYAxis(bool reset)
 {
     const TrendAxisOptions options = axisOptions();

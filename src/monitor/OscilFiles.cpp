@@ -307,7 +307,8 @@ void TTrender::cdeLongTermStopChanged()
 
 void TTrender::PlaybackClick()
 {
-    if (TrendActive)
+    // The demonstration's ticks set TrendActive too; a load ends the demonstration itself.
+    if (TrendActive && !DemoTimer->isActive())
         return;
     switch (ChooseTrendFile(this)) {
     case 1: {
@@ -332,9 +333,9 @@ void TTrender::PlaybackClick()
 
 bool TTrender::LoadPlaybackFile(const QString &fileName, bool showProgress)
 {
-    if (TrendActive)
+    if (TrendActive && !DemoTimer->isActive())
         return false;
-    if (DemoTimer->isActive()) {
+    if (DemoTimer->isActive() || Trend.DemoRunning) {
         DemoTimer->stop();
         TrendActive = false;
         FormShow();
@@ -392,10 +393,13 @@ bool TTrender::LoadPlaybackFile(const QString &fileName, bool showProgress)
     if (!check.ok || check.sampleCount == 0) {
         if (!check.aborted)
             ShowMessageDialog(TrendNoFileDataMessage, MessageKind::Information);
-    } else if (AdoptFileInformation(check)) {
+    } else {
+        // The caption names the file even when its drive cannot be adopted.
         setWindowTitle(TrendCaption + QStringLiteral(" : ") + QFileInfo(fileName).fileName() + QStringLiteral(" : ")
                        + QFileInfo(fileName).lastModified().date().toString(QStringLiteral("MM/dd/yyyy")));
         LogActivity(QStringLiteral("Trend Recorder: Load playback file, ") + fileName);
+    }
+    if (check.ok && check.sampleCount > 0 && AdoptFileInformation(check)) {
         if (showProgress)
             LoadTrendWindow->ShowLoad();
         const TrendFileSamples samples = m_reader.loadAll(SignalList, progress);
@@ -521,14 +525,14 @@ void TTrender::DisplayFile(const TrendFileSamples &samples)
     Trend.ChartIndex = 0;
     Trend.Samples.clear();
     if (samples.ok && !samples.samples.empty()) {
-        const double first = samples.samples.front().Time;
+        const double first = samples.chartTimes.front();
         Trend.HomeStart = first;
         Trend.HomeEnd = first + Trend.TimeSpan;
         Trend.DataEnd = samples.dataEnd;
         const size_t last = samples.samples.size() - 1;
         for (size_t i = 0; i < samples.samples.size(); ++i) {
             const TrendSample &sample = samples.samples[i];
-            Trend.ChartIndex = OSC1->addPoint(sample.Time);
+            Trend.ChartIndex = OSC1->addPoint(samples.chartTimes[i]);
             for (int n = 1; n <= TrendChannelCount; ++n) {
                 if (!channelSelected(n))
                     continue;
