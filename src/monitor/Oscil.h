@@ -44,6 +44,8 @@ class TLoadTrendWindow;
 inline constexpr int TrendFrameMs = 40;
 // A cycle at least this long is shown at its end whatever the frame timer says.
 inline constexpr int TrendSlowCycleMs = 8;
+// A file load shows its progress and answers Abort at this pace.
+inline constexpr int TrendLoadProgressMs = 50;
 class TReg;
 class TSevenSegmentDisplay;
 class TStripChart;
@@ -272,6 +274,9 @@ private:
     void ShowHeldChannelValues();
     // One frame of the running chart: held labels shown, one paint asked for.
     void ShowFrame();
+    // One value into both banks at the current point (Plot_Array without the labels).
+    void PlotPoint(const TrendAxisOptions &options, int minorTicks, Currency YMin, Currency YMax, Currency Vl,
+                   int SigSel);
     void ApplyXFormat();
     void ApplyGridStyle();
     TrendAxisOptions axisOptions() const;
