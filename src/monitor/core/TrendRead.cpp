@@ -525,26 +525,39 @@ TrendFileSamples TrendFileReader::load(int first, int last, const TPrmList &sign
                                        const TrendLoadProgress &progress) const
 {
     TrendFileSamples result;
+    load(first, last, signalList, progress, result);
+    return result;
+}
+
+void TrendFileReader::load(int first, int last, const TPrmList &signalList, const TrendLoadProgress &progress,
+                           TrendFileSamples &result) const
+{
+    // The vectors keep their memory: fresh memory for 50,000 samples costs more than reading them.
+    result.ok = result.aborted = false;
+    result.messages.clear();
+    result.samples.clear();
+    result.chartTimes.clear();
+    result.dataEnd = -1;
     bool anySignal = false;
     for (int number : m_info.signalNumbers)
         anySignal = anySignal || IsReadableSignal(signalList, number);
     first = std::max(first, 1);
     last = std::min(last, std::min(m_sampleCount, TrendSampleCapacity));
     if (!anySignal || !m_baseDate.isValid())
-        return result;
+        return;
 
     double base = double(QDate(1899, 12, 30).daysTo(m_baseDate));
     // Lines without milliseconds are laid out a tenth of a second apart from the first one.
     const int firstSeconds = m_firstRow.timeLength == 8 ? TimeOfText(m_firstRow.timeText, 8) : 0;
     if (firstSeconds < 0)
-        return result;
+        return;
     if (first <= last) {
         // The data lines are read again rather than kept from the first pass: holding them
         // twice costs more than reading the file.
         QFile file(m_fileName);
         if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered)) {
             result.messages << TrendFileErrorMessage;
-            return result;
+            return;
         }
         result.samples.reserve(size_t(last - first + 1));
         result.chartTimes.reserve(result.samples.capacity());
@@ -604,24 +617,31 @@ TrendFileSamples TrendFileReader::load(int first, int last, const TPrmList &sign
                 result.messages << TrendFileErrorMessage;
             result.samples.clear();
             result.chartTimes.clear();
-            return result;
+            return;
         }
     }
     if (!result.chartTimes.empty())
         result.dataEnd = result.chartTimes.back();
     result.ok = true;
-    return result;
+    return;
 }
 
 TrendFileSamples TrendFileReader::loadAll(const TPrmList &signalList, const TrendLoadProgress &progress) const
 {
-    const int count = std::min(m_sampleCount, TrendSampleCapacity);
-    if (count == 0) {
-        TrendFileSamples result;
-        result.messages << TrendNoInformationMessage;
-        return result;
+    TrendFileSamples result;
+    loadAll(signalList, progress, result);
+    return result;
+}
+
+void TrendFileReader::loadAll(const TPrmList &signalList, const TrendLoadProgress &progress,
+                              TrendFileSamples &result) const
+{
+    if (m_sampleCount > 0) {
+        load(1, std::min(m_sampleCount, TrendSampleCapacity), signalList, progress, result);
+        return;
     }
-    return load(1, count, signalList, progress);
+    result = TrendFileSamples();
+    result.messages << TrendNoInformationMessage;
 }
 
 // --- The file's drive -------------------------------------------------------------------

@@ -147,6 +147,10 @@ public:
     TrendFileSamples load(int first, int last, const TPrmList &signalList, const TrendLoadProgress &progress = {}) const;
     // All samples (at most 50,000); none gives DATA FILE CONTAINS NO INFORMATION!.
     TrendFileSamples loadAll(const TPrmList &signalList, const TrendLoadProgress &progress = {}) const;
+    // The same into result, whose memory a screen loading file after file keeps.
+    void load(int first, int last, const TPrmList &signalList, const TrendLoadProgress &progress,
+              TrendFileSamples &result) const;
+    void loadAll(const TPrmList &signalList, const TrendLoadProgress &progress, TrendFileSamples &result) const;
 
 private:
     QString m_fileName;  // of a first pass that succeeded
