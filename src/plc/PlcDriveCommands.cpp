@@ -149,11 +149,15 @@ bool TPlcDriveCommands::readIntoEditor()
         return false;
     model.PlcLoading = true;
     model.PlcLadder = ladder;
+    // Every cell is drawn from what was read: cells the read emptied lose their pictures.
+    m_form.grid().RedrawAll();
     model.PlcBlockUsage = read.decoded.usage;
     model.PlcModified = true;
+    m_form.grid().RequestLiveRepaint();
+    model.PlcLoading = false;
+    // Only now: the panels and tools ignore a cursor that moves while the grid loads.
     m_form.grid().setCurrent(1, 1);
     m_form.refreshGrid();
-    model.PlcLoading = false;
     return true;
 }
 
@@ -165,6 +169,9 @@ void TPlcDriveCommands::ReadPLCClick()
     if (!admission)
         return;
     const TLinkHold hold;
+    // The drive's program replaces the editor's: unsaved edits are offered for saving first.
+    if (!m_form.files().QuerySaveModified())
+        return;
     showPanel(QStringLiteral("Please wait reading logic from PLC..."));
     readIntoEditor();
     hidePanel();

@@ -88,6 +88,35 @@ TEST_F(PlcDriveEditor, ReadFromTheRibbonReplacesTheProgram)
     EXPECT_EQ(Requests().size(), 62);
 }
 
+TEST_F(PlcDriveEditor, ReadAsksToSaveUnsavedEditsBeforeAnyRequest)
+{
+    show();
+    sim.setReg(1, R::LadderImage, 0x1200);   // I3 in rung 1
+    PutPlcCell(1, 1, Contact::InputNO, 1);
+    VarPlc.PlcModified = true;
+    sim.clearRequestLog();
+    answers.answer(MessageButton::Abort);
+    editor->command(QStringLiteral("Read PLC Logic"))->trigger();
+    EXPECT_EQ(answers.texts(), QStringList{QStringLiteral("Save K730 PLC Logic?")});
+    EXPECT_TRUE(Requests().isEmpty());
+    EXPECT_EQ(VarPlc.cell(1, 1).number(), 1);
+    EXPECT_EQ(editor->guard().state(), acsIdle);
+
+    // No: the drive's program replaces the edits.
+    answers.clear();
+    answers.answer(MessageButton::No);
+    editor->command(QStringLiteral("Read PLC Logic"))->trigger();
+    EXPECT_EQ(answers.texts(), QStringList{QStringLiteral("Save K730 PLC Logic?")});
+    EXPECT_EQ(Requests().size(), 62);
+    EXPECT_EQ(VarPlc.cell(1, 1).number(), 3);
+
+    // An unchanged program is replaced without a question.
+    VarPlc.PlcModified = false;
+    answers.clear();
+    editor->command(QStringLiteral("Read PLC Logic"))->trigger();
+    EXPECT_TRUE(answers.texts().isEmpty());
+}
+
 TEST_F(PlcDriveEditor, BackupAsksToSaveUnsavedEditsFirst)
 {
     show();
