@@ -18,6 +18,7 @@
 #include "PlcServices.h"
 #include "Ribbon.h"
 #include "Serial.h"
+#include "Transmit.h"
 #include "Userinfo_PLC.h"
 #include "VarDrive.h"
 #include "uReg.h"
@@ -29,6 +30,7 @@
 #include <QEvent>
 #include <QFileInfo>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLCDNumber>
 #include <QLabel>
 #include <QLineEdit>
@@ -38,6 +40,7 @@
 #include <QSplitter>
 #include <QTabWidget>
 #include <QShowEvent>
+#include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -49,6 +52,17 @@ TPLCForm1 *PLCForm1 = nullptr;
 namespace {
 
 const QString SetupSection = QStringLiteral("SETUP");
+
+// The editor's own questions after going online name the drive, not the main window's model.
+const QString ConnectedQuestionText = QStringLiteral(
+    "Is your drive connected to this computer?\n\n"
+    "Make sure the following has been done:\n\n"
+    "* Serial Cable connected to the drive\n"
+    "* Main power supply connected and turned ON (L1,L2,N or L1,L2,L3)\n"
+    "* Serial parameters group 13 setup correctly");
+const QString NetworkScanQuestionText = QStringLiteral(
+    "Network has not been scanned!, would you like to scan the Drive Network now?\r"
+    "NOTE: It is not possible to use this feature when the Drive Network has not been scanned.");
 
 } // namespace
 
@@ -170,6 +184,10 @@ TPLCForm1::~TPLCForm1()
     // Hidden while still whole: hiding moves the focus, and a symbol edit that loses it runs
     // its handler on this window, which QDialog's own destructor would run on a half-destroyed one.
     hide();
+    // The drive commands watch the status lamp; their filter must not see the lamp's last
+    // events while this window is half destroyed.
+    PLCSTATUS->removeEventFilter(m_drive);
+    m_drive->PLCStatusTimer->stop();
     if (PLCForm1 == this)
         PLCForm1 = nullptr;
     if (PLCEDITFORM && PLCEDITFORM->parent() == this)
@@ -285,6 +303,15 @@ void TPLCForm1::FormClose()
     REGIST->WriteInteger(SetupSection, QStringLiteral("MENU_SELECT"), PLC_OPTIONS->currentIndex());
     // A command parked for the status timer must not run when the editor is next shown.
     m_guard.DropParked();
+}
+
+void TPLCForm1::keyPressEvent(QKeyEvent *event)
+{
+    if (event->key() == Qt::Key_Escape) {
+        event->accept();
+        return;
+    }
+    QDialog::keyPressEvent(event);
 }
 
 void TPLCForm1::changeEvent(QEvent *event)
@@ -597,8 +624,11 @@ void TPLCForm1::OLNClick()
             MainForm->NetworkBar->setVisible(false);
     } else if (MainForm) {
         MainForm->SerialSetup1Click();
+        // The editor's drive scans show no "Scan Results" when they succeed.
+        const TQuietDriveScan quiet;
         if (DriveOnline && !OptionAutoScanDriveType
-            && !MainForm->AskOnlineQuestions(1, [this] { m_drive->BackupDrivePlc(); }))
+            && !MainForm->AskOnlineQuestions(1, [this] { m_drive->BackupDrivePlc(); },
+                                             {ConnectedQuestionText, NetworkScanQuestionText}))
             return;
     }
     if (MainForm)

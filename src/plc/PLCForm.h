@@ -177,6 +177,9 @@ public slots:
 
 protected:
     void showEvent(QShowEvent *event) override;
+    // Escape never closes the editor: it has no Cancel, and a user leaving a field with
+    // Escape must not lose the window.
+    void keyPressEvent(QKeyEvent *event) override;
     void changeEvent(QEvent *event) override;
     void hideEvent(QHideEvent *event) override;
 

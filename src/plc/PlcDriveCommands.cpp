@@ -12,6 +12,7 @@
 #include "PlcGridView.h"
 #include "PlcServices.h"
 #include "SaveFileDialog.h"
+#include "Transmit.h"
 #include "VarDrive.h"
 
 #include <QAction>
@@ -204,6 +205,7 @@ void TPlcDriveCommands::backupDrivePlc()
 {
     {
         const TLinkHold hold;
+        const TQuietDriveScan quiet;
         if (!ScanDriveSelection())
             return; // the scan has told why
     }

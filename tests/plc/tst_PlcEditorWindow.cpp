@@ -265,4 +265,22 @@ TEST_F(PlcEditorTest, RungTextsAlternateBlackAndRed)
     EXPECT_EQ(evenDark, 0);
 }
 
+TEST_F(PlcEditorTest, EscapeNeverClosesTheEditor)
+{
+    TPLCForm1 &form = Show();
+    form.PLC_OPTIONS->setCurrentIndex(PageInputSymbols);
+    form.Contact_Input_Symbol_Selection->setCurrentIndex(2);
+    QApplication::processEvents();
+    const QList<QWidget *> fields{form.PLCGRID, form.C_Label[0], form.Contact_Input_Symbol_Selection,
+                                  form.AutoAdvanceHorizontal, &form};
+    for (QWidget *field : fields) {
+        field->setFocus();
+        QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier, QStringLiteral("\x1b"));
+        QApplication::sendEvent(field, &escape);
+        QApplication::processEvents();
+        EXPECT_TRUE(form.isVisible()) << field->objectName().toStdString();
+        EXPECT_EQ(form.result(), 0);
+    }
+}
+
 } // namespace
