@@ -137,6 +137,13 @@ TEST_F(PlcEditorTest, SymbolPanelsShowTheirKindsAndStoreWhatIsTyped)
         QApplication::sendEvent(output2, &typed);
     }
     EXPECT_EQ(VarPlc.PlcOutputSymbols[0][2], QStringLiteral("Fan"));
+    // What a PLC file cannot hold is refused as "," and ";" are.
+    for (const QString &refused : {QStringLiteral("\u03A9"), QStringLiteral("\u2713"), QStringLiteral(";")}) {
+        QKeyEvent typed(QEvent::KeyPress, 0, Qt::NoModifier, refused);
+        QApplication::sendEvent(output2, &typed);
+    }
+    EXPECT_EQ(output2->text(), QStringLiteral("Fan"));
+    EXPECT_EQ(VarPlc.PlcOutputSymbols[0][2], QStringLiteral("Fan"));
     EXPECT_TRUE(CellSymbol(cell(1, 7)).isEmpty()) << "the cells wait until the edit is left";
     emit output2->editingFinished();
     for (int r = 1; r <= 4; ++r)
