@@ -24,6 +24,7 @@
 #include "uReg.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QCursor>
@@ -146,11 +147,13 @@ TPLCForm1::TPLCForm1(QWidget *parent)
         if (!PLCEDITFORM)
             PLCEDITFORM = new TPLCEDITFORM(this);
         PLCEDITFORM->exec();
+        regainActivation();
     };
     m_grid.dialogs.inputSelection = [this] {
         if (!PLCFORM3)
             PLCFORM3 = new TPLCFORM3(this);
         PLCFORM3->exec();
+        regainActivation();
     };
     m_grid.dialogs.connectionMenu = [this] { popup(ConnectionMenu); };
     m_outputOnly = {Output_block};
@@ -160,6 +163,7 @@ TPLCForm1::TPLCForm1(QWidget *parent)
         if (!PLCEDITFORM2)
             PLCEDITFORM2 = new TPLCEDITFORM2(m_grid, this);
         PLCEDITFORM2->Execute(page);
+        regainActivation();
     });
     cellDataView = [this] {
         if (!CellView)
@@ -319,6 +323,17 @@ void TPLCForm1::changeEvent(QEvent *event)
     QDialog::changeEvent(event);
     if (event->type() == QEvent::ActivationChange)
         PlcFormActive = isVisible() && isActiveWindow();
+}
+
+void TPLCForm1::regainActivation()
+{
+    // A window manager hands the activation back when a dialog closes; without one nothing
+    // does, and the status passes would wait for a click on the editor.
+    const QWidget *active = QApplication::activeWindow();
+    const bool none = !active || !active->isVisible(); // the closed dialog may still count
+    if (isVisible() && none)
+        activateWindow();
+    PlcFormActive = isVisible() && (isActiveWindow() || none);
 }
 
 void TPLCForm1::hideEvent(QHideEvent *event)

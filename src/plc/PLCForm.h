@@ -193,6 +193,8 @@ private:
     QAction *addCommand(const QString &caption, const QString &hint, std::function<void()> handler = {},
                         const QKeySequence &shortcut = {});
     void showCellInformation();
+    // After one of the editor's dialogs closed: the editor is the active window again.
+    void regainActivation();
     void refreshSymbolPanel(Plc::SymbolSide side);
     void popup(QMenu *menu);
 

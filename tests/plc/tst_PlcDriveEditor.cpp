@@ -3,6 +3,8 @@
 // from the ribbon, the backup's save question.
 #include "PlcSimFixture.h"
 
+#include "ModalHelper.h"
+#include "PLCEDIT2.h"
 #include "PLCForm.h"
 #include "PlcDrive.h"
 #include "PlcDriveCommands.h"
@@ -16,6 +18,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QLabel>
+#include <QPushButton>
 #include <QStandardPaths>
 
 using namespace Plc;
@@ -141,6 +144,24 @@ TEST_F(PlcDriveEditor, BackupAsksToSaveUnsavedEditsFirst)
     SetSaveFileHandler(previous);
     EXPECT_TRUE(QFileInfo::exists(chosen + QStringLiteral(".K730CPB")));
     EXPECT_EQ(VarPlc.cell(1, 1).code(), 0);
+}
+
+TEST_F(PlcDriveEditor, StatusPassesResumeWhenTheOutputDialogCloses)
+{
+    show();
+    editor->activateWindow();
+    QApplication::processEvents();
+    program();
+    runningPlc();
+    WhenModal<TPLCEDITFORM2>([](TPLCEDITFORM2 *dialog) { dialog->CancelButton->click(); });
+    editor->grid().setCurrent(2, OutputCell);
+    editor->PLCGRIDDblClick();
+    ASSERT_FALSE(PlcOutputDialogOpen);
+    EXPECT_TRUE(PlcFormActive) << "no click on the editor is needed";
+    sim.clearRequestLog();
+    pass();
+    EXPECT_FALSE(sim.requestLog().isEmpty());
+    EXPECT_EQ(editor->PLCSTATUS->text(), QStringLiteral("RUN"));
 }
 
 TEST_F(PlcDriveEditor, OfflineCommandsSayWhyAndLeaveTheGuardIdle)
