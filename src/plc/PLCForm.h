@@ -26,6 +26,7 @@ class QLCDNumber;
 class QLabel;
 class QLineEdit;
 class QMenu;
+class QMenuBar;
 class QPushButton;
 class QRadioButton;
 class QTabWidget;
@@ -159,6 +160,7 @@ public:
     QCheckBox *Live_IO_Status = nullptr;
     QCheckBox *Live_Signal_Update = nullptr;
     QToolButton *SpeedButton1 = nullptr;
+    QMenuBar *MenuBar = nullptr; // "&K730"
     QMenu *PopupMenu1 = nullptr;
     QMenu *ConnectionMenu = nullptr;
     QMenu *InputOptions_NO = nullptr;

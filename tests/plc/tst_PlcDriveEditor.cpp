@@ -18,6 +18,8 @@
 #include <QApplication>
 #include <QDir>
 #include <QLabel>
+#include <QMenu>
+#include <QMenuBar>
 #include <QPushButton>
 #include <QStandardPaths>
 
@@ -162,6 +164,65 @@ TEST_F(PlcDriveEditor, StatusPassesResumeWhenTheOutputDialogCloses)
     pass();
     EXPECT_FALSE(sim.requestLog().isEmpty());
     EXPECT_EQ(editor->PLCSTATUS->text(), QStringLiteral("RUN"));
+}
+
+// The menu's items as a user reads them: caption and shortcut, "-" for a separator.
+QStringList MenuItems(const QMenu *menu)
+{
+    QStringList items;
+    for (const QAction *action : menu->actions()) {
+        if (action->isSeparator())
+            items << QStringLiteral("-");
+        else
+            items << action->text() + u'|' + action->shortcut().toString();
+    }
+    return items;
+}
+
+QAction *MenuItem(const QMenu *menu, const QString &caption)
+{
+    for (QAction *action : menu->actions()) {
+        if (action->text() == caption)
+            return action;
+    }
+    return nullptr;
+}
+
+TEST_F(PlcDriveEditor, TheK730MenuCarriesTheDriveCommandsWithTheirShortcuts)
+{
+    show();
+    ASSERT_EQ(editor->MenuBar->actions().size(), 1);
+    QMenu *k730 = editor->MenuBar->actions().first()->menu();
+    ASSERT_TRUE(k730);
+    EXPECT_EQ(k730->title(), QStringLiteral("&K730"));
+    EXPECT_EQ(MenuItems(k730),
+              (QStringList{QStringLiteral("Go Online/Offline|Ctrl+O"), QStringLiteral("Read PLC Logic from Drive|Ctrl+R"),
+                           QStringLiteral("Write all PLC Logic to Drive|Ctrl+W"), QStringLiteral("-"),
+                           QStringLiteral("PLC Start|"), QStringLiteral("PLC Stop|"), QStringLiteral("Clear PLC Logic|"),
+                           QStringLiteral("-"), QStringLiteral("Export PLC Report|"), QStringLiteral("-"),
+                           QStringLiteral("Exit|Alt+X")}));
+    const QMenu *report = MenuItem(k730, QStringLiteral("Export PLC Report"))->menu();
+    ASSERT_TRUE(report);
+    EXPECT_EQ(MenuItems(report), QStringList{QStringLiteral("PDF Format|")});
+
+    // Each key has one owner in the window, or it would do nothing at all.
+    QList<QKeySequence> keys;
+    for (const QAction *action : editor->actions()) {
+        if (!action->shortcut().isEmpty() && action->shortcutContext() != Qt::WidgetShortcut) {
+            EXPECT_FALSE(keys.contains(action->shortcut())) << action->shortcut().toString().toStdString();
+            keys << action->shortcut();
+        }
+    }
+
+    // The items run the commands.
+    sim.setReg(1, R::RunMode, R::RunModePlc);
+    sim.setReg(1, R::LadderImage, 0x1200);   // I3 in rung 1
+    MenuItem(k730, QStringLiteral("PLC Start"))->trigger();
+    EXPECT_EQ(sim.reg(1, R::RunControl), 1);
+    MenuItem(k730, QStringLiteral("Read PLC Logic from Drive"))->trigger();
+    EXPECT_EQ(VarPlc.cell(1, 1).number(), 3);
+    MenuItem(k730, QStringLiteral("Exit"))->trigger();
+    EXPECT_FALSE(editor->isVisible());
 }
 
 TEST_F(PlcDriveEditor, OfflineCommandsSayWhyAndLeaveTheGuardIdle)
