@@ -30,6 +30,7 @@
 #include <QCursor>
 #include <QEvent>
 #include <QFileInfo>
+#include <QGridLayout>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLCDNumber>
@@ -368,6 +369,15 @@ void TPLCForm1::setOnlineButton(const TOnlineButtonState &state)
     OLN->setText(state.Caption);
     OLN->setIconText(RibbonLargeCaption(RibbonCaption(state.Caption)));
     OLN->setToolTip(state.Hint);
+}
+
+void TPLCForm1::PlaceLiveValues()
+{
+    const bool oneLine = !R1_Label->text().isEmpty() && R2_Label->text().isEmpty();
+    R2_Label->setVisible(!oneLine);
+    REALTIME_LABEL2->setVisible(!oneLine);
+    if (auto *grid = qobject_cast<QGridLayout *>(LiveValueBox->layout()))
+        grid->setRowStretch(0, oneLine ? 1 : 0);
 }
 
 void TPLCForm1::refreshGrid()

@@ -68,6 +68,8 @@ public:
     // Refreshes the block usage display and the symbol panels.
     void ShowFunctionUsage();
     void setOnlineButton(const TOnlineButtonState &state);
+    // The live-value box: one line (a caption without a second one) centred, two from the top.
+    void PlaceLiveValues();
     // After every command: the view follows the grid's cursor, cells and usage are redrawn.
     void refreshGrid();
 
@@ -139,6 +141,7 @@ public:
     QLabel *PLCSTATUS = nullptr;
     QTabWidget *PLC_OPTIONS = nullptr;
     TCellInfoPanel *CellInfoPanel = nullptr;
+    QWidget *LiveValueBox = nullptr;
     QLabel *R1_Label = nullptr;
     QLabel *REALTIME_LABEL1 = nullptr;
     QLabel *R2_Label = nullptr;

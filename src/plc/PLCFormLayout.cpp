@@ -403,11 +403,15 @@ QWidget *TPLCForm1::buildSidePanel()
     REALTIME_LABEL1 = new QLabel(live);
     R2_Label = new QLabel(live);
     REALTIME_LABEL2 = new QLabel(live);
-    liveLayout->addWidget(R1_Label, 0, 0);
-    liveLayout->addWidget(REALTIME_LABEL1, 0, 1);
-    liveLayout->addWidget(R2_Label, 1, 0);
-    liveLayout->addWidget(REALTIME_LABEL2, 1, 1);
+    // Rows 0 and 3 take the spare height: row 0 only while one line is shown, centring it.
+    liveLayout->addWidget(R1_Label, 1, 0);
+    liveLayout->addWidget(REALTIME_LABEL1, 1, 1);
+    liveLayout->addWidget(R2_Label, 2, 0);
+    liveLayout->addWidget(REALTIME_LABEL2, 2, 1);
+    liveLayout->setRowStretch(3, 1);
+    liveLayout->setColumnStretch(1, 1);
     live->setMinimumHeight(56);
+    LiveValueBox = live;
     infoLayout->addWidget(live);
     auto *infoButtons = new QHBoxLayout;
     PLCEDIT = new QPushButton(QStringLiteral("&Edit"), info);

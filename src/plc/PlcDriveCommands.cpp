@@ -344,6 +344,7 @@ void TPlcDriveCommands::statusPass()
     if (ioStatus)
         words = ReadStatusWords(m_link);
     showLiveValues();
+    m_form.PlaceLiveValues();
     showLamp(PlcLamp(state));
 
     if (!ioStatus)

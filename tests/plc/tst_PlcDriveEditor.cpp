@@ -18,10 +18,14 @@
 #include <QApplication>
 #include <QDir>
 #include <QLabel>
+#include <QLayout>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
 #include <QStandardPaths>
+#include <QTabWidget>
+
+#include <cstdlib>
 
 using namespace Plc;
 namespace R = Plc::Registers;
@@ -52,6 +56,32 @@ TEST_F(PlcDriveEditor, ARunningPlcLightsTheLampTheElementsAndTheValueBox)
     sim.clearRequestLog();
     pass();
     EXPECT_TRUE(sim.requestLog().isEmpty());
+}
+
+TEST_F(PlcDriveEditor, TheLiveValueBoxCentresOneLineAndShowsTwoFromTheTop)
+{
+    show();
+    program();   // the counter: one line
+    PutPlcCell(3, 7, Output::Compare, 1);   // the comparator: two lines
+    runningPlc();
+    editor->PLC_OPTIONS->setCurrentIndex(PageInformation);
+    pass();
+    const auto centreOffset = [this] {
+        editor->LiveValueBox->layout()->activate();
+        return std::abs(editor->R1_Label->geometry().center().y() - editor->LiveValueBox->contentsRect().center().y());
+    };
+    ASSERT_EQ(editor->R1_Label->text(), QStringLiteral("Counter Value:"));
+    EXPECT_TRUE(editor->R2_Label->isHidden());
+    EXPECT_LE(centreOffset(), 2);
+
+    editor->grid().setCurrent(3, 7);
+    editor->refreshGrid();
+    pass();
+    ASSERT_EQ(editor->R1_Label->text(), QStringLiteral("Internal Value:"));
+    EXPECT_EQ(editor->R2_Label->text(), QStringLiteral("Actual Value:"));
+    EXPECT_FALSE(editor->R2_Label->isHidden());
+    EXPECT_LT(editor->R1_Label->geometry().bottom(), editor->R2_Label->geometry().top());
+    EXPECT_GT(centreOffset(), 2) << "the first of two lines sits at the top";
 }
 
 TEST_F(PlcDriveEditor, TheLampStopsARunningPlcAndTheNextPassShowsIt)
