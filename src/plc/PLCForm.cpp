@@ -88,6 +88,10 @@ TPLCForm1::TPLCForm1(QWidget *parent)
     };
     m_files->projectSections = [this] { return projectInformationDialog()->sections(); };
     m_files->programReplaced = [this] { refreshGrid(); };
+    m_files->loadingPanel = [this](bool shown) {
+        if (m_drive)
+            m_drive->ShowFileLoadPanel(shown);
+    };
     m_files->showRecentItem = [this](int item, const QString &fileName, bool shown) {
         QAction *action = HIS[size_t(item - 1)];
         action->setText(shown ? fileName : QStringLiteral("Reopen file %1").arg(item));

@@ -133,6 +133,21 @@ void TPlcDriveCommands::hidePanel()
     PanelHide->hide();
 }
 
+void TPlcDriveCommands::ShowFileLoadPanel(bool shown)
+{
+    TransmissionBar->setVisible(!shown);
+    AbortButtonLoad->setVisible(!shown);
+    if (!shown) {
+        PanelHide->hide();
+        return;
+    }
+    PanelHide->setGeometry(m_form.PLCGRID->rect());
+    PanelHideLabel->setText(QStringLiteral("Please wait transferring file to PLC program logic..."));
+    PanelHide->show();
+    PanelHide->raise();
+    PanelHide->repaint();
+}
+
 TransferWatch TPlcDriveCommands::watch()
 {
     return {&m_aborted, [this](int position) { TransmissionBar->setValue(position); },
