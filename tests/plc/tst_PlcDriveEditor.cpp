@@ -24,6 +24,7 @@
 #include <QPushButton>
 #include <QStandardPaths>
 #include <QTabWidget>
+#include <QTimer>
 
 #include <cstdlib>
 
@@ -109,6 +110,7 @@ TEST_F(PlcDriveEditor, TheLampStopsARunningPlcAndTheNextPassShowsIt)
 TEST_F(PlcDriveEditor, ReadFromTheRibbonReplacesTheProgram)
 {
     show();
+    editor->drive().PLCStatusTimer->stop();   // only the read's requests are counted
     sim.setReg(1, R::LadderImage, 0x1200);   // I3 in rung 1
     sim.setReg(1, R::LadderImage + 6, 0x6000);   // C1 in rung 1
     editor->command(QStringLiteral("Read PLC Logic"))->trigger();
@@ -126,6 +128,7 @@ TEST_F(PlcDriveEditor, ReadFromTheRibbonReplacesTheProgram)
 TEST_F(PlcDriveEditor, ReadAsksToSaveUnsavedEditsBeforeAnyRequest)
 {
     show();
+    editor->drive().PLCStatusTimer->stop();   // only the read's requests are counted
     sim.setReg(1, R::LadderImage, 0x1200);   // I3 in rung 1
     PutPlcCell(1, 1, Contact::InputNO, 1);
     VarPlc.PlcModified = true;
