@@ -328,3 +328,91 @@ TEST(NetworkEntries, AddressIsTheFirstThreeCharacters)
 }
 
 } // namespace
+
+// A command that uses the link, started while the heartbeat's poll waits for its (delayed)
+// answer, would run inside that wait, where each of its requests is refused: it is refused
+// itself, with the reason. Nothing of it reaches the drive and no window of it stays open.
+TEST_F(MainFormLinkTest, LinkCommandsStartedInsideTheHeartbeatsPollSayWhy)
+{
+    TMainForm &main = StartWithDrive();
+    InstallWholeShell();
+    SerialSetup->Response_Delay_Ip->setText("300"); // the poll waits out the delay
+    GoOnline();
+    main.ShowParametersScreen();
+    int parameter = 0;
+    for (int n = 1; n <= ParameterCount && !parameter; ++n) {
+        if (ParameterList[n]->Title == QStringLiteral("Acceleration Time 1"))
+            parameter = n;
+    }
+    ASSERT_GT(parameter, 0);
+    const auto ribbon = [&main](const char *caption) {
+        return std::function<void()>([&main, caption] {
+            QAction *action = main.command(QString::fromLatin1(caption));
+            ASSERT_NE(action, nullptr) << caption;
+            ASSERT_TRUE(action->isEnabled()) << caption;
+            action->trigger();
+        });
+    };
+    const struct {
+        const char *name;
+        std::function<void()> start;
+    } cases[] = {
+        {"parameter edit (double click)", [&] { main.Overview->EditRow(parameter); }},
+        {"parameter edit (Edit button)",
+         [&] {
+             SelectedParameterIndex = parameter;
+             main.Overview->Edit_Parameter->click();
+         }},
+        {"online button", [&] { main.OLN->trigger(); }},
+        {"link status panel", [&] { main.StatusPanel1->clicked(); }},
+        {"model status panel", [&] { main.StatusPanel2->clicked(); }},
+        {"model", ribbon("K730 Model")},
+        {"read all", ribbon("&Read from Drive")},
+        {"write all", ribbon("&Write to Drive")},
+        {"compare", ribbon("Compare to K730")},
+        {"compare file", ribbon("Compare file to K730")},
+        {"initialize", ribbon("K730 system clear / factory reset (Online)")},
+        {"restore defaults", ribbon("Restore")},
+        {"startup wizard", ribbon("Basic Startup Wizard")},
+        {"scan network", ribbon("Scan Network")},
+    };
+    ASSERT_EQ(sim.command("fault delay 150"), "OK");
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        answers.clear();
+        sim.clearRequestLog();
+        // Started from the event loop of the poll's wait, as a click is; a window it opens
+        // anyway is noted and closed, so that the poll can end.
+        bool started = false;
+        QStringList windows;
+        QTimer inside;
+        inside.setInterval(1);
+        QObject::connect(&inside, &QTimer::timeout, [&] {
+            if (QWidget *modal = QApplication::activeModalWidget()) {
+                windows << modal->windowTitle();
+                modal->close();
+            } else if (!started && DriveLink()->Busy()) {
+                started = true;
+                c.start();
+            }
+        });
+        inside.start();
+        main.Timer2Timer();
+        inside.stop();
+        ASSERT_TRUE(started);
+        EXPECT_EQ(answers.texts(), QStringList{LinkBusyText()});
+        EXPECT_TRUE(windows.isEmpty()) << windows.join(", ").toStdString();
+        EXPECT_EQ(sim.requestLog(), QStringList{VersionReadOfNode1});
+        EXPECT_TRUE(DriveOnline);
+        EXPECT_EQ(BusyCount, 0);
+    }
+    // Once the poll has returned the same edit opens.
+    ASSERT_EQ(sim.command("fault none"), "OK");
+    bool opened = false;
+    WhenModal<QDialog>([&](QDialog *dialog) {
+        opened = dialog->objectName() == QStringLiteral("GroupPrm2");
+        dialog->reject();
+    });
+    main.Overview->EditRow(parameter);
+    EXPECT_TRUE(opened);
+}
