@@ -6,12 +6,15 @@
 #include "ModalHelper.h"
 #include "PlcServices.h"
 #include "PrmOverview.h"
+#include "SaveFileDialog.h"
 #include "Serial.h"
 #include "StatusPanels.h"
 
 #include <QAction>
 #include <QComboBox>
 #include <QDeadlineTimer>
+#include <QFile>
+#include <QTemporaryDir>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QStackedWidget>
@@ -335,7 +338,27 @@ TEST(NetworkEntries, AddressIsTheFirstThreeCharacters)
 TEST_F(MainFormLinkTest, LinkCommandsStartedInsideTheHeartbeatsPollSayWhy)
 {
     TMainForm &main = StartWithDrive();
-    InstallWholeShell();
+    // The whole shell, with the screens and the PLC editor of the subsystems above it noting
+    // that they were shown.
+    QStringList screensShown;
+    {
+        TDeskServices services;
+        RegisterCommWindows(services.link);
+        RegisterShell(services);
+        for (const auto screen : {TDeskScreen::MonitorPanel, TDeskScreen::Diagnostics, TDeskScreen::TrendRecorder,
+                                  TDeskScreen::KeypadControl})
+            services.shell.screens[size_t(screen)].show = [&screensShown, screen] {
+                screensShown << QString::number(int(screen));
+            };
+        services.shell.plcEditor.showModal = [&screensShown] { screensShown << QStringLiteral("PLC editor"); };
+        installed.reset();
+        installed.emplace(services);
+        main.refreshCommandStates();
+    }
+    QTemporaryDir plcFolder;
+    const QString plcFile = plcFolder.filePath(QStringLiteral("line.K730PLC"));
+    QFile(plcFile).open(QIODevice::WriteOnly);
+    ScopedOpenFileAnswerer openDialogs;
     SerialSetup->Response_Delay_Ip->setText("300"); // the poll waits out the delay
     GoOnline();
     main.ShowParametersScreen();
@@ -375,6 +398,21 @@ TEST_F(MainFormLinkTest, LinkCommandsStartedInsideTheHeartbeatsPollSayWhy)
         {"restore defaults", ribbon("Restore")},
         {"startup wizard", ribbon("Basic Startup Wizard")},
         {"scan network", ribbon("Scan Network")},
+        {"monitor panel", ribbon("Monitor Panel")},
+        {"trend recorder", ribbon("Trend Recorder")},
+        {"diagnostics", ribbon("Diagnostics")},
+        {"keypad control", ribbon("Keypad Control")},
+        {"PLC editor", ribbon("PLC Editor")},
+        {"open PLC project",
+         [&] {
+             openDialogs.answer(plcFile);
+             ribbon("Open PLC Project")();
+         }},
+        {"open a PLC file",
+         [&] {
+             openDialogs.answer(plcFile);
+             ribbon("&Open")();
+         }},
     };
     ASSERT_EQ(sim.command("fault delay 150"), "OK");
     for (const auto &c : cases) {
@@ -402,6 +440,7 @@ TEST_F(MainFormLinkTest, LinkCommandsStartedInsideTheHeartbeatsPollSayWhy)
         ASSERT_TRUE(started);
         EXPECT_EQ(answers.texts(), QStringList{LinkBusyText()});
         EXPECT_TRUE(windows.isEmpty()) << windows.join(", ").toStdString();
+        EXPECT_TRUE(screensShown.isEmpty()) << screensShown.join(", ").toStdString();
         EXPECT_EQ(sim.requestLog(), QStringList{VersionReadOfNode1});
         EXPECT_TRUE(DriveOnline);
         EXPECT_EQ(BusyCount, 0);
