@@ -1,6 +1,7 @@
 // The heartbeat and the link commands against the drive simulator (RTU frames over TCP, so
 // that the log shows the frames as they go over a serial line).
 
+#include "ActInsideWait.h"
 #include "DriveSim.h"
 #include "MainFormFixture.h"
 #include "ModalHelper.h"
@@ -421,23 +422,17 @@ TEST_F(MainFormLinkTest, LinkCommandsStartedInsideTheHeartbeatsPollSayWhy)
         sim.clearRequestLog();
         // Started from the event loop of the poll's wait, as a click is; a window it opens
         // anyway is noted and closed, so that the poll can end.
-        bool started = false;
         QStringList windows;
-        QTimer inside;
-        inside.setInterval(1);
-        QObject::connect(&inside, &QTimer::timeout, [&] {
-            if (QWidget *modal = QApplication::activeModalWidget()) {
-                windows << modal->windowTitle();
-                modal->close();
-            } else if (!started && DriveLink()->Busy()) {
-                started = true;
-                c.start();
-            }
-        });
-        inside.start();
-        main.Timer2Timer();
-        inside.stop();
-        ASSERT_TRUE(started);
+        {
+            const ActInsideWait inside([] { return DriveLink()->Busy(); }, c.start, [&windows] {
+                if (QWidget *modal = QApplication::activeModalWidget()) {
+                    windows << modal->windowTitle();
+                    modal->close();
+                }
+            });
+            main.Timer2Timer();
+            ASSERT_TRUE(inside.acted());
+        }
         EXPECT_EQ(answers.texts(), QStringList{LinkBusyText()});
         EXPECT_TRUE(windows.isEmpty()) << windows.join(", ").toStdString();
         EXPECT_TRUE(screensShown.isEmpty()) << screensShown.join(", ").toStdString();
