@@ -4,11 +4,11 @@
 
 #include "MainFormFixture.h"
 #include "FileDialogListing.h"
-#include "SaveFileDialog.h"
 #include "MainServices.h"
 #include "NetScan.h"
 #include "NetwTree.h"
 #include "PrmOverview.h"
+#include "SaveFileDialog.h"
 #include "Serial.h"
 #include "WinView4.h"
 

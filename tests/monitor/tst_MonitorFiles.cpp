@@ -3,13 +3,13 @@
 
 #include "AngularGauge.h"
 #include "Default.h"
+#include "FileDialogListing.h"
 #include "MoniSet.h"
 #include "MonitorFixture.h"
 #include "SaveFileDialog.h"
 #include "ScreenFiles.h"
 #include "SlidingScale.h"
 #include "StripChart.h"
-#include "FileDialogListing.h"
 
 #include <QDir>
 #include <QFile>

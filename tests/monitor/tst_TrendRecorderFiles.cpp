@@ -5,9 +5,9 @@
 
 #include "CtrlSel.h"
 #include "DlgOsc.h"
+#include "FileDialogListing.h"
 #include "LinkView.h"
 #include "ModalHelper.h"
-#include "FileDialogListing.h"
 
 #include <QFileDevice>
 
@@ -338,6 +338,7 @@ TEST_F(TrendRecordingTest, EachFileDialogListsTheFilesOfItsKind)
         QFile file(path(QString::fromLatin1(name)));
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
     }
+    answers.answerWith([](const MessageRequest &) { return MessageButton::Yes; });
     const auto playbackFromDisk = [&] {
         WhenModal<TOscTransfer>([](TOscTransfer *dialog) { dialog->OpenFromDisk->click(); });
         trender->PlaybackClick();
@@ -347,5 +348,6 @@ TEST_F(TrendRecordingTest, EachFileDialogListsTheFilesOfItsKind)
                                  {"CSV", [&] { trender->CSVClick(); }, {"b.CSV"}},
                                  {"long-term base name", [&] { trender->btnLongTermFileClick(); }, {"a.K7O", "e.k7o"}},
                                  {"Playback from disk", playbackFromDisk, {"a.K7O", "e.k7o"}},
+                                 {"Save recording", [&] { trender->SaveRecordClick(); }, {"a.K7O", "e.k7o"}},
                              });
 }

@@ -5,12 +5,12 @@
 #include "PlcEditorFixture.h"
 
 #include "FILEPLC.h"
+#include "FileDialogListing.h"
 #include "LinkView.h"
 #include "ModalHelper.h"
 #include "PlcFileCommands.h"
 #include "SaveFileDialog.h"
 #include "Userinfo_PLC.h"
-#include "FileDialogListing.h"
 
 #include <QDir>
 #include <QFile>
