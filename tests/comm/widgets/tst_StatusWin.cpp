@@ -6,7 +6,10 @@
 
 #include <QCloseEvent>
 #include <QLabel>
+#include <QCoreApplication>
 #include <QMainWindow>
+#include <QPixmap>
+#include <QScreen>
 #include <QProgressBar>
 #include <QPushButton>
 #include <gtest/gtest.h>
@@ -134,6 +137,12 @@ TEST_F(StatusWindow, ItComesUpOverTheMiddleOfTheMainWindow)
         // As far from the left edge as from the right, from the top as from the bottom.
         EXPECT_LE(std::abs((inner.left() - outer.left()) - (outer.right() - inner.right())), 1);
         EXPECT_LE(std::abs((inner.top() - outer.top()) - (outer.bottom() - inner.bottom())), 1);
+        // Under xvfb-run with K730_SCREENSHOT_DIR set: the screen as the user sees it.
+        if (const QString folder = qEnvironmentVariable("K730_SCREENSHOT_DIR"); !folder.isEmpty()) {
+            QCoreApplication::processEvents();
+            EXPECT_TRUE(main.screen()->grabWindow(0).save(
+                QStringLiteral("%1/data-transfer-%2.png").arg(folder).arg(place.x())));
+        }
         HideStatusWindow();
     }
 }
