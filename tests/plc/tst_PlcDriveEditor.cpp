@@ -3,6 +3,7 @@
 // from the ribbon, the backup's save question.
 #include "PlcSimFixture.h"
 
+#include "FileDialogListing.h"
 #include "ModalHelper.h"
 #include "PLCEDIT2.h"
 #include "PLCForm.h"
@@ -17,6 +18,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QDir>
+#include <QFile>
 #include <QLabel>
 #include <QLayout>
 #include <QMenu>
@@ -24,6 +26,7 @@
 #include <QPushButton>
 #include <QStandardPaths>
 #include <QTabWidget>
+#include <QTemporaryDir>
 #include <QTimer>
 
 #include <cstdlib>
@@ -256,6 +259,18 @@ TEST_F(PlcDriveEditor, TheK730MenuCarriesTheDriveCommandsWithTheirShortcuts)
     EXPECT_EQ(VarPlc.cell(1, 1).number(), 3);
     MenuItem(k730, QStringLiteral("Exit"))->trigger();
     EXPECT_FALSE(editor->isVisible());
+}
+
+TEST_F(PlcDriveEditor, TheBackupDialogListsTheBackups)
+{
+    show();
+    QTemporaryDir folder;
+    for (const char *name : {"a.K730CPB", "b.K730PLC", "c.txt"}) {
+        QFile file(folder.filePath(QString::fromLatin1(name)));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    }
+    answers.answerWith([](const MessageRequest &) { return MessageButton::No; });
+    ExpectFileDialogListings(folder.path(), {{"Backup", [this] { editor->drive().BackupDrivePlc(); }, {"a.K730CPB"}}});
 }
 
 TEST_F(PlcDriveEditor, OfflineCommandsSayWhyAndLeaveTheGuardIdle)

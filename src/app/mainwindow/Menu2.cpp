@@ -565,6 +565,10 @@ void TMainForm::showScreen(TDeskScreen screen)
 
 void TMainForm::MonitorPanelClick()
 {
+    // The screens are modal: opened while another request waits for its answer (the
+    // heartbeat's poll) they would run inside that wait, every request of theirs refused.
+    if (!TLinkHold::ForCommand())
+        return;
     ShowBusyText(QString());
     OpenedOffline = !DriveOnline;
     showScreen(TDeskScreen::MonitorPanel);
@@ -586,6 +590,8 @@ void TMainForm::DiagnosticsCommand()
 
 void TMainForm::TrendRecorderClick()
 {
+    if (!TLinkHold::ForCommand()) // as the Monitor Panel
+        return;
     ShowBusyText(QString());
     TrendOpenedOffline = !DriveOnline;
     showScreen(TDeskScreen::TrendRecorder);
@@ -614,7 +620,7 @@ void TMainForm::btnSimClick()
 
 void TMainForm::btnPLCClick()
 {
-    if (ShellServices().plcEditor.showModal)
+    if (ShellServices().plcEditor.showModal && TLinkHold::ForCommand()) // as the Monitor Panel
         ShellServices().plcEditor.showModal();
 }
 
