@@ -352,6 +352,8 @@ private:
     bool m_mailOpensPdf = false;
     ZorReportAttachment m_attachment;
     TrendFileReader m_reader;
+    // The samples of the last load; their memory is kept for the next one.
+    TrendFileSamples m_loadedSamples;
     QString m_loadedFile;
     TrendFileDrive m_fileDrive;
     QString m_recordingTarget;     // file being recorded

@@ -409,11 +409,11 @@ bool TTrender::LoadPlaybackFile(const QString &fileName, bool showProgress)
     if (check.ok && check.sampleCount > 0 && AdoptFileInformation(check)) {
         if (showProgress)
             LoadTrendWindow->ShowLoad();
-        const TrendFileSamples samples = m_reader.loadAll(SignalList, progress);
-        for (const QString &message : samples.messages)
+        m_reader.loadAll(SignalList, progress, m_loadedSamples);
+        for (const QString &message : m_loadedSamples.messages)
             ShowMessageDialog(message, MessageKind::Warning);
-        DisplayFile(samples);
-        loaded = samples.ok;
+        DisplayFile(m_loadedSamples);
+        loaded = m_loadedSamples.ok;
     }
 
     LoadTrendWindow->CloseLoad();

@@ -42,6 +42,24 @@ std::vector<TrendSample> TrendSampleRing::rows() const
 
 // --- Percent values --------------------------------------------------------------------
 
+namespace {
+
+// scaled / span rounded half to even, as fixed-point division does.
+template <typename Int>
+Int PercentQuotient(Int scaled, Int span)
+{
+    Int quotient = scaled / span;
+    const Int remainder = scaled % span;
+    const Int twice = 2 * (remainder < 0 ? -remainder : remainder);
+    const Int absSpan = span < 0 ? -span : span;
+    const bool negative = (scaled < 0) != (span < 0);
+    if (twice > absSpan || (twice == absSpan && (quotient % 2 != 0)))
+        quotient += negative ? -1 : 1;
+    return quotient;
+}
+
+} // namespace
+
 Currency TrendPercent(Currency value, Currency minimum, Currency maximum)
 {
     if (minimum == -maximum) {
@@ -51,17 +69,15 @@ Currency TrendPercent(Currency value, Currency minimum, Currency maximum)
     }
     if (maximum == minimum)
         return Currency();
-    const __int128 scaled = __int128(value.raw) * 100 * Currency::Scale;
-    const __int128 span = __int128(maximum.raw) - minimum.raw;
-    __int128 quotient = scaled / span;
-    const __int128 remainder = scaled % span;
-    // Ties to even, as fixed-point division does.
-    const __int128 twice = 2 * (remainder < 0 ? -remainder : remainder);
-    const __int128 absSpan = span < 0 ? -span : span;
-    const bool negative = (scaled < 0) != (span < 0);
-    if (twice > absSpan || (twice == absSpan && (quotient % 2 != 0)))
-        quotient += negative ? -1 : 1;
-    return Currency::fromRaw(int64_t(quotient));
+    // 64-bit arithmetic where nothing can overflow (a playback computes this for every value),
+    // 128-bit beyond; both exact, so the result is the same.
+    constexpr int64_t Limit = int64_t(1) << 61;
+    int64_t span64 = 0;
+    if (value.raw > -Limit / (100 * Currency::Scale) && value.raw < Limit / (100 * Currency::Scale)
+        && !__builtin_sub_overflow(maximum.raw, minimum.raw, &span64) && span64 > -Limit && span64 < Limit)
+        return Currency::fromRaw(int64_t(PercentQuotient<int64_t>(value.raw * 100 * Currency::Scale, span64)));
+    return Currency::fromRaw(
+        int64_t(PercentQuotient<__int128>(__int128(value.raw) * 100 * Currency::Scale, __int128(maximum.raw) - minimum.raw)));
 }
 
 double TrendActualFromPercent(double percent, double minimum, double maximum)

@@ -18,6 +18,7 @@ constexpr int InfoLineLength = 200;
 // No line of a trend file comes near this; a longer one is not a trend file.
 constexpr qsizetype MaxLineLength = 1 << 20;
 constexpr int ProgressEvery = 512;
+constexpr qint64 ReadBlockSize = 1 << 16;
 
 QByteArrayView Trimmed(QByteArrayView text)
 {
@@ -118,6 +119,71 @@ int ParseFields(const QString &line, QStringView keys, int minAfter, Take take)
         at = end + 1;
     }
     return fields;
+}
+
+// The codes that end the first pass.
+bool IsLineError(TrendLineCode code)
+{
+    switch (code) {
+    case tlcBadData:
+    case tlcBadSignals:
+    case tlcBadUnits:
+    case tlcBadScaleActive:
+    case tlcBadMinimum:
+    case tlcBadMaximum:
+    case tlcFlashError:
+    case tlcDriveTypeError:
+    case tlcSectionOrder:
+        return true;
+    default:
+        return false;
+    }
+}
+
+enum class LinesRead { Done, Stopped, ReadError, TooLong };
+
+// Hands every line of the file (without "\r\n" or "\n") to handle(line), which returns false
+// to stop. consumed counts the bytes read so far.
+template <typename Handle>
+LinesRead ForEachLine(QFile &file, qint64 &consumed, Handle handle)
+{
+    // One small block read again and again: it stays in the cache, and no fresh memory is
+    // touched for the file's bytes.
+    std::vector<char> block(static_cast<size_t>(ReadBlockSize));
+    QByteArray pending;
+    const auto handleLine = [&](QByteArrayView line) {
+        if (line.endsWith('\r'))
+            line.chop(1);
+        return handle(line);
+    };
+    for (;;) {
+        const qint64 read = file.read(block.data(), ReadBlockSize);
+        if (read < 0 || file.error() != QFileDevice::NoError)
+            return LinesRead::ReadError;
+        if (read == 0)
+            break;
+        consumed += read;
+        const QByteArrayView chunk(block.data(), read);
+        qsizetype start = 0;
+        for (qsizetype end; (end = chunk.indexOf('\n', start)) >= 0; start = end + 1) {
+            bool going;
+            if (pending.isEmpty()) {
+                going = handleLine(chunk.sliced(start, end - start));
+            } else {
+                pending.append(chunk.data() + start, end - start);
+                going = handleLine(pending);
+                pending.clear();
+            }
+            if (!going)
+                return LinesRead::Stopped;
+        }
+        pending.append(chunk.data() + start, chunk.size() - start);
+        if (pending.size() > MaxLineLength)
+            return LinesRead::TooLong;
+    }
+    if (!pending.isEmpty() && !handleLine(pending))
+        return LinesRead::Stopped;
+    return LinesRead::Done;
 }
 
 } // namespace
@@ -331,12 +397,11 @@ TrendFileCheck TrendFileReader::check(const QString &fileName, const TPrmList &s
     *this = TrendFileReader();
     TrendFileCheck result;
     QFile file(fileName);
-    if (!file.open(QIODevice::ReadOnly)) {
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered)) {
         result.messages << TrendFileErrorMessage;
         return result;
     }
     const qint64 size = std::max<qint64>(file.size(), 1);
-    m_rows.reserve(size_t(std::min<qint64>(size / TrendDataLineLength + 1, TrendSampleCapacity)));
 
     TrendLineClassifier classifier(signalList);
     int lineNumber = 0;
@@ -352,16 +417,12 @@ TrendFileCheck TrendFileReader::check(const QString &fileName, const TPrmList &s
     // Handles one line; false ends the pass.
     const auto handle = [&](QByteArrayView line) -> bool {
         ++lineNumber;
-        if (line.endsWith('\r'))
-            line.chop(1);
         switch (classifier.classify(line)) {
         case tlcData: {
             const TrendDataRow &row = classifier.row();
             if (m_sampleCount == 0)
                 m_firstRow = row;
             ++m_sampleCount;
-            if (int(m_rows.size()) < TrendSampleCapacity)
-                m_rows.push_back(row);
             if (row.timeLength == 12) {
                 const int time = TimeOfText(row.timeText, 12);
                 if (time >= 0 && previousTime >= 0 && time < previousTime)
@@ -410,39 +471,19 @@ TrendFileCheck TrendFileReader::check(const QString &fileName, const TPrmList &s
         return true;
     };
 
-    QByteArray pending;
-    for (;;) {
-        // No more than the file holds: read() sets aside as much as it is asked for.
-        const QByteArray chunk = file.read(std::clamp(file.size() - file.pos(), qint64(1), qint64(1 << 20)));
-        if (file.error() != QFileDevice::NoError) {
-            fail(TrendFileErrorMessage);
-            return result;
-        }
-        if (chunk.isEmpty())
-            break;
-        consumed += chunk.size();
-        qsizetype start = 0;
-        for (qsizetype end; (end = chunk.indexOf('\n', start)) >= 0; start = end + 1) {
-            bool going;
-            if (pending.isEmpty()) {
-                going = handle(QByteArrayView(chunk).sliced(start, end - start));
-            } else {
-                pending.append(chunk.constData() + start, end - start);
-                going = handle(pending);
-                pending.clear();
-            }
-            if (!going)
-                return result;
-        }
-        pending.append(chunk.constData() + start, chunk.size() - start);
-        if (pending.size() > MaxLineLength) {
-            ++lineNumber;
-            fail(TrendFileErrorMessage);
-            return result;
-        }
-    }
-    if (!pending.isEmpty() && !handle(pending))
+    switch (ForEachLine(file, consumed, handle)) {
+    case LinesRead::Done:
+        break;
+    case LinesRead::Stopped:
         return result;
+    case LinesRead::TooLong:
+        ++lineNumber;
+        fail(TrendFileErrorMessage);
+        return result;
+    case LinesRead::ReadError:
+        fail(TrendFileErrorMessage);
+        return result;
+    }
     if (progress && !progress(100)) {
         result.aborted = true;
         return result;
@@ -470,6 +511,7 @@ TrendFileCheck TrendFileReader::check(const QString &fileName, const TPrmList &s
     const QDateTime modified = QFileInfo(file).lastModified();
     m_baseDate = (modified.isValid() ? modified.date() : QDate::currentDate()).addDays(-crossings);
     m_info = info;
+    m_fileName = fileName;
     result.ok = true;
     result.info = info;
     result.sampleCount = m_sampleCount;
@@ -483,74 +525,123 @@ TrendFileSamples TrendFileReader::load(int first, int last, const TPrmList &sign
                                        const TrendLoadProgress &progress) const
 {
     TrendFileSamples result;
+    load(first, last, signalList, progress, result);
+    return result;
+}
+
+void TrendFileReader::load(int first, int last, const TPrmList &signalList, const TrendLoadProgress &progress,
+                           TrendFileSamples &result) const
+{
+    // The vectors keep their memory: fresh memory for 50,000 samples costs more than reading them.
+    result.ok = result.aborted = false;
+    result.messages.clear();
+    result.samples.clear();
+    result.chartTimes.clear();
+    result.dataEnd = -1;
     bool anySignal = false;
     for (int number : m_info.signalNumbers)
         anySignal = anySignal || IsReadableSignal(signalList, number);
     first = std::max(first, 1);
-    last = std::min(last, int(m_rows.size()));
+    last = std::min(last, std::min(m_sampleCount, TrendSampleCapacity));
     if (!anySignal || !m_baseDate.isValid())
-        return result;
+        return;
 
     double base = double(QDate(1899, 12, 30).daysTo(m_baseDate));
     // Lines without milliseconds are laid out a tenth of a second apart from the first one.
     const int firstSeconds = m_firstRow.timeLength == 8 ? TimeOfText(m_firstRow.timeText, 8) : 0;
     if (firstSeconds < 0)
-        return result;
-    double previous = -1e300;
-    result.samples.reserve(size_t(std::max(last - first + 1, 0)));
-    result.chartTimes.reserve(result.samples.capacity());
-    for (int i = first; i <= last; ++i) {
-        if (progress && (i % ProgressEvery == 0 || i == last)
-            && !progress(int(std::lround(double(i) / last * 100)))) {
-            result.aborted = true;
+        return;
+    if (first <= last) {
+        // The data lines are read again rather than kept from the first pass: holding them
+        // twice costs more than reading the file.
+        QFile file(m_fileName);
+        if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered)) {
+            result.messages << TrendFileErrorMessage;
+            return;
+        }
+        result.samples.reserve(size_t(last - first + 1));
+        result.chartTimes.reserve(result.samples.capacity());
+        TrendLineClassifier classifier(signalList);
+        double previous = -1e300;
+        int i = 0;
+        bool badTime = false, changed = false;
+        const auto handle = [&](QByteArrayView line) {
+            const TrendLineCode code = classifier.classify(line);
+            if (code != tlcData) {
+                // What the first pass refused cannot appear now unless the file changed.
+                changed = IsLineError(code);
+                return !changed;
+            }
+            if (++i < first)
+                return true;
+            if (progress && (i % ProgressEvery == 0 || i == last)
+                && !progress(int(std::lround(double(i) / last * 100)))) {
+                result.aborted = true;
+                return false;
+            }
+            const TrendDataRow &row = classifier.row();
+            double time;
+            double memoryTime;
+            if (row.timeLength == 12) {
+                const int ms = TimeOfText(row.timeText, 12);
+                if (ms < 0) {
+                    badTime = true;
+                    return false;
+                }
+                time = base + ms / 86400000.0;
+                if (previous > time) {
+                    base += 1;
+                    time += 1;
+                }
+                memoryTime = time;
+            } else {
+                if (row.timeLength == 8 && TimeOfText(row.timeText, 8) < 0) {
+                    badTime = true;
+                    return false;
+                }
+                // Only the chart steps these apart; the memory, and so the CSV, keeps the
+                // first line's time for every row.
+                memoryTime = firstSeconds / 86400000.0 + base;
+                time = memoryTime + (i - 1) * 0.000001;
+            }
+            previous = time;
+            result.samples.push_back({row.values, memoryTime});
+            result.chartTimes.push_back(time);
+            return i < last;
+        };
+        qint64 consumed = 0;
+        const LinesRead read = ForEachLine(file, consumed, handle);
+        if (result.aborted || badTime || changed || read == LinesRead::ReadError || read == LinesRead::TooLong
+            || int(result.samples.size()) != last - first + 1) {
+            if (!result.aborted && !badTime)
+                result.messages << TrendFileErrorMessage;
             result.samples.clear();
             result.chartTimes.clear();
-            return result;
+            return;
         }
-        const TrendDataRow &row = m_rows[size_t(i - 1)];
-        double time;
-        double memoryTime;
-        if (row.timeLength == 12) {
-            const int ms = TimeOfText(row.timeText, 12);
-            if (ms < 0) {
-                result.samples.clear();
-                return result;
-            }
-            time = base + ms / 86400000.0;
-            if (previous > time) {
-                base += 1;
-                time += 1;
-            }
-            memoryTime = time;
-        } else {
-            if (row.timeLength == 8 && TimeOfText(row.timeText, 8) < 0) {
-                result.samples.clear();
-                return result;
-            }
-            // Only the chart steps these apart; the memory, and so the CSV, keeps the
-            // first line's time for every row.
-            memoryTime = firstSeconds / 86400000.0 + base;
-            time = memoryTime + (i - 1) * 0.000001;
-        }
-        previous = time;
-        result.samples.push_back({row.values, memoryTime});
-        result.chartTimes.push_back(time);
     }
     if (!result.chartTimes.empty())
         result.dataEnd = result.chartTimes.back();
     result.ok = true;
-    return result;
+    return;
 }
 
 TrendFileSamples TrendFileReader::loadAll(const TPrmList &signalList, const TrendLoadProgress &progress) const
 {
-    const int count = std::min(m_sampleCount, TrendSampleCapacity);
-    if (count == 0) {
-        TrendFileSamples result;
-        result.messages << TrendNoInformationMessage;
-        return result;
+    TrendFileSamples result;
+    loadAll(signalList, progress, result);
+    return result;
+}
+
+void TrendFileReader::loadAll(const TPrmList &signalList, const TrendLoadProgress &progress,
+                              TrendFileSamples &result) const
+{
+    if (m_sampleCount > 0) {
+        load(1, std::min(m_sampleCount, TrendSampleCapacity), signalList, progress, result);
+        return;
     }
-    return load(1, count, signalList, progress);
+    result = TrendFileSamples();
+    result.messages << TrendNoInformationMessage;
 }
 
 // --- The file's drive -------------------------------------------------------------------

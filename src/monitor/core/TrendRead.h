@@ -136,19 +136,24 @@ struct TrendFileDrive {
 TrendFileDrive CheckTrendFileDrive(int modelCode, uint16_t softwareVersion);
 
 // One file read: check() is the first pass; after the screen has adopted the file's drive,
-// load() gives the samples of the data lines the first pass kept.
+// load() reads the file again for the samples of its data lines.
 class TrendFileReader {
 public:
     TrendFileCheck check(const QString &fileName, const TPrmList &signalList,
                          const TrendLoadProgress &progress = {}, const TrendLoadQuestion &ask = {});
     // Data lines first..last (1-based, within the first 50,000). Fails when no channel has a
-    // signal of the (current) table, when a time is not a time, or on Abort.
+    // signal of the (current) table, when a time is not a time, on Abort, or when the file no
+    // longer holds what the first pass found (TREND RECORDER DATA FILE ERROR!).
     TrendFileSamples load(int first, int last, const TPrmList &signalList, const TrendLoadProgress &progress = {}) const;
     // All samples (at most 50,000); none gives DATA FILE CONTAINS NO INFORMATION!.
     TrendFileSamples loadAll(const TPrmList &signalList, const TrendLoadProgress &progress = {}) const;
+    // The same into result, whose memory a screen loading file after file keeps.
+    void load(int first, int last, const TPrmList &signalList, const TrendLoadProgress &progress,
+              TrendFileSamples &result) const;
+    void loadAll(const TPrmList &signalList, const TrendLoadProgress &progress, TrendFileSamples &result) const;
 
 private:
-    std::vector<TrendDataRow> m_rows;  // the first 50,000 data lines
+    QString m_fileName;  // of a first pass that succeeded
     TrendFileInfo m_info;
     int m_sampleCount = 0;
     QDate m_baseDate;

@@ -67,6 +67,9 @@ TEST(TrendData, PercentValuesAndTheirInverse)
         {10, 10, 10, 0},         // no range
         {5, 0, 0, 0},
         {15, 10, 20, 150},       // percent of the span, not of the offset range
+        {500000000, 0, 1000000000, 50},        // values too wide for 64-bit arithmetic
+        {300000000, 0, 900000000, 33.3333},
+        {-300000000, -1000000000, 800000000, -16.6667},
     };
     for (const auto &c : cases)
         EXPECT_EQ(TrendPercent(Fx(c.value), Fx(c.minimum), Fx(c.maximum)), Fx(c.percent))

@@ -363,3 +363,32 @@ TEST_F(TrendReadTest, DriveNamedByAFile)
     EXPECT_EQ(CheckTrendFileDrive(DriveModelCode, 12345).message, QStringLiteral("Software Version not supported by program."));
     EXPECT_EQ(CheckTrendFileDrive(9999, lastVersion).message, QStringLiteral("K730 type not supported by program."));
 }
+
+TEST_F(TrendReadTest, AFileChangedBetweenThePassesLoadsNothing)
+{
+    const QStringList lines = fileLines({DataLine(1, QTime(10, 0)), DataLine(2, QTime(10, 0, 1))});
+    struct Change {
+        const char *name;
+        QStringList lines;
+    } changes[] = {
+        {"a data line fewer", fileLines({DataLine(1, QTime(10, 0))})},
+        {"a data line broken", fileLines({DataLine(1, QTime(10, 0)), DataLine(2, QTime(10, 0, 1)).replace(0, 1, u'X')})},
+    };
+    for (const Change &c : changes) {
+        ASSERT_TRUE(check(lines).ok) << c.name;
+        write(c.lines);
+        const TrendFileSamples samples = m_reader.loadAll(SignalList);
+        EXPECT_FALSE(samples.ok) << c.name;
+        EXPECT_TRUE(samples.samples.empty()) << c.name;
+        EXPECT_EQ(samples.messages, QStringList{TrendFileErrorMessage}) << c.name;
+    }
+    // Unchanged, the same file loads again and again into the same result.
+    ASSERT_TRUE(check(lines).ok);
+    TrendFileSamples samples;
+    for (int i = 0; i < 2; ++i) {
+        m_reader.loadAll(SignalList, {}, samples);
+        ASSERT_TRUE(samples.ok);
+        EXPECT_EQ(samples.samples.size(), 2u);
+        EXPECT_TRUE(samples.messages.isEmpty());
+    }
+}
