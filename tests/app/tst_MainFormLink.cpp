@@ -53,7 +53,9 @@ protected:
         SerialSetup->IpAddr->setText("127.0.0.1");
         SerialSetup->FixedPort502->setText(QString::number(sim.port()));
         SerialSetup->Transmit_Delay_Ip->setText("0");
-        SerialSetup->Response_Delay_Ip->setText("30");
+        // Long enough that a simulator answering late on a loaded machine causes no retry (and
+        // so no repeated frame in the request log); tests that wait out a time-out shorten it.
+        SerialSetup->Response_Delay_Ip->setText(QString::number(AnswerTimeoutMs));
         (network ? SerialSetup->optModbTcp_Mult : SerialSetup->optModbTcp)->setChecked(true);
         SerialSetup->Save_Baud();
         return main;
@@ -65,6 +67,7 @@ protected:
         sim.clearRequestLog();
     }
 
+    static constexpr int AnswerTimeoutMs = 3000;
     DriveSim sim;
 };
 
@@ -150,6 +153,7 @@ TEST_F(MainFormLinkTest, FailedPollOnADroppedLinkGoesOffline)
 TEST_F(MainFormLinkTest, PollOnALinkThatIsStillUpStaysOnline)
 {
     TMainForm &main = StartWithDrive();
+    SerialSetup->Response_Delay_Ip->setText("30"); // the poll waits out the time-out
     GoOnline();
     for (const char *fault : {"fault silent", "close"}) { // no answer; connection dropped by the peer
         SCOPED_TRACE(fault);
@@ -360,7 +364,7 @@ TEST_F(MainFormLinkTest, LinkCommandsStartedInsideTheHeartbeatsPollSayWhy)
     const QString plcFile = plcFolder.filePath(QStringLiteral("line.K730PLC"));
     QFile(plcFile).open(QIODevice::WriteOnly);
     ScopedOpenFileAnswerer openDialogs;
-    SerialSetup->Response_Delay_Ip->setText("300"); // the poll waits out the delay
+    // The fixture's time-out outlasts the delay below, so the poll waits the answer out.
     GoOnline();
     main.ShowParametersScreen();
     int parameter = 0;

@@ -9,6 +9,7 @@
 #include "UserInfo2.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCheckBox>
 #include <QKeyEvent>
 #include <QPlainTextEdit>
@@ -27,7 +28,7 @@ protected:
         // The screen's own activation must not arrive after the dialog's, or the dialog's
         // fields lose no focus when the test moves it.
         moni->activateWindow();
-        EXPECT_TRUE(QTest::qWaitForWindowActive(moni.get()));
+        EXPECT_TRUE(QTest::qWaitFor([this] { return QApplication::activeWindow() == moni.get(); }));
     }
     void TearDown() override
     {
@@ -39,8 +40,11 @@ protected:
     {
         WhenModal<TScale>([act](TScale *dialog) {
             // Focus moves, fields are left and accelerators work only in the active window.
+            // A dialog counts as active while its parent screen still holds the activation, so
+            // waiting for the window to be active can return before the dialog's own activation
+            // arrives: wait until the dialog itself is the application's active window.
             dialog->activateWindow();
-            EXPECT_TRUE(QTest::qWaitForWindowActive(dialog));
+            EXPECT_TRUE(QTest::qWaitFor([dialog] { return QApplication::activeWindow() == dialog; }));
             act(dialog);
         });
         moni->ScaleClick(n);
