@@ -48,5 +48,8 @@ int main(int argc, char **argv)
             return 1;
         }
     }
+    // Seeds of lines that are gone since the last run.
+    while (std::remove((std::string(argv[2]) + std::to_string(++count)).c_str()) == 0) {
+    }
     return 0;
 }

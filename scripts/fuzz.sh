@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Builds the fuzz targets (fuzz/) with clang, AddressSanitizer and UndefinedBehaviorSanitizer
 # into build-fuzz/ and runs each of them; fails when one finds a crash, a leak, an input that
-# takes over a second, or an input that breaks a property the target checks.
+# takes over a second when replayed alone, or an input that breaks a property the target checks.
 #
 #   scripts/fuzz.sh [SECONDS] [TARGET...]     every target (or those named) for SECONDS each (default 30)
 #   K730_FUZZ_RUNS=1000000 scripts/fuzz.sh 0 project_file     to a number of executions instead
@@ -40,21 +40,43 @@ limit=(-max_total_time="$seconds")
 [ -n "${K730_FUZZ_RUNS:-}" ] && limit=(-runs="$K730_FUZZ_RUNS")
 
 mkdir -p "$build/fuzz/findings" "$build/fuzz/logs"
+# Inputs up to 4 KiB keep a run quick while still holding every section of most files; the
+# readers of whole project and PLC files (and their backups, 20-24 KB) get whole files.
+max_len_of() {
+  case "$1" in
+    project_file|plc_file) echo 32768 ;;
+    *) echo 4096 ;;
+  esac
+}
 run_one() {
   local name="$1"
   local corpus="$build/fuzz/corpus/$name"
+  local log="$build/fuzz/logs/$name.log"
   mkdir -p "$corpus"
-  # -timeout=1: an input that takes over a second is a finding; 4 KiB inputs keep a run quick
-  # while still holding every section of the files.
-  if "$build/fuzz/fuzz_$name" "${limit[@]}" -timeout=1 -rss_limit_mb=2048 -max_len=4096 \
+  rm -f "$build/fuzz/findings/$name-slow-unit-"*
+  # A hang ends the run after K730_FUZZ_TIMEOUT seconds; an input that took a second or more
+  # is kept as a slow unit and replayed alone below, so that a busy machine's pause is not
+  # taken for a slow input.
+  if ! "$build/fuzz/fuzz_$name" "${limit[@]}" -timeout="${K730_FUZZ_TIMEOUT:-10}" -report_slow_units=1 \
+       -rss_limit_mb=2048 -max_len="$(max_len_of "$name")" \
        -print_final_stats=1 -artifact_prefix="$build/fuzz/findings/$name-" \
-       "$corpus" "$build/fuzz/seeds/$name" >"$build/fuzz/logs/$name.log" 2>&1; then
-    echo "fuzz_$name: $(grep -E '^stat::number_of_executed_units' "$build/fuzz/logs/$name.log" | awk '{print $2}') executions, nothing found"
-  else
+       "$corpus" "$build/fuzz/seeds/$name" >"$log" 2>&1; then
     echo "fuzz_$name: FOUND A PROBLEM (log: build-fuzz/fuzz/logs/$name.log)"
-    grep -E 'ERROR|SUMMARY|fuzz: property|Test unit written' "$build/fuzz/logs/$name.log" | head -20
+    grep -E 'ERROR|SUMMARY|fuzz: property|Test unit written' "$log" | head -20
     return 1
   fi
+  local unit
+  for unit in "$build/fuzz/findings/$name-slow-unit-"*; do
+    [ -f "$unit" ] || continue
+    if "$build/fuzz/fuzz_$name" -timeout=1 -runs=1 "$unit" >>"$log" 2>&1; then
+      echo "fuzz_$name: an input was slow under load but replays within a second"
+      rm -f "$unit"
+    else
+      echo "fuzz_$name: FOUND A PROBLEM: an input takes over a second (${unit#"$root/"}, log: build-fuzz/fuzz/logs/$name.log)"
+      return 1
+    fi
+  done
+  echo "fuzz_$name: $(grep -E '^stat::number_of_executed_units' "$log" | awk '{print $2}') executions, nothing found"
 }
 failed=0
 running=0

@@ -2,6 +2,8 @@
 // the nodes it records, a rescan that finds nothing, and the texts of the tree's lines.
 #include "NetScanFixture.h"
 
+#include <QRegularExpression>
+
 namespace {
 
 class NetworkScan : public NetworkTest {};
@@ -67,6 +69,37 @@ TEST_F(NetworkScan, CancelStopsBeforeTheNextAddress)
     EXPECT_TRUE(NetworkScanned);
     EXPECT_EQ(Probes().last().first, 2);
     EXPECT_TRUE(activity.filter("Network scan succesful").isEmpty());
+}
+
+TEST_F(NetworkScan, EveryModelAndVersionWordGivesTheNodesLines)
+{
+    // All 65,536 words as a drive's model code and software version, taken as a probe takes
+    // them: a model text, and the lines of the scan window and the tree.
+    const int modelSignal = DependencySignalMap[deiDriveModel];
+    const int versionSignal = DependencySignalMap[deiSoftwareVersion];
+    const QRegularExpression scanLine(QStringLiteral("^Node 001: Software: [0-9]+\\.[0-9]{3}$"));
+    for (uint32_t word = 0; word <= 0xFFFF; ++word) {
+        StoreSignalRawValue(SignalList, modelSignal, uint16_t(word));
+        StoreSignalRawValue(SignalList, versionSignal, uint16_t(word));
+        TakeProbedNode(SignalValue(SignalList, modelSignal, false).raw, SignalValue(SignalList, versionSignal, false).raw);
+        ASSERT_EQ(ProbedSoftwareVersion, word);
+        ASSERT_FALSE(ProbedModelText.trimmed().isEmpty()) << word;
+        ASSERT_TRUE(scanLine.match(NetworkScanLineText(1, ProbedSoftwareVersion)).hasMatch())
+            << word << ": " << qPrintable(NetworkScanLineText(1, ProbedSoftwareVersion));
+        ASSERT_EQ(NetworkDriveText(1, ProbedModelText), QStringLiteral("001 K730: ") + ProbedModelText);
+    }
+}
+
+TEST_F(NetworkScan, DrivesAnsweringTheEdgeWordsAreRecorded)
+{
+    OptionMaxScanNode = 3;
+    StartLine(Transport::RtuOverTcp, {"1:65535:65535", "2:0:0", "3:32768:32768"}, 2);
+    ASSERT_EQ(ScanNetworkNodes(ScanNodeLimit(), {}), 3);
+    const uint16_t versions[] = {65535, 0, 32768};
+    for (int a = 1; a <= 3; ++a) {
+        EXPECT_EQ(NetworkNodes[size_t(a)].SREV, versions[a - 1]) << a;
+        EXPECT_FALSE(NetworkNodes[size_t(a)].STR1.isEmpty()) << a;
+    }
 }
 
 TEST(NetworkTreeTexts, EntriesAndTheirNodes)

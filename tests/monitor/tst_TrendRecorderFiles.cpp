@@ -124,6 +124,28 @@ TEST_F(TrendRecordingTest, CancelledSaveKeepsTheRecording)
     EXPECT_TRUE(trender->Recording1->isEnabled());
 }
 
+TEST_F(TrendRecordingTest, ALinkAtTheRecordingFileIsReplacedNotWrittenThrough)
+{
+    Record(3);
+    const QString recording = trender->recordingFile();
+    const QString victim = path("victim.txt");
+    QFile file(victim);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("not to be written");
+    file.close();
+    ASSERT_TRUE(QFile::remove(recording));
+    ASSERT_TRUE(QFile::link(victim, recording));
+
+    answers.answer(MessageButton::No);  // "Save previous recording?": record over it
+    trender->RecordingClick();
+    EXPECT_EQ(answers.texts(), QStringList{TrendSavePreviousQuestion});
+    EXPECT_TRUE(Trend.Recorder.isRecording());
+    trender->Turn_record_off();
+    EXPECT_EQ(ReadAll(victim), QByteArray("not to be written"));
+    EXPECT_FALSE(QFileInfo(recording).isSymLink());
+    EXPECT_TRUE(ReadAll(recording).contains("[DRIVE TYPE]")) << ReadAll(recording).left(200).toStdString();
+}
+
 TEST_F(TrendRecordingTest, SaveAsksBeforeReplacingAndFixesTheExtension)
 {
     Record(3);

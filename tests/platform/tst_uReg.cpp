@@ -8,6 +8,7 @@
 #include <QSettings>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 namespace {
 
@@ -241,6 +242,31 @@ TEST_F(SettingsStore, AFullDiskKeepsTheOldFileAndReportsIt)
     EXPECT_TRUE(reg.LastWriteSucceeded());
     EXPECT_EQ(reg.ReadString("SETTINGS", "New", "?"), "value");
     EXPECT_EQ(reg.ReadString("SETTINGS", "Value299", "?"), QString(80, u'v'));
+}
+
+TEST_F(SettingsStore, TheFileIsReadableByItsOwnerAlone)
+{
+    // The store can hold the update proxy's password. Under the usual umask a new file would
+    // be readable by everyone; one from before is tightened when it is next written.
+    const mode_t previousMask = ::umask(022);
+    const auto mode = [] {
+        struct stat info {};
+        return ::stat(QFile::encodeName(TReg::storeFileName()).constData(), &info) == 0 ? info.st_mode & 0777 : 0u;
+    };
+    reg.WriteString("SETTINGS", "Port", "COM3");
+    TCustomRegistry::SyncStore();
+    EXPECT_EQ(mode(), 0600u) << "new file";
+
+    for (const mode_t before : {0644u, 0666u, 0640u}) {
+        ASSERT_EQ(::chmod(QFile::encodeName(TReg::storeFileName()).constData(), before), 0);
+        EXPECT_EQ(reg.ReadString("SETTINGS", "Port", ""), "COM3"); // reading leaves it as it is
+        EXPECT_EQ(mode(), before);
+        reg.WriteInteger("SETTINGS", "Baud", int(before));
+        TCustomRegistry::SyncStore();
+        EXPECT_EQ(mode(), 0600u) << std::oct << before;
+        EXPECT_EQ(reg.ReadString("SETTINGS", "Port", ""), "COM3");
+    }
+    ::umask(previousMask);
 }
 
 TEST_F(SettingsStore, TheFileKeepsItsLayout)

@@ -588,9 +588,14 @@ int ProbeNetworkNode(uint8_t address, const volatile bool *cancel)
         || !ReadSignalValue(address, SignalList, ParameterList, deiSoftwareVersion, version, {zmoAutoIgnoreError},
                             cancel))
         return -1;
-    ProbedSoftwareVersion = uint16_t(version / One);
-    ProbedModelText = DriveModelRatingText(int(model / One));
+    TakeProbedNode(model, version);
     return address;
+}
+
+void TakeProbedNode(int64_t modelValue, int64_t versionValue)
+{
+    ProbedSoftwareVersion = uint16_t(versionValue / One);
+    ProbedModelText = DriveModelRatingText(int(modelValue / One));
 }
 
 bool ReadNodeSoftwareVersion(uint8_t address, uint16_t &version)

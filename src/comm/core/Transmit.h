@@ -87,6 +87,8 @@ bool ReadSignalDependencies(uint8_t address, const TPrmList &signalList, const T
 
 extern uint16_t ProbedSoftwareVersion;
 extern QString ProbedModelText;
+// What a probe keeps of the model and software version it read (signal values).
+void TakeProbedNode(int64_t modelValue, int64_t versionValue);
 
 bool ReadDriveRunning(bool &running);
 // True when stopped; running: "Stop the K730 first." and false.

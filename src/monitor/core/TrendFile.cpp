@@ -10,6 +10,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace {
 
@@ -208,6 +210,27 @@ bool TrendRecordWriter::writeLines(const QStringList &lines)
     return m_file->write(bytes) == bytes.size() && m_file->flush();
 }
 
+namespace {
+
+// The recording file and the long-term files have names the program chooses (the long-term
+// ones can be foreseen): whatever lies at the name, a link too, goes, and the file is made
+// anew without following a link, so that nothing planted there redirects the recording.
+bool CreateOwnFile(QFile &file)
+{
+    const QByteArray name = QFile::encodeName(file.fileName());
+    ::unlink(name.constData());
+    const int handle = ::open(name.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+    if (handle < 0)
+        return false;
+    if (!file.open(handle, QIODevice::WriteOnly, QFileDevice::AutoCloseHandle)) {
+        ::close(handle);
+        return false;
+    }
+    return true;
+}
+
+} // namespace
+
 bool TrendRecordWriter::openFile(const QString &fileName, const QDateTime &now, QStringList &messages)
 {
     if (isOpen()) {
@@ -217,7 +240,7 @@ bool TrendRecordWriter::openFile(const QString &fileName, const QDateTime &now, 
     }
     m_rows = 0;
     auto file = std::make_unique<QFile>(fileName);
-    if (fileName.isEmpty() || !file->open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+    if (fileName.isEmpty() || !CreateOwnFile(*file)) {
         messages << TrendFileErrorMessage;
         return false;
     }

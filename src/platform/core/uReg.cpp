@@ -66,6 +66,11 @@ bool WriteStoreFile(QIODevice &device, const QSettings::SettingsMap &settings)
 {
     const QByteArray text = WriteIniText(settings);
     auto *file = qobject_cast<QFileDevice *>(&device);
+    // The file may hold the update proxy's password: its owner's alone, a file from before
+    // too (the new content replaces it with these permissions). A file system without
+    // permissions refuses this; the settings are still written.
+    if (file)
+        file->setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
     const bool ok = file && device.write(text) == text.size() && FlushAndSyncFile(*file);
     g_storeWrite = {true, ok};
     return ok;

@@ -3,15 +3,19 @@
 
 #include "ZorReportWriters.h"
 
+#include <QDir>
 #include <QFile>
 #include <QMap>
 #include <QRegularExpression>
 #include <QTemporaryDir>
+#include <QXmlStreamReader>
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <memory>
 #include <tuple>
 #include <xlsxwriter.h>
+#include <zlib.h> // linked with the workbook library, which needs it itself
 
 namespace {
 
@@ -168,6 +172,141 @@ lxw_error InsertPicture(lxw_worksheet *sheet, int row, int col, const ZorFlowCel
                                              size_t(pictures.back().size()), &options);
 }
 
+
+// --- The finished workbook, read back ----------------------------------------------------
+// The library writes each part to a temporary file first and zips what it finds there
+// without noticing that a write failed (a full temporary folder, a file-size limit): a part
+// cut short still makes a good zip. So every part is unpacked and checked before the
+// workbook may replace a file.
+
+quint32 Le16(const QByteArray &b, qsizetype at)
+{
+    return quint32(uchar(b[at])) | quint32(uchar(b[at + 1])) << 8;
+}
+
+quint32 Le32(const QByteArray &b, qsizetype at)
+{
+    return Le16(b, at) | Le16(b, at + 2) << 16;
+}
+
+struct ZipPart {
+    QString name;
+    QByteArray bytes;
+};
+
+// The parts of a zip as its central directory lists them, each unpacked and checked
+// against its size and CRC. False with the reason when the container or a part is damaged.
+bool UnpackZip(const QByteArray &zip, QList<ZipPart> &parts, QString &reason)
+{
+    constexpr quint32 EndSignature = 0x06054b50, EntrySignature = 0x02014b50, LocalSignature = 0x04034b50;
+    constexpr qsizetype EndSize = 22, EntrySize = 46, LocalSize = 30;
+    qsizetype end = zip.size() - EndSize;
+    const qsizetype lowest = qMax(qsizetype(0), end - 0xFFFF);
+    while (end >= lowest && (end < 0 || Le32(zip, end) != EndSignature))
+        --end;
+    if (end < lowest) {
+        reason = QStringLiteral("the file is not a complete zip container");
+        return false;
+    }
+    const quint32 count = Le16(zip, end + 10);
+    qsizetype at = qsizetype(Le32(zip, end + 16));
+    for (quint32 i = 0; i < count; ++i) {
+        if (at < 0 || at + EntrySize > end || Le32(zip, at) != EntrySignature) {
+            reason = QStringLiteral("the zip directory is damaged");
+            return false;
+        }
+        const quint32 method = Le16(zip, at + 10);
+        const quint32 crc = Le32(zip, at + 16);
+        const qsizetype packed = qsizetype(Le32(zip, at + 20));
+        const qsizetype size = qsizetype(Le32(zip, at + 24));
+        const qsizetype nameLength = Le16(zip, at + 28);
+        const qsizetype skip = nameLength + Le16(zip, at + 30) + Le16(zip, at + 32);
+        const qsizetype local = qsizetype(Le32(zip, at + 42));
+        if (at + EntrySize + skip > end) {
+            reason = QStringLiteral("the zip directory is damaged");
+            return false;
+        }
+        ZipPart part{QString::fromUtf8(zip.mid(at + EntrySize, nameLength)), {}};
+        at += EntrySize + skip;
+        if (local + LocalSize > end || Le32(zip, local) != LocalSignature) {
+            reason = QStringLiteral("part %1 is missing").arg(part.name);
+            return false;
+        }
+        const qsizetype data = local + LocalSize + Le16(zip, local + 26) + Le16(zip, local + 28);
+        if (data + packed > end || (method != 0 && method != Z_DEFLATED)) {
+            reason = QStringLiteral("part %1 is damaged").arg(part.name);
+            return false;
+        }
+        if (method == 0) {
+            part.bytes = zip.mid(data, packed);
+        } else {
+            part.bytes.resize(size + 1); // one more to see a part that unpacks too long
+            z_stream stream{};
+            stream.next_in = reinterpret_cast<Bytef *>(const_cast<char *>(zip.constData() + data));
+            stream.avail_in = uInt(packed);
+            stream.next_out = reinterpret_cast<Bytef *>(part.bytes.data());
+            stream.avail_out = uInt(part.bytes.size());
+            const bool inflated = inflateInit2(&stream, -MAX_WBITS) == Z_OK
+                                  && inflate(&stream, Z_FINISH) == Z_STREAM_END;
+            part.bytes.resize(qsizetype(stream.total_out));
+            inflateEnd(&stream);
+            if (!inflated) {
+                reason = QStringLiteral("part %1 is damaged").arg(part.name);
+                return false;
+            }
+        }
+        if (part.bytes.size() != size
+            || crc32(0, reinterpret_cast<const Bytef *>(part.bytes.constData()), uInt(part.bytes.size())) != crc) {
+            reason = QStringLiteral("part %1 is damaged").arg(part.name);
+            return false;
+        }
+        parts.append(part);
+    }
+    return true;
+}
+
+// Every part the workbook needs is there and whole: the XML parts read to their end, the
+// pictures are those handed to the library.
+bool CheckWorkbookParts(const QByteArray &zip, const std::vector<QByteArray> &pictures, QString &reason)
+{
+    QList<ZipPart> parts;
+    if (!UnpackZip(zip, parts, reason))
+        return false;
+    QStringList names;
+    qsizetype media = 0;
+    for (const ZipPart &part : parts) {
+        names << part.name;
+        if (part.name.endsWith(QLatin1String(".xml")) || part.name.endsWith(QLatin1String(".rels"))) {
+            QXmlStreamReader xml(part.bytes);
+            bool element = false;
+            while (!xml.atEnd())
+                element |= xml.readNext() == QXmlStreamReader::StartElement;
+            if (xml.hasError() || !element) {
+                reason = QStringLiteral("part %1 was cut short").arg(part.name);
+                return false;
+            }
+        } else if (part.name.startsWith(QLatin1String("xl/media/"))) {
+            ++media;
+            if (std::find(pictures.cbegin(), pictures.cend(), part.bytes) == pictures.cend()) {
+                reason = QStringLiteral("part %1 was cut short").arg(part.name);
+                return false;
+            }
+        }
+    }
+    for (const char *needed : {"[Content_Types].xml", "_rels/.rels", "xl/workbook.xml", "xl/_rels/workbook.xml.rels",
+                               "xl/styles.xml", "xl/worksheets/sheet1.xml"}) {
+        if (!names.contains(QLatin1String(needed))) {
+            reason = QStringLiteral("part %1 is missing").arg(QLatin1String(needed));
+            return false;
+        }
+    }
+    if (!pictures.empty() && media == 0) {
+        reason = QStringLiteral("its pictures are missing");
+        return false;
+    }
+    return true;
+}
+
 } // namespace
 
 bool WriteReportXlsx(const ZorPreparedReport &report, QByteArray &bytes, QString *error)
@@ -220,13 +359,21 @@ bool WriteReportXlsx(const ZorPreparedReport &report, QByteArray &bytes, QString
         row += 1 + rowsBelow;
     }
     const lxw_error closed = workbook_close(book);
-    if (status == LXW_NO_ERROR)
-        status = closed;
     if (status != LXW_NO_ERROR)
         return fail(QStringLiteral("The workbook could not be written: %1").arg(QString::fromUtf8(lxw_strerror(status))));
+    const QString folder = QDir::toNativeSeparators(QDir::tempPath());
+    if (closed != LXW_NO_ERROR)
+        return fail(QStringLiteral("The workbook could not be built in the temporary folder %1: %2")
+                        .arg(folder, QString::fromUtf8(lxw_strerror(closed))));
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
-        return fail(file.errorString());
-    bytes = file.readAll();
+        return fail(QStringLiteral("The workbook could not be built in the temporary folder %1: %2")
+                        .arg(folder, file.errorString()));
+    const QByteArray written = file.readAll();
+    QString reason;
+    if (!CheckWorkbookParts(written, pictures, reason))
+        return fail(QStringLiteral("The workbook could not be built whole in the temporary folder %1: %2.")
+                        .arg(folder, reason));
+    bytes = written;
     return true;
 }

@@ -10,6 +10,8 @@
 #include <QBuffer>
 #include <QFile>
 
+#include <charconv>
+
 namespace Plc {
 
 namespace {
@@ -80,7 +82,7 @@ std::optional<Section> HeaderSection(const QByteArray &trimmed)
     return std::nullopt;
 }
 
-int FieldValue(const QByteArray &field)
+int FieldValue(QByteArrayView field)
 {
     int value = 0;
     for (const char ch : field)
@@ -90,22 +92,31 @@ int FieldValue(const QByteArray &field)
 
 // Splits a cell line into its sixteen fields; an error text for the first violation in
 // reading order. A ";" before the sixteenth field is as short as a line without one.
-QString SplitCellLine(const QByteArray &line, std::array<QByteArray, CellFields> &fields)
+// The fields are views of the line, each of its first FieldLength characters.
+QString SplitCellLine(const QByteArray &line, std::array<QByteArrayView, CellFields> &fields)
 {
     int field = 0;
-    for (const char ch : line) {
+    qsizetype start = 0;
+    const auto end = [&](qsizetype at) {
+        fields[size_t(field)] = QByteArrayView(line).sliced(start, qMin(at - start, qsizetype(FieldLength)));
+    };
+    for (qsizetype at = 0; at < line.size(); ++at) {
+        const char ch = line[at];
         if (ch == ',') {
+            end(at);
             if (++field >= CellFields)
                 return RangeExceededText;
+            start = at + 1;
             continue;
         }
-        if (ch == ';')
+        if (ch == ';') {
+            end(at);
             return field == SymbolField ? QString() : NotEnoughDataText;
+        }
         if (field < SymbolField && (ch < '0' || ch > '9'))
             return DataNotValidText;
-        if (fields[size_t(field)].size() < FieldLength)
-            fields[size_t(field)] += ch;
     }
+    end(line.size());
     return field == SymbolField ? QString() : NotEnoughDataText;
 }
 
@@ -116,7 +127,7 @@ struct CellLine {
 
 QString ParseCellLine(const QByteArray &line, CellLine &out)
 {
-    std::array<QByteArray, CellFields> fields;
+    std::array<QByteArrayView, CellFields> fields;
     const QString split = SplitCellLine(line, fields);
     if (!split.isEmpty())
         return split;
@@ -138,7 +149,7 @@ QString ParseCellLine(const QByteArray &line, CellLine &out)
             return RangeExceededText;
         out.cell[DataFirst + i] = uint8_t(value);
     }
-    SetCellSymbolBytes(out.cell, fields[SymbolField].left(SymbolMax));
+    SetCellSymbolBytes(out.cell, fields[SymbolField].first(qMin(fields[SymbolField].size(), qsizetype(SymbolMax))).toByteArray());
     return {};
 }
 
@@ -221,16 +232,27 @@ PlcFileRead ReadPlcDevice(QIODevice &device, const PlcLadderCells &current)
 QByteArray PlcCellLine(int column, const PlcCell &cell)
 {
     const bool noElement = column < OutputCell && cell.code() == Shape::None;
-    QByteArray line = Number(column) + ',' + Number(cell.code()) + ',' + Number(noElement ? 0 : cell.number()) + ',';
+    // Built in place: a file holds 560 of these lines.
+    QByteArray line;
+    line.reserve(96);
+    const auto field = [&line](int value) {
+        char text[12];
+        const auto end = std::to_chars(text, text + sizeof text, value).ptr;
+        line.append(text, end - text).append(',');
+    };
+    field(column);
+    field(cell.code());
+    field(noElement ? 0 : cell.number());
     for (int i = DataFirst; i <= DataLast; ++i)
-        line += Number(cell[i]) + ',';
-    return line + CellSymbolBytes(cell) + ';';
+        field(cell[i]);
+    return line.append(CellSymbolBytes(cell)).append(';');
 }
 
 QByteArray PlcFileBytes(const PlcLadderCells &ladder, const PlcProjectSections *sections, const QDate &date)
 {
     QByteArray bytes;
-    const auto line = [&bytes](const QByteArray &text) { bytes += text + CrLf; };
+    bytes.reserve(RungCount * (OutputCell + 2) * 64);
+    const auto line = [&bytes](const QByteArray &text) { bytes.append(text).append(CrLf); };
     line(FileInfoHeader);
     line({});
     line(FileTypeLine);

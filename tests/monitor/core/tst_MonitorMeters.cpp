@@ -2,6 +2,7 @@
 
 #include "MonitorCoreFixture.h"
 #include "ReadPlan.h"
+#include "VarDriveTexts.h"
 
 #include <cmath>
 
@@ -283,4 +284,32 @@ TEST_F(MonitorCoreTest, SignalIdsWrittenToFiles)
     EXPECT_EQ(SignalNumberOfFileId(SignalList, QStringLiteral("2")), frequency);  // legacy index
     EXPECT_EQ(SignalNumberOfFileId(SignalList, QStringLiteral("123")), -1);
     EXPECT_EQ(SignalNumberOfFileId(SignalList, QString()), -1);
+}
+
+class MonitorWords : public MonitorCoreTest {};
+
+TEST_F(MonitorWords, EveryWordOfAMonitorSignalGivesAReading)
+{
+    // Each status and monitor signal (registers 9504..9517) with all 65,536 words: a meter
+    // reading with a text, a finite value inside a sensible range, and the signal's text
+    // (none for a list signal's word that is none of its options).
+    int checked = 0;
+    for (int n = 1; n <= SignalCount; ++n) {
+        const int address = SignalList[n]->PRMADDR;
+        if (address < 9504 || address > 9517 || IsPlainSignal(SignalList, n))
+            continue;
+        ++checked;
+        for (uint32_t word = 0; word <= 0xFFFF; ++word) {
+            StoreSignalRawValue(SignalList, n, uint16_t(word));
+            const MeterReading reading = PrepareMeterValue(SignalList, n, false);
+            ASSERT_FALSE(reading.text.isEmpty()) << n << " at " << word;
+            ASSERT_TRUE(std::isfinite(reading.value.toDouble())) << n << " at " << word;
+            ASSERT_LE(reading.minimum, reading.maximum) << n << " at " << word;
+            const QString text = FormatSignalValue(SignalList, n, false);
+            ASSERT_TRUE(!text.isEmpty() || IsValueListSignal(SignalList, n)) << n << " at " << word;
+            for (const QChar c : text)
+                ASSERT_TRUE(c.isPrint()) << n << " at " << word;
+        }
+    }
+    EXPECT_GE(checked, 14);
 }

@@ -11,6 +11,7 @@
 #include "StatusLoop.h"
 
 #include <QFileInfo>
+#include <QSet>
 
 namespace {
 
@@ -99,6 +100,43 @@ TEST_F(StatusCoreTest, ValueTextsOfChosenRegisters)
     }
     // Items the drive has no signal for give no text (hidden labels).
     EXPECT_EQ(ReadStatusDisplay(SignalList, ParameterList, false).texts.value("U06"), "");
+}
+
+TEST_F(StatusCoreTest, EveryWordOfTheStatusAndMonitorRegistersShows)
+{
+    // All 65,536 words in each status and monitor register (9504..9517, the same word in all
+    // at once): every lamp gets a state, every label that shows a value a printable text (a
+    // list signal's word that is none of its options, such as an unknown fault code, shows
+    // nothing), the labels without a signal stay empty.
+    const StatusDisplay zero = ReadStatusDisplay(SignalList, ParameterList, false);
+    QList<int> signalNumbers;
+    for (int n = 1; n <= SignalCount; ++n) {
+        const int address = SignalList[n]->PRMADDR;
+        if (address >= 9504 && address <= 9517 && !IsPlainSignal(SignalList, n))
+            signalNumbers << n;
+    }
+    ASSERT_GE(signalNumbers.size(), 14);
+    QSet<QString> listLabels;
+    for (const StatusTextRule &rule : StatusTextRules()) {
+        if (SignalDependencyAssigned(rule.item) && IsValueListSignal(SignalList, DependencySignalMap[rule.item]))
+            listLabels << QString::fromLatin1(rule.control);
+    }
+    ASSERT_TRUE(listLabels.contains("FLTCODE"));
+    for (uint32_t word = 0; word <= 0xFFFF; ++word) {
+        for (const int n : signalNumbers)
+            StoreSignalRawValue(SignalList, n, uint16_t(word));
+        const StatusDisplay display = ReadStatusDisplay(SignalList, ParameterList, false);
+        ASSERT_EQ(display.leds.keys(), zero.leds.keys()) << word;
+        ASSERT_EQ(display.texts.keys(), zero.texts.keys()) << word;
+        for (auto text = display.texts.cbegin(); text != display.texts.cend(); ++text) {
+            if (zero.texts.value(text.key()).isEmpty())
+                ASSERT_TRUE(text.value().isEmpty()) << qPrintable(text.key()) << " at " << word;
+            else if (!listLabels.contains(text.key()))
+                ASSERT_FALSE(text.value().isEmpty()) << qPrintable(text.key()) << " at " << word;
+            for (const QChar c : text.value())
+                ASSERT_TRUE(c.isPrint()) << qPrintable(text.key()) << " at " << word;
+        }
+    }
 }
 
 TEST_F(StatusCoreTest, FixedTexts)

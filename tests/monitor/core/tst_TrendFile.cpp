@@ -287,6 +287,71 @@ TEST_F(TrendFileTest, RecordingFolderIsPrivate)
     EXPECT_FALSE(PrepareRecordingFolder(path(QStringLiteral("plain")), &error));
 }
 
+TEST_F(TrendFileTest, ALinkAtTheProgramsOwnNamesRedirectsNothing)
+{
+    // What a link planted at the recording file's name or at the next long-term name points
+    // to (an existing file, or a name in another folder) stays as it was; the recording is
+    // a file of its own at the name.
+    const QString victim = path(QStringLiteral("victim.txt"));
+    const QString elsewhere = path(QStringLiteral("elsewhere/created.txt"));
+    ASSERT_TRUE(QDir().mkpath(path(QStringLiteral("elsewhere"))));
+    ASSERT_TRUE(QDir().mkpath(path(QStringLiteral("longterm"))));
+    const QDateTime start = At(14, 5, 9);
+    const QString longTermBase = path(QStringLiteral("longterm/Pump1.K7O"));
+    const struct {
+        const char *what;
+        QString name;   // where the link is planted
+        QString target; // where it points
+        TrendRecordOptions options;
+    } cases[] = {
+        {"recording file to a file", path(TrendRecordingFileName), victim, {path(TrendRecordingFileName), false, QString(), 0}},
+        {"recording file to a new name", path(TrendRecordingFileName), elsewhere, {path(TrendRecordingFileName), false, QString(), 0}},
+        {"long-term file to a new name", LongTermFileName(longTermBase, start), elsewhere, {QString(), true, longTermBase, 0}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        WriteBytes(victim, "not to be written");
+        QFile::remove(elsewhere);
+        QFile::remove(c.name);
+        ASSERT_TRUE(QFile::link(c.target, c.name));
+        TrendRecordWriter writer;
+        ASSERT_TRUE(writer.begin(c.options, header(), scaling(), start).isEmpty());
+        bool mark = true;
+        EXPECT_TRUE(writer.writeRow(Values(45.2), false, mark, scaling(), start).written);
+        EXPECT_TRUE(writer.stop().isEmpty());
+
+        EXPECT_EQ(writer.files(), QStringList{c.name});
+        const QFileInfo written(c.name);
+        EXPECT_FALSE(written.isSymLink());
+        EXPECT_EQ(DataLines(c.name), 1);
+        EXPECT_EQ(ReadBytes(victim), QByteArray("not to be written"));
+        EXPECT_FALSE(QFileInfo::exists(elsewhere));
+        QFile::remove(c.name);
+    }
+}
+
+TEST_F(TrendFileTest, ANewRecordingReplacesThePreviousOne)
+{
+    // What "No" to "Save previous recording?" does: the old recording goes, whatever it was.
+    const QString file = path(TrendRecordingFileName);
+    for (const QByteArray &previous : {QByteArray(200000, 'o'), QByteArray("short")}) {
+        WriteBytes(file, previous);
+        TrendRecordWriter writer;
+        ASSERT_TRUE(writer.begin({file, false, QString(), 0}, header(), scaling(), At(9, 0, 0)).isEmpty());
+        bool mark = true;
+        EXPECT_TRUE(writer.writeRow(Values(1), false, mark, scaling(), At(9, 0, 1)).written);
+        EXPECT_TRUE(writer.stop().isEmpty());
+        EXPECT_EQ(FileLines(file).size(), 25 + 13 + 1);
+        EXPECT_FALSE(ReadBytes(file).contains(previous));
+    }
+    // A file the recorder cannot replace (its folder is gone) is reported, not written around.
+    TrendRecordWriter writer;
+    EXPECT_EQ(writer.begin({path(QStringLiteral("gone/") + TrendRecordingFileName), false, QString(), 0}, header(),
+                           scaling(), At(9, 0, 0)),
+              QStringList{TrendFileErrorMessage});
+    EXPECT_FALSE(writer.isRecording());
+}
+
 TEST_F(TrendFileTest, SavingARecording)
 {
     const QString recording = path(TrendRecordingFileName);

@@ -10,6 +10,7 @@
 #include "ZorReportWriters.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
@@ -19,7 +20,12 @@
 #include <QTimer>
 #include <QWidget>
 #include <cstdio>
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <limits>
+#include <sched.h>
+#include <sys/mount.h>
+#include <unistd.h>
 
 namespace {
 
@@ -407,6 +413,140 @@ TEST_F(ZorReportTest, AnExportOnAFullDiskKeepsTheOldFileAndSaysWhy)
             EXPECT_EQ(FilesIn(dir.path()), QStringList{"report" + ReportExtension(format)}) << where;
         }
         QFile::remove(file);
+    }
+}
+
+namespace {
+
+// Many alike rows: the sheet part is many times larger than the packed workbook.
+void BuildLongReport(ZorReport &report)
+{
+    ZorReportBand &data = report.addBand(ZorBandKind::Data, 17);
+    data.addText("Value", {0, 0, 200, 17});
+    data.addText("Unit", {200, 0, 100, 17});
+    report.setDataRowCount(3000);
+    report.setBeforePrint([](ZorReportObject &o, const ZorPrintContext &context) {
+        if (context.band == ZorBandKind::Data)
+            o.text = o.name == "Value" ? QStringLiteral("Row %1").arg(context.row % 10) : QStringLiteral("Hz");
+    });
+}
+
+// The largest unpacked part of a workbook, as unzip lists it.
+qint64 LargestPart(const QString &book)
+{
+    qint64 largest = 0;
+    for (const QByteArray &line : RunTool("unzip", {"-l", book}).split('\n')) {
+        const QList<QByteArray> fields = line.simplified().split(' ');
+        if (fields.size() == 4 && fields[3].endsWith(".xml"))
+            largest = qMax(largest, fields[0].toLongLong());
+    }
+    return largest;
+}
+
+// In a child process: a private mount of a tiny in-memory folder at folder (a user and mount
+// namespace of its own, gone with the child). False where the system allows no such namespace.
+bool MountTinyFolder(const QString &folder, const char *size)
+{
+    const QByteArray uidMap = "0 " + QByteArray::number(::getuid()) + " 1";
+    const QByteArray gidMap = "0 " + QByteArray::number(::getgid()) + " 1";
+    if (::unshare(CLONE_NEWUSER | CLONE_NEWNS) != 0)
+        return false;
+    const auto put = [](const char *file, const QByteArray &text) {
+        const int fd = ::open(file, O_WRONLY | O_CLOEXEC);
+        const bool ok = fd >= 0 && ::write(fd, text.constData(), size_t(text.size())) == text.size();
+        if (fd >= 0)
+            ::close(fd);
+        return ok;
+    };
+    put("/proc/self/setgroups", "deny");
+    if (!put("/proc/self/uid_map", uidMap) || !put("/proc/self/gid_map", gidMap))
+        return false;
+    ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr);
+    const QByteArray options = QByteArray("mode=0700,size=") + size;
+    return ::mount("tmpfs", QFile::encodeName(folder).constData(), "tmpfs", MS_NOSUID | MS_NODEV,
+                   options.constData()) == 0;
+}
+
+class ZorReportWorkbookParts : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(dir.isValid());
+        ASSERT_TRUE(QDir().mkpath(temporary));
+        BuildLongReport(report);
+        ZorPreparedReport prepared;
+        ASSERT_TRUE(report.prepare(prepared));
+        const ZorReportResult first = ExportPreparedReport(prepared, ZorExportFormat::Xls, file);
+        ASSERT_TRUE(first) << first.error.toStdString();
+        packed = QFileInfo(file).size();
+        largest = LargestPart(file);
+        ASSERT_GT(largest, 8 * packed) << "the sheet part must be far larger than the workbook";
+    }
+    // Exports in a child with its files limited to limit bytes, its temporary folder the
+    // private one (mounted first with mountSize); the exit code (77: no mount) and the
+    // messages shown.
+    TLimitedRun exportInChild(qint64 limit, const char *mountSize = nullptr)
+    {
+        return RunWithFileSizeLimit(limit, [&](QByteArray &output) {
+            if (mountSize && !MountTinyFolder(temporary, mountSize))
+                return 77;
+            qputenv("TMPDIR", QFile::encodeName(temporary));
+            ScopedMessageAnswerer messages;
+            ZorExportOptions options;
+            options.askFileName = false;
+            options.fileName = file;
+            const ZorReportResult result = ExportReport(report, ZorExportFormat::Xls, "report", nullptr, options);
+            output = messages.texts().join('\n').toUtf8();
+            return result.ok ? 0 : 1;
+        });
+    }
+    void expectOldFileAndReason(const TLimitedRun &run, const testing::Message &where)
+    {
+        EXPECT_EQ(run.exitCode, 1) << where;
+        const QString shown = QString::fromUtf8(run.output);
+        EXPECT_TRUE(shown.startsWith(QString(kReportExportErrorText) + "\n")) << shown.toStdString();
+        EXPECT_TRUE(shown.contains("The workbook could not be")) << shown.toStdString();
+        EXPECT_EQ(ReadFileBytes(file), "the old export") << where;
+        EXPECT_EQ(FilesIn(dir.path()), QStringList{"report.xlsx"}) << where;
+        EXPECT_TRUE(QDir(temporary).isEmpty(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot))
+            << where;
+    }
+
+    QTemporaryDir dir;
+    const QString file = dir.filePath("report.xlsx");
+    const QString temporary = dir.filePath("tmp");
+    ZorReport report{"Long"};
+    qint64 packed = 0;
+    qint64 largest = 0;
+};
+
+} // namespace
+
+TEST_F(ZorReportWorkbookParts, AFileSizeLimitThatCutsOnlyThePartsKeepsTheOldFile)
+{
+    // The workbook itself fits under the limit, its sheet part does not: the library packs the
+    // cut part into a good zip and says nothing.
+    for (const qint64 limit : {2 * packed, largest / 2, largest - 10}) {
+        ASSERT_TRUE(WriteFileBytes(file, "the old export"));
+        const TLimitedRun run = exportInChild(limit);
+        expectOldFileAndReason(run, testing::Message() << "limit " << limit);
+        EXPECT_TRUE(run.output.contains("xl/worksheets/sheet1.xml was cut short")) << run.output.toStdString();
+    }
+    // And where it all fits, the export is done.
+    const TLimitedRun whole = exportInChild(4 * largest);
+    EXPECT_EQ(whole.exitCode, 0) << whole.output.toStdString();
+    EXPECT_TRUE(ReadFileBytes(file).startsWith("PK"));
+}
+
+TEST_F(ZorReportWorkbookParts, AFullTemporaryFolderKeepsTheOldFileAndSaysWhy)
+{
+    for (const char *size : {"16k", "64k"}) {
+        ASSERT_TRUE(WriteFileBytes(file, "the old export"));
+        const TLimitedRun run = exportInChild(std::numeric_limits<qint64>::max(), size);
+        if (run.exitCode == 77)
+            GTEST_SKIP() << "this system allows no private mount of a small folder";
+        expectOldFileAndReason(run, testing::Message() << "temporary folder of " << size);
+        EXPECT_TRUE(run.output.contains(QDir::toNativeSeparators(temporary).toUtf8())) << run.output.toStdString();
     }
 }
 
