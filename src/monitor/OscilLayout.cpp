@@ -8,6 +8,7 @@
 #include "StripChart.h"
 #include "TrendData.h"
 #include "Trigger.h"
+#include "ZorUiHelper.h"
 
 #include <QAction>
 #include <QButtonGroup>
@@ -82,6 +83,7 @@ void TTrender::BuildForm()
     Print1 = BarButton(this, QStringLiteral("Print"), QStringLiteral("Print Trend Report"));
     HelpButton = BarButton(this, QStringLiteral("Help"), QStringLiteral("Help"));
     CloseButton = BarButton(this, QStringLiteral("Close"), QStringLiteral("Close the trend recorder"));
+    SetEscapeButton(CloseButton);
     for (QPushButton *button : {START1, STOP1, PlayBack1, SaveRecord1, DemoMode, CLEAR1})
         bar->addWidget(button);
     bar->addStretch();
