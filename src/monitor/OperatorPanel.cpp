@@ -538,10 +538,26 @@ void TOperatorPanel::applyView()
         }
         return false;
     };
-    STOP1->setEnabled(!sending({KeypadCommand::Stop}));
-    RUN1->setEnabled(!sending({KeypadCommand::Run}));
-    RESET1->setEnabled(!sending({KeypadCommand::Reset}));
-    REV1->setEnabled(!sending({KeypadCommand::Forward, KeypadCommand::Reverse}));
+    const std::pair<QWidget *, bool> keys[] = {
+        {STOP1, sending({KeypadCommand::Stop})},
+        {RUN1, sending({KeypadCommand::Run})},
+        {RESET1, sending({KeypadCommand::Reset})},
+        {REV1, sending({KeypadCommand::Forward, KeypadCommand::Reverse})},
+    };
+    for (const auto &[key, busy] : keys) {
+        // A disabled key would hand the focus to the next key, which Space then presses: the
+        // window holds the keyboard while the command goes out, then the key has it again.
+        if (busy && key->hasFocus()) {
+            m_sendingKey = key;
+            setFocus(Qt::OtherFocusReason);
+        }
+        key->setEnabled(!busy);
+        if (!busy && m_sendingKey == key) {
+            m_sendingKey = nullptr;
+            if (!focusWidget() || focusWidget() == this)
+                key->setFocus(Qt::OtherFocusReason);
+        }
+    }
 
     QStringList shown;
     for (int i = 0; i < NODE1->count(); ++i)
