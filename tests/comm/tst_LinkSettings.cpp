@@ -2,6 +2,8 @@
 // settings make without its window.
 #include "CommFixture.h"
 
+#include <QTcpServer>
+
 namespace {
 
 using namespace CommSettings;
@@ -74,6 +76,34 @@ TEST_F(CommTest, TheStoredSettingsOpenTheLinkWithoutAWindow)
     link.CloseLink();
     EXPECT_FALSE(DriveOnline);
     EXPECT_EQ(mainButton, OnlineButtonState(false));
+}
+
+TEST_F(CommTest, TheStoredSettingsFailToOpenWhereNothingListensAsTheSetupDoes)
+{
+    // A port that was free a moment ago: nothing listens there.
+    quint16 port = 0;
+    {
+        QTcpServer probe;
+        ASSERT_TRUE(probe.listen(QHostAddress::LocalHost));
+        port = probe.serverPort();
+    }
+    for (int tcpMedium : {0, 1}) {
+        SCOPED_TRACE(tcpMedium == 0 ? "Modbus TCP" : "Modbus over TCP");
+        using namespace CommSettings;
+        TReg store;
+        store.setPath(Path);
+        store.WriteInteger(Section, Integers[Medium], 1);
+        store.WriteInteger(Section, Integers[TcpMedium], tcpMedium);
+        store.WriteString(Section, CommSettings::TcpHost, QStringLiteral("127.0.0.1"));
+        store.WriteInteger(Section, Integers[CommSettings::TcpPort], port);
+        answers.clear();
+        EXPECT_FALSE(link.OpenWithStoredSettings());
+        EXPECT_FALSE(DriveOnline);
+        EXPECT_FALSE(link.IsOpen());
+        EXPECT_EQ(answers.texts(),
+                  QStringList{"Unable to open communication with the selected IP address on the selected port."});
+        EXPECT_EQ(mainButton, OnlineButtonState(false));
+    }
 }
 
 TEST(LinkSettings, AnEmptyStoreChoosesTheDefaults)
