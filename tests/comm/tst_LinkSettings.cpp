@@ -89,13 +89,7 @@ TEST_F(CommTest, TheStoredSettingsFailToOpenWhereNothingListensAsTheSetupDoes)
     }
     for (int tcpMedium : {0, 1}) {
         SCOPED_TRACE(tcpMedium == 0 ? "Modbus TCP" : "Modbus over TCP");
-        using namespace CommSettings;
-        TReg store;
-        store.setPath(Path);
-        store.WriteInteger(Section, Integers[Medium], 1);
-        store.WriteInteger(Section, Integers[TcpMedium], tcpMedium);
-        store.WriteString(Section, CommSettings::TcpHost, QStringLiteral("127.0.0.1"));
-        store.WriteInteger(Section, Integers[CommSettings::TcpPort], port);
+        StoreTcpLink(tcpMedium, 30, port);
         answers.clear();
         EXPECT_FALSE(link.OpenWithStoredSettings());
         EXPECT_FALSE(DriveOnline);
