@@ -173,7 +173,6 @@ TEST_F(KeyFilters, EveryFilteredFieldTypesMovesOnAndCancelsAsItsWindowSays)
     auto *editor = make<TPLCForm1>();
     QApplication::processEvents();
 
-    const auto in = [](QWidget *window) { return [window](QWidget *f) { return f->window() == window; }; };
     const auto editIn = [](QWidget *window) {
         return [window](QWidget *f) { return f->window() == window && qobject_cast<QLineEdit *>(f); };
     };
@@ -207,6 +206,9 @@ TEST_F(KeyFilters, EveryFilteredFieldTypesMovesOnAndCancelsAsItsWindowSays)
         {"Sample rate", one(rate->SAMPLER), "1a-2", "1-2", false, true, "0", "1", button(rate->CancelButton)},
         {"Trend recorder trigger level", one(recorder->Trigger1->TRIGGERLEV), "1a-2.5", "1-2.5", false, true, "5",
          "5.00", button(recorder->CloseButton)},
+        {"Trend recorder scale minima",
+         [&](QWidget *f) { return f->window() == recorder && f != recorder->Trigger1->TRIGGERLEV; }, "1a-2.5",
+         "1-2.5", false, true, "5", "5.00", button(recorder->CloseButton)},
         {"Signal Scaling maximum", one(scaling->MaxL), "1a-2.5", "12.5", false, true, "5", "5.00",
          button(scaling->CANCEL)},
         {"Keypad reference", one(keypad->REF1), "1a-2.5", "12.5", false, true, "5", "5", {}},
