@@ -9,6 +9,7 @@
 #include <QLabel>
 #include <QProgressBar>
 #include <QRadioButton>
+#include <QTcpServer>
 
 namespace {
 
@@ -218,6 +219,21 @@ TEST_F(SerialSetupForm, TheStoredChoiceIsTheOneTheFormShows)
         EXPECT_EQ(stored.echoBack, shown.echoBack);
         EXPECT_EQ(stored.rtsControl, shown.rtsControl);
     }
+}
+
+TEST_F(SerialSetupForm, OpeningWithTheStoredSettingsFailsWhereNothingListens)
+{
+    quint16 port = 0;
+    {
+        QTcpServer probe;
+        ASSERT_TRUE(probe.listen(QHostAddress::LocalHost));
+        port = probe.serverPort();
+    }
+    StoreTcpLink(0, 30, port);
+    setup->OpenWithStoredSettings();
+    EXPECT_FALSE(DriveOnline);
+    EXPECT_FALSE(link.IsOpen());
+    EXPECT_EQ(answers.texts(), QStringList{"Unable to open communication with the selected IP address on the selected port."});
 }
 
 TEST_F(SerialSetupForm, RadioCaptionsNameTheConnectionTypes)
