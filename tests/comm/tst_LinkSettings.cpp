@@ -2,7 +2,7 @@
 // settings make without its window.
 #include "CommFixture.h"
 
-#include <QTcpServer>
+#include "TestSupport.h"
 
 namespace {
 
@@ -80,13 +80,8 @@ TEST_F(CommTest, TheStoredSettingsOpenTheLinkWithoutAWindow)
 
 TEST_F(CommTest, TheStoredSettingsFailToOpenWhereNothingListensAsTheSetupDoes)
 {
-    // A port that was free a moment ago: nothing listens there.
-    quint16 port = 0;
-    {
-        QTcpServer probe;
-        ASSERT_TRUE(probe.listen(QHostAddress::LocalHost));
-        port = probe.serverPort();
-    }
+    const quint16 port = UnusedLoopbackPort();
+    ASSERT_NE(port, 0);
     for (int tcpMedium : {0, 1}) {
         SCOPED_TRACE(tcpMedium == 0 ? "Modbus TCP" : "Modbus over TCP");
         StoreTcpLink(tcpMedium, 30, port);

@@ -10,6 +10,7 @@
 #include "PlcServices.h"
 #include "PlcTestCells.h"
 #include "SaveFileDialog.h"
+#include "TestSupport.h"
 #include "VarPlc.h"
 
 #include <QAction>
@@ -17,7 +18,6 @@
 #include <QDir>
 #include <QLabel>
 #include <QStandardPaths>
-#include <QTcpServer>
 
 using namespace Plc;
 namespace R = Plc::Registers;
@@ -142,12 +142,8 @@ TEST_F(PlcDriveEditor, StoredModbusTcpSettingsWithNothingListeningLeaveTheComman
 {
     show();
     link.CloseLink();
-    quint16 port = 0;
-    {
-        QTcpServer probe;
-        ASSERT_TRUE(probe.listen(QHostAddress::LocalHost));
-        port = probe.serverPort();
-    }
+    const quint16 port = UnusedLoopbackPort();
+    ASSERT_NE(port, 0);
     using namespace CommSettings;
     TReg store;
     store.setPath(Path);

@@ -3,13 +3,13 @@
 // and the ONLINE/OFFLINE buttons of the main window and the PLC editor.
 #include "CommErr.h"
 #include "CommWindowsFixture.h"
+#include "TestSupport.h"
 #include "ZorSerialPort.h"
 
 #include <QCheckBox>
 #include <QLabel>
 #include <QProgressBar>
 #include <QRadioButton>
-#include <QTcpServer>
 
 namespace {
 
@@ -223,12 +223,8 @@ TEST_F(SerialSetupForm, TheStoredChoiceIsTheOneTheFormShows)
 
 TEST_F(SerialSetupForm, OpeningWithTheStoredSettingsFailsWhereNothingListens)
 {
-    quint16 port = 0;
-    {
-        QTcpServer probe;
-        ASSERT_TRUE(probe.listen(QHostAddress::LocalHost));
-        port = probe.serverPort();
-    }
+    const quint16 port = UnusedLoopbackPort();
+    ASSERT_NE(port, 0);
     StoreTcpLink(0, 30, port);
     setup->OpenWithStoredSettings();
     EXPECT_FALSE(DriveOnline);
