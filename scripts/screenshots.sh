@@ -2,7 +2,7 @@
 # Writes a picture of every screen of the program (PNG files) into a folder, on a virtual
 # display, for a person to look at: the program's screens (tools/screenshots), then the
 # picture programs of the test folders (tests/*/pic_*.cpp: instruments, Status screen, Keypad, PLC
-# editor).
+# editor, dialogs after Tab, the open dialog).
 #   scripts/screenshots.sh [FOLDER]        (default: build/screenshots)
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
