@@ -4,6 +4,8 @@
 // The program's moment is its close question, which the documented test hook
 // K730DESK_AUTOCLOSE_MS=0 asks as soon as the first show's start steps are done; the bare
 // window (this program run with --bare-window) says "shown" once it is shown.
+#include "uReg.h"
+
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QMainWindow>
@@ -111,6 +113,12 @@ int main(int argc, char **argv)
     QCoreApplication app(argc, argv);
     QTemporaryDir home;
     g_home = &home;
+    {
+        // No start looks the update server up beyond the machine.
+        const ScopedSettingsStoreRoot root(home.filePath("config/KAPO"));
+        TReg(nullptr).WriteBoolean("SOFTWARE\\KAPO\\K730\\SETUP\\AutomaticUpdate\\UpdateNotification",
+                                   "UpdateNotification", false);
+    }
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     if (!g_ratios.empty()) {

@@ -3,6 +3,7 @@
 // from the ribbon, the backup's save question.
 #include "PlcSimFixture.h"
 
+#include "FileDialogListing.h"
 #include "PLCForm.h"
 #include "PlcDrive.h"
 #include "PlcDriveCommands.h"
@@ -16,8 +17,10 @@
 #include <QAction>
 #include <QApplication>
 #include <QDir>
+#include <QFile>
 #include <QLabel>
 #include <QStandardPaths>
+#include <QTemporaryDir>
 
 using namespace Plc;
 namespace R = Plc::Registers;
@@ -113,6 +116,18 @@ TEST_F(PlcDriveEditor, BackupAsksToSaveUnsavedEditsFirst)
     SetSaveFileHandler(previous);
     EXPECT_TRUE(QFileInfo::exists(chosen + QStringLiteral(".K730CPB")));
     EXPECT_EQ(VarPlc.cell(1, 1).code(), 0);
+}
+
+TEST_F(PlcDriveEditor, TheBackupDialogListsTheBackups)
+{
+    show();
+    QTemporaryDir folder;
+    for (const char *name : {"a.K730CPB", "b.K730PLC", "c.txt"}) {
+        QFile file(folder.filePath(QString::fromLatin1(name)));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    }
+    answers.answerWith([](const MessageRequest &) { return MessageButton::No; });
+    ExpectFileDialogListings(folder.path(), {{"Backup", [this] { editor->drive().BackupDrivePlc(); }, {"a.K730CPB"}}});
 }
 
 TEST_F(PlcDriveEditor, OfflineCommandsSayWhyAndLeaveTheGuardIdle)

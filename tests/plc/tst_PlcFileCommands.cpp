@@ -5,6 +5,7 @@
 #include "PlcEditorFixture.h"
 
 #include "FILEPLC.h"
+#include "FileDialogListing.h"
 #include "LinkView.h"
 #include "ModalHelper.h"
 #include "PlcFileCommands.h"
@@ -585,3 +586,18 @@ TEST_F(PlcFileCommandsTest, TheMainWindowsHandOverOpensTheFile)
 }
 
 } // namespace
+
+TEST_F(PlcFileCommandsTest, EachFileDialogListsTheFilesOfItsKind)
+{
+    for (const char *name : {"a.K730PLC", "b.K730CPB", "c.K730Proj", "d.txt", "e.k730plc"})
+        WriteProgram(path(QString::fromLatin1(name)), SmallProgram());
+    Show();
+    const auto command = [this](const char *caption) {
+        return std::function<void()>([this, caption] { trigger(QString::fromLatin1(caption)); });
+    };
+    ExpectFileDialogListings(m_dir.path(), {
+                                               {"Open", command("Open... "), {"a.K730PLC", "e.k730plc"}},
+                                               {"Open PLC Backup", command("Open PLC Backup"), {"b.K730CPB"}},
+                                               {"Save as", command("Save as..."), {"a.K730PLC", "e.k730plc"}},
+                                           });
+}

@@ -1,5 +1,7 @@
 #include "TestSupport.h"
 
+#include "uReg.h"
+
 #include <QDir>
 #include <QFile>
 #include <QProcess>
@@ -7,6 +9,7 @@
 #include <QTemporaryDir>
 
 #include <csignal>
+#include <optional>
 
 QByteArray HexBytes(const char *hex)
 {
@@ -61,6 +64,17 @@ QString WriteFakeMailProgram(const QString &folder, int exitCode)
     return script.fileName();
 }
 
+void WriteTestStartSettings(const QString &settingsFolder)
+{
+    std::optional<ScopedSettingsStoreRoot> root;
+    if (!settingsFolder.isEmpty())
+        root.emplace(settingsFolder);
+    TReg store;
+    store.setPath(QStringLiteral("SOFTWARE\\KAPO\\K730\\SETUP"));
+    store.WriteBoolean(QStringLiteral("AutomaticUpdate\\UpdateNotification"), QStringLiteral("UpdateNotification"),
+                       false);
+}
+
 void PrepareTestProcess()
 {
     // Tests talk to child processes (the drive simulator, socat) through pipes; a child that
@@ -75,6 +89,7 @@ void PrepareTestProcess()
     qputenv("XDG_CONFIG_HOME", (home.path() + "/.config").toLocal8Bit());
     qputenv("XDG_DATA_HOME", (home.path() + "/.local/share").toLocal8Bit());
     qputenv("XDG_CACHE_HOME", (home.path() + "/.cache").toLocal8Bit());
+    WriteTestStartSettings();
 }
 
 quint16 UnusedLoopbackPort()

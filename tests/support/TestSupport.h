@@ -25,6 +25,11 @@ QString WriteFakeMailProgram(const QString &folder, int exitCode = 0);
 // A loopback TCP port that was free a moment ago: nothing listens there.
 quint16 UnusedLoopbackPort();
 
+// Settings a test or benchmark starts the program with, written into the settings folder given
+// (empty: the store's current one): the update check at start is off, so that no start looks
+// the update server up beyond the machine.
+void WriteTestStartSettings(const QString &settingsFolder = QString());
+
 // Set-up every test program runs first: ignores SIGPIPE and gives the process a home folder of
 // its own (removed at exit).
 void PrepareTestProcess();

@@ -564,6 +564,10 @@ void TMainForm::showScreen(TDeskScreen screen)
 
 void TMainForm::MonitorPanelClick()
 {
+    // The screens are modal: opened while another request waits for its answer (the
+    // heartbeat's poll) they would run inside that wait, every request of theirs refused.
+    if (!TLinkHold::ForCommand())
+        return;
     ShowBusyText(QString());
     OpenedOffline = !DriveOnline;
     showScreen(TDeskScreen::MonitorPanel);
@@ -585,6 +589,8 @@ void TMainForm::DiagnosticsCommand()
 
 void TMainForm::TrendRecorderClick()
 {
+    if (!TLinkHold::ForCommand()) // as the Monitor Panel
+        return;
     ShowBusyText(QString());
     TrendOpenedOffline = !DriveOnline;
     showScreen(TDeskScreen::TrendRecorder);
@@ -613,7 +619,7 @@ void TMainForm::btnSimClick()
 
 void TMainForm::btnPLCClick()
 {
-    if (ShellServices().plcEditor.showModal)
+    if (ShellServices().plcEditor.showModal && TLinkHold::ForCommand()) // as the Monitor Panel
         ShellServices().plcEditor.showModal();
 }
 
