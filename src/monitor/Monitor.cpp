@@ -777,8 +777,8 @@ void TMoni::Loadsetup1Click()
 {
     if (DriveOnline)
         STOPBClick();
-    const QString fileName =
-        AskOpenFileName(this, {QStringLiteral("Open File"), QString(), QtFileFilter(MonitorFileFilter)});
+    const QString fileName = AskOpenFileName(this, {QStringLiteral("Open File"), LastDialogFolder(),
+                                                    QtFileFilter(MonitorFileFilter), QStringLiteral("*.K7M")});
     if (fileName.isEmpty())
         return;
     const MonitorFileResult result = ReadMonitorFile(fileName, SignalList);

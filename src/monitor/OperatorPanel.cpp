@@ -11,6 +11,7 @@
 #include "Serial.h"
 #include "SevenSegmentDisplay.h"
 #include "ZorShared.h"
+#include "ZorUiHelper.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -227,6 +228,15 @@ void TOperatorPanel::buildForm()
     REF1->setAlignment(Qt::AlignRight);
     REF1->setMaximumWidth(90);
     REF1->installEventFilter(this);
+    // Enter is leaving the field; typed characters pass only as the reference allows.
+    InstallKeyPressHandler(REF1, [this](QChar &key) {
+        if (key == u'\r') {
+            REF1Exit();
+            key = QChar();
+        } else if (!ReferenceKeyAllowed(key)) {
+            key = QChar();
+        }
+    });
     REFEXT = FaceLabel(QStringLiteral("Hz"), face);
     entry->addStretch();
     entry->addWidget(REF1);
@@ -528,10 +538,26 @@ void TOperatorPanel::applyView()
         }
         return false;
     };
-    STOP1->setEnabled(!sending({KeypadCommand::Stop}));
-    RUN1->setEnabled(!sending({KeypadCommand::Run}));
-    RESET1->setEnabled(!sending({KeypadCommand::Reset}));
-    REV1->setEnabled(!sending({KeypadCommand::Forward, KeypadCommand::Reverse}));
+    const std::pair<QWidget *, bool> keys[] = {
+        {STOP1, sending({KeypadCommand::Stop})},
+        {RUN1, sending({KeypadCommand::Run})},
+        {RESET1, sending({KeypadCommand::Reset})},
+        {REV1, sending({KeypadCommand::Forward, KeypadCommand::Reverse})},
+    };
+    for (const auto &[key, busy] : keys) {
+        // A disabled key would hand the focus to the next key, which Space then presses: the
+        // window holds the keyboard while the command goes out, then the key has it again.
+        if (busy && key->hasFocus()) {
+            m_sendingKey = key;
+            setFocus(Qt::OtherFocusReason);
+        }
+        key->setEnabled(!busy);
+        if (!busy && m_sendingKey == key) {
+            m_sendingKey = nullptr;
+            if (!focusWidget() || focusWidget() == this)
+                key->setFocus(Qt::OtherFocusReason);
+        }
+    }
 
     QStringList shown;
     for (int i = 0; i < NODE1->count(); ++i)
@@ -575,17 +601,7 @@ void TOperatorPanel::REF1Exit()
 bool TOperatorPanel::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == REF1) {
-        if (event->type() == QEvent::KeyPress) {
-            const auto *key = static_cast<QKeyEvent *>(event);
-            if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
-                REF1Exit();
-                return true;
-            }
-            const QString text = key->text();
-            if (!(key->modifiers() & (Qt::ControlModifier | Qt::AltModifier)) && !text.isEmpty()
-                && text.at(0).isPrint() && !ReferenceKeyAllowed(text.at(0)))
-                return true;
-        } else if (event->type() == QEvent::FocusOut) {
+        if (event->type() == QEvent::FocusOut) {
             // Leaving the field, not the window: a question box taking the focus is no exit.
             const Qt::FocusReason reason = static_cast<QFocusEvent *>(event)->reason();
             if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason && REF1->isModified())

@@ -8,6 +8,7 @@
 
 #include <QDialog>
 #include <QElapsedTimer>
+#include <QPointer>
 
 #include <array>
 
@@ -106,6 +107,8 @@ private:
     bool m_closing = false;
     bool m_applying = false;
     bool m_inReferenceExit = false;
+    // The key whose command is being sent while it had the focus: it gets the focus back.
+    QPointer<QWidget> m_sendingKey;
     bool m_knobReleasedByDrag = false;
     QElapsedTimer m_pendingSince;
 };

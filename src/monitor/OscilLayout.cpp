@@ -8,6 +8,8 @@
 #include "StripChart.h"
 #include "TrendData.h"
 #include "Trigger.h"
+#include "VarDriveTexts.h"
+#include "ZorUiHelper.h"
 
 #include <QAction>
 #include <QButtonGroup>
@@ -110,6 +112,7 @@ void TTrender::BuildForm()
     Print1 = BarButton(this, QStringLiteral("Print"), QStringLiteral("Print Trend Report"));
     HelpButton = BarButton(this, QStringLiteral("Help"), QStringLiteral("Help"));
     CloseButton = BarButton(this, QStringLiteral("Close"), QStringLiteral("Close the trend recorder"));
+    SetEscapeButton(CloseButton);
     for (QPushButton *button : {START1, STOP1, PlayBack1, SaveRecord1, DemoMode, CLEAR1})
         bar->addWidget(button);
     bar->addStretch();
@@ -492,6 +495,15 @@ QWidget *TTrender::BuildSetupPage()
         scaling->addWidget(MAXL[size_t(k)], k, 2);
         scaling->addWidget(SIGUNIT[size_t(k)], k, 3);
         connect(MINL[size_t(k)], &QLineEdit::editingFinished, this, [this, n] { MINLExit(n); });
+        InstallKeyPressHandler(MINL[size_t(k)], [edit = MINL[size_t(k)]](QChar &key) {
+            if (key == u'\r') { // reformatted with two decimals, nothing stored yet
+                if (const std::optional<Currency> value = TextToScaledValue(edit->text(), false))
+                    SetControlText(edit, FormatScaledValue(0, 2, false, *value));
+                key = QChar();
+                return;
+            }
+            FilterKey(key, CharSetOf(QStringLiteral("\b-0123456789") + LocalDecimalSeparator));
+        });
         connect(MAXL[size_t(k)], &QLineEdit::editingFinished, this, [this, n] { MAXLExit(n); });
     }
     Scaling->setVisible(false);

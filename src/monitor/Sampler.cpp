@@ -33,6 +33,7 @@ TSmp::TSmp(QWidget *parent) : QDialog(parent)
     CancelButton = new QPushButton(QStringLiteral("&Cancel"), this);
     AcceptButton->setAutoDefault(false);
     CancelButton->setAutoDefault(false);
+    SetEscapeButton(CancelButton);
     connect(AcceptButton, &QPushButton::clicked, this, &TSmp::AcceptClick);
     connect(CancelButton, &QPushButton::clicked, this, &TSmp::CancelClick);
 

@@ -38,6 +38,7 @@ TScale::TScale(QWidget *parent)
     CANCEL = new QPushButton(QStringLiteral("&Cancel"), this);
     CANCEL->setObjectName(QStringLiteral("CANCEL"));
     CANCEL->setAutoDefault(false);
+    SetEscapeButton(CANCEL);
 
     auto *form = new QFormLayout;
     form->addRow(QStringLiteral("Maximum:"), MaxL);

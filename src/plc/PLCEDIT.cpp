@@ -102,7 +102,7 @@ TPLCEDITFORM::TPLCEDITFORM(QWidget *parent)
     plain.setBold(false);
     ContactSelect->setFont(plain);
     // The number changes by mouse, arrow keys or the buttons; typed characters are dropped.
-    InstallKeyPressHandler(ContactSelect, [](QChar &key) { key = QChar(); });
+    DropTypedCharacters(ContactSelect);
     FlagCountCaption = new QLabel(QStringLiteral("Contact selected:"), step3);
     FlagCountCaption->setFont(plain);
     FlagCount = NewPlcNumberDisplay(step3, QStringLiteral("FlagCount"), QSize(56, 36));
@@ -140,6 +140,7 @@ TPLCEDITFORM::TPLCEDITFORM(QWidget *parent)
     F3OK->setDefault(true);
     CancelButton = new QPushButton(QStringLiteral("&Cancel"), this);
     CancelButton->setToolTip(QStringLiteral("Cancel selection"));
+    SetEscapeButton(CancelButton);
     CellHelp = new QPushButton(QStringLiteral("&Help"), this);
     CellHelp->setToolTip(QStringLiteral("Get Help!"));
     side->addWidget(F3OK);

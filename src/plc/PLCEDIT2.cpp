@@ -4,6 +4,7 @@
 #include "Messages.h"
 #include "PLCEDIT3.h"
 #include "PlcElements.h"
+#include "ZorUiHelper.h"
 
 #include <QComboBox>
 #include <QGroupBox>
@@ -138,6 +139,7 @@ TPLCEDITFORM2::TPLCEDITFORM2(TPlcGrid &grid, QWidget *parent)
     F3OK = new QPushButton(QStringLiteral("&Select"), step2);
     F3OK->setToolTip(QStringLiteral("Select and close window"));
     F3OK->setDefault(true);
+    SetEscapeButton(CancelButton);
     for (QPushButton *button : {CellHelp, CancelButton, F3OK})
         button->setMinimumWidth(90);
     bottom->addWidget(note, 1);

@@ -13,7 +13,7 @@ using namespace Plc;
 
 void MakeListOnly(QComboBox *list)
 {
-    InstallKeyPressHandler(list, [](QChar &key) { key = QChar(); });
+    DropTypedCharacters(list);
 }
 
 void SelectListPosition(QComboBox *list, int position)
@@ -71,7 +71,8 @@ void DropFieldChecks(QWidget *window)
 void FilterFieldKeys(QLineEdit *field, KeyFilter filter)
 {
     InstallKeyPressHandler(field, [filter](QChar &key) {
-        if (!KeyAccepted(filter, key))
+        // Enter is no typed character here: it goes on to the dialog's default button.
+        if (key != u'\r' && !KeyAccepted(filter, key))
             key = QChar();
     });
 }

@@ -344,7 +344,7 @@ QWidget *TPLCForm1::buildSymbolPage(SymbolSide side)
     auto *selection = new QComboBox(page);
     selection->addItems(SymbolPanelItems(side));
     // A list only: typed characters are dropped, so a key never switches the kind shown.
-    InstallKeyPressHandler(selection, [](QChar &key) { key = QChar(); });
+    DropTypedCharacters(selection);
     layout->addWidget(selection);
     auto *form = new QGridLayout;
     const bool contacts = side == SymbolSide::Contact;

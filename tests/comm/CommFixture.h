@@ -142,9 +142,9 @@ protected:
         }
     }
 
-    // Keeps a TCP link to the simulator in the settings the Communication Setup stores
-    // (medium 0 Modbus TCP, 1 RTU frames over TCP).
-    void StoreTcpLink(int tcpMedium, int responseEntry)
+    // Keeps a TCP link to 127.0.0.1 in the settings the Communication Setup stores (medium 0
+    // Modbus TCP, 1 RTU frames over TCP), at the simulator's port unless another is given.
+    void StoreTcpLink(int tcpMedium, int responseEntry, int port = -1)
     {
         using namespace CommSettings;
         TReg store;
@@ -152,7 +152,7 @@ protected:
         store.WriteInteger(Section, Integers[Medium], 1);
         store.WriteInteger(Section, Integers[TcpMedium], tcpMedium);
         store.WriteString(Section, CommSettings::TcpHost, QStringLiteral("127.0.0.1"));
-        store.WriteInteger(Section, Integers[CommSettings::TcpPort], sim.port());
+        store.WriteInteger(Section, Integers[CommSettings::TcpPort], port < 0 ? int(sim.port()) : port);
         store.WriteInteger(Section, Integers[TcpRequestDelay], 0);
         store.WriteInteger(Section, Integers[TcpResponseTimeout], responseEntry);
     }

@@ -70,6 +70,39 @@ TEST_F(DriveLinkRequests, ABlockTheDriveRefusesIsReadRegisterByRegisterWithoutAQ
     EXPECT_TRUE(errorQuestions.isEmpty());
 }
 
+TEST_F(DriveLinkRequests, AnAnswerThatDoesNotDecodeFailsOnlyItsRegisterInTheFallback)
+{
+    // Whole answers of a single read's length with valid checksums, but a byte count that
+    // does not fit: the register has no value, the rest of the block is still asked.
+    const struct {
+        const char *name;
+        const char *pdu;
+    } answersOfOneRegister[] = {{"byte count 0", "03 00 12 34"}, {"byte count 4", "03 04 12 34"},
+                                {"byte count 255", "03 FF 12 34"}};
+    for (int i = 0; i < 10; ++i)
+        sim.setReg(1, kBlock + i, uint16_t(100 + i));
+    Command(QStringLiteral("unmap 1 %1").arg(kBlock + 7)); // the block is refused
+    for (const auto &c : answersOfOneRegister) {
+        SCOPED_TRACE(c.name);
+        Command(QStringLiteral("fault pdu-at %1 %2").arg(kBlock + 3).arg(QLatin1String(c.pdu)));
+        sim.clearRequestLog();
+        std::vector<uint16_t> values(10, 9999);
+        std::vector<bool> failed;
+        bool ignored = false;
+        bool cancel = false;
+        EXPECT_TRUE(link.ReadHoldingRegisters(1, kBlock, values, ignored, {zmoAllowIgnoreError}, &cancel, &failed));
+        EXPECT_TRUE(ignored);
+        EXPECT_EQ(sim.requestLog().size(), 11) << "the block, then every register";
+        for (int i = 0; i < 10; ++i) {
+            const bool unread = i == 3 || i == 7;
+            EXPECT_EQ(failed[size_t(i)], unread) << i;
+            EXPECT_EQ(values[size_t(i)], unread ? 9999 : 100 + i) << i;
+        }
+        EXPECT_TRUE(answers.texts().isEmpty());
+        EXPECT_TRUE(errorQuestions.isEmpty());
+    }
+}
+
 TEST_F(DriveLinkRequests, ABlockWriteTheDriveRefusesIsWrittenRegisterByRegister)
 {
     Command(QStringLiteral("unmap 1 %1").arg(kBlock + 1));

@@ -2,6 +2,8 @@
 // settings make without its window.
 #include "CommFixture.h"
 
+#include "TestSupport.h"
+
 namespace {
 
 using namespace CommSettings;
@@ -74,6 +76,23 @@ TEST_F(CommTest, TheStoredSettingsOpenTheLinkWithoutAWindow)
     link.CloseLink();
     EXPECT_FALSE(DriveOnline);
     EXPECT_EQ(mainButton, OnlineButtonState(false));
+}
+
+TEST_F(CommTest, TheStoredSettingsFailToOpenWhereNothingListensAsTheSetupDoes)
+{
+    const quint16 port = UnusedLoopbackPort();
+    ASSERT_NE(port, 0);
+    for (int tcpMedium : {0, 1}) {
+        SCOPED_TRACE(tcpMedium == 0 ? "Modbus TCP" : "Modbus over TCP");
+        StoreTcpLink(tcpMedium, 30, port);
+        answers.clear();
+        EXPECT_FALSE(link.OpenWithStoredSettings());
+        EXPECT_FALSE(DriveOnline);
+        EXPECT_FALSE(link.IsOpen());
+        EXPECT_EQ(answers.texts(),
+                  QStringList{"Unable to open communication with the selected IP address on the selected port."});
+        EXPECT_EQ(mainButton, OnlineButtonState(false));
+    }
 }
 
 TEST(LinkSettings, AnEmptyStoreChoosesTheDefaults)

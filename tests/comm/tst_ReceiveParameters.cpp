@@ -157,6 +157,30 @@ TEST_F(ReadAll, ARegisterTheDriveRefusesKeepsTheProgramsValueAndIsNamed)
     EXPECT_EQ(ProgramValue(Parameter(kStationAddress)), Currency::fromInt(5));
 }
 
+TEST_F(ReadAll, ARegisterWhoseAnswerDoesNotDecodeIsNamedAndTheRestOfItsRunIsRead)
+{
+    Online(Transport::Tcp);
+    const int timeout = Parameter(kTimeout);
+    const int dataFormat = Parameter(kDataFormat);
+    SetParameterValue(ParameterList, timeout, ValueColumn, false, Currency::fromDouble(7.5));
+    SetParameterRegister(kStationAddress, 5);
+    // The run is refused as a whole, and one register of it answers with a byte count of 0.
+    Command(QStringLiteral("unmap 1 %1").arg(RegisterOf(kDataFormat)));
+    Command(QStringLiteral("fault pdu-at %1 03 00 00 37").arg(RegisterOf(kTimeout)));
+
+    ASSERT_TRUE(ReceiveAllParameters(ParameterList, 0));
+    ASSERT_EQ(answers.texts().size(), 1);
+    const QString message = answers.texts()[0];
+    EXPECT_TRUE(message.startsWith("These parameters could not be read from the K730 and keep the program's setting:"));
+    EXPECT_TRUE(message.contains(kTimeout + " Communication Time-out Detection Time")) << message.toStdString();
+    EXPECT_TRUE(message.contains(kDataFormat + " ")) << message.toStdString();
+    EXPECT_FALSE(TransferAborted);
+    EXPECT_EQ(ParametersNotAdopted, (QList<int>{dataFormat, timeout}));
+    AdoptDriveSettings();
+    EXPECT_EQ(ProgramValue(timeout), Currency::fromDouble(7.5));
+    EXPECT_EQ(ProgramValue(Parameter(kStationAddress)), Currency::fromInt(5));
+}
+
 TEST_F(ReadAll, ValuesThatFailTheirCheckAreReportedAndKeepTheProgramsValue)
 {
     Online(Transport::Tcp);

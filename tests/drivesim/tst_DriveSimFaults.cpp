@@ -148,6 +148,15 @@ TEST_P(DriveSimFaults, SilentRegisterAnswersNoRequestThatCoversIt)
     EXPECT_EQ(Hex(exchange(request(), int(answer().size()))), Hex(answer()));
 }
 
+TEST_P(DriveSimFaults, PduAtAnswersOnlyARequestStartingAtItsRegister)
+{
+    command("fault pdu-at 0x0D01 03 00 12 34");
+    EXPECT_EQ(Hex(exchange(frame(1, "03 0D 01 00 01"), int(frame(1, "03 00 12 34").size()))),
+              Hex(frame(1, "03 00 12 34")));
+    EXPECT_EQ(Hex(exchange(request(), int(answer().size()))), Hex(answer())); // 0x0D00..0x0D01
+    EXPECT_EQ(sim.command(QStringLiteral("fault pdu-at 0x0D01")), "ERR fault pdu-at: needs a register and hex bytes");
+}
+
 TEST_P(DriveSimFaults, FaultLimitedToOneNode)
 {
     command("fault silent node 2");

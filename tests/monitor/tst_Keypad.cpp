@@ -210,6 +210,8 @@ TEST_F(KeypadTest, ResetSendsStopAndThenTheResetBitWhileTheRunLampBlinks)
     sim.setReg(1, Reg::Status, 0x0005);
     EXPECT_EQ(Writes(PollAndLog()), QList<KeypadRequest>{Write(Reg::CommandWord, 0x0008)});
     EXPECT_TRUE(activity.contains("Keypad RESET command, address: 1"));
+    // The next poll clears the bit again, so that the next RESET rises once more.
+    EXPECT_EQ(Writes(PollAndLog()), QList<KeypadRequest>{Write(Reg::CommandWord, 0x0000)});
     sim.setReg(1, Reg::Status, 0x0005);
     QList<bool> lamp;
     for (int i = 0; i < 4; ++i) {
@@ -224,6 +226,55 @@ TEST_F(KeypadTest, ResetSendsStopAndThenTheResetBitWhileTheRunLampBlinks)
     ClickWidget(panel->RUN1);
     Poll(3);
     EXPECT_TRUE(panel->RUNLED->isOn());
+}
+
+TEST_F(KeypadTest, EveryResetClearsAFaultOnADriveThatResetsOnTheRisingBit)
+{
+    ShowUnderSerialControl();
+    Command(QStringLiteral("trip 1 13"));
+    ClickWidget(panel->RESET1);
+    // STOP, the reset bit, then the bit cleared again.
+    EXPECT_EQ(Writes(PollAndLog(3)), (QList<KeypadRequest>{Write(Reg::CommandWord, 0x0000),
+                                                           Write(Reg::CommandWord, 0x0008),
+                                                           Write(Reg::CommandWord, 0x0000)}));
+    EXPECT_EQ(sim.reg(1, Reg::FaultCode), 0);
+    ClickWidget(panel->RUN1);
+    Poll();
+    EXPECT_EQ(sim.reg(1, Reg::Status) & 0x0001, 0x0001) << "running again";
+    Command(QStringLiteral("trip 1 2"));
+    Poll();
+    ClickWidget(panel->RESET1);
+    Poll(3);
+    EXPECT_EQ(sim.reg(1, Reg::FaultCode), 0) << "the second RESET resets too";
+    EXPECT_EQ(sim.reg(1, Reg::CommandWord) & 0x0008, 0);
+    EXPECT_TRUE(answers.texts().isEmpty());
+}
+
+TEST_F(KeypadTest, TheFocusStaysOnTheKeyWhoseCommandWasSent)
+{
+    ShowUnderSerialControl();
+    QApplication::setActiveWindow(panel.get());
+    struct Step {
+        const char *name;
+        TKeypadKey *TOperatorPanel::*key;
+        uint16_t status; // the drive's state before the key
+    };
+    const Step steps[] = {{"RUN", &TOperatorPanel::RUN1, 0x0004},
+                          {"STOP", &TOperatorPanel::STOP1, 0x0005},
+                          {"RESET", &TOperatorPanel::RESET1, 0x0004}};
+    for (const Step &step : steps) {
+        SCOPED_TRACE(step.name);
+        sim.setReg(1, Reg::Status, step.status);
+        Poll();
+        TKeypadKey *key = panel.get()->*step.key;
+        key->setFocus(Qt::TabFocusReason);
+        QKeyEvent space(QEvent::KeyPress, Qt::Key_Space, Qt::NoModifier, QStringLiteral(" "));
+        QApplication::sendEvent(key, &space);
+        QKeyEvent release(QEvent::KeyRelease, Qt::Key_Space, Qt::NoModifier, QStringLiteral(" "));
+        QApplication::sendEvent(key, &release);
+        ASSERT_FALSE(Writes(PollAndLog(2)).isEmpty()) << "the command went out";
+        EXPECT_EQ(QApplication::focusWidget(), key);
+    }
 }
 
 TEST_F(KeypadTest, AReferenceAboveTheMaximumIsClampedAndShownWithTwoDecimals)

@@ -119,6 +119,31 @@ TEST_F(MonitorFilesTest, AFailedSaveSaysSoAndLeavesNothing)
     EXPECT_TRUE(QDir(path(QString())).entryList(QDir::Files | QDir::NoDotAndDotDot).isEmpty());
 }
 
+TEST_F(MonitorFilesTest, TheOpenDialogOffersTheSetUpFilesInTheLastFolderUsed)
+{
+    TMoni &moni = Show();
+    const QString folder = path(QStringLiteral("setups"));
+    ASSERT_TRUE(QDir().mkpath(folder));
+    Write(folder + QStringLiteral("/plant.K7M"), SetupLines(QStringLiteral("S1=OtpFrq;S2=NotUsd;S3=NotUsd;S4=NotUsd;")));
+    RememberDialogFolder(QString());
+    ScopedOpenFileAnswerer open;
+    open.answer(QString()); // cancelled: no folder used yet
+    open.answer(folder + QStringLiteral("/plant.K7M"));
+    open.answer(QString());
+    for (int i = 0; i < 3; ++i)
+        moni.Loadsetup1Click();
+    ASSERT_EQ(open.requests().size(), 3);
+    for (const OpenFileRequest &request : open.requests()) {
+        EXPECT_EQ(request.caption, QStringLiteral("Open File"));
+        EXPECT_EQ(request.fileName, QStringLiteral("*.K7M"));
+        EXPECT_EQ(request.filter, QStringLiteral("K730 Monitor Files (*.K7M)"));
+    }
+    EXPECT_TRUE(open.requests()[0].folder.isEmpty());
+    EXPECT_TRUE(open.requests()[1].folder.isEmpty());
+    EXPECT_EQ(QDir(open.requests()[2].folder), QDir(folder)) << "after a file was opened there";
+    RememberDialogFolder(QString());
+}
+
 TEST_F(MonitorFilesTest, LoadingChoosesTheSignalsAndAppliesTheKindsWithoutTheDialog)
 {
     ChooseMultiDrop();

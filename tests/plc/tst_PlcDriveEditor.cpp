@@ -13,6 +13,7 @@
 #include "PlcServices.h"
 #include "PlcTestCells.h"
 #include "SaveFileDialog.h"
+#include "TestSupport.h"
 #include "VarPlc.h"
 
 #include <QAction>
@@ -294,6 +295,38 @@ TEST_F(PlcDriveEditor, OfflineCommandsSayWhyAndLeaveTheGuardIdle)
     EXPECT_EQ(BusyCount, busy);
     pass();
     EXPECT_EQ(editor->PLCSTATUS->text(), QStringLiteral("OFF"));
+}
+
+TEST_F(PlcDriveEditor, StoredModbusTcpSettingsWithNothingListeningLeaveTheCommandsOffline)
+{
+    show();
+    link.CloseLink();
+    const quint16 port = UnusedLoopbackPort();
+    ASSERT_NE(port, 0);
+    using namespace CommSettings;
+    TReg store;
+    store.setPath(Path);
+    store.WriteInteger(Section, Integers[Medium], 1);
+    store.WriteInteger(Section, Integers[TcpMedium], 0);
+    store.WriteString(Section, CommSettings::TcpHost, QStringLiteral("127.0.0.1"));
+    store.WriteInteger(Section, Integers[CommSettings::TcpPort], port);
+    const struct {
+        const char *caption;
+        const char *offline;
+    } commands[] = {{"PLC Start", "You are currently offline"},
+                    {"Read PLC Logic", "You are currently offline, please go online to read PLC data from the K730."}};
+    for (const auto &c : commands) {
+        answers.clear();
+        QAction *command = editor->command(QString::fromLatin1(c.caption));
+        ASSERT_NE(command, nullptr) << c.caption;
+        command->trigger();
+        EXPECT_FALSE(DriveOnline) << c.caption;
+        ASSERT_FALSE(answers.texts().isEmpty()) << c.caption;
+        EXPECT_EQ(answers.texts().first(),
+                  "Unable to open communication with the selected IP address on the selected port.")
+            << c.caption;
+        EXPECT_TRUE(answers.texts().last().startsWith(QString::fromLatin1(c.offline))) << c.caption;
+    }
 }
 
 } // namespace

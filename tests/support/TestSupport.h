@@ -2,6 +2,7 @@
 // Shared helpers of the tests.
 
 #include <QByteArray>
+#include <QtGlobal>
 #include <QString>
 #include <QStringList>
 
@@ -20,6 +21,9 @@ bool WriteFileBytes(const QString &path, const QByteArray &bytes);
 // A stand-in mail program written into folder: it puts each of its arguments on a line of
 // folder/args.txt and exits with exitCode. Returns its path (empty when it could not be written).
 QString WriteFakeMailProgram(const QString &folder, int exitCode = 0);
+
+// A loopback TCP port that was free a moment ago: nothing listens there.
+quint16 UnusedLoopbackPort();
 
 // Settings a test or benchmark starts the program with, written into the settings folder given
 // (empty: the store's current one): the update check at start is off, so that no start looks

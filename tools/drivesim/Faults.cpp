@@ -26,6 +26,11 @@ bool FaultSet::silentFor(const std::vector<uint8_t> &pdu) const
     return silentRegister >= first && silentRegister < first + count;
 }
 
+bool FaultSet::pduAtFor(const std::vector<uint8_t> &pdu) const
+{
+    return pduRegister >= 0 && pdu.size() >= 5 && (pdu[0] == 3 || pdu[0] == 16) && WordAt(&pdu[1]) == pduRegister;
+}
+
 bool ApplyFaultCommand(FaultSet &faults, const std::string &arguments, std::string &error)
 {
     const std::vector<std::string> words = SplitWords(arguments);
@@ -41,6 +46,17 @@ bool ApplyFaultCommand(FaultSet &faults, const std::string &arguments, std::stri
             return false;
         }
         (kind == "pdu" ? faults.pdu : kind == "raw" ? faults.raw : faults.stale) = bytes;
+        return true;
+    }
+    if (kind == "pdu-at") {
+        long reg = 0;
+        std::vector<uint8_t> bytes;
+        if (words.size() < 3 || !ParseNumber(words[1], 0, 65535, reg) || !ParseHexBytes(words, 2, bytes)) {
+            error = "fault pdu-at: needs a register and hex bytes";
+            return false;
+        }
+        faults.pduRegister = int(reg);
+        faults.pduAt = bytes;
         return true;
     }
     const size_t wanted = (kind == "silent-after" || kind == "silent-register" || kind == "exception" || kind == "delay") ? 2

@@ -22,6 +22,8 @@ struct FaultSet {
     int splitBytes = 0;            // first part of the answer ...
     int splitMs = 0;               // ... then this pause before the rest
     std::vector<uint8_t> pdu;      // answer with this PDU (function code first), framed as usual
+    int pduRegister = -1;          // pdu-at: a read or write starting at this register ...
+    std::vector<uint8_t> pduAt;    // ... is answered with this PDU, framed as usual
     std::vector<uint8_t> raw;      // answer with exactly these bytes, no framing at all
     std::vector<uint8_t> stale;    // sent in the same write just before each answer (a late frame)
 
@@ -29,6 +31,8 @@ struct FaultSet {
     bool takeAnswer();
     // A read or write request (PDU, function code first) whose registers include the silent one.
     bool silentFor(const std::vector<uint8_t> &pdu) const;
+    // A read or write request that starts at the pdu-at register.
+    bool pduAtFor(const std::vector<uint8_t> &pdu) const;
 };
 
 // Applies one "fault ..." command (the words after "fault", without a trailing "node N")

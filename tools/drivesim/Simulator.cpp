@@ -266,6 +266,8 @@ Bytes Simulator::answerPdu(DriveNode &node, const Bytes &pdu)
 {
     if (!node.faults.pdu.empty())
         return node.faults.pdu;
+    if (node.faults.pduAtFor(pdu))
+        return node.faults.pduAt;
     if (node.faults.exceptionCode)
         return ExceptionPdu(pdu[0], uint8_t(node.faults.exceptionCode));
     return HandleRequestPdu(node, pdu);

@@ -176,6 +176,7 @@ TPSetup::TPSetup(QWidget *parent)
     NextStepButton->setLayoutDirection(Qt::RightToLeft); // arrow after the caption
     for (QPushButton *b : {NextStepButton, BackStepButton, HelpButton, CancelSetup, SaveSetup})
         b->setAutoDefault(false);
+    SetEscapeButton(CancelSetup);
 
     auto *buttons = new QHBoxLayout;
     buttons->addWidget(BackStepButton);
@@ -200,7 +201,7 @@ TPSetup::TPSetup(QWidget *parent)
     connect(URL, &TLink::clicked, this, &TPSetup::URLClick);
     connect(SCANNODE, &QLineEdit::editingFinished, this, &TPSetup::SCANNODEExit);
     InstallKeyPressHandler(SCANNODE, [](QChar &key) {
-        static const TZorCharSet allowed = CharSetOf(QStringLiteral("\b-.0123456789"));
+        static const TZorCharSet allowed = CharSetOf(QStringLiteral("\b\r-.0123456789")); // Enter goes on
         FilterKey(key, allowed);
     });
 

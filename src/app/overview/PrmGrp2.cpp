@@ -7,6 +7,7 @@
 #include "TransferProgress.h"
 #include "Transmit.h"
 #include "VarDriveTexts.h"
+#include "ZorUiHelper.h"
 #include "uHelp.h"
 
 #include <QComboBox>
@@ -157,6 +158,7 @@ TGroupPrm2::TGroupPrm2(QWidget *parent) : QDialog(parent)
     WriteToDrive->setAutoDefault(false);
     btnDefault->setAutoDefault(false);
     ESCCANCEL->setAutoDefault(false);
+    SetEscapeButton(ESCCANCEL);
     Help_Button->setAutoDefault(false);
 
     connect(SavePrmButton, &QPushButton::clicked, this, &TGroupPrm2::SavePrmButtonClick);

@@ -225,6 +225,7 @@ TQuickSetup::TQuickSetup(QWidget *parent)
     connect(SpeedButton36, &QPushButton::clicked, this, &TQuickSetup::SpeedButton36Click);
     connect(Help, &QPushButton::clicked, this, &TQuickSetup::HelpClick);
     connect(F3OK, &QPushButton::clicked, this, &TQuickSetup::F3OKClick);
+    SetEscapeButton(F3OK);
     connect(Transfer, &QPushButton::clicked, this, &TQuickSetup::TransferClick);
     connect(WizardPages, &QStackedWidget::currentChanged, this, &TQuickSetup::WizardPagesChange);
     connect(APP, &QComboBox::activated, this, &TQuickSetup::APPChange);

@@ -39,19 +39,24 @@ TZorModbus_Options FallbackOptions(TZorModbus_Options options)
            + TZorModbus_Options{zmoAutoIgnoreError};
 }
 
-enum class SingleResult { Done, Refused, Lost, Cancelled };
+enum class SingleResult { Done, Refused, Undecodable, Lost, Cancelled };
 
 // One request of a block fallback: done, refused (the drive answered that it has no such
-// register or value), lost (no valid answer, or the drive or a gateway failed) or cancelled.
+// register or value), undecodable (a whole, checked answer whose contents do not fit the
+// request, such as a wrong byte count), lost (no valid answer, or the drive or a gateway
+// failed) or cancelled (by the caller's flag, nothing else).
 SingleResult ClassifySingle(bool ok, const TZorModbus_RequestSettings &settings)
 {
     if (ok)
         return SingleResult::Done;
-    if (!settings.ErrorWasIgnored)
+    if (settings.ErrorWasIgnored) {
+        const bool refused = settings.ResponseError == zmeIllegalDataAddress_Fatal
+                             || settings.ResponseError == zmeIllegalDataValue_Fatal;
+        return refused ? SingleResult::Refused : SingleResult::Lost;
+    }
+    if (settings.Cancel && *settings.Cancel)
         return SingleResult::Cancelled;
-    const bool refused = settings.ResponseError == zmeIllegalDataAddress_Fatal
-                         || settings.ResponseError == zmeIllegalDataValue_Fatal;
-    return refused ? SingleResult::Refused : SingleResult::Lost;
+    return settings.ResponseError == zmeNone ? SingleResult::Undecodable : SingleResult::Lost;
 }
 
 } // namespace
@@ -161,6 +166,9 @@ bool TDriveLink::BlockWithFallback(size_t count, bool &errorWasIgnored, TZorModb
         switch (ClassifySingle(ok, singleSettings)) {
         case SingleResult::Done:
             break;
+        case SingleResult::Undecodable:
+            m_lastResult = zmeData_Fatal;
+            [[fallthrough]];
         case SingleResult::Refused:
             if (failed)
                 (*failed)[i] = true;

@@ -95,7 +95,8 @@ void TSerialSetup::InstallEditFilters()
         {Address, CommSettings::Address},   {Transmit_Delay, TransmissionDelay},  {Response, ResponseDelay},
         {FixedPort502, CommSettings::TcpPort}, {Transmit_Delay_Ip, TcpRequestDelay}, {Response_Delay_Ip, TcpResponseTimeout},
     };
-    const TZorCharSet digits = CharSetOf(QStringLiteral("0123456789\b"));
+    // Enter is no typed character here: it goes on to the window.
+    const TZorCharSet digits = CharSetOf(QStringLiteral("0123456789\b\r"));
     for (const auto &[edit, index] : numbers) {
         const TKeyValueSettings_Integer setting = Integers[index];
         connect(edit, &QLineEdit::editingFinished, this, [edit, setting] {
@@ -105,7 +106,7 @@ void TSerialSetup::InstallEditFilters()
     }
     connect(IpAddr, &QLineEdit::editingFinished, this,
             [this] { NormalizeEditIpAddress(IpAddr, CommSettings::TcpHost.DefaultValue); });
-    const TZorCharSet ipCharacters = CharSetOf(QStringLiteral("0123456789.\b"));
+    const TZorCharSet ipCharacters = CharSetOf(QStringLiteral("0123456789.\b\r"));
     InstallKeyPressHandler(IpAddr, [ipCharacters](QChar &key) { FilterKey(key, ipCharacters); });
 }
 

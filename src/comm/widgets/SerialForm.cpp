@@ -220,6 +220,7 @@ void TSerialSetup::BuildForm()
     Help = Button(this, "Help", QStringLiteral("&Help"), QStringLiteral("Get Help!"));
     OkBtn = Button(this, "OkBtn", QStringLiteral("&Accept - Open Comm."), QStringLiteral("Open communication channel."));
     Cancel = Button(this, "Cancel", QStringLiteral("&Cancel - Close Comm."), QStringLiteral("Close communication channel."));
+    SetEscapeButton(Cancel);
     auto *buttonRow = new QHBoxLayout;
     buttonRow->addWidget(Help);
     buttonRow->addStretch();

@@ -448,6 +448,13 @@ void TKeypadPanel::refreshDisplay()
 bool TKeypadPanel::sendFirstRequest()
 {
     KeypadState &k = Keypad;
+    if (k.resetBitAddress != 0) {
+        // A failed clear is tried again at the next poll; the request waits for it.
+        if (!ModifySignalBits(uint8_t(k.resetBitAddress), SignalList, ParameterList, deiOperationSignal, FaultResetBit,
+                              false, {}, &k.cancel))
+            return false;
+        k.resetBitAddress = 0;
+    }
     for (int i = 0; i < KeypadCommandCount; ++i) {
         const auto command = KeypadCommand(i);
         if (!k.request(command))
@@ -473,6 +480,7 @@ bool TKeypadPanel::sendFirstRequest()
             return true;
         case KeypadCommand::Reset:
             if (sendCommandBits(command, FaultResetBit, true)) {
+                k.resetBitAddress = DriveAddress;
                 k.stopSent = true;
                 LogActivity(QStringLiteral("Keypad RESET command, address: ") + addressText());
             }

@@ -91,7 +91,11 @@ QString AskOpenFileName(QWidget *parent, const OpenFileRequest &request)
     const OpenFileHandler &handler = OpenHandler();
     if (handler)
         return Remembered(handler(parent, request));
-    return Remembered(QFileDialog::getOpenFileName(parent, request.caption, request.folder, request.filter));
+    // A name after the folder becomes the name field's first text.
+    QString start = request.folder;
+    if (!request.fileName.isEmpty())
+        start = (start.isEmpty() ? request.fileName : start + QLatin1Char('/') + request.fileName);
+    return Remembered(QFileDialog::getOpenFileName(parent, request.caption, start, request.filter));
 }
 
 OpenFileHandler SetOpenFileHandler(OpenFileHandler handler)

@@ -46,6 +46,7 @@ struct OpenFileRequest {
     QString caption;
     QString folder;  // initial folder, empty: the dialog's own choice
     QString filter;  // "K730 Program Files (*.K730Proj)"
+    QString fileName; // the name field's first text ("*.K7M"), empty: none
 };
 
 using OpenFileHandler = std::function<QString(QWidget *parent, const OpenFileRequest &request)>;

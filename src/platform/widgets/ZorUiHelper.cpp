@@ -4,6 +4,7 @@
 #include <QAbstractScrollArea>
 #include <QAbstractSlider>
 #include <QAbstractSpinBox>
+#include <QApplication>
 #include <QCalendarWidget>
 #include <QComboBox>
 #include <QGroupBox>
@@ -309,12 +310,16 @@ bool FilterKey(QChar &key, const TZorCharSet &allowed)
 }
 
 namespace {
+const char *const KeyPressFilterName = "KeyPressFilter";
+const char *const EscapeButtonProperty = "escapeButton";
+
 class KeyPressFilter : public QObject {
 public:
     KeyPressFilter(QWidget *control, KeyPressHandler handler)
         : QObject(control)
         , m_handler(std::move(handler))
     {
+        setObjectName(QLatin1String(KeyPressFilterName));
     }
 
 protected:
@@ -323,10 +328,27 @@ protected:
         if (event->type() != QEvent::KeyPress || m_forwarding)
             return false;
         const auto *keyEvent = static_cast<QKeyEvent *>(event);
-        // Delete types nothing of its own (its text is a control character on some platforms).
-        if (keyEvent->text().size() != 1 || keyEvent->key() == Qt::Key_Delete)
+        switch (keyEvent->key()) {
+        case Qt::Key_Tab:
+        case Qt::Key_Backtab:
+            return false;
+        case Qt::Key_Escape:
+            pressEscapeButton(watched);
+            return true;
+        case Qt::Key_Delete:
+            // Delete types nothing of its own (its text is a control character on some platforms).
+            return false;
+        default:
+            break;
+        }
+        // Shortcuts and editing commands (Ctrl+C, Ctrl+V, Alt+letter) are no typed characters.
+        if (keyEvent->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier))
+            return false;
+        if (keyEvent->text().size() != 1)
             return false;
         const QChar typed = keyEvent->text().at(0);
+        if (!typed.isPrint() && typed != u'\b' && typed != u'\r')
+            return false;
         QChar key = typed;
         m_handler(key);
         if (key.isNull())
@@ -343,6 +365,14 @@ protected:
     }
 
 private:
+    static void pressEscapeButton(QObject *watched)
+    {
+        const auto *control = qobject_cast<QWidget *>(watched);
+        QAbstractButton *button = control ? EscapeButton(control->window()) : nullptr;
+        if (button && button->isEnabled() && button->isVisible())
+            button->click();
+    }
+
     KeyPressHandler m_handler;
     bool m_forwarding = false;
 };
@@ -355,6 +385,44 @@ QObject *InstallKeyPressHandler(QWidget *control, KeyPressHandler handler)
     auto *filter = new KeyPressFilter(control, std::move(handler));
     control->installEventFilter(filter);
     return filter;
+}
+
+QList<QWidget *> KeyFilteredControls(const QWidget *window)
+{
+    QList<QWidget *> controls;
+    const QWidgetList candidates = window ? window->findChildren<QWidget *>() : QApplication::allWidgets();
+    for (QWidget *widget : candidates) {
+        if (widget->findChild<KeyPressFilter *>(QLatin1String(KeyPressFilterName), Qt::FindDirectChildrenOnly))
+            controls += widget;
+    }
+    return controls;
+}
+
+void SetEscapeButton(QAbstractButton *button)
+{
+    if (button)
+        button->setProperty(EscapeButtonProperty, true);
+}
+
+QAbstractButton *EscapeButton(const QWidget *window)
+{
+    if (!window)
+        return nullptr;
+    const QList<QAbstractButton *> buttons = window->findChildren<QAbstractButton *>();
+    for (QAbstractButton *button : buttons) {
+        // A child window's own Escape button is not this window's.
+        if (button->window() == window && button->property(EscapeButtonProperty).toBool())
+            return button;
+    }
+    return nullptr;
+}
+
+void DropTypedCharacters(QWidget *list)
+{
+    InstallKeyPressHandler(list, [](QChar &key) {
+        if (key != u'\r')
+            key = QChar();
+    });
 }
 
 void NormalizeEditNumber(QLineEdit *edit, int defaultValue, int minimum, int maximum, int flags)

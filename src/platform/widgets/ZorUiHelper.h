@@ -7,9 +7,11 @@
 
 #include "ZorShared.h"
 
+#include <QList>
 #include <QString>
 #include <functional>
 
+class QAbstractButton;
 class QComboBox;
 class QLabel;
 class QLineEdit;
@@ -84,9 +86,24 @@ void LimitPlainTextLength(QPlainTextEdit *memo, int maxCharacters);
 bool FilterKey(QChar &key, const TZorCharSet &allowed);
 // Key-press handler of a control: called with the typed character of every key press that
 // types one (Backspace is '\b', Enter '\r'); setting it to 0 drops the key, changing it
-// types the new character instead. Returns the installed filter (owned by the control).
+// types the new character instead. An Enter the handler leaves alone goes on to the window
+// (its default button); dropping it means the handler acted on it. The handler never sees
+// Tab and Shift+Tab (they move the focus), Escape (it presses the window's Escape button,
+// see SetEscapeButton, and nothing else), nor keys with Ctrl or Alt. Returns the installed
+// filter (owned by the control).
 using KeyPressHandler = std::function<void(QChar &key)>;
 QObject *InstallKeyPressHandler(QWidget *control, KeyPressHandler handler);
+// The controls that carry a key-press handler: under window, or in every widget of the
+// program when window is null.
+QList<QWidget *> KeyFilteredControls(const QWidget *window = nullptr);
+// Escape in a key-filtered control of button's window presses button (the window's Cancel
+// or Close); a window without one leaves Escape there without effect, so it never reaches
+// the window behind the field.
+void SetEscapeButton(QAbstractButton *button);
+QAbstractButton *EscapeButton(const QWidget *window);
+// A list that only the mouse and the arrow keys change: every typed character is dropped;
+// Enter goes on to the window.
+void DropTypedCharacters(QWidget *list);
 
 // Edit text := NormalizeIntegerText(edit text, minimum, maximum, defaultValue, flags).
 void NormalizeEditNumber(QLineEdit *edit, int defaultValue, int minimum, int maximum, int flags);

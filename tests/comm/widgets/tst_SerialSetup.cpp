@@ -3,6 +3,7 @@
 // and the ONLINE/OFFLINE buttons of the main window and the PLC editor.
 #include "CommErr.h"
 #include "CommWindowsFixture.h"
+#include "TestSupport.h"
 #include "ZorSerialPort.h"
 
 #include <QCheckBox>
@@ -218,6 +219,17 @@ TEST_F(SerialSetupForm, TheStoredChoiceIsTheOneTheFormShows)
         EXPECT_EQ(stored.echoBack, shown.echoBack);
         EXPECT_EQ(stored.rtsControl, shown.rtsControl);
     }
+}
+
+TEST_F(SerialSetupForm, OpeningWithTheStoredSettingsFailsWhereNothingListens)
+{
+    const quint16 port = UnusedLoopbackPort();
+    ASSERT_NE(port, 0);
+    StoreTcpLink(0, 30, port);
+    setup->OpenWithStoredSettings();
+    EXPECT_FALSE(DriveOnline);
+    EXPECT_FALSE(link.IsOpen());
+    EXPECT_EQ(answers.texts(), QStringList{"Unable to open communication with the selected IP address on the selected port."});
 }
 
 TEST_F(SerialSetupForm, RadioCaptionsNameTheConnectionTypes)

@@ -1,5 +1,7 @@
 #include "ZorUiHelper.h"
 
+#include "KeyInput.h"
+
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDialog>
@@ -289,4 +291,106 @@ TEST(UiHelper, KeyPressHandlerDropsAndReplacesTypedKeys)
     EXPECT_EQ(edit.text(), "123");
     EXPECT_EQ(seen, QStringList({"1", "a", "2", "f", "\b", "3"}));
     EXPECT_EQ(InstallKeyPressHandler(nullptr, [](QChar &) {}), nullptr);
+}
+
+// A dialog with two filtered fields, a plain one, a default button and an Escape button, inside
+// an owner window that must never see a key of the fields.
+struct FilteredDialog {
+    QDialog owner;
+    QDialog dialog{&owner};
+    QLineEdit digits{&dialog};
+    QLineEdit list{&dialog};
+    QLineEdit plain{&dialog};
+    QPushButton accept{QStringLiteral("&Accept"), &dialog};
+    QPushButton cancel{QStringLiteral("&Cancel"), &dialog};
+    int accepted = 0;
+    int cancelled = 0;
+    int ownerRejected = 0;
+    QStringList enterActions;
+
+    FilteredDialog()
+    {
+        accept.setDefault(true);
+        QObject::connect(&accept, &QPushButton::clicked, [this] { ++accepted; });
+        QObject::connect(&cancel, &QPushButton::clicked, [this] { ++cancelled; });
+        QObject::connect(&owner, &QDialog::rejected, [this] { ++ownerRejected; });
+        InstallKeyPressHandler(&digits, [](QChar &key) { FilterKey(key, CharSetOf(QStringLiteral("0123456789\b\r"))); });
+        // A field whose Enter has an action of its own.
+        InstallKeyPressHandler(&list, [this](QChar &key) {
+            if (key == u'\r') {
+                enterActions += list.text();
+                key = QChar();
+            }
+        });
+        QWidget::setTabOrder(&digits, &list);
+        QWidget::setTabOrder(&list, &plain);
+    }
+};
+
+TEST(UiHelper, FilteredFieldsLeaveTabEscapeAndShortcutsToTheWindow)
+{
+    FilteredDialog d;
+    d.owner.show();
+    d.dialog.show();
+    FocusField(&d.digits);
+    EXPECT_EQ(KeyFilteredControls(&d.dialog), QList<QWidget *>({&d.digits, &d.list}));
+    EXPECT_TRUE(KeyFilteredControls().contains(&d.digits));
+
+    // Tab moves on instead of being dropped: "7" lands in the next field.
+    TypeText(&d.dialog, QStringLiteral("1x"));
+    PressTab(&d.dialog);
+    EXPECT_EQ(QApplication::focusWidget(), &d.list);
+    TypeText(&d.dialog, QStringLiteral("7"));
+    EXPECT_EQ(d.digits.text(), "1");
+    EXPECT_EQ(d.list.text(), "7");
+    PressShiftTab(&d.dialog);
+    EXPECT_EQ(QApplication::focusWidget(), &d.digits);
+
+    // Ctrl+A selects and Backspace then clears: editing commands are no typed characters.
+    PressKey(&d.dialog, Qt::Key_A, Qt::ControlModifier, QStringLiteral("\x01"));
+    PressBackspace(&d.dialog);
+    EXPECT_EQ(d.digits.text(), "");
+
+    // Enter that the field leaves alone presses the default button; one it acts on stays there.
+    PressEnter(&d.dialog);
+    EXPECT_EQ(d.accepted, 1);
+    FocusField(&d.list);
+    PressEnter(&d.dialog);
+    EXPECT_EQ(d.enterActions, QStringList({"7"}));
+    EXPECT_EQ(d.accepted, 1);
+
+    // Escape without an Escape button does nothing, and never reaches the window behind.
+    PressEscape(&d.dialog);
+    EXPECT_TRUE(d.dialog.isVisible());
+    EXPECT_EQ(d.cancelled, 0);
+    // With one, Escape presses it, and only it.
+    SetEscapeButton(&d.cancel);
+    EXPECT_EQ(EscapeButton(&d.dialog), &d.cancel);
+    EXPECT_EQ(EscapeButton(&d.owner), nullptr) << "a child window's button is its own";
+    PressEscape(&d.dialog);
+    EXPECT_EQ(d.cancelled, 1);
+    d.cancel.setEnabled(false);
+    PressEscape(&d.dialog);
+    EXPECT_EQ(d.cancelled, 1) << "a disabled Cancel is not pressed";
+    EXPECT_EQ(d.ownerRejected, 0);
+    EXPECT_TRUE(d.owner.isVisible());
+}
+
+TEST(UiHelper, ListsDropTypedCharactersButNotEnter)
+{
+    QDialog dialog;
+    QComboBox list(&dialog);
+    list.addItems({QStringLiteral("Alpha"), QStringLiteral("Beta")});
+    QPushButton select(QStringLiteral("&Select"), &dialog);
+    select.setDefault(true);
+    int selected = 0;
+    QObject::connect(&select, &QPushButton::clicked, [&selected] { ++selected; });
+    DropTypedCharacters(&list);
+    FocusField(&list);
+    TypeText(&dialog, QStringLiteral("b"));
+    EXPECT_EQ(list.currentIndex(), 0) << "a letter does not pick an item";
+    PressKey(&dialog, Qt::Key_Down);
+    EXPECT_EQ(list.currentIndex(), 1);
+    PressEnter(&dialog);
+    EXPECT_EQ(selected, 1);
 }
