@@ -4,6 +4,10 @@
 // The program's moment is its close question, which the documented test hook
 // K730DESK_AUTOCLOSE_MS=0 asks as soon as the first show's start steps are done; the bare
 // window (this program run with --bare-window) says "shown" once it is shown.
+#include "Setup.h"
+#include "ZorAutoUpdate.h"
+#include "uReg.h"
+
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QMainWindow>
@@ -111,6 +115,14 @@ int main(int argc, char **argv)
     QCoreApplication app(argc, argv);
     QTemporaryDir home;
     g_home = &home;
+    {
+        // The automatic update check stays off: the start is measured, not the network.
+        ScopedSettingsStoreRoot root(home.filePath(QStringLiteral("config/KAPO")));
+        TReg store;
+        store.setPath(QString::fromLatin1(SetupSettingsPath));
+        store.WriteString(QString::fromLatin1(UpdateNotificationKey), QStringLiteral("UpdateNotification"),
+                          QStringLiteral("0"));
+    }
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     if (!g_ratios.empty()) {
