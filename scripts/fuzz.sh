@@ -19,7 +19,7 @@ jobs="${K730_FUZZ_JOBS:-$(( $(nproc) < 3 ? $(nproc) : 3 ))}"
 launcher=()
 command -v ccache >/dev/null && launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++ \
-  -DK730_FUZZ=ON "${launcher[@]}" >/dev/null
+  -DK730_FUZZ=ON -DK730_UNITY=ON "${launcher[@]}" >/dev/null
 cmake --build "$build" --target fuzzers --parallel "$jobs"
 
 targets=("$@")
