@@ -34,7 +34,7 @@ step "packages"
 k730_build
 step "build"
 export QT_QPA_PLATFORM=offscreen
-(cd build && ctest --output-on-failure --parallel "$(nproc)" --timeout 600 "$@")
+(cd build && ctest --output-on-failure --parallel "$(k730_test_jobs)" --timeout 600 "$@")
 step "ctest"
 scripts/run_tests_whole.sh build
 step "test programs whole and shuffled"

@@ -44,3 +44,9 @@ k730_build() {
     cmake --build "$root/build" --parallel "$(nproc)"
   fi
 }
+
+# Test programs side by side: most of a test's time is spent waiting (on the simulator, on
+# timers), so three per core keep the cores busy.
+k730_test_jobs() {
+  echo "${K730_TEST_JOBS:-$((3 * $(nproc)))}"
+}
