@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Builds the fuzz targets (fuzz/) with clang, AddressSanitizer and UndefinedBehaviorSanitizer
-# into build-fuzz/ and runs each of them; fails when one finds a crash, a leak, an input that
-# takes over a second, or an input that breaks a property the target checks.
+# into build-fuzz/ (each target's sources in unity batches) and runs each of them; fails when
+# one finds a crash, a leak, an input that takes over a second, or an input that breaks a
+# property the target checks.
 #
 #   scripts/fuzz.sh [SECONDS] [TARGET...]     every target (or those named) for SECONDS each (default 30)
 #   K730_FUZZ_RUNS=1000000 scripts/fuzz.sh 0 project_file     to a number of executions instead
