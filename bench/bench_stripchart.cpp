@@ -1,7 +1,8 @@
 // Redraw of the strip chart with every point in view (6 channels of 50,000 points, 12 of
-// 99,999) into a 1600 pixel wide picture, against the plain alternative in the same run: the
-// same points mapped to pixels and drawn as one polyline per channel. Goal: a redraw under
-// 16 ms, one frame at 60 Hz.
+// 99,999 and 12 of 1,000) into a 1600 pixel wide picture, against the plain alternative in the
+// same run: the same points mapped to pixels and drawn as one polyline per channel. Goals: a
+// redraw under 16 ms, one frame at 60 Hz, and a cost set by the width, not by the points: the
+// median redraw of 12 x 99,999 points at most twice that of 12 x 1,000.
 
 #include "StripChart.h"
 
@@ -9,14 +10,41 @@
 #include <QImage>
 #include <QPainter>
 #include <benchmark/benchmark.h>
-#include <chrono>
+#include <algorithm>
+#include <ctime>
 #include <cmath>
 #include <cstdio>
+#include <map>
 #include <random>
+#include <vector>
 
 namespace {
 
 constexpr QSize PictureSize(1600, 600);
+
+// Median redraw in seconds by channels and points, for the ratio printed at the end.
+std::map<std::pair<int, int>, double> &Medians()
+{
+    static std::map<std::pair<int, int>, double> medians;
+    return medians;
+}
+
+// The drawing thread's processor time in seconds: on a shared machine the wall clock also
+// counts the time other programs hold the processor.
+double ThreadSeconds()
+{
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return double(t.tv_sec) + t.tv_nsec / 1e9;
+}
+
+double Median(std::vector<double> values)
+{
+    if (values.empty())
+        return 0;
+    std::nth_element(values.begin(), values.begin() + values.size() / 2, values.end());
+    return values[values.size() / 2];
+}
 
 void fill(TStripChart &chart, int channels, int points)
 {
@@ -67,41 +95,42 @@ void BM_StripChartRedraw(benchmark::State &state)
     TStripChart chart;
     fill(chart, channels, points);
     QImage image(PictureSize, QImage::Format_ARGB32_Premultiplied);
-    double chartSeconds = 0;
-    using Clock = std::chrono::steady_clock;
+    std::vector<double> draws;
     for (auto _ : state) {
-        const auto t0 = Clock::now();
+        const double t0 = ThreadSeconds();
         {
             QPainter painter(&image);
             chart.render(painter, QRect(QPoint(0, 0), PictureSize));
         }
-        const double seconds = std::chrono::duration<double>(Clock::now() - t0).count();
-        chartSeconds += seconds;
+        const double seconds = ThreadSeconds() - t0;
+        draws.push_back(seconds);
         state.SetIterationTime(seconds);
     }
     // The alternative takes seconds a draw: a few draws give its time.
     constexpr int PolylineDraws = 3;
-    const auto p0 = Clock::now();
+    const double p0 = ThreadSeconds();
     for (int i = 0; i < PolylineDraws; ++i)
         drawPolylines(chart, image);
-    const double polylineSeconds = std::chrono::duration<double>(Clock::now() - p0).count() / PolylineDraws;
-    const auto t0 = Clock::now();
+    const double polylineSeconds = (ThreadSeconds() - p0) / PolylineDraws;
+    const double t0 = ThreadSeconds();
     for (int i = 0; i < PolylineDraws; ++i)
         drawPolylines(chart, image, true);
-    const double thinSeconds = std::chrono::duration<double>(Clock::now() - t0).count() / PolylineDraws;
-    const double n = double(state.iterations());
-    state.counters["chart_ms"] = chartSeconds / n * 1e3;
+    const double thinSeconds = (ThreadSeconds() - t0) / PolylineDraws;
+    const double chartSeconds = Median(draws);
+    Medians()[{channels, points}] = chartSeconds;
+    state.counters["chart_median_ms"] = chartSeconds * 1e3;
     state.counters["polyline_ms"] = polylineSeconds * 1e3;
-    state.counters["ratio"] = chartSeconds / n / polylineSeconds;
-    state.counters["thin_ratio"] = chartSeconds / n / thinSeconds;
-    std::printf("strip chart %d x %d points at %d px: redraw %.2f ms (goal < 16 ms); plain polyline %.2f ms, "
+    state.counters["ratio"] = chartSeconds / polylineSeconds;
+    state.counters["thin_ratio"] = chartSeconds / thinSeconds;
+    std::printf("strip chart %d x %d points at %d px: median redraw %.2f ms (goal < 16 ms); plain polyline %.2f ms, "
                 "ratio %.4f; plain polyline with a 1 px pen %.2f ms, ratio %.3f\n",
-                channels, points, PictureSize.width(), chartSeconds / n * 1e3, polylineSeconds * 1e3,
-                chartSeconds / n / polylineSeconds, thinSeconds * 1e3, chartSeconds / n / thinSeconds);
+                channels, points, PictureSize.width(), chartSeconds * 1e3, polylineSeconds * 1e3,
+                chartSeconds / polylineSeconds, thinSeconds * 1e3, chartSeconds / thinSeconds);
 }
 BENCHMARK(BM_StripChartRedraw)
     ->Args({6, 50000})
     ->Args({12, 99999})
+    ->Args({12, 1000})
     ->Iterations(50)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);
@@ -118,5 +147,11 @@ int main(int argc, char **argv)
         return 1;
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
+    const auto &medians = Medians();
+    const auto many = medians.find({12, 99999}), few = medians.find({12, 1000});
+    if (many != medians.end() && few != medians.end() && few->second > 0)
+        std::printf("strip chart redraw by points at %d px: 12 x 99,999 %.2f ms / 12 x 1,000 %.2f ms = ratio %.2f "
+                    "(goal <= 2)\n",
+                    PictureSize.width(), many->second * 1e3, few->second * 1e3, many->second / few->second);
     return 0;
 }

@@ -1,11 +1,21 @@
 // Loading a 50,000-row trend file (both passes of the reader) beside reading the same bytes
-// with a plain line reader. Goal: under 0.5 s and within 2x of the plain reader.
+// with a plain line reader, and the whole playback through the trend recorder (both passes,
+// the chart filled, the progress window shown). Goals: the reader under 0.5 s and within 2x
+// of the plain reader; the playback within 3x of it.
+#include "Default.h"
 #include "DriveSize.h"
+#include "Messages.h"
+#include "Oscil.h"
+#include "ReadPlan.h"
+#include "StripChart.h"
 #include "TrendFile.h"
 #include "TrendRead.h"
 #include "VarDrive.h"
+#include "ZorUiHelper.h"
+#include "uReg.h"
 
-#include <QCoreApplication>
+#include <QApplication>
+#include <QStandardPaths>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTextStream>
@@ -22,10 +32,17 @@ QString g_file;
 // A recording of 50,000 rows as the writer makes it.
 bool WriteSampleFile(const QString &fileName)
 {
+    // The program's own drive, so that the recorder plays it back without adopting another.
     TrendFileHeader header;
-    header.driveModelName = QStringLiteral("UNKNOWN");
-    header.signalIds = {QStringLiteral("OtpFrq"), QStringLiteral("OtpCur"), QStringLiteral("DcBusVlt"),
-                        QStringLiteral("OtpVlt"), QStringLiteral("AnaAin1"), QStringLiteral("AnaAi2")};
+    header.driveModelName = DriveModelNameText(DriveModelCode);
+    header.softwareVersion = SelectedSoftwareVersion;
+    const TDependencyIndex channels[TrendChannelCount] = {deiDcBusVoltage,      deiOutputCurrent, deiFrequencyReference,
+                                                         deiOutputVoltage,     deiDemoMode1,     deiDemoMode2};
+    for (int k = 0; k < TrendChannelCount; ++k) {
+        const int number = DependencySignalMap[size_t(channels[k])];
+        header.signalIds[size_t(k)] = FileSignalId(SignalList, number);
+        header.signalTexts[size_t(k)] = SignalList[number]->Title;
+    }
     TrendScaling scaling;
     scaling.maximum.fill(Currency::fromInt(800));
     TrendRecordWriter writer;
@@ -55,6 +72,34 @@ void BM_LoadTrendFile(benchmark::State &state)
     }
 }
 BENCHMARK(BM_LoadTrendFile)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// "&Playback" of the file as the user meets it: the progress window, both passes and the
+// chart filled with every sample.
+void BM_PlaybackThroughTheRecorder(benchmark::State &state)
+{
+    QStandardPaths::setTestModeEnabled(true);
+    QTemporaryDir store;
+    ScopedSettingsStoreRoot root(store.path());
+    ScopedMessageAnswerer answers;
+    Trend = TrendState();
+    TrendOpenedOffline = true;
+    DriveOnline = false;
+    auto trender = std::make_unique<TTrender>();
+    trender->show();
+    QApplication::processEvents();
+    for (auto _ : state) {
+        if (!trender->LoadPlaybackFile(g_file, true) || trender->OSC1->pointCount() != TrendSampleCapacity) {
+            state.SkipWithError("the file did not play back");
+            break;
+        }
+    }
+    if (!answers.texts().isEmpty())
+        state.SkipWithError(answers.texts().join(QLatin1Char('|')).toUtf8().constData());
+    trender.reset();
+    Trend = TrendState();
+    TrendOpenedOffline = false;
+}
+BENCHMARK(BM_PlaybackThroughTheRecorder)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_PlainLineReader(benchmark::State &state)
 {
@@ -92,7 +137,9 @@ public:
 
 int main(int argc, char **argv)
 {
-    QCoreApplication app(argc, argv);
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
     InitializeDriveModel();
     QTemporaryDir folder;
@@ -109,6 +156,12 @@ int main(int argc, char **argv)
         std::printf("Loading %d rows: reader %.1f ms, plain line reader %.1f ms, ratio %.2f (goal: under 500 ms, "
                     "ratio at most 2)\n",
                     TrendSampleCapacity, ours->second * 1000, plain->second * 1000, ours->second / plain->second);
+    }
+    const auto playback = reporter.means.find("BM_PlaybackThroughTheRecorder");
+    if (playback != reporter.means.end() && plain != reporter.means.end() && plain->second > 0) {
+        std::printf("Playback of %d rows through the recorder: %.1f ms, plain line reader %.1f ms, ratio %.2f "
+                    "(goal: ratio at most 3)\n",
+                    TrendSampleCapacity, playback->second * 1000, plain->second * 1000, playback->second / plain->second);
     }
     benchmark::Shutdown();
     FreeDriveTables();

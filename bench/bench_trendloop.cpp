@@ -1,7 +1,8 @@
 // The trend recorder's live loop over loopback Modbus TCP against the drive simulator: six
 // channels on one node, all in one monitor block, so that a cycle needs one block read.
 // Beside it, in the same run, the link alone reading that block back to back. Goal: the loop's
-// samples (cycles) per second reach at least 0.9 of the link's block requests per second.
+// samples (cycles) per second, with the chart painting at its frame rate, reach at least 0.9
+// of the link's block requests per second.
 #include "CommWindows.h"
 #include "DeskServices.h"
 #include "DriveLink.h"
@@ -103,8 +104,22 @@ double LinkBlockRate(uint16_t mask)
     return reads / (clock.nsecsElapsed() / 1e9);
 }
 
-// Cycles of the recorder's loop per second, six channels in monitor block kMonitorBlock.
-double LoopCycleRate(TTrender &trender)
+// Paint events of the chart: the loop is measured with the chart really painting.
+class PaintCount : public QObject {
+public:
+    int paints = 0;
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        paints += event->type() == QEvent::Paint ? 1 : 0;
+        return false;
+    }
+};
+
+// Cycles of the recorder's loop per second, six channels in monitor block kMonitorBlock; the
+// chart's paints per second in *paintRate.
+double LoopCycleRate(TTrender &trender, double *paintRate)
 {
     const TMonitorBlockRange block = MonitorBlockRanges[kMonitorBlock - 1];
     int channel = 0;
@@ -115,6 +130,8 @@ double LoopCycleRate(TTrender &trender)
         if (at > 0)
             trender.Signal[size_t(channel++)]->setCurrentIndex(at);
     }
+    PaintCount count;
+    trender.OSC1->installEventFilter(&count);
     QElapsedTimer clock;
     QTimer stop;
     stop.setSingleShot(true);
@@ -124,6 +141,8 @@ double LoopCycleRate(TTrender &trender)
     clock.start();
     trender.StartBClick();
     const double seconds = clock.nsecsElapsed() / 1e9;
+    trender.OSC1->removeEventFilter(&count);
+    *paintRate = count.paints / seconds;
     // One chart point per cycle (the chart holds 50,000 before it starts again, far more
     // than a run gives).
     return trender.OSC1->pointCount() / seconds;
@@ -142,12 +161,14 @@ void BM_TrendLoopBesideTheLink(benchmark::State &state)
     trender->show();
     QApplication::processEvents();
 
-    double loopRate = 0, linkRate = 0;
+    double loopRate = 0, linkRate = 0, paintRate = 0;
     std::vector<double> ratios;
     for (auto _ : state) {
         // Alternate the two so that a slow moment of the machine hits both alike.
         const double link1 = LinkBlockRate(mask);
-        const double loop = LoopCycleRate(*trender);
+        double paints = 0;
+        const double loop = LoopCycleRate(*trender, &paints);
+        paintRate += paints;
         if (link1 <= 0 || loop <= 0) {
             state.SkipWithError("a read failed");
             break;
@@ -167,9 +188,10 @@ void BM_TrendLoopBesideTheLink(benchmark::State &state)
     state.counters["loop_cycles_per_s"] = loopRate / n;
     state.counters["link_blocks_per_s"] = linkRate / n;
     state.counters["ratio"] = median;
-    std::printf("trend loop: %.0f cycles/s of six channels, link alone %.0f block reads/s, median ratio %.3f "
-                "(range %.3f..%.3f, goal >= 0.9)\n",
-                loopRate / n, linkRate / n, median, ratios.front(), ratios.back());
+    state.counters["chart_paints_per_s"] = paintRate / n;
+    std::printf("trend loop: %.0f cycles/s of six channels with the chart painting %.1f times/s, link alone %.0f "
+                "block reads/s, median ratio %.3f (range %.3f..%.3f, goal >= 0.9)\n",
+                loopRate / n, paintRate / n, linkRate / n, median, ratios.front(), ratios.back());
 }
 BENCHMARK(BM_TrendLoopBesideTheLink)->Iterations(5)->Unit(benchmark::kMillisecond);
 

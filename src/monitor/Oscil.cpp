@@ -102,19 +102,19 @@ TTrender::TTrender(QWidget *parent) : QDialog(parent)
     Timer2 = new QTimer(this);
     Timer2->setInterval(500);
     m_frameTimer = new QTimer(this);
-    m_frameTimer->setInterval(40);
+    m_frameTimer->setInterval(TrendFrameMs);
     connect(Timer1, &QTimer::timeout, this, &TTrender::Timer1Timer);
     connect(Elapsedtime, &QTimer::timeout, this, &TTrender::ElapsedtimeTimer);
     connect(DemoTimer, &QTimer::timeout, this, &TTrender::DemoTimerTimer);
     connect(Timer2, &QTimer::timeout, this, &TTrender::Timer2Timer);
-    // While the loop runs the chart is painted at most 25 times a second, so that painting
-    // never holds back the link.
+    // The timer fires inside a cycle's reads: a frame then waits for the cycle's end, so the
+    // chart never shows a point half filled.
     connect(m_frameTimer, &QTimer::timeout, this, [this] {
-        if (m_paintHeld) {
-            ShowHeldChannelValues();
-            OSC1->endUpdate();
-            OSC1->beginUpdate();
-        }
+        if (!m_paintHeld)
+            return;
+        m_frameDue = true;
+        if (m_updateCounter == 0)
+            ShowFrame();
     });
 
     connect(START1, &QPushButton::clicked, this, &TTrender::StartBClick);
@@ -289,14 +289,24 @@ void TTrender::FormActivate()
     for (QComboBox *box : Signal)
         box->setEnabled(!offline);
     Print1->setEnabled(true);
-    if (Trend.Recorder.isRecording()) {
-        const QString error = Trend.Recorder.stop();
-        if (!error.isEmpty())
-            ShowMessageDialog(error, MessageKind::Warning);
+    // Activation comes back after every question and file dialog of the screen, "Save
+    // previous recording?" among them: a recording begun meanwhile keeps running.
+    const bool recording = Trend.Recorder.isRecording();
+    SetLongTermControlsEnabled(!offline && !recording);
+    Recording1->setEnabled(!offline && !recording);
+    Recording_Off1->setEnabled(recording);
+    if (recording) {
+        for (QComboBox *box : Signal)
+            box->setEnabled(false);
     }
-    SetLongTermControlsEnabled(!offline);
-    Recording1->setEnabled(!offline);
-    Recording_Off1->setEnabled(false);
+}
+
+bool TTrender::event(QEvent *event)
+{
+    // Each time the screen becomes active again (the show handler runs one of its own).
+    if (event->type() == QEvent::WindowActivate && isVisible() && !m_closing)
+        FormActivate();
+    return QDialog::event(event);
 }
 
 void TTrender::FillSignalLists(bool keepSelection)
@@ -313,7 +323,11 @@ void TTrender::FillSignalLists(bool keepSelection)
         const int position = keepSelection ? positions[size_t(k)] : 0;
         box->setCurrentIndex(position >= 0 && position < box->count() ? position : 0);
         box->blockSignals(false);
-        SignalChange(k + 1);
+        // A kept selection keeps its on/off box as the user left it.
+        if (box->currentIndex() == positions[size_t(k)])
+            SetListColour(box, channelSelected(k + 1));
+        else
+            SignalChange(k + 1);
     }
 }
 

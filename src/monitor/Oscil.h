@@ -38,6 +38,14 @@ class TColorSquare;
 class TKnob;
 class TLed;
 class TLoadTrendWindow;
+
+// While the loop runs the chart is painted at most every TrendFrameMs, so that painting never
+// holds back a fast link.
+inline constexpr int TrendFrameMs = 40;
+// A cycle at least this long is shown at its end whatever the frame timer says.
+inline constexpr int TrendSlowCycleMs = 8;
+// A file load shows its progress and answers Abort at this pace.
+inline constexpr int TrendLoadProgressMs = 50;
 class TReg;
 class TSevenSegmentDisplay;
 class TStripChart;
@@ -242,6 +250,7 @@ public:
 
 protected:
     void showEvent(QShowEvent *event) override;
+    bool event(QEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
     void reject() override;
 
@@ -263,6 +272,11 @@ private:
     void ShowChannelValue(int channel, Currency value, Currency maximum);
     // The value labels the run left for the next frame.
     void ShowHeldChannelValues();
+    // One frame of the running chart: held labels shown, one paint asked for.
+    void ShowFrame();
+    // One value into both banks at the current point (Plot_Array without the labels).
+    void PlotPoint(const TrendAxisOptions &options, int minorTicks, Currency YMin, Currency YMax, Currency Vl,
+                   int SigSel);
     void ApplyXFormat();
     void ApplyGridStyle();
     TrendAxisOptions axisOptions() const;
@@ -316,6 +330,8 @@ private:
     int m_channelBase = 6;         // 0: actual values shown, 6: percent
     int m_updateCounter = 0;       // Osc1_BeginUpdate nesting
     bool m_paintHeld = false;      // the run holds painting between frames
+    bool m_frameDue = false;       // the frame timer fired inside a cycle
+    QElapsedTimer m_cycleClock;    // since the last cycle's end
     struct HeldValue {
         bool pending = false;
         Currency value, maximum;

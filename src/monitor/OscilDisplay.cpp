@@ -111,13 +111,19 @@ double TTrender::Osc1_MinorRange(int bank) const
     return Trend.YAxis.minorRange(bank == 0 ? tbActual : tbPercent, OSC1->yMinorTickCount());
 }
 
-void TTrender::Plot_Array(int Mode, Currency YMin, Currency YMax, Currency Vl, int SigSel, int)
+void TTrender::PlotPoint(const TrendAxisOptions &options, int minorTicks, Currency YMin, Currency YMax, Currency Vl,
+                         int SigSel)
 {
-    const TrendPlotted plotted = PlotTrendValue(SigSel, Vl, YMin, YMax, axisOptions(), OSC1->yMinorTickCount());
+    const TrendPlotted plotted = PlotTrendValue(SigSel, Vl, YMin, YMax, options, minorTicks);
     OSC1->setValue(TrendChartChannel(SigSel, tbActual), Trend.ChartIndex, plotted.actual);
     OSC1->setValue(TrendChartChannel(SigSel, tbPercent), Trend.ChartIndex, plotted.percent);
     if (plotted.axisChanged)
         OSC1->setYRange(Trend.YAxis.minimum, Trend.YAxis.maximum);
+}
+
+void TTrender::Plot_Array(int Mode, Currency YMin, Currency YMax, Currency Vl, int SigSel, int)
+{
+    PlotPoint(axisOptions(), OSC1->yMinorTickCount(), YMin, YMax, Vl, SigSel);
     if (Mode > 0 && SigSel >= 1 && SigSel <= TrendChannelCount) {
         // While the run holds painting the labels follow with the chart's frames.
         if (m_paintHeld)
@@ -147,6 +153,15 @@ void TTrender::ShowHeldChannelValues()
             ShowChannelValue(n, held.value, held.maximum);
         held.pending = false;
     }
+}
+
+void TTrender::ShowFrame()
+{
+    // Painted at once: a paint only asked for would wait for the next pass's messages and
+    // merge with the next frame's.
+    m_frameDue = false;
+    ShowHeldChannelValues();
+    OSC1->paintChangesNow();
 }
 
 void TTrender::UpdateYAxis(bool reset)

@@ -27,6 +27,7 @@
 #include <QComboBox>
 #include <QDateTimeEdit>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
@@ -307,7 +308,8 @@ void TTrender::cdeLongTermStopChanged()
 
 void TTrender::PlaybackClick()
 {
-    if (TrendActive)
+    // The demonstration's ticks set TrendActive too; a load ends the demonstration itself.
+    if (TrendActive && !DemoTimer->isActive())
         return;
     switch (ChooseTrendFile(this)) {
     case 1: {
@@ -332,9 +334,9 @@ void TTrender::PlaybackClick()
 
 bool TTrender::LoadPlaybackFile(const QString &fileName, bool showProgress)
 {
-    if (TrendActive)
+    if (TrendActive && !DemoTimer->isActive())
         return false;
-    if (DemoTimer->isActive()) {
+    if (DemoTimer->isActive() || Trend.DemoRunning) {
         DemoTimer->stop();
         TrendActive = false;
         FormShow();
@@ -365,9 +367,15 @@ bool TTrender::LoadPlaybackFile(const QString &fileName, bool showProgress)
         LoadTrendWindow->ShowLoad();
     Trend.LoadAborted = false;
 
-    const auto progress = [this](int percent) {
+    // The bar and the window's messages (Abort among them) every 50 ms: handled at every
+    // few hundred lines they cost more than the reading itself.
+    QElapsedTimer shown;
+    const auto progress = [this, &shown](int percent) {
+        if (shown.isValid() && shown.elapsed() < TrendLoadProgressMs && percent < 100)
+            return !Trend.LoadAborted;
         LoadTrendWindow->setProgress(percent);
         QCoreApplication::processEvents();
+        shown.start();
         return !Trend.LoadAborted;
     };
     const auto ask = [this](const QString &question) {
@@ -392,10 +400,13 @@ bool TTrender::LoadPlaybackFile(const QString &fileName, bool showProgress)
     if (!check.ok || check.sampleCount == 0) {
         if (!check.aborted)
             ShowMessageDialog(TrendNoFileDataMessage, MessageKind::Information);
-    } else if (AdoptFileInformation(check)) {
+    } else {
+        // The caption names the file even when its drive cannot be adopted.
         setWindowTitle(TrendCaption + QStringLiteral(" : ") + QFileInfo(fileName).fileName() + QStringLiteral(" : ")
                        + QFileInfo(fileName).lastModified().date().toString(QStringLiteral("MM/dd/yyyy")));
         LogActivity(QStringLiteral("Trend Recorder: Load playback file, ") + fileName);
+    }
+    if (check.ok && check.sampleCount > 0 && AdoptFileInformation(check)) {
         if (showProgress)
             LoadTrendWindow->ShowLoad();
         const TrendFileSamples samples = m_reader.loadAll(SignalList, progress);
@@ -521,25 +532,36 @@ void TTrender::DisplayFile(const TrendFileSamples &samples)
     Trend.ChartIndex = 0;
     Trend.Samples.clear();
     if (samples.ok && !samples.samples.empty()) {
-        const double first = samples.samples.front().Time;
+        const double first = samples.chartTimes.front();
         Trend.HomeStart = first;
         Trend.HomeEnd = first + Trend.TimeSpan;
         Trend.DataEnd = samples.dataEnd;
         const size_t last = samples.samples.size() - 1;
+        // The screen's settings are read once, not for every value: the load stays near the
+        // speed of reading the file.
+        std::array<bool, TrendChannelCount> selected{};
+        for (int n = 1; n <= TrendChannelCount; ++n)
+            selected[size_t(n - 1)] = channelSelected(n);
+        TrendAxisOptions options = axisOptions();
+        const int minorTicks = OSC1->yMinorTickCount();
         for (size_t i = 0; i < samples.samples.size(); ++i) {
             const TrendSample &sample = samples.samples[i];
-            Trend.ChartIndex = OSC1->addPoint(sample.Time);
+            Trend.ChartIndex = OSC1->addPoint(samples.chartTimes[i]);
             for (int n = 1; n <= TrendChannelCount; ++n) {
-                if (!channelSelected(n))
-                    continue;
                 const size_t k = size_t(n - 1);
+                if (!selected[k])
+                    continue;
                 const Currency value = sample.Values[k];
                 // The labels show the last sample; painting them for every one would only slow the load.
-                Plot_Array(i == last ? 1 : 0, Trend.RangeMinimum[k], Trend.RangeMaximum[k], value, n, 1);
-                if (RealVal->isChecked() && !AutoScaleCheckBox->isChecked() && value.toDouble() > OSC1->yMaximum()) {
+                if (i == last)
+                    Plot_Array(1, Trend.RangeMinimum[k], Trend.RangeMaximum[k], value, n, 1);
+                else
+                    PlotPoint(options, minorTicks, Trend.RangeMinimum[k], Trend.RangeMaximum[k], value, n);
+                if (options.actualValues && !options.autoScale && value.toDouble() > OSC1->yMaximum()) {
                     AutoScaleCheckBox->setChecked(true);
                     MaxScaleAdjust->setChecked(true);
                     MinScaleAdjust->setChecked(true);
+                    options = axisOptions();
                 }
             }
             Trend.Samples.append(sample);

@@ -160,11 +160,14 @@ void TTrender::StartBClick()
     m_loop->begin();
     Timer2Timer(); // the status line follows at once, not at its next tick
     m_paintHeld = true;
+    m_frameDue = false;
+    m_cycleClock.invalidate();
     OSC1->beginUpdate();
     m_frameTimer->start();
     const TrendAcquisition::Exit exit = m_loop->run();
     m_frameTimer->stop();
     m_paintHeld = false;
+    m_frameDue = false;
     ShowHeldChannelValues();
     OSC1->endUpdate();
 
@@ -300,6 +303,10 @@ bool TTrender::readMonitorBlocks(uint16_t node, uint16_t mask)
 
 bool TTrender::linkOnline() const
 {
+    // A link its transport closed is lost, not slow: the program goes offline as the
+    // heartbeat would take it, and the loop stops.
+    if (DriveLinkDropped())
+        TakeLinkOffline();
     return DriveOnline;
 }
 
@@ -324,6 +331,12 @@ void TTrender::beginCycle()
 void TTrender::endCycle()
 {
     Osc1_EndUpdate();
+    // On a slow link every cycle is shown (at 19,200 baud the smallest read takes 8 ms); on
+    // a fast one the frame timer sets the pace.
+    const bool slowCycle = m_cycleClock.isValid() && m_cycleClock.elapsed() >= TrendSlowCycleMs;
+    m_cycleClock.start();
+    if ((m_frameDue || slowCycle) && m_paintHeld && m_updateCounter == 0)
+        ShowFrame();
 }
 
 int TTrender::addChartPoint(double time)

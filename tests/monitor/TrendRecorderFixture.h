@@ -108,11 +108,13 @@ protected:
     }
 
     // --- The link --------------------------------------------------------------------------
-    void StartDrive(const QStringList &nodes = {}, bool multiDrop = false)
+    // wireTime: the simulator answers as late as a 19,200-baud line would.
+    void StartDrive(const QStringList &nodes = {}, bool multiDrop = false, bool wireTime = false)
     {
         DriveSimOptions options;
         options.transport = Transport::Tcp;
         options.nodes = nodes;
+        options.wireTime = wireTime;
         ASSERT_TRUE(sim.start(options)) << sim.errorText().toStdString();
         setup = std::make_unique<TSerialSetup>(link);
         setup->CommunicationPage->setCurrentWidget(setup->ctsModbTcp);
@@ -124,7 +126,7 @@ protected:
         setup->IpAddr->setText(QStringLiteral("127.0.0.1"));
         setup->FixedPort502->setText(QString::number(sim.port()));
         setup->Transmit_Delay_Ip->setText(QStringLiteral("0"));
-        setup->Response_Delay_Ip->setText(QStringLiteral("30"));
+        setup->Response_Delay_Ip->setText(wireTime ? QStringLiteral("500") : QStringLiteral("30"));
         setup->open_communications();
         ASSERT_TRUE(DriveOnline);
         sim.clearRequestLog();

@@ -5,6 +5,7 @@
 #include "TrendRecorderFixture.h"
 
 #include <QImage>
+#include <QScreen>
 
 #include <cmath>
 
@@ -48,6 +49,31 @@ protected:
 
     QString m_folder;
 };
+
+// What the screen shows five seconds into a plain run, taken from the screen while the loop
+// still runs (not drawn again for the picture).
+TEST_F(TrendPictures, LiveChartWhileRunning)
+{
+    StartDrive();
+    Open();
+    trender->resize(1280, 860);
+    trender->TimeBase->setCurrentIndex(trender->TimeBase->findText(QStringLiteral("10 s")));
+    Select(1, SignalOf(deiDcBusVoltage));
+    Select(2, SignalOf(deiOutputCurrent));
+    QElapsedTimer clock;
+    clock.start();
+    bool saved = false;
+    RunUntil([&] {
+        const double t = clock.elapsed() / 1000.0;
+        sim.setReg(1, RegisterOf(deiDcBusVoltage), uint16_t(310 + 25 * std::sin(t * 2.1)));
+        sim.setReg(1, RegisterOf(deiOutputCurrent), uint16_t(12 + 4 * std::sin(t * 3.0)));
+        if (clock.elapsed() < 5000)
+            return false;
+        saved = trender->screen()->grabWindow(trender->winId()).save(file("trend-live-5s"));
+        return true;
+    });
+    EXPECT_TRUE(saved);
+}
 
 TEST_F(TrendPictures, LiveRecordingWithCursors)
 {

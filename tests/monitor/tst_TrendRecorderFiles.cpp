@@ -9,6 +9,8 @@
 #include "ModalHelper.h"
 
 #include <QFileDevice>
+#include <QFileInfo>
+#include <QTest>
 
 namespace {
 
@@ -328,4 +330,154 @@ TEST_F(TrendRecorderTest, AFileTheReaderRefusesLoadsNothing)
     EXPECT_EQ(answers.texts()[1], TrendNoFileDataMessage);
     EXPECT_FALSE(Trend.ShowingFile);
     EXPECT_TRUE(trender->PlayBack1->isEnabled());
+}
+
+// "&Playback" while the offline demonstration runs: the demonstration ends and the file is
+// shown.
+TEST_F(TrendRecorderTest, PlaybackDuringTheDemonstrationShowsTheFile)
+{
+    const QString file = WriteTrendFile(QStringLiteral("demo.K7O"), DefaultFile());
+    Open(true);
+    trender->DemoModeClick();
+    ASSERT_TRUE(trender->DemoTimer->isActive());
+    QElapsedTimer clock;
+    clock.start();
+    while (!TrendActive && clock.elapsed() < 3000)
+        QApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+    ASSERT_TRUE(TrendActive) << "the demonstration ticks";
+    ASSERT_TRUE(trender->PlayBack1->isEnabled());
+
+    WhenModal<TOscTransfer>([](TOscTransfer *dialog) { dialog->OpenFromDisk->click(); });
+    openAnswers.answer(file);
+    trender->PlayBack1->click();
+
+    EXPECT_FALSE(trender->DemoTimer->isActive());
+    EXPECT_FALSE(TrendActive);
+    EXPECT_TRUE(Trend.ShowingFile);
+    EXPECT_EQ(Trend.Samples.count(), 3);
+    EXPECT_EQ(trender->channelSignal(1), SignalOf(deiDcBusVoltage));
+    EXPECT_EQ(trender->OSC1->pointCount(), 3);
+    trender->Timer2Timer();
+    EXPECT_EQ(trender->StatusPanel2->text(), QStringLiteral(" STATUS: OFF"));
+    EXPECT_TRUE(answers.texts().isEmpty()) << answers.texts().join('|').toStdString();
+}
+
+// Lines of "hh:mm:ss" times: the chart steps the rows apart, each row in memory and in the
+// CSV carries the first line's time.
+TEST_F(TrendRecordingTest, RowsOfAFileWithoutMillisecondsCarryTheFirstLinesTime)
+{
+    FileSpec spec = DefaultFile();
+    spec.values = {10, 20, 30, 40};
+    const QString file = WriteTrendFile(QStringLiteral("legacy.K7O"), spec);
+    QStringList lines = QString::fromLatin1(ReadAll(file)).split(QStringLiteral("\r\n"));
+    int second = 5;
+    for (QString &line : lines) {
+        if (line.size() == TrendDataLineLength && line.startsWith(QStringLiteral("S1=")))
+            line = line.left(75) + QStringLiteral("10:00:%1;").arg(second++, 2, 10, QLatin1Char('0'));
+    }
+    QFile rewrite(file);
+    ASSERT_TRUE(rewrite.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    rewrite.write(lines.join(QStringLiteral("\r\n")).toLatin1());
+    rewrite.close();
+    Open(true);
+    ASSERT_TRUE(trender->LoadPlaybackFile(file, false));
+    ASSERT_EQ(Trend.Samples.count(), 4);
+    EXPECT_LT(trender->OSC1->data().x(0), trender->OSC1->data().x(3)) << "the chart's points are stepped";
+
+    saveAnswers.answer(path("legacy.CSV"));
+    trender->CSVClick();
+    const QList<QByteArray> csv = ReadAll(path("legacy.CSV")).split('\n');
+    ASSERT_GE(csv.size(), 6);
+    for (int row = 2; row < 6; ++row)
+        EXPECT_TRUE(csv[row].startsWith("10:00:05:000,")) << csv[row].toStdString();
+}
+
+// A file of a software version the program does not know: refused with its warning, but the
+// caption names the file it came from.
+TEST_F(TrendRecorderTest, AnUnsupportedFileStillNamesItselfInTheCaption)
+{
+    FileSpec spec = DefaultFile();
+    spec.softwareVersion = 9999;
+    ASSERT_LT(FlashIndexOfVersion(9999), 0);
+    const QString file = WriteTrendFile(QStringLiteral("unknown.K7O"), spec);
+    Open(true);
+    EXPECT_FALSE(trender->LoadPlaybackFile(file, false));
+    EXPECT_EQ(answers.texts(), QStringList{QStringLiteral("Software Version not supported by program.")});
+    EXPECT_EQ(trender->windowTitle(), TrendCaption + QStringLiteral(" : unknown.K7O : ")
+                                          + QFileInfo(file).lastModified().date().toString(QStringLiteral("MM/dd/yyyy")));
+    EXPECT_FALSE(Trend.ShowingFile);
+}
+
+// The unit fields limit what a user types, not a unit the program sets: "V DC" stays whole
+// in the field, in the settings and as the channel's unit.
+TEST_F(TrendRecorderTest, AUnitSetByTheProgramIsKeptWhole)
+{
+    Open(true);
+    ASSERT_TRUE(trender->LoadPlaybackFile(WriteTrendFile(QStringLiteral("units.K7O"), DefaultFile()), false));
+    EXPECT_EQ(trender->SIGUNIT[0]->text(), QStringLiteral("V DC"));
+    trender->CloseBClick();
+    trender.reset();
+
+    Open(true);
+    EXPECT_EQ(trender->SIGUNIT[0]->text(), QStringLiteral("V DC"));
+    Select(1, SignalOf(deiDcBusVoltage));
+    trender->CB[0]->setChecked(true);
+    EXPECT_EQ(trender->channelUnit(1), QStringLiteral("V DC"));
+
+    // Typed: three characters at most; the longer unit can be shortened but not lengthened.
+    trender->MainPageControl->setCurrentWidget(trender->cxTabSheet2);
+    trender->SIGUNIT[1]->clear();
+    QTest::keyClicks(trender->SIGUNIT[1], QStringLiteral("rpmX"));
+    EXPECT_EQ(trender->SIGUNIT[1]->text(), QStringLiteral("rpm"));
+    trender->SIGUNIT[0]->end(false);
+    QTest::keyClicks(trender->SIGUNIT[0], QStringLiteral("X"));
+    EXPECT_EQ(trender->SIGUNIT[0]->text(), QStringLiteral("V DC"));
+    QTest::keyClick(trender->SIGUNIT[0], Qt::Key_Backspace);
+    EXPECT_EQ(trender->SIGUNIT[0]->text(), QStringLiteral("V D"));
+}
+
+// The activation handler runs each time the screen becomes active again, and coming back
+// from "Save previous recording?" leaves the recording just begun running.
+TEST_F(TrendRecordingTest, ActivationAfterTheSaveQuestionKeepsTheNewRecording)
+{
+    Record(2);
+    ASSERT_TRUE(Trend.Recorder.recordingAvailable());
+    ASSERT_TRUE(QFileInfo::exists(trender->recordingFile())) << trender->recordingFile().toStdString();
+    ASSERT_TRUE(trender->Recording1->isEnabled());
+    const struct {
+        MessageButton answer;
+        bool recording;
+    } cases[] = {{MessageButton::No, true}, {MessageButton::Yes, true}, {MessageButton::Cancel, false}};
+    QWidget elsewhere;
+    for (const auto &c : cases) {
+        answers.clear();
+        answers.answer(c.answer);
+        saveAnswers.answer(path("kept.K7O"));
+        trender->RecordingClick();
+        ASSERT_EQ(answers.texts().value(0), TrendSavePreviousQuestion);
+        // Another window, then back to the recorder.
+        elsewhere.show();
+        elsewhere.activateWindow();
+        QApplication::processEvents();
+        trender->activateWindow();
+        QApplication::processEvents();
+        EXPECT_TRUE(trender->isActiveWindow());
+        EXPECT_EQ(Trend.Recorder.isRecording(), c.recording);
+        EXPECT_EQ(trender->Recording_Off1->isEnabled(), c.recording);
+        EXPECT_EQ(trender->Recording1->isEnabled(), !c.recording);
+        // The new recording gets its rows; "Trender Off" ends it.
+        if (c.recording)
+            RunUntil([] { return CompleteCycles() >= 2; });
+        ASSERT_FALSE(Trend.Recorder.isRecording());
+    }
+
+    // A software version changed while the screen was in the background empties the
+    // selections when it comes back.
+    ASSERT_GT(trender->channelSignal(1), 0);
+    Trend.SignalsVersion = uint16_t(Trend.SignalsVersion + 1);
+    elsewhere.activateWindow();
+    QApplication::processEvents();
+    trender->activateWindow();
+    QApplication::processEvents();
+    EXPECT_EQ(trender->channelSignal(1), -1);
 }

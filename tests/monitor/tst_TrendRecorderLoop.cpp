@@ -23,7 +23,95 @@ int DataLinesOf(const QString &fileName)
     return count;
 }
 
+// The chart's paint events, each with the time of the newest point it drew.
+class PaintWatch : public QObject {
+public:
+    explicit PaintWatch(TStripChart *chart) : m_chart(chart) { chart->installEventFilter(this); }
+    int paints = 0;
+    double newestPainted = 0;
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::Paint) {
+            ++paints;
+            if (m_chart->pointCount() > 0)
+                newestPainted = m_chart->data().x(m_chart->pointCount() - 1);
+        }
+        return false;
+    }
+
+private:
+    TStripChart *m_chart;
+};
+
 } // namespace
+
+struct LiveChartCase {
+    const char *name;
+    bool slowLink;  // 19,200 baud
+    bool trigger;   // armed on channel 1, met at every cycle
+    bool recording;
+};
+
+class TrendLiveChartTest : public TrendRecorderTest, public ::testing::WithParamInterface<LiveChartCase> {};
+
+// The chart moves while the loop runs: at its frame rate on a fast link, at every cycle on a
+// slow one, and its X axis keeps up with the newest point.
+TEST_P(TrendLiveChartTest, TheChartIsPaintedWhileTheLoopRuns)
+{
+    const LiveChartCase c = GetParam();
+    StartDrive({}, false, c.slowLink);
+    Open();
+    sim.setReg(1, RegisterOf(deiDcBusVoltage), 300);
+    Select(1, SignalOf(deiDcBusVoltage));
+    Select(2, SignalOf(deiOutputCurrent));
+    if (c.trigger) {
+        trender->Trigger1->Triggerchannel->setCurrentIndex(1);
+        trender->Trigger1->TRIGGERLEV->setText(QStringLiteral("50"));
+    }
+    if (c.recording)
+        trender->RecordingClick();
+    PaintWatch watch(trender->OSC1);
+    QElapsedTimer clock;
+    int paintsAtFirstCycle = -1;
+    int firstCycles = 0;
+    double runEnd = 0;
+    RunUntil([&] {
+        if (paintsAtFirstCycle < 0 && CompleteCycles() >= 1) {
+            paintsAtFirstCycle = watch.paints;
+            firstCycles = CompleteCycles();
+            clock.start();
+        }
+        if (paintsAtFirstCycle < 0)
+            return false;
+        runEnd = TrendTimeOf(QDateTime::currentDateTime());
+        return c.slowLink ? CompleteCycles() >= firstCycles + 10 : clock.elapsed() >= 1500;
+    });
+    ASSERT_GE(paintsAtFirstCycle, 0);
+    const int paints = watch.paints - paintsAtFirstCycle;
+    if (c.trigger)
+        EXPECT_TRUE(answers.texts().isEmpty()) << answers.texts().join('|').toStdString();
+    if (c.slowLink) {
+        // The cycle under way when counting began aside.
+        const int cycles = CompleteCycles() - firstCycles;
+        EXPECT_GE(paints, cycles - 1) << "cycles " << cycles;
+    } else {
+        EXPECT_GE(paints, 15) << "over about 1.5 s";
+    }
+    // What was painted last is at most a second behind the run's end.
+    EXPECT_GT(watch.newestPainted, runEnd - 1.0 / 86400);
+    EXPECT_GE(trender->OSC1->xMaximum(), watch.newestPainted);
+}
+
+INSTANTIATE_TEST_SUITE_P(Runs, TrendLiveChartTest,
+                         ::testing::Values(LiveChartCase{"Plain", false, false, false},
+                                           LiveChartCase{"Trigger", false, true, false},
+                                           LiveChartCase{"Recording", false, false, true},
+                                           LiveChartCase{"SlowPlain", true, false, false},
+                                           LiveChartCase{"SlowTrigger", true, true, false},
+                                           LiveChartCase{"SlowRecording", true, false, true}),
+                         [](const auto &info) { return std::string(info.param.name); });
 
 TEST_F(TrendRecorderTest, OneReadPerNodeAndCycleKeepsEachNodesValue)
 {
@@ -295,6 +383,42 @@ TEST_F(TrendRecorderTest, LostLinkStopsTheRecorder)
     EXPECT_TRUE(closed);
     EXPECT_TRUE(answers.texts().contains(CommunicationLostMessage)) << answers.texts().join('|').toStdString();
     EXPECT_FALSE(TrendActive);
+    EXPECT_TRUE(trender->START1->isEnabled());
+}
+
+// The drive's end goes away mid-run: the recorder notices the closed link, takes the
+// program offline and stops, and keeps no row of the read that found it gone.
+TEST_F(TrendRecorderTest, ADriveThatGoesAwayStopsTheRecorderAndTakesTheLinkOffline)
+{
+    StartDrive();
+    Open();
+    Select(1, SignalOf(deiDcBusVoltage));
+    trender->RecordingClick();
+    ASSERT_TRUE(Trend.Recorder.isRecording());
+    int rowsAtStop = -1;
+    int recordedAtStop = -1;
+    RunUntil([&] {
+        if (rowsAtStop < 0 && CompleteCycles() >= 3) {
+            rowsAtStop = Trend.Samples.count();
+            recordedAtStop = Trend.Recorder.rows();
+            sim.stop();
+        }
+        return false;
+    });
+    ASSERT_GE(rowsAtStop, 0);
+    EXPECT_EQ(answers.texts(), QStringList{CommunicationLostMessage});
+    EXPECT_FALSE(DriveOnline);
+    EXPECT_FALSE(TrendActive);
+    // The cycle under way ends on the values it read before; the next cycle's read finds the
+    // link gone and adds nothing.
+    const int cycles = (rowsAtStop + TrendChannelCount - 1) / TrendChannelCount;
+    EXPECT_EQ(Trend.Samples.count(), cycles * TrendChannelCount);
+    EXPECT_EQ(DataLinesOf(trender->recordingFile()), cycles);
+    EXPECT_GE(cycles - recordedAtStop, 0);
+    EXPECT_LE(cycles - recordedAtStop, 1);
+    trender->Timer2Timer();
+    EXPECT_EQ(trender->StatusPanel1->text(), QStringLiteral("OFFLINE"));
+    EXPECT_EQ(trender->StatusPanel2->text(), QStringLiteral(" STATUS: OFF"));
     EXPECT_TRUE(trender->START1->isEnabled());
 }
 

@@ -59,6 +59,8 @@ TrendAcquisition::Exit TrendAcquisition::step()
         for (int n = 1; n <= TrendChannelCount && read; ++n)
             read = readChannelValues(n);
         sample = read && Trend.Trigger.decide(channelValue(Trend.Trigger.channel));
+        if (!read)
+            stopWhenLinkLost();
     }
     if (!Trend.Window.contains(now)) {
         sample = false;
@@ -78,7 +80,7 @@ TrendAcquisition::Exit TrendAcquisition::step()
         }
     }
 
-    bool deferred = false;
+    bool lost = false;
     if (sample) {
         const int n = Trend.Step;
         const ReadSlot &slot = Trend.Channels[size_t(n - 1)];
@@ -86,7 +88,6 @@ TrendAcquisition::Exit TrendAcquisition::step()
             Trend.CurrentValues[size_t(n - 1)] = Currency();
         } else if (!myTurn) {
             // Repeated at the next pass; a deferred first step starts the cycle again.
-            deferred = true;
             Trend.Step = n == 1 ? TrendChannelCount : n - 1;
         } else if (readChannelValues(n)) {
             if (Trend.StopRequested) {
@@ -97,14 +98,13 @@ TrendAcquisition::Exit TrendAcquisition::step()
             const Currency value = channelValue(n);
             Trend.CurrentValues[size_t(n - 1)] = value;
             m_host.plot(n, value);
-        } else if (!m_host.linkOnline()) {
-            m_host.showInformation(CommunicationLostMessage);
-            Trend.StopRequested = true;
+        } else {
+            lost = stopWhenLinkLost();
         }
     }
-    // A pass that only waited for the keypad samples nothing: the memory and the recording
-    // take rows of this loop's own reads only.
-    if (sample && !deferred) {
+    // A deferred pass appends its row as well, and a deferred first step counts toward the
+    // divider. The read that found the link gone adds nothing: its values are stale.
+    if (sample && !lost) {
         Trend.Samples.append({Trend.CurrentValues, now});
         if (Trend.Step == TrendChannelCount && m_host.recordingOn() && Trend.Divider.cycle(Trend.SampleDivider))
             m_host.writeRecordRow(Trend.CurrentValues, Trend.Trigger.triggered, now);
@@ -116,6 +116,15 @@ TrendAcquisition::Exit TrendAcquisition::step()
         SynchronizeWithKeypad(Trend.KeypadRequest);
     }
     return Exit::Running;
+}
+
+bool TrendAcquisition::stopWhenLinkLost()
+{
+    if (m_host.linkOnline())
+        return false;
+    m_host.showInformation(CommunicationLostMessage);
+    Trend.StopRequested = true;
+    return true;
 }
 
 TrendAcquisition::Exit TrendAcquisition::run()

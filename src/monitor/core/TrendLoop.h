@@ -24,6 +24,7 @@ public:
     virtual void waitForEvents() { processEvents(); }
     // The monitor blocks of mask from a node, with Trend.StopRequested as cancel flag.
     virtual bool readMonitorBlocks(uint16_t node, uint16_t mask) = 0;
+    // Asked after a failed read; a link its transport closed is taken offline here.
     virtual bool linkOnline() const = 0;
     // Current time (days since 30 December 1899).
     virtual double now() const = 0;
@@ -77,6 +78,8 @@ public:
 
 private:
     void finishPoint(int fromChannel);
+    // After a failed read: with the link gone, "Communication has been lost." and a stop.
+    bool stopWhenLinkLost();
 
     TrendLoopHost &m_host;
     bool m_cycleHeld = false;  // painting held since this cycle's first step

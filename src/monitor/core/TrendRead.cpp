@@ -498,15 +498,18 @@ TrendFileSamples TrendFileReader::load(int first, int last, const TPrmList &sign
         return result;
     double previous = -1e300;
     result.samples.reserve(size_t(std::max(last - first + 1, 0)));
+    result.chartTimes.reserve(result.samples.capacity());
     for (int i = first; i <= last; ++i) {
         if (progress && (i % ProgressEvery == 0 || i == last)
             && !progress(int(std::lround(double(i) / last * 100)))) {
             result.aborted = true;
             result.samples.clear();
+            result.chartTimes.clear();
             return result;
         }
         const TrendDataRow &row = m_rows[size_t(i - 1)];
         double time;
+        double memoryTime;
         if (row.timeLength == 12) {
             const int ms = TimeOfText(row.timeText, 12);
             if (ms < 0) {
@@ -518,18 +521,23 @@ TrendFileSamples TrendFileReader::load(int first, int last, const TPrmList &sign
                 base += 1;
                 time += 1;
             }
+            memoryTime = time;
         } else {
             if (row.timeLength == 8 && TimeOfText(row.timeText, 8) < 0) {
                 result.samples.clear();
                 return result;
             }
-            time = firstSeconds / 86400000.0 + base + (i - 1) * 0.000001;
+            // Only the chart steps these apart; the memory, and so the CSV, keeps the
+            // first line's time for every row.
+            memoryTime = firstSeconds / 86400000.0 + base;
+            time = memoryTime + (i - 1) * 0.000001;
         }
         previous = time;
-        result.samples.push_back({row.values, time});
+        result.samples.push_back({row.values, memoryTime});
+        result.chartTimes.push_back(time);
     }
-    if (!result.samples.empty())
-        result.dataEnd = result.samples.back().Time;
+    if (!result.chartTimes.empty())
+        result.dataEnd = result.chartTimes.back();
     result.ok = true;
     return result;
 }

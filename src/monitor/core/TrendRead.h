@@ -113,8 +113,9 @@ struct TrendFileSamples {
     bool ok = false;
     bool aborted = false;
     QStringList messages;
-    std::vector<TrendSample> samples; // chart times; at most 50,000
-    double dataEnd = -1;              // time of the last sample
+    std::vector<TrendSample> samples; // as the sample memory keeps them; at most 50,000
+    std::vector<double> chartTimes;   // each sample's place on the chart's time axis
+    double dataEnd = -1;              // chart time of the last sample
 };
 
 inline const QString TrendNoInformationMessage = QStringLiteral("DATA FILE CONTAINS NO INFORMATION!");

@@ -119,6 +119,14 @@ void TStripChart::endUpdate()
     }
 }
 
+void TStripChart::paintChangesNow()
+{
+    if (!m_dirty)
+        return;
+    m_dirty = false;
+    QWidget::repaint();
+}
+
 void TStripChart::repaint()
 {
     if (m_updateDepth > 0)

@@ -52,6 +52,8 @@ public:
     void beginUpdate();
     void endUpdate();
     bool isUpdating() const { return m_updateDepth > 0; }
+    // Inside an update: paints what changed at once, and the update goes on.
+    void paintChangesNow();
 
     // --- Channels (an index out of range is ignored, getters give the defaults) ---
     TStripChartChannel channel(int channel) const;

@@ -51,8 +51,76 @@ void TStripChartData::setChannelCount(int count)
     count = std::max(0, count);
     const int before = channelCount();
     m_values.resize(count);
-    for (int c = before; c < count; ++c)
+    m_blocks.resize(count);
+    for (int c = before; c < count; ++c) {
         m_values[c] = QVector<double>(m_capacity, Empty);
+        resetBlocks(c);
+    }
+}
+
+void TStripChartData::resetBlocks(int channel)
+{
+    const int blocks = (m_capacity + BlockSize - 1) / BlockSize;
+    m_blocks[channel].summary.resize(blocks);
+    m_blocks[channel].current = QVector<bool>(blocks, false);
+}
+
+namespace {
+
+// Takes values[from, to) into a summary under way; comparisons with an empty value (not a
+// number) are false, so it is skipped.
+inline void Scan(const double *values, int from, int to, double &lo, double &hi, double &first, double &last)
+{
+    for (int s = from; s < to; ++s) {
+        const double v = values[s];
+        if (v < lo)
+            lo = v;
+        if (v > hi)
+            hi = v;
+        if (v == v) {
+            if (first != first)
+                first = v;
+            last = v;
+        }
+    }
+}
+
+} // namespace
+
+void TStripChartData::accumulate(int channel, int from, int to, double &lo, double &hi, double &first,
+                                 double &last) const
+{
+    const double *values = m_values[channel].constData();
+    if (!m_useBlocks || to - from < 2 * BlockSize) {
+        Scan(values, from, to, lo, hi, first, last);
+        return;
+    }
+    // The points before the first whole block, the whole blocks, the points after them.
+    const int firstBlock = (from + BlockSize - 1) / BlockSize, endBlock = to / BlockSize;
+    Scan(values, from, firstBlock * BlockSize, lo, hi, first, last);
+    Blocks &blocks = m_blocks[channel];
+    TColumnSummary *summaries = blocks.summary.data();
+    bool *current = blocks.current.data();
+    for (int b = firstBlock; b < endBlock; ++b) {
+        TColumnSummary &summary = summaries[b];
+        if (!current[b]) {
+            double blo = std::numeric_limits<double>::infinity(), bhi = -blo;
+            double bfirst = Empty, blast = Empty;
+            Scan(values, b * BlockSize, (b + 1) * BlockSize, blo, bhi, bfirst, blast);
+            summary = blo <= bhi ? TColumnSummary{bfirst, blast, blo, bhi, false} : TColumnSummary();
+            current[b] = true;
+        }
+        if (summary.empty)
+            continue;
+        if (summary.minimum < lo)
+            lo = summary.minimum;
+        if (summary.maximum > hi)
+            hi = summary.maximum;
+        if (first != first)
+            first = summary.first;
+        last = summary.last;
+    }
+    Scan(values, endBlock * BlockSize, to, lo, hi, first, last);
 }
 
 void TStripChartData::setCapacity(int capacity)
@@ -74,12 +142,16 @@ void TStripChartData::setCapacity(int capacity)
     m_values = std::move(values);
     m_head = 0;
     m_count = keep;
+    for (int c = 0; c < channelCount(); ++c)
+        resetBlocks(c);
 }
 
 void TStripChartData::clear()
 {
     for (QVector<double> &values : m_values)
         std::fill(values.begin(), values.end(), Empty);
+    for (Blocks &blocks : m_blocks)
+        std::fill(blocks.current.begin(), blocks.current.end(), false);
     m_head = 0;
     m_count = 0;
 }
@@ -102,8 +174,13 @@ int TStripChartData::addPoint(double x)
         ++m_count;
     }
     m_x[s] = x;
-    for (QVector<double> &values : m_values)
-        values[s] = Empty;
+    for (int c = 0; c < channelCount(); ++c) {
+        // A slot taken for the first time is empty already.
+        if (!std::isnan(m_values[c][s])) {
+            m_values[c][s] = Empty;
+            markBlock(c, s);
+        }
+    }
     return m_count - 1;
 }
 
@@ -111,7 +188,9 @@ bool TStripChartData::setValue(int channel, int index, double value)
 {
     if (channel < 0 || channel >= channelCount() || index < 0 || index >= m_count)
         return false;
-    m_values[channel][slot(index)] = std::isfinite(value) ? value : Empty;
+    const int s = slot(index);
+    m_values[channel][s] = std::isfinite(value) ? value : Empty;
+    markBlock(channel, s);
     return true;
 }
 
@@ -221,26 +300,19 @@ void TStripChartData::summarize(int channel, const QVector<int> &starts, QVector
     std::fill(result.begin(), result.end(), TColumnSummary());
     if (channel < 0 || channel >= channelCount())
         return;
-    const double *values = m_values[channel].constData();
     for (int k = 0; k + 1 < starts.size(); ++k) {
         const int from = std::clamp(starts[k], 0, m_count), to = std::clamp(starts[k + 1], from, m_count);
         TColumnSummary &column = result[k];
         double lo = std::numeric_limits<double>::infinity(), hi = -lo;
         double first = Empty, last = Empty;
-        int s = slot(from);
-        for (int i = from; i < to; ++i) {
-            const double v = values[s];
-            if (++s == m_capacity)
-                s = 0;
-            // Comparisons with an empty value (not a number) are false, so it is skipped.
-            if (v < lo)
-                lo = v;
-            if (v > hi)
-                hi = v;
-            if (v == v) {
-                if (first != first)
-                    first = v;
-                last = v;
+        if (from < to) {
+            // The ring's slots in index order: one run, or two when it wraps.
+            const int s0 = slot(from), s1 = slot(to - 1) + 1;
+            if (s0 < s1) {
+                accumulate(channel, s0, s1, lo, hi, first, last);
+            } else {
+                accumulate(channel, s0, m_capacity, lo, hi, first, last);
+                accumulate(channel, 0, s1, lo, hi, first, last);
             }
         }
         if (lo <= hi) {

@@ -77,15 +77,37 @@ public:
     // whose memory a caller drawing many channels keeps from one to the next.
     QVector<TColumnSummary> summarize(int channel, const QVector<int> &starts) const;
     void summarize(int channel, const QVector<int> &starts, QVector<TColumnSummary> &result) const;
+    // Off: every summary reads each of its points instead of the block summaries (the same
+    // result at a cost by the points; kept to compare the two).
+    void setBlockSummaries(bool on) { m_useBlocks = on; }
 
 private:
+    // Points are also summarized by blocks of slots as they arrive, so that a column of many
+    // points costs its blocks and the few points at its ends. A write marks its block; the
+    // next summary brings the block up to date.
+    static constexpr int BlockSize = 8;
+    struct Blocks {
+        QVector<TColumnSummary> summary;
+        QVector<bool> current;
+    };
+
     int slot(int index) const { return (m_head + index) % m_capacity; }
+    void resetBlocks(int channel);
+    void markBlock(int channel, int slot)
+    {
+        if (!m_blocks.isEmpty())
+            m_blocks[channel].current[slot / BlockSize] = false;
+    }
+    // Takes in slots [from, to) of a channel, in order, without wrapping.
+    void accumulate(int channel, int from, int to, double &lo, double &hi, double &first, double &last) const;
 
     int m_capacity;
     int m_head = 0;
     int m_count = 0;
     QVector<double> m_x;
     QVector<QVector<double>> m_values;
+    mutable QVector<Blocks> m_blocks;
+    bool m_useBlocks = true;
 };
 
 // The plot area and the ranges shown in it; maps values to pixels and back.

@@ -223,10 +223,13 @@ TEST_F(TrendReadTest, LegacyLinesWithoutMilliseconds)
     const TrendFileSamples samples = m_reader.loadAll(SignalList);
     ASSERT_TRUE(samples.ok);
     const double first = TrendTimeOf(QDateTime(QDate(2025, 3, 3), QTime(10, 0)));
+    // The chart steps the rows apart; the memory keeps the first line's time for each.
     for (size_t i = 0; i < 3; ++i) {
-        EXPECT_NEAR(samples.samples[i].Time, first + double(i) * 0.000001, 1e-9) << i;
+        EXPECT_NEAR(samples.chartTimes[i], first + double(i) * 0.000001, 1e-9) << i;
+        EXPECT_NEAR(samples.samples[i].Time, first, 1e-9) << i;
         EXPECT_EQ(samples.samples[i].Values[0], Fx(double(i))) << i;
     }
+    EXPECT_NEAR(samples.dataEnd, first + 2 * 0.000001, 1e-9);
 }
 
 TEST_F(TrendReadTest, SignalsNamedInFiles)

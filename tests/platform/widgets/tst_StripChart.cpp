@@ -192,6 +192,68 @@ TEST(StripChartData, ColumnSummariesEqualTheBruteForceResult)
     }
 }
 
+// Summaries kept by blocks as points arrive stay right when points are rewritten, emptied
+// and dropped by the ring after a summary was taken.
+TEST(StripChartData, BlockSummariesFollowRewrittenPoints)
+{
+    std::mt19937 random(731);
+    std::uniform_real_distribution<double> unit(0, 1);
+    for (int round = 0; round < 40; ++round) {
+        const int capacity = 100 + int(unit(random) * 400);
+        TStripChartData data(1, capacity);
+        double x = 0;
+        for (int pass = 0; pass < 4; ++pass) {
+            const int points = int(unit(random) * capacity);
+            for (int i = 0; i < points; ++i)
+                data.setValue(0, data.addPoint(x += unit(random)), unit(random) * 100);
+            for (int i = 0; i < data.count() / 4; ++i) {
+                const int index = int(unit(random) * data.count());
+                data.setValue(0, index, unit(random) < 0.2 ? std::nan("") : unit(random) * 300 - 100);
+            }
+            const double xMin = data.isEmpty() ? 0 : data.x(0), xMax = data.isEmpty() ? 1 : data.x(data.count() - 1);
+            const int columns = 1 + int(unit(random) * 40);
+            SCOPED_TRACE(testing::Message() << "round " << round << " pass " << pass << " columns " << columns);
+            EXPECT_EQ(data.summarize(0, data.columnStarts(xMin, xMax, columns)),
+                      bruteForce(data, 0, xMin, xMax, columns));
+        }
+    }
+}
+
+// The picture drawn from block summaries is the picture drawn from every point, pixel for
+// pixel, for a full chart of many points per column and for a live one.
+TEST(StripChartData, PictureFromBlocksIsThePictureFromEveryPoint)
+{
+    for (const int points : {99999, 20000, 700}) {
+        TStripChart chart;
+        chart.resize(1600, 600);
+        chart.setAutoScroll(false);
+        chart.data().setCapacity(points);
+        chart.setChannelCount(6);
+        std::mt19937 random(points);
+        std::normal_distribution<double> noise(0, 3);
+        // Somewhat more points than the ring holds, so it has wrapped.
+        for (int i = 0; i < points + points / 7; ++i) {
+            const int index = chart.addPoint(i * 0.005 * StripChartTime::Second);
+            for (int c = 0; c < 6; ++c) {
+                if (c != 5 || i % 3 != 0)
+                    chart.setValue(c, index, 50 + 40 * std::sin(i * 0.0007 * (c + 1)) + noise(random));
+            }
+        }
+        for (int c = 0; c < 6; ++c) {
+            chart.setChannelColor(c, QColor::fromHsv(c * 50, 255, 200));
+            chart.setChannelLineWidth(c, 2 * (c % 4 + 1));
+        }
+        chart.setXRange(chart.data().x(0), chart.data().x(chart.pointCount() - 1));
+        chart.setYRange(0, 110);
+        const QImage blocks = chart.toImage();
+        chart.data().setBlockSummaries(false);
+        const QImage everyPoint = chart.toImage();
+        EXPECT_TRUE(blocks == everyPoint) << points << " points";
+        chart.data().setBlockSummaries(true);
+        EXPECT_TRUE(chart.toImage() == everyPoint) << points << " points, blocks summarized again";
+    }
+}
+
 TEST(ChartScale, MapsValuesAndPixels)
 {
     TChartScale s;
