@@ -46,7 +46,7 @@ k730_build() {
 }
 
 # Test programs side by side: most of a test's time is spent waiting (on the simulator, on
-# timers), so three per core keep the cores busy.
+# timers), so two per core keep the cores busy.
 k730_test_jobs() {
-  echo "${K730_TEST_JOBS:-$((3 * $(nproc)))}"
+  echo "${K730_TEST_JOBS:-$((2 * $(nproc)))}"
 }

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Runs every test program of a build folder once as a whole, in one process, in a random
 # order (--gtest_shuffle), so that no test leans on another's leftovers. The seed of each run
-# is printed; rerun a failure with --gtest_random_seed=SEED. Programs run side by side, three
+# is printed; rerun a failure with --gtest_random_seed=SEED. Programs run side by side, two
 # per core (K730_TEST_JOBS, scripts/common.sh); each one's result is printed when it ends. With
 # K730_STOP_AT_FIRST=1 no program starts after one has failed.
 #   scripts/run_tests_whole.sh [BUILD_DIR] [extra gtest arguments...]
@@ -11,7 +11,7 @@ build="$(cd "${1:-$root/build}" && pwd)"
 shift || true
 export QT_QPA_PLATFORM=offscreen
 export K730_BUILD_DIR="$build"
-jobs="${K730_TEST_JOBS:-$((3 * $(nproc)))}"  # as k730_test_jobs in scripts/common.sh
+jobs="${K730_TEST_JOBS:-$((2 * $(nproc)))}"  # as k730_test_jobs in scripts/common.sh
 
 mapfile -t programs < <(find "$build/tests" -type f -name '*_tests' -perm -u+x | sort)
 if [ ${#programs[@]} -eq 0 ]; then
