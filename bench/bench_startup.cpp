@@ -4,8 +4,6 @@
 // The program's moment is its close question, which the documented test hook
 // K730DESK_AUTOCLOSE_MS=0 asks as soon as the first show's start steps are done; the bare
 // window (this program run with --bare-window) says "shown" once it is shown.
-#include "Setup.h"
-#include "ZorAutoUpdate.h"
 #include "uReg.h"
 
 #include <QApplication>
@@ -116,12 +114,10 @@ int main(int argc, char **argv)
     QTemporaryDir home;
     g_home = &home;
     {
-        // The automatic update check stays off: the start is measured, not the network.
-        ScopedSettingsStoreRoot root(home.filePath(QStringLiteral("config/KAPO")));
-        TReg store;
-        store.setPath(QString::fromLatin1(SetupSettingsPath));
-        store.WriteString(QString::fromLatin1(UpdateNotificationKey), QStringLiteral("UpdateNotification"),
-                          QStringLiteral("0"));
+        // No start looks the update server up beyond the machine.
+        const ScopedSettingsStoreRoot root(home.filePath("config/KAPO"));
+        TReg(nullptr).WriteBoolean("SOFTWARE\\KAPO\\K730\\SETUP\\AutomaticUpdate\\UpdateNotification",
+                                   "UpdateNotification", false);
     }
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();

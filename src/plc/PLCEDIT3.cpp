@@ -44,7 +44,8 @@ TPLCFORM3::TPLCFORM3(QWidget *parent)
     setObjectName(QStringLiteral("PLCFORM3"));
     setWindowTitle(QStringLiteral("Input Selection"));
     setWindowFlags(windowFlags() & ~Qt::WindowContextHelpButtonHint);
-    setMinimumSize(344, 282);
+    // One size for every kind: the type text has a row of its own, so the longest fits.
+    setFixedSize(344, 282);
 
     auto *layout = new QVBoxLayout(this);
     auto *panel = new QGroupBox(QStringLiteral("Select Contact Number"), this);
@@ -55,7 +56,7 @@ TPLCFORM3::TPLCFORM3(QWidget *parent)
     QFont bold = TypeLabel->font();
     bold.setBold(true);
     TypeLabel->setFont(bold);
-    grid->addWidget(TypeLabel, 0, 1);
+    grid->addWidget(TypeLabel, 0, 1, 1, 2);
     grid->addWidget(new QLabel(QStringLiteral("Select input"), panel), 1, 0);
     ContactSelect = new QComboBox(panel);
     ContactSelect->setObjectName(QStringLiteral("ContactSelect"));
@@ -69,7 +70,8 @@ TPLCFORM3::TPLCFORM3(QWidget *parent)
     Contact_Closed->setPixmap(PlcPicturePixmap(Plc::Picture::ContactClosed));
     typeLayout->addWidget(Contact_Open);
     typeLayout->addWidget(Contact_Closed);
-    grid->addWidget(typeBox, 0, 2, 2, 1);
+    grid->addWidget(typeBox, 1, 2, 2, 1);
+    grid->setRowStretch(2, 1);
     layout->addWidget(panel);
 
     auto *symbolRow = new QHBoxLayout;

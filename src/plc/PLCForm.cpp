@@ -18,17 +18,21 @@
 #include "PlcServices.h"
 #include "Ribbon.h"
 #include "Serial.h"
+#include "Transmit.h"
 #include "Userinfo_PLC.h"
 #include "VarDrive.h"
 #include "uReg.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QCursor>
 #include <QEvent>
 #include <QFileInfo>
+#include <QGridLayout>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLCDNumber>
 #include <QLabel>
 #include <QLineEdit>
@@ -38,6 +42,7 @@
 #include <QSplitter>
 #include <QTabWidget>
 #include <QShowEvent>
+#include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -49,6 +54,17 @@ TPLCForm1 *PLCForm1 = nullptr;
 namespace {
 
 const QString SetupSection = QStringLiteral("SETUP");
+
+// The editor's own questions after going online name the drive, not the main window's model.
+const QString ConnectedQuestionText = QStringLiteral(
+    "Is your drive connected to this computer?\n\n"
+    "Make sure the following has been done:\n\n"
+    "* Serial Cable connected to the drive\n"
+    "* Main power supply connected and turned ON (L1,L2,N or L1,L2,L3)\n"
+    "* Serial parameters group 13 setup correctly");
+const QString NetworkScanQuestionText = QStringLiteral(
+    "Network has not been scanned!, would you like to scan the Drive Network now?\r"
+    "NOTE: It is not possible to use this feature when the Drive Network has not been scanned.");
 
 } // namespace
 
@@ -72,6 +88,10 @@ TPLCForm1::TPLCForm1(QWidget *parent)
     };
     m_files->projectSections = [this] { return projectInformationDialog()->sections(); };
     m_files->programReplaced = [this] { refreshGrid(); };
+    m_files->loadingPanel = [this](bool shown) {
+        if (m_drive)
+            m_drive->ShowFileLoadPanel(shown);
+    };
     m_files->showRecentItem = [this](int item, const QString &fileName, bool shown) {
         QAction *action = HIS[size_t(item - 1)];
         action->setText(shown ? fileName : QStringLiteral("Reopen file %1").arg(item));
@@ -132,11 +152,13 @@ TPLCForm1::TPLCForm1(QWidget *parent)
         if (!PLCEDITFORM)
             PLCEDITFORM = new TPLCEDITFORM(this);
         PLCEDITFORM->exec();
+        regainActivation();
     };
     m_grid.dialogs.inputSelection = [this] {
         if (!PLCFORM3)
             PLCFORM3 = new TPLCFORM3(this);
         PLCFORM3->exec();
+        regainActivation();
     };
     m_grid.dialogs.connectionMenu = [this] { popup(ConnectionMenu); };
     m_outputOnly = {Output_block};
@@ -146,6 +168,7 @@ TPLCForm1::TPLCForm1(QWidget *parent)
         if (!PLCEDITFORM2)
             PLCEDITFORM2 = new TPLCEDITFORM2(m_grid, this);
         PLCEDITFORM2->Execute(page);
+        regainActivation();
     });
     cellDataView = [this] {
         if (!CellView)
@@ -170,6 +193,10 @@ TPLCForm1::~TPLCForm1()
     // Hidden while still whole: hiding moves the focus, and a symbol edit that loses it runs
     // its handler on this window, which QDialog's own destructor would run on a half-destroyed one.
     hide();
+    // The drive commands watch the status lamp; their filter must not see the lamp's last
+    // events while this window is half destroyed.
+    PLCSTATUS->removeEventFilter(m_drive);
+    m_drive->PLCStatusTimer->stop();
     if (PLCForm1 == this)
         PLCForm1 = nullptr;
     if (PLCEDITFORM && PLCEDITFORM->parent() == this)
@@ -287,11 +314,31 @@ void TPLCForm1::FormClose()
     m_guard.DropParked();
 }
 
+void TPLCForm1::keyPressEvent(QKeyEvent *event)
+{
+    if (event->key() == Qt::Key_Escape) {
+        event->accept();
+        return;
+    }
+    QDialog::keyPressEvent(event);
+}
+
 void TPLCForm1::changeEvent(QEvent *event)
 {
     QDialog::changeEvent(event);
     if (event->type() == QEvent::ActivationChange)
         PlcFormActive = isVisible() && isActiveWindow();
+}
+
+void TPLCForm1::regainActivation()
+{
+    // A window manager hands the activation back when a dialog closes; without one nothing
+    // does, and the status passes would wait for a click on the editor.
+    const QWidget *active = QApplication::activeWindow();
+    const bool none = !active || !active->isVisible(); // the closed dialog may still count
+    if (isVisible() && none)
+        activateWindow();
+    PlcFormActive = isVisible() && (isActiveWindow() || none);
 }
 
 void TPLCForm1::hideEvent(QHideEvent *event)
@@ -326,6 +373,15 @@ void TPLCForm1::setOnlineButton(const TOnlineButtonState &state)
     OLN->setText(state.Caption);
     OLN->setIconText(RibbonLargeCaption(RibbonCaption(state.Caption)));
     OLN->setToolTip(state.Hint);
+}
+
+void TPLCForm1::PlaceLiveValues()
+{
+    const bool oneLine = !R1_Label->text().isEmpty() && R2_Label->text().isEmpty();
+    R2_Label->setVisible(!oneLine);
+    REALTIME_LABEL2->setVisible(!oneLine);
+    if (auto *grid = qobject_cast<QGridLayout *>(LiveValueBox->layout()))
+        grid->setRowStretch(0, oneLine ? 1 : 0);
 }
 
 void TPLCForm1::refreshGrid()
@@ -597,8 +653,11 @@ void TPLCForm1::OLNClick()
             MainForm->NetworkBar->setVisible(false);
     } else if (MainForm) {
         MainForm->SerialSetup1Click();
+        // The editor's drive scans show no "Scan Results" when they succeed.
+        const TQuietDriveScan quiet;
         if (DriveOnline && !OptionAutoScanDriveType
-            && !MainForm->AskOnlineQuestions(1, [this] { m_drive->BackupDrivePlc(); }))
+            && !MainForm->AskOnlineQuestions(1, [this] { m_drive->BackupDrivePlc(); },
+                                             {ConnectedQuestionText, NetworkScanQuestionText}))
             return;
     }
     if (MainForm)

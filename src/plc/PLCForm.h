@@ -26,6 +26,7 @@ class QLCDNumber;
 class QLabel;
 class QLineEdit;
 class QMenu;
+class QMenuBar;
 class QPushButton;
 class QRadioButton;
 class QTabWidget;
@@ -67,6 +68,8 @@ public:
     // Refreshes the block usage display and the symbol panels.
     void ShowFunctionUsage();
     void setOnlineButton(const TOnlineButtonState &state);
+    // The live-value box: one line (a caption without a second one) centred, two from the top.
+    void PlaceLiveValues();
     // After every command: the view follows the grid's cursor, cells and usage are redrawn.
     void refreshGrid();
 
@@ -138,6 +141,7 @@ public:
     QLabel *PLCSTATUS = nullptr;
     QTabWidget *PLC_OPTIONS = nullptr;
     TCellInfoPanel *CellInfoPanel = nullptr;
+    QWidget *LiveValueBox = nullptr;
     QLabel *R1_Label = nullptr;
     QLabel *REALTIME_LABEL1 = nullptr;
     QLabel *R2_Label = nullptr;
@@ -159,6 +163,7 @@ public:
     QCheckBox *Live_IO_Status = nullptr;
     QCheckBox *Live_Signal_Update = nullptr;
     QToolButton *SpeedButton1 = nullptr;
+    QMenuBar *MenuBar = nullptr; // "&K730"
     QMenu *PopupMenu1 = nullptr;
     QMenu *ConnectionMenu = nullptr;
     QMenu *InputOptions_NO = nullptr;
@@ -177,6 +182,9 @@ public slots:
 
 protected:
     void showEvent(QShowEvent *event) override;
+    // Escape never closes the editor: it has no Cancel, and a user leaving a field with
+    // Escape must not lose the window.
+    void keyPressEvent(QKeyEvent *event) override;
     void changeEvent(QEvent *event) override;
     void hideEvent(QHideEvent *event) override;
 
@@ -190,6 +198,8 @@ private:
     QAction *addCommand(const QString &caption, const QString &hint, std::function<void()> handler = {},
                         const QKeySequence &shortcut = {});
     void showCellInformation();
+    // After one of the editor's dialogs closed: the editor is the active window again.
+    void regainActivation();
     void refreshSymbolPanel(Plc::SymbolSide side);
     void popup(QMenu *menu);
 

@@ -21,6 +21,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMenuBar>
 #include <QPainter>
 #include <QPushButton>
 #include <QRadioButton>
@@ -402,11 +403,15 @@ QWidget *TPLCForm1::buildSidePanel()
     REALTIME_LABEL1 = new QLabel(live);
     R2_Label = new QLabel(live);
     REALTIME_LABEL2 = new QLabel(live);
-    liveLayout->addWidget(R1_Label, 0, 0);
-    liveLayout->addWidget(REALTIME_LABEL1, 0, 1);
-    liveLayout->addWidget(R2_Label, 1, 0);
-    liveLayout->addWidget(REALTIME_LABEL2, 1, 1);
+    // Rows 0 and 3 take the spare height: row 0 only while one line is shown, centring it.
+    liveLayout->addWidget(R1_Label, 1, 0);
+    liveLayout->addWidget(REALTIME_LABEL1, 1, 1);
+    liveLayout->addWidget(R2_Label, 2, 0);
+    liveLayout->addWidget(REALTIME_LABEL2, 2, 1);
+    liveLayout->setRowStretch(3, 1);
+    liveLayout->setColumnStretch(1, 1);
     live->setMinimumHeight(56);
+    LiveValueBox = live;
     infoLayout->addWidget(live);
     auto *infoButtons = new QHBoxLayout;
     PLCEDIT = new QPushButton(QStringLiteral("&Edit"), info);
@@ -517,4 +522,31 @@ void TPLCForm1::buildMenus()
         InputOptions_NO->addAction(caption, this, [this, open] { InsertContact(open); });
         InputOptions_NC->addAction(caption, this, [this, closed] { InsertContact(closed); });
     }
+
+    // The menu bar above the ribbon. Its items run the ribbon's commands; the shortcuts they
+    // show are the window's (the ribbon's), so each key has one owner.
+    MenuBar = new QMenuBar(this);
+    MenuBar->setObjectName(QStringLiteral("MenuBar"));
+    layout()->setMenuBar(MenuBar);
+    const auto item = [](QMenu *menu, const QString &caption, QAction *target) {
+        QAction *action = menu->addAction(caption);
+        action->setShortcut(target->shortcut());
+        action->setShortcutContext(Qt::WidgetShortcut);
+        connect(action, &QAction::triggered, target, &QAction::trigger);
+        return action;
+    };
+    QMenu *k730 = MenuBar->addMenu(QStringLiteral("&K730"));
+    k730->setObjectName(QStringLiteral("K730Menu"));
+    item(k730, QStringLiteral("Go Online/Offline"), OLN);
+    item(k730, QStringLiteral("Read PLC Logic from Drive"), command(QStringLiteral("Read PLC Logic")));
+    item(k730, QStringLiteral("Write all PLC Logic to Drive"), command(QStringLiteral("Write PLC Logic")));
+    k730->addSeparator();
+    for (const char *caption : {"PLC Start", "PLC Stop", "Clear PLC Logic"})
+        item(k730, QString::fromLatin1(caption), command(QString::fromLatin1(caption)));
+    k730->addSeparator();
+    QMenu *report = k730->addMenu(QStringLiteral("Export PLC Report"));
+    report->setObjectName(QStringLiteral("ExportPlcReport"));
+    item(report, QStringLiteral("PDF Format"), command(QStringLiteral("PDF Format")));
+    k730->addSeparator();
+    item(k730, QStringLiteral("Exit"), command(QStringLiteral("&Close")));
 }

@@ -12,6 +12,7 @@
 #include "PlcGridView.h"
 #include "PlcServices.h"
 #include "SaveFileDialog.h"
+#include "Transmit.h"
 #include "VarDrive.h"
 
 #include <QAction>
@@ -132,6 +133,21 @@ void TPlcDriveCommands::hidePanel()
     PanelHide->hide();
 }
 
+void TPlcDriveCommands::ShowFileLoadPanel(bool shown)
+{
+    TransmissionBar->setVisible(!shown);
+    AbortButtonLoad->setVisible(!shown);
+    if (!shown) {
+        PanelHide->hide();
+        return;
+    }
+    PanelHide->setGeometry(m_form.PLCGRID->rect());
+    PanelHideLabel->setText(QStringLiteral("Please wait transferring file to PLC program logic..."));
+    PanelHide->show();
+    PanelHide->raise();
+    PanelHide->repaint();
+}
+
 TransferWatch TPlcDriveCommands::watch()
 {
     return {&m_aborted, [this](int position) { TransmissionBar->setValue(position); },
@@ -149,11 +165,15 @@ bool TPlcDriveCommands::readIntoEditor()
         return false;
     model.PlcLoading = true;
     model.PlcLadder = ladder;
+    // Every cell is drawn from what was read: cells the read emptied lose their pictures.
+    m_form.grid().RedrawAll();
     model.PlcBlockUsage = read.decoded.usage;
     model.PlcModified = true;
+    m_form.grid().RequestLiveRepaint();
+    model.PlcLoading = false;
+    // Only now: the panels and tools ignore a cursor that moves while the grid loads.
     m_form.grid().setCurrent(1, 1);
     m_form.refreshGrid();
-    model.PlcLoading = false;
     return true;
 }
 
@@ -165,6 +185,9 @@ void TPlcDriveCommands::ReadPLCClick()
     if (!admission)
         return;
     const TLinkHold hold;
+    // The drive's program replaces the editor's: unsaved edits are offered for saving first.
+    if (!m_form.files().QuerySaveModified())
+        return;
     showPanel(QStringLiteral("Please wait reading logic from PLC..."));
     readIntoEditor();
     hidePanel();
@@ -197,6 +220,7 @@ void TPlcDriveCommands::backupDrivePlc()
 {
     {
         const TLinkHold hold;
+        const TQuietDriveScan quiet;
         if (!ScanDriveSelection())
             return; // the scan has told why
     }
@@ -335,6 +359,7 @@ void TPlcDriveCommands::statusPass()
     if (ioStatus)
         words = ReadStatusWords(m_link);
     showLiveValues();
+    m_form.PlaceLiveValues();
     showLamp(PlcLamp(state));
 
     if (!ioStatus)

@@ -30,6 +30,8 @@ public:
     // The lamp: red starts, lime stops, yellow does nothing.
     void PLCSTATUSClick();
     void AbortButtonLoadClick() { m_aborted = true; }
+    // The wait panel without progress and Abort while a file's program goes into the grid.
+    void ShowFileLoadPanel(bool shown);
     // The drive's program read into the editor and saved as a PLC backup file, after the
     // drive scan and the software version check; the status bar is refreshed afterwards.
     void BackupDrivePlc();

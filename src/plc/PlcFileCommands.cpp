@@ -187,7 +187,11 @@ bool TPlcFileCommands::loadFile(const QString &fileName)
     m.PlcFileName = fileName;
     {
         LoadingScope loading(m);
+        if (loadingPanel)
+            loadingPanel(true);
         LoadLadderIntoGrid();
+        if (loadingPanel)
+            loadingPanel(false);
     }
     m.PlcModified = false;
     return true;

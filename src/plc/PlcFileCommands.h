@@ -37,6 +37,8 @@ public:
     std::function<Plc::PlcProjectSections()> projectSections;
     // The program was replaced or cleared as a whole: the grid, panels and usage afresh.
     std::function<void()> programReplaced;
+    // The wait panel over the grid while a file's program is put into it (shown, then hidden).
+    std::function<void(bool shown)> loadingPanel;
     // Recent-file item i (1-4): shown with the file name, or hidden.
     std::function<void(int item, const QString &fileName, bool shown)> showRecentItem;
 

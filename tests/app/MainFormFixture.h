@@ -9,6 +9,7 @@
 #include "MainServices.h"
 #include "Menu2.h"
 #include "Messages.h"
+#include "TestSupport.h"
 #include "VarDrive.h"
 #include "uReg.h"
 
@@ -24,6 +25,7 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(m_dir.isValid());
+        WriteTestStartSettings();
         InitializeDriveModel();
         ApplicationStarted = true;
     }

@@ -1,17 +1,21 @@
 // The heartbeat and the link commands against the drive simulator (RTU frames over TCP, so
 // that the log shows the frames as they go over a serial line).
 
+#include "ActInsideWait.h"
 #include "DriveSim.h"
 #include "MainFormFixture.h"
 #include "ModalHelper.h"
 #include "PlcServices.h"
 #include "PrmOverview.h"
+#include "SaveFileDialog.h"
 #include "Serial.h"
 #include "StatusPanels.h"
 
 #include <QAction>
 #include <QComboBox>
 #include <QDeadlineTimer>
+#include <QFile>
+#include <QTemporaryDir>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QStackedWidget>
@@ -328,3 +332,121 @@ TEST(NetworkEntries, AddressIsTheFirstThreeCharacters)
 }
 
 } // namespace
+
+// A command that uses the link, started while the heartbeat's poll waits for its (delayed)
+// answer, would run inside that wait, where each of its requests is refused: it is refused
+// itself, with the reason. Nothing of it reaches the drive and no window of it stays open.
+TEST_F(MainFormLinkTest, LinkCommandsStartedInsideTheHeartbeatsPollSayWhy)
+{
+    TMainForm &main = StartWithDrive();
+    // The whole shell, with the screens and the PLC editor of the subsystems above it noting
+    // that they were shown.
+    QStringList screensShown;
+    {
+        TDeskServices services;
+        RegisterCommWindows(services.link);
+        RegisterShell(services);
+        for (const auto screen : {TDeskScreen::MonitorPanel, TDeskScreen::Diagnostics, TDeskScreen::TrendRecorder,
+                                  TDeskScreen::KeypadControl})
+            services.shell.screens[size_t(screen)].show = [&screensShown, screen] {
+                screensShown << QString::number(int(screen));
+            };
+        services.shell.plcEditor.showModal = [&screensShown] { screensShown << QStringLiteral("PLC editor"); };
+        installed.reset();
+        installed.emplace(services);
+        main.refreshCommandStates();
+    }
+    QTemporaryDir plcFolder;
+    const QString plcFile = plcFolder.filePath(QStringLiteral("line.K730PLC"));
+    QFile(plcFile).open(QIODevice::WriteOnly);
+    ScopedOpenFileAnswerer openDialogs;
+    SerialSetup->Response_Delay_Ip->setText("300"); // the poll waits out the delay
+    GoOnline();
+    main.ShowParametersScreen();
+    int parameter = 0;
+    for (int n = 1; n <= ParameterCount && !parameter; ++n) {
+        if (ParameterList[n]->Title == QStringLiteral("Acceleration Time 1"))
+            parameter = n;
+    }
+    ASSERT_GT(parameter, 0);
+    const auto ribbon = [&main](const char *caption) {
+        return std::function<void()>([&main, caption] {
+            QAction *action = main.command(QString::fromLatin1(caption));
+            ASSERT_NE(action, nullptr) << caption;
+            ASSERT_TRUE(action->isEnabled()) << caption;
+            action->trigger();
+        });
+    };
+    const struct {
+        const char *name;
+        std::function<void()> start;
+    } cases[] = {
+        {"parameter edit (double click)", [&] { main.Overview->EditRow(parameter); }},
+        {"parameter edit (Edit button)",
+         [&] {
+             SelectedParameterIndex = parameter;
+             main.Overview->Edit_Parameter->click();
+         }},
+        {"online button", [&] { main.OLN->trigger(); }},
+        {"link status panel", [&] { main.StatusPanel1->clicked(); }},
+        {"model status panel", [&] { main.StatusPanel2->clicked(); }},
+        {"model", ribbon("K730 Model")},
+        {"read all", ribbon("&Read from Drive")},
+        {"write all", ribbon("&Write to Drive")},
+        {"compare", ribbon("Compare to K730")},
+        {"compare file", ribbon("Compare file to K730")},
+        {"initialize", ribbon("K730 system clear / factory reset (Online)")},
+        {"restore defaults", ribbon("Restore")},
+        {"startup wizard", ribbon("Basic Startup Wizard")},
+        {"scan network", ribbon("Scan Network")},
+        {"monitor panel", ribbon("Monitor Panel")},
+        {"trend recorder", ribbon("Trend Recorder")},
+        {"diagnostics", ribbon("Diagnostics")},
+        {"keypad control", ribbon("Keypad Control")},
+        {"PLC editor", ribbon("PLC Editor")},
+        {"open PLC project",
+         [&] {
+             openDialogs.answer(plcFile);
+             ribbon("Open PLC Project")();
+         }},
+        {"open a PLC file",
+         [&] {
+             openDialogs.answer(plcFile);
+             ribbon("&Open")();
+         }},
+    };
+    ASSERT_EQ(sim.command("fault delay 150"), "OK");
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        answers.clear();
+        sim.clearRequestLog();
+        // Started from the event loop of the poll's wait, as a click is; a window it opens
+        // anyway is noted and closed, so that the poll can end.
+        QStringList windows;
+        {
+            const ActInsideWait inside([] { return DriveLink()->Busy(); }, c.start, [&windows] {
+                if (QWidget *modal = QApplication::activeModalWidget()) {
+                    windows << modal->windowTitle();
+                    modal->close();
+                }
+            });
+            main.Timer2Timer();
+            ASSERT_TRUE(inside.acted());
+        }
+        EXPECT_EQ(answers.texts(), QStringList{LinkBusyText()});
+        EXPECT_TRUE(windows.isEmpty()) << windows.join(", ").toStdString();
+        EXPECT_TRUE(screensShown.isEmpty()) << screensShown.join(", ").toStdString();
+        EXPECT_EQ(sim.requestLog(), QStringList{VersionReadOfNode1});
+        EXPECT_TRUE(DriveOnline);
+        EXPECT_EQ(BusyCount, 0);
+    }
+    // Once the poll has returned the same edit opens.
+    ASSERT_EQ(sim.command("fault none"), "OK");
+    bool opened = false;
+    WhenModal<QDialog>([&](QDialog *dialog) {
+        opened = dialog->objectName() == QStringLiteral("GroupPrm2");
+        dialog->reject();
+    });
+    main.Overview->EditRow(parameter);
+    EXPECT_TRUE(opened);
+}

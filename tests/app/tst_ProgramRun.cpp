@@ -2,6 +2,8 @@
 // window, close question, exit code. The documented test hook K730DESK_AUTOCLOSE_MS asks
 // the window to close and answers each question with its default button.
 
+#include "TestSupport.h"
+
 #include <QDir>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -25,6 +27,7 @@ TEST(ProgramRun, StartsShowsTheMainWindowAndExitsWithZeroWhenClosed)
         env.insert("HOME", home.path());
         env.insert("XDG_CONFIG_HOME", home.filePath("config"));
         env.insert("XDG_DATA_HOME", home.filePath("data"));
+        WriteTestStartSettings(home.filePath("config/KAPO"));
         program.setProcessEnvironment(env);
         program.start(QStringLiteral(K730_TEST_BINARY_DIR) + "/src/k730desk", {});
         ASSERT_TRUE(program.waitForStarted(30000)) << qPrintable(program.errorString());

@@ -7,6 +7,7 @@
 #include "UserInfo.h"
 #include "Default.h"
 #include "Win1252.h"
+#include "FileDialogListing.h"
 
 namespace {
 
@@ -186,7 +187,7 @@ TEST_F(MainCommandsTest, OpenAdoptsTheFile)
     EXPECT_TRUE(commands.OpenProject());
     ASSERT_EQ(open.requests().size(), 1);
     EXPECT_EQ(open.requests()[0].caption, QStringLiteral("Open K730 File"));
-    EXPECT_EQ(open.requests()[0].filter, QStringLiteral("K730 Program Files (*.K730Proj;*.K730PLC)"));
+    EXPECT_EQ(open.requests()[0].filter, QStringLiteral("K730 Program Files (*.K730Proj *.K730PLC)"));
     EXPECT_EQ(Program(accel), Currency::fromDouble(21));
     EXPECT_EQ(CurrentFileName, project);
     EXPECT_EQ(window.caption, QStringLiteral("K730 Desk Software: fan.K730Proj"));
@@ -424,4 +425,26 @@ TEST_F(MainCommandsTest, AMissingRecentFileIsReported)
     const QString gone = FilePath("gone.K730Proj");
     EXPECT_FALSE(commands.OpenFile(gone));
     EXPECT_EQ(answers.texts(), QStringList{"The file you are trying to load does not exist!"});
+}
+
+TEST_F(MainCommandsTest, EachFileDialogListsTheFilesOfItsKind)
+{
+    const QStringList present{"a.K730Proj", "b.K730PLC", "c.K7B", "d.K730CPB", "e.K7M", "f.txt", "g.k730proj"};
+    for (const QString &name : present)
+        WriteText(FilePath(name), {"x"});
+    RememberDialogFolder(files.path());
+    StartDrive(Transport::Tcp);
+    GoOnline();
+    answers.answerWith([](const MessageRequest &) { return MessageButton::No; });
+    ExpectFileDialogListings(files.path(),
+                             {
+                                 {"Open", [this] { commands.LoadDrivefile1Click(); },
+                                  {"a.K730Proj", "b.K730PLC", "g.k730proj"}},
+                                 {"Open backup", [this] { commands.LoadBackupfile1Click(); }, {"c.K7B"}},
+                                 {"Open PLC Project", [this] { commands.dxBarLargeButton8Click(); }, {"b.K730PLC"}},
+                                 {"Compare file", [this] { commands.CompareFiletodrive1Click(); },
+                                  {"a.K730Proj", "g.k730proj"}},
+                                 {"Save As...", [this] { commands.SaveProjectAs(); }, {"a.K730Proj", "g.k730proj"}},
+                                 {"Backup", [this] { commands.BackupDriveToFile(); }, {"c.K7B"}},
+                             });
 }

@@ -3,17 +3,26 @@
 // screen) each is also written there as a PNG file to look at.
 
 #include "MainFormFixture.h"
+#include "FileDialogListing.h"
 #include "MainServices.h"
 #include "NetScan.h"
 #include "NetwTree.h"
 #include "PrmOverview.h"
+#include "SaveFileDialog.h"
 #include "Serial.h"
 #include "WinView4.h"
 
 #include <QAbstractItemView>
 #include <QComboBox>
+#include <QHeaderView>
+#include <QScrollBar>
+#include <QStyle>
+#include <QTableView>
 #include <QCoreApplication>
 #include <QDir>
+#include <QFile>
+#include <QFileDialog>
+#include <QTemporaryDir>
 #include <QLCDNumber>
 #include <QTimer>
 #include <QLabel>
@@ -154,3 +163,68 @@ TEST_F(WindowLayouts, ScanWindowListsItsLinesWhole)
 }
 
 } // namespace
+
+TEST_F(WindowLayouts, OverviewHeadersFitTheirColumnsAtTheDefaultSize)
+{
+    InstallWholeShell();
+    form = std::make_unique<TMainForm>(link);
+    form->show(); // the size it starts with
+    TMainForm &main = *form;
+    ASSERT_EQ(main.size(), QSize(1180, 780));
+    main.MemorySettings1Click();
+    const QTableView *grid = main.Overview->PRMGRID;
+    const QHeaderView *header = grid->horizontalHeader();
+    const int margin = header->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, header);
+    for (bool comparison : {false, true}) {
+        SCOPED_TRACE(comparison ? "program and drive" : "program");
+        if (comparison)
+            main.Overview->ShowComparison();
+        QCoreApplication::processEvents();
+        Picture(&main, comparison ? "overview-comparison" : "overview-program");
+        EXPECT_EQ(grid->horizontalScrollBar()->maximum(), 0) << "no sideways scrolling";
+        int shown = 0;
+        for (int c = 0; c < header->count(); ++c) {
+            if (header->isSectionHidden(c))
+                continue;
+            ++shown;
+            const QString text = grid->model()->headerData(c, Qt::Horizontal).toString();
+            EXPECT_GE(header->sectionSize(c), header->fontMetrics().horizontalAdvance(text) + 2 * margin)
+                << text.toStdString();
+            EXPECT_LE(header->sectionViewportPosition(c) + header->sectionSize(c), header->viewport()->width())
+                << text.toStdString();
+        }
+        EXPECT_EQ(shown, comparison ? 7 : 5);
+    }
+}
+
+TEST_F(WindowLayouts, OpenFromTheRibbonListsTheProjectsOfTheFolder)
+{
+    QTemporaryDir folder;
+    for (const char *name : {"Pump line 1.K730Proj", "Pump line 2.K730Proj", "Conveyor.K730PLC", "notes.txt"}) {
+        QFile file(folder.filePath(QString::fromLatin1(name)));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    }
+    RememberDialogFolder(folder.path());
+    InstallWholeShell();
+    form = std::make_unique<TMainForm>(link);
+    form->show();
+    TMainForm &main = *form;
+    QStringList listed;
+    bool shown = false;
+    QTimer watch;
+    watch.setInterval(5);
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        auto *dialog = qobject_cast<QFileDialog *>(QApplication::activeModalWidget());
+        if (!dialog || shown)
+            return;
+        shown = true;
+        listed = ListedNames(dialog, folder.path(), 3);
+        Picture(dialog, "open-dialog");
+        dialog->reject();
+    });
+    watch.start();
+    main.command(QStringLiteral("&Open"))->trigger();
+    EXPECT_TRUE(shown);
+    EXPECT_EQ(listed, (QStringList{"Conveyor.K730PLC", "Pump line 1.K730Proj", "Pump line 2.K730Proj"}));
+    RememberDialogFolder({});
+}

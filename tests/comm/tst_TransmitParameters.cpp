@@ -1,10 +1,12 @@
 // Writing parameters into the simulated drive: write-all, a range and one item, the
 // confirmation, the running-motor rule, the size-dependent write kinds, refused registers,
 // the checks of the drive's version and model before an editor write, and the reset command.
+#include "ActInsideWait.h"
 #include "CommFixture.h"
 #include "TestSupport.h"
 #include "VarDriveTexts.h"
 
+#include <functional>
 #include <set>
 
 namespace {
@@ -459,3 +461,39 @@ TEST_F(TransmitTest, TheResetCommandRestoresTheDefaultsAndAFailedOneIsReported)
 }
 
 } // namespace
+
+// A write started while another request waits for its answer (a poll below it on the same
+// stack) finds its first read refused unsent: it ends with the reason, never silently.
+TEST_F(TransmitTest, AWriteStartedInsideAnotherRequestsWaitSaysTheLinkIsBusy)
+{
+    Online({}, Transport::Tcp, 100);
+    SelectedSoftwareVersion = 1870;
+    const int accel = ByTitle("Acceleration Time 1");
+    const struct {
+        const char *name;
+        std::function<bool()> write;
+    } cases[] = {
+        {"check before an editor write", [] { return CheckDriveBeforeTransmit(); }},
+        {"one parameter", [accel] { return TransmitSingleParameter(ParameterList, accel, ValueColumn); }},
+        {"a range",
+         [accel] {
+             return TransmitParameterRange(ParameterList, Letters(), Digits(), accel, accel, ValueColumn, false, false,
+                                           true);
+         }},
+        {"all", [] { return TransmitAllParameters(ParameterList, ValueColumn, wkAll); }},
+    };
+    ASSERT_EQ(sim.command("fault delay 150"), "OK");
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        answers.clear();
+        sim.clearRequestLog();
+        bool written = true;
+        const ActInsideWait inside([this] { return link.Busy(); }, [&] { written = c.write(); });
+        uint16_t version = 0;
+        EXPECT_TRUE(link.ReadHoldingRegister(1, 3329, version, {zmoAutoIgnoreError}, nullptr));
+        ASSERT_TRUE(inside.acted());
+        EXPECT_FALSE(written);
+        EXPECT_EQ(answers.texts(), QStringList{LinkBusyText()});
+        EXPECT_EQ(sim.requestLog().size(), 1) << "only the request that waited";
+    }
+}

@@ -3,6 +3,7 @@
 
 #include "AngularGauge.h"
 #include "Default.h"
+#include "FileDialogListing.h"
 #include "MoniSet.h"
 #include "MonitorFixture.h"
 #include "SaveFileDialog.h"
@@ -192,4 +193,15 @@ TEST_F(MonitorFilesTest, ARefusedFileChangesNothingAndNeverEndsTheProgram)
     answers.clear();
     Load(path(QStringLiteral("none.K7M")));
     EXPECT_EQ(answers.texts(), QStringList{MonitorFileError});
+}
+
+TEST_F(MonitorFilesTest, EachFileDialogListsTheFilesOfItsKind)
+{
+    TMoni &moni = Show();
+    for (const char *name : {"a.K7M", "b.K7O", "c.K730Proj", "d.txt", "e.k7m"})
+        Write(path(QString::fromLatin1(name)), {QStringLiteral("x")});
+    ExpectFileDialogListings(m_files.path(), {
+                                                 {"Open", [&] { moni.Loadsetup1Click(); }, {"a.K7M", "e.k7m"}},
+                                                 {"Save", [&] { moni.Savesetup1Click(); }, {"a.K7M", "e.k7m"}},
+                                             });
 }

@@ -5,6 +5,7 @@
 
 #include "CtrlSel.h"
 #include "DlgOsc.h"
+#include "FileDialogListing.h"
 #include "LinkView.h"
 #include "ModalHelper.h"
 
@@ -330,6 +331,27 @@ TEST_F(TrendRecorderTest, AFileTheReaderRefusesLoadsNothing)
     EXPECT_EQ(answers.texts()[1], TrendNoFileDataMessage);
     EXPECT_FALSE(Trend.ShowingFile);
     EXPECT_TRUE(trender->PlayBack1->isEnabled());
+}
+
+TEST_F(TrendRecordingTest, EachFileDialogListsTheFilesOfItsKind)
+{
+    Record(3);
+    for (const char *name : {"a.K7O", "b.CSV", "c.K7M", "d.txt", "e.k7o"}) {
+        QFile file(path(QString::fromLatin1(name)));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    }
+    answers.answerWith([](const MessageRequest &) { return MessageButton::Yes; });
+    const auto playbackFromDisk = [&] {
+        WhenModal<TOscTransfer>([](TOscTransfer *dialog) { dialog->OpenFromDisk->click(); });
+        trender->PlaybackClick();
+    };
+    ExpectFileDialogListings(files.path(),
+                             {
+                                 {"CSV", [&] { trender->CSVClick(); }, {"b.CSV"}},
+                                 {"long-term base name", [&] { trender->btnLongTermFileClick(); }, {"a.K7O", "e.k7o"}},
+                                 {"Playback from disk", playbackFromDisk, {"a.K7O", "e.k7o"}},
+                                 {"Save recording", [&] { trender->SaveRecordClick(); }, {"a.K7O", "e.k7o"}},
+                             });
 }
 
 // "&Playback" while the offline demonstration runs: the demonstration ends and the file is

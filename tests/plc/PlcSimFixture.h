@@ -5,6 +5,7 @@
 #include "CommFixture.h"
 #include "PLCForm.h"
 #include "PlcDriveCommands.h"
+#include "PlcImage.h"
 #include "PlcServices.h"
 #include "PlcTestCells.h"
 #include "VarPlc.h"
@@ -34,6 +35,16 @@ protected:
     {
         Plc::VarPlc = {};
         CommTest::TearDown();
+    }
+    // The simulated drive holds `program` in its PLC registers, as a write would leave it.
+    void driveHolds(const Plc::PlcLadderCells &program)
+    {
+        const Plc::EncodedImage encoded = Plc::EncodeDriveImage(program, 0);
+        for (const Plc::Registers::TransferRequest &request : Plc::Registers::TransferRequests()) {
+            const QList<uint16_t> words = encoded.image.requestWords(request);
+            for (int i = 0; i < words.size(); ++i)
+                sim.setReg(1, request.first + i, words[i]);
+        }
     }
 };
 

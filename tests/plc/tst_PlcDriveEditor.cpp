@@ -3,6 +3,9 @@
 // from the ribbon, the backup's save question.
 #include "PlcSimFixture.h"
 
+#include "FileDialogListing.h"
+#include "ModalHelper.h"
+#include "PLCEDIT2.h"
 #include "PLCForm.h"
 #include "PlcDrive.h"
 #include "PlcDriveCommands.h"
@@ -15,8 +18,18 @@
 #include <QAction>
 #include <QApplication>
 #include <QDir>
+#include <QFile>
 #include <QLabel>
+#include <QLayout>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPushButton>
 #include <QStandardPaths>
+#include <QTabWidget>
+#include <QTemporaryDir>
+#include <QTimer>
+
+#include <cstdlib>
 
 using namespace Plc;
 namespace R = Plc::Registers;
@@ -49,6 +62,32 @@ TEST_F(PlcDriveEditor, ARunningPlcLightsTheLampTheElementsAndTheValueBox)
     EXPECT_TRUE(sim.requestLog().isEmpty());
 }
 
+TEST_F(PlcDriveEditor, TheLiveValueBoxCentresOneLineAndShowsTwoFromTheTop)
+{
+    show();
+    program();   // the counter: one line
+    PutPlcCell(3, 7, Output::Compare, 1);   // the comparator: two lines
+    runningPlc();
+    editor->PLC_OPTIONS->setCurrentIndex(PageInformation);
+    pass();
+    const auto centreOffset = [this] {
+        editor->LiveValueBox->layout()->activate();
+        return std::abs(editor->R1_Label->geometry().center().y() - editor->LiveValueBox->contentsRect().center().y());
+    };
+    ASSERT_EQ(editor->R1_Label->text(), QStringLiteral("Counter Value:"));
+    EXPECT_TRUE(editor->R2_Label->isHidden());
+    EXPECT_LE(centreOffset(), 2);
+
+    editor->grid().setCurrent(3, 7);
+    editor->refreshGrid();
+    pass();
+    ASSERT_EQ(editor->R1_Label->text(), QStringLiteral("Internal Value:"));
+    EXPECT_EQ(editor->R2_Label->text(), QStringLiteral("Actual Value:"));
+    EXPECT_FALSE(editor->R2_Label->isHidden());
+    EXPECT_LT(editor->R1_Label->geometry().bottom(), editor->R2_Label->geometry().top());
+    EXPECT_GT(centreOffset(), 2) << "the first of two lines sits at the top";
+}
+
 TEST_F(PlcDriveEditor, TheLampStopsARunningPlcAndTheNextPassShowsIt)
 {
     show();
@@ -74,6 +113,7 @@ TEST_F(PlcDriveEditor, TheLampStopsARunningPlcAndTheNextPassShowsIt)
 TEST_F(PlcDriveEditor, ReadFromTheRibbonReplacesTheProgram)
 {
     show();
+    editor->drive().PLCStatusTimer->stop();   // only the read's requests are counted
     sim.setReg(1, R::LadderImage, 0x1200);   // I3 in rung 1
     sim.setReg(1, R::LadderImage + 6, 0x6000);   // C1 in rung 1
     editor->command(QStringLiteral("Read PLC Logic"))->trigger();
@@ -86,6 +126,36 @@ TEST_F(PlcDriveEditor, ReadFromTheRibbonReplacesTheProgram)
     EXPECT_FALSE(editor->drive().PanelHide->isVisible());
     EXPECT_EQ(editor->guard().state(), acsIdle);
     EXPECT_EQ(Requests().size(), 62);
+}
+
+TEST_F(PlcDriveEditor, ReadAsksToSaveUnsavedEditsBeforeAnyRequest)
+{
+    show();
+    editor->drive().PLCStatusTimer->stop();   // only the read's requests are counted
+    sim.setReg(1, R::LadderImage, 0x1200);   // I3 in rung 1
+    PutPlcCell(1, 1, Contact::InputNO, 1);
+    VarPlc.PlcModified = true;
+    sim.clearRequestLog();
+    answers.answer(MessageButton::Abort);
+    editor->command(QStringLiteral("Read PLC Logic"))->trigger();
+    EXPECT_EQ(answers.texts(), QStringList{QStringLiteral("Save K730 PLC Logic?")});
+    EXPECT_TRUE(Requests().isEmpty());
+    EXPECT_EQ(VarPlc.cell(1, 1).number(), 1);
+    EXPECT_EQ(editor->guard().state(), acsIdle);
+
+    // No: the drive's program replaces the edits.
+    answers.clear();
+    answers.answer(MessageButton::No);
+    editor->command(QStringLiteral("Read PLC Logic"))->trigger();
+    EXPECT_EQ(answers.texts(), QStringList{QStringLiteral("Save K730 PLC Logic?")});
+    EXPECT_EQ(Requests().size(), 62);
+    EXPECT_EQ(VarPlc.cell(1, 1).number(), 3);
+
+    // An unchanged program is replaced without a question.
+    VarPlc.PlcModified = false;
+    answers.clear();
+    editor->command(QStringLiteral("Read PLC Logic"))->trigger();
+    EXPECT_TRUE(answers.texts().isEmpty());
 }
 
 TEST_F(PlcDriveEditor, BackupAsksToSaveUnsavedEditsFirst)
@@ -112,6 +182,95 @@ TEST_F(PlcDriveEditor, BackupAsksToSaveUnsavedEditsFirst)
     SetSaveFileHandler(previous);
     EXPECT_TRUE(QFileInfo::exists(chosen + QStringLiteral(".K730CPB")));
     EXPECT_EQ(VarPlc.cell(1, 1).code(), 0);
+}
+
+TEST_F(PlcDriveEditor, StatusPassesResumeWhenTheOutputDialogCloses)
+{
+    show();
+    editor->activateWindow();
+    QApplication::processEvents();
+    program();
+    runningPlc();
+    WhenModal<TPLCEDITFORM2>([](TPLCEDITFORM2 *dialog) { dialog->CancelButton->click(); });
+    editor->grid().setCurrent(2, OutputCell);
+    editor->PLCGRIDDblClick();
+    ASSERT_FALSE(PlcOutputDialogOpen);
+    EXPECT_TRUE(PlcFormActive) << "no click on the editor is needed";
+    sim.clearRequestLog();
+    pass();
+    EXPECT_FALSE(sim.requestLog().isEmpty());
+    EXPECT_EQ(editor->PLCSTATUS->text(), QStringLiteral("RUN"));
+}
+
+// The menu's items as a user reads them: caption and shortcut, "-" for a separator.
+QStringList MenuItems(const QMenu *menu)
+{
+    QStringList items;
+    for (const QAction *action : menu->actions()) {
+        if (action->isSeparator())
+            items << QStringLiteral("-");
+        else
+            items << action->text() + u'|' + action->shortcut().toString();
+    }
+    return items;
+}
+
+QAction *MenuItem(const QMenu *menu, const QString &caption)
+{
+    for (QAction *action : menu->actions()) {
+        if (action->text() == caption)
+            return action;
+    }
+    return nullptr;
+}
+
+TEST_F(PlcDriveEditor, TheK730MenuCarriesTheDriveCommandsWithTheirShortcuts)
+{
+    show();
+    ASSERT_EQ(editor->MenuBar->actions().size(), 1);
+    QMenu *k730 = editor->MenuBar->actions().first()->menu();
+    ASSERT_TRUE(k730);
+    EXPECT_EQ(k730->title(), QStringLiteral("&K730"));
+    EXPECT_EQ(MenuItems(k730),
+              (QStringList{QStringLiteral("Go Online/Offline|Ctrl+O"), QStringLiteral("Read PLC Logic from Drive|Ctrl+R"),
+                           QStringLiteral("Write all PLC Logic to Drive|Ctrl+W"), QStringLiteral("-"),
+                           QStringLiteral("PLC Start|"), QStringLiteral("PLC Stop|"), QStringLiteral("Clear PLC Logic|"),
+                           QStringLiteral("-"), QStringLiteral("Export PLC Report|"), QStringLiteral("-"),
+                           QStringLiteral("Exit|Alt+X")}));
+    const QMenu *report = MenuItem(k730, QStringLiteral("Export PLC Report"))->menu();
+    ASSERT_TRUE(report);
+    EXPECT_EQ(MenuItems(report), QStringList{QStringLiteral("PDF Format|")});
+
+    // Each key has one owner in the window, or it would do nothing at all.
+    QList<QKeySequence> keys;
+    for (const QAction *action : editor->actions()) {
+        if (!action->shortcut().isEmpty() && action->shortcutContext() != Qt::WidgetShortcut) {
+            EXPECT_FALSE(keys.contains(action->shortcut())) << action->shortcut().toString().toStdString();
+            keys << action->shortcut();
+        }
+    }
+
+    // The items run the commands.
+    sim.setReg(1, R::RunMode, R::RunModePlc);
+    sim.setReg(1, R::LadderImage, 0x1200);   // I3 in rung 1
+    MenuItem(k730, QStringLiteral("PLC Start"))->trigger();
+    EXPECT_EQ(sim.reg(1, R::RunControl), 1);
+    MenuItem(k730, QStringLiteral("Read PLC Logic from Drive"))->trigger();
+    EXPECT_EQ(VarPlc.cell(1, 1).number(), 3);
+    MenuItem(k730, QStringLiteral("Exit"))->trigger();
+    EXPECT_FALSE(editor->isVisible());
+}
+
+TEST_F(PlcDriveEditor, TheBackupDialogListsTheBackups)
+{
+    show();
+    QTemporaryDir folder;
+    for (const char *name : {"a.K730CPB", "b.K730PLC", "c.txt"}) {
+        QFile file(folder.filePath(QString::fromLatin1(name)));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    }
+    answers.answerWith([](const MessageRequest &) { return MessageButton::No; });
+    ExpectFileDialogListings(folder.path(), {{"Backup", [this] { editor->drive().BackupDrivePlc(); }, {"a.K730CPB"}}});
 }
 
 TEST_F(PlcDriveEditor, OfflineCommandsSayWhyAndLeaveTheGuardIdle)

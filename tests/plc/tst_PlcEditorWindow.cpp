@@ -137,6 +137,13 @@ TEST_F(PlcEditorTest, SymbolPanelsShowTheirKindsAndStoreWhatIsTyped)
         QApplication::sendEvent(output2, &typed);
     }
     EXPECT_EQ(VarPlc.PlcOutputSymbols[0][2], QStringLiteral("Fan"));
+    // What a PLC file cannot hold is refused as "," and ";" are.
+    for (const QString &refused : {QStringLiteral("\u03A9"), QStringLiteral("\u2713"), QStringLiteral(";")}) {
+        QKeyEvent typed(QEvent::KeyPress, 0, Qt::NoModifier, refused);
+        QApplication::sendEvent(output2, &typed);
+    }
+    EXPECT_EQ(output2->text(), QStringLiteral("Fan"));
+    EXPECT_EQ(VarPlc.PlcOutputSymbols[0][2], QStringLiteral("Fan"));
     EXPECT_TRUE(CellSymbol(cell(1, 7)).isEmpty()) << "the cells wait until the edit is left";
     emit output2->editingFinished();
     for (int r = 1; r <= 4; ++r)
@@ -263,6 +270,24 @@ TEST_F(PlcEditorTest, RungTextsAlternateBlackAndRed)
     EXPECT_GT(oddDark, 5);
     EXPECT_GT(evenRed, 5);
     EXPECT_EQ(evenDark, 0);
+}
+
+TEST_F(PlcEditorTest, EscapeNeverClosesTheEditor)
+{
+    TPLCForm1 &form = Show();
+    form.PLC_OPTIONS->setCurrentIndex(PageInputSymbols);
+    form.Contact_Input_Symbol_Selection->setCurrentIndex(2);
+    QApplication::processEvents();
+    const QList<QWidget *> fields{form.PLCGRID, form.C_Label[0], form.Contact_Input_Symbol_Selection,
+                                  form.AutoAdvanceHorizontal, &form};
+    for (QWidget *field : fields) {
+        field->setFocus();
+        QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier, QStringLiteral("\x1b"));
+        QApplication::sendEvent(field, &escape);
+        QApplication::processEvents();
+        EXPECT_TRUE(form.isVisible()) << field->objectName().toStdString();
+        EXPECT_EQ(form.result(), 0);
+    }
 }
 
 } // namespace

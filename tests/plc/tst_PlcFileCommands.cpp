@@ -5,8 +5,10 @@
 #include "PlcEditorFixture.h"
 
 #include "FILEPLC.h"
+#include "FileDialogListing.h"
 #include "LinkView.h"
 #include "ModalHelper.h"
+#include "PlcDriveCommands.h"
 #include "PlcFileCommands.h"
 #include "SaveFileDialog.h"
 #include "Userinfo_PLC.h"
@@ -15,7 +17,9 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLCDNumber>
+#include <QLabel>
 #include <QLineEdit>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QTextEdit>
 
@@ -175,6 +179,33 @@ TEST_F(PlcFileCommandsTest, OpenPutsTheWholeFileIntoTheEditor)
     trigger(QStringLiteral("Open... "));
     EXPECT_EQ(VarPlc.PlcFileName, path("mixer.K730PLC"));
     EXPECT_EQ(code(1, 1), 0x10);
+}
+
+TEST_F(PlcFileCommandsTest, AWaitPanelCoversTheGridWhileAFileIsPutIntoIt)
+{
+    WriteProgram(path("mixer.K730PLC"), SmallProgram());
+    Show();
+    TPlcDriveCommands &drive = editor->drive();
+    // What the panel shows when it appears.
+    struct Seen : QObject {
+        TPlcDriveCommands *drive = nullptr;
+        QStringList shown;
+        bool eventFilter(QObject *, QEvent *event) override
+        {
+            if (event->type() == QEvent::Show)
+                shown << drive->PanelHideLabel->text() + u'|' + QString::number(drive->TransmissionBar->isHidden()) +
+                             QString::number(drive->AbortButtonLoad->isHidden());
+            return false;
+        }
+    } seen;
+    seen.drive = &drive;
+    drive.PanelHide->installEventFilter(&seen);
+    ASSERT_TRUE(editor->files().OpenPlcFileByName(path("mixer.K730PLC")));
+    drive.PanelHide->removeEventFilter(&seen);
+    EXPECT_EQ(seen.shown, QStringList{QStringLiteral("Please wait transferring file to PLC program logic...|11")});
+    EXPECT_TRUE(drive.PanelHide->isHidden());
+    EXPECT_FALSE(drive.TransmissionBar->isHidden()) << "the transfers' panel has its progress again";
+    EXPECT_FALSE(drive.AbortButtonLoad->isHidden());
 }
 
 TEST_F(PlcFileCommandsTest, AFileThatFailsToLoadChangesNothing)
@@ -585,3 +616,18 @@ TEST_F(PlcFileCommandsTest, TheMainWindowsHandOverOpensTheFile)
 }
 
 } // namespace
+
+TEST_F(PlcFileCommandsTest, EachFileDialogListsTheFilesOfItsKind)
+{
+    for (const char *name : {"a.K730PLC", "b.K730CPB", "c.K730Proj", "d.txt", "e.k730plc"})
+        WriteProgram(path(QString::fromLatin1(name)), SmallProgram());
+    Show();
+    const auto command = [this](const char *caption) {
+        return std::function<void()>([this, caption] { trigger(QString::fromLatin1(caption)); });
+    };
+    ExpectFileDialogListings(m_dir.path(), {
+                                               {"Open", command("Open... "), {"a.K730PLC", "e.k730plc"}},
+                                               {"Open PLC Backup", command("Open PLC Backup"), {"b.K730CPB"}},
+                                               {"Save as", command("Save as..."), {"a.K730PLC", "e.k730plc"}},
+                                           });
+}

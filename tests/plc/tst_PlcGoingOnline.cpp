@@ -15,6 +15,7 @@
 #include "SaveFileDialog.h"
 #include "Serial.h"
 #include "VarDrive.h"
+#include "WinView.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -32,7 +33,6 @@ namespace R = Plc::Registers;
 
 namespace {
 
-const QString ScanQuestion = QStringLiteral("Network has not been scanned!, would you like to scan the");
 const QString VersionWarning = QStringLiteral("Software Version does not match Software Version selected in Program!, "
                                               "use Drive Setup to change Software Version.");
 
@@ -60,6 +60,8 @@ protected:
     {
         OptionAutoScanDriveType = false;
         OptionOfferBackup = false;
+        OptionShowScanInfo = false;
+        scanResultsWatch.stop();
         if (previousSaveHandler)
             SetSaveFileHandler(*previousSaveHandler);
         modalGuard.stop();
@@ -137,6 +139,19 @@ protected:
         });
         modalGuard.start();
     }
+    // Counts (and closes) every "Scan Results" window shown.
+    void watchScanResults()
+    {
+        OptionShowScanInfo = true;
+        scanResultsWatch.setInterval(5);
+        QObject::connect(&scanResultsWatch, &QTimer::timeout, [this] {
+            if (auto *window = qobject_cast<TWinV *>(QApplication::activeModalWidget())) {
+                ++scanResultsShown;
+                window->reject();
+            }
+        });
+        scanResultsWatch.start();
+    }
     bool ladderWasRead() const
     {
         for (const QString &request : sim.requestLog())
@@ -151,15 +166,16 @@ protected:
     std::optional<SaveFileHandler> previousSaveHandler;
     QStringList connectedAsked, fileDialogs;
     QString backupText;
-    QTimer modalGuard;
+    QTimer modalGuard, scanResultsWatch;
     QPointer<QWidget> modalSeen;
     QElapsedTimer modalAge;
-    int selections = 0, networkScans = 0, busy = 0;
+    int selections = 0, networkScans = 0, busy = 0, scanResultsShown = 0;
 };
 
 TEST_F(PlcGoingOnline, ConnectedYesScansOffersTheBackupAndSavesTheDrivesProgram)
 {
     OptionOfferBackup = true;
+    watchScanResults();
     shell(2);
     answerBackup(true);
     chooseFile(QStringLiteral("BACKUP"));
@@ -167,7 +183,12 @@ TEST_F(PlcGoingOnline, ConnectedYesScansOffersTheBackupAndSavesTheDrivesProgram)
     clickOnline();
     ASSERT_TRUE(DriveOnline);
     ASSERT_EQ(connectedAsked.size(), 1);
-    EXPECT_TRUE(connectedAsked.first().contains(QStringLiteral("connected to this computer?")));
+    EXPECT_EQ(connectedAsked.first(), QStringLiteral("Is your drive connected to this computer?\n\n"
+                                                     "Make sure the following has been done:\n\n"
+                                                     "* Serial Cable connected to the drive\n"
+                                                     "* Main power supply connected and turned ON (L1,L2,N or L1,L2,L3)\n"
+                                                     "* Serial parameters group 13 setup correctly"));
+    EXPECT_EQ(scanResultsShown, 0) << "the editor's drive scans say nothing when they succeed";
     EXPECT_EQ(SelectedSoftwareVersion, 1870) << "the scanned software is adopted";
     EXPECT_EQ(backupText, QStringLiteral("Would you like to make a backup copy of the active PLC Logic first?"));
     EXPECT_EQ(fileDialogs, QStringList{QStringLiteral("Save K730 PLC Backup Files")});
@@ -243,7 +264,10 @@ TEST_F(PlcGoingOnline, ANetworkLineOffersTheScanInsteadOfTheConnectedQuestion)
     clickOnline(true);
     ASSERT_TRUE(DriveOnline);
     ASSERT_EQ(answers.texts().size(), 1);
-    EXPECT_TRUE(answers.texts().first().startsWith(ScanQuestion)) << answers.texts().first().toStdString();
+    EXPECT_EQ(answers.texts().first(),
+              QStringLiteral("Network has not been scanned!, would you like to scan the Drive Network now?\r"
+                             "NOTE: It is not possible to use this feature when the Drive Network has not been "
+                             "scanned."));
     EXPECT_EQ(networkScans, 1);
     EXPECT_TRUE(connectedAsked.isEmpty());
     EXPECT_EQ(BusyCount, busy);

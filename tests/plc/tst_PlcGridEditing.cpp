@@ -259,6 +259,33 @@ TEST_F(PlcEditorTest, CancelledInputSelectionKeepsTheSymbols)
     EXPECT_EQ(VarPlc.PlcContactSymbols[1][1], QStringLiteral("Before"));
 }
 
+TEST_F(PlcEditorTest, InputSelectionShowsTheWholeTypeTextForEveryKind)
+{
+    TPLCForm1 &form = Show();
+    // A short text first: the dialog must not keep a size too small for the next one.
+    const std::pair<uint8_t, const char *> kinds[] = {
+        {0x20, "Timer Contact"},          {0x40, "Internal Coil Contact"}, {0x60, "Compare Analog Contact"},
+        {0x10, "Digital Input"},          {0x70, "Output Coil Contact"},   {0x30, "Counter Contact"},
+        {0xD0, "Operation Contact"},
+    };
+    for (const auto &[kind, text] : kinds) {
+        SCOPED_TRACE(text);
+        bool shown = false;
+        WhenModal<TPLCFORM3>([&, text = text](TPLCFORM3 *dialog) {
+            shown = true;
+            QLabel *label = dialog->TypeLabel;
+            EXPECT_EQ(label->text(), QString::fromLatin1(text));
+            EXPECT_EQ(dialog->size(), QSize(344, 282));
+            EXPECT_GE(label->width(), label->sizeHint().width()) << "the text is cut";
+            EXPECT_TRUE(label->parentWidget()->contentsRect().contains(label->geometry()));
+            dialog->BitBtn1->click();
+        });
+        form.grid().setCurrent(10, 3);
+        form.InsertContact(kind);
+        EXPECT_TRUE(shown);
+    }
+}
+
 TEST_F(PlcEditorTest, RungMenuAsksBeforeDroppingTheLastRung)
 {
     put(80, 4, 0x10, 1);

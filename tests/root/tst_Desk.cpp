@@ -9,6 +9,7 @@
 #include "Menu2.h"
 #include "Messages.h"
 #include "PlcServices.h"
+#include "TestSupport.h"
 #include "VarDrive.h"
 #include "uReg.h"
 
@@ -29,6 +30,7 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(dir.isValid());
+        WriteTestStartSettings();
         InitializeDriveModel();
         PlcHandOver = {};
     }

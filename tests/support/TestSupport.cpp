@@ -1,11 +1,14 @@
 #include "TestSupport.h"
 
+#include "uReg.h"
+
 #include <QDir>
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
 
 #include <csignal>
+#include <optional>
 
 QByteArray HexBytes(const char *hex)
 {
@@ -60,6 +63,17 @@ QString WriteFakeMailProgram(const QString &folder, int exitCode)
     return script.fileName();
 }
 
+void WriteTestStartSettings(const QString &settingsFolder)
+{
+    std::optional<ScopedSettingsStoreRoot> root;
+    if (!settingsFolder.isEmpty())
+        root.emplace(settingsFolder);
+    TReg store;
+    store.setPath(QStringLiteral("SOFTWARE\\KAPO\\K730\\SETUP"));
+    store.WriteBoolean(QStringLiteral("AutomaticUpdate\\UpdateNotification"), QStringLiteral("UpdateNotification"),
+                       false);
+}
+
 void PrepareTestProcess()
 {
     // Tests talk to child processes (the drive simulator, socat) through pipes; a child that
@@ -74,4 +88,5 @@ void PrepareTestProcess()
     qputenv("XDG_CONFIG_HOME", (home.path() + "/.config").toLocal8Bit());
     qputenv("XDG_DATA_HOME", (home.path() + "/.local/share").toLocal8Bit());
     qputenv("XDG_CACHE_HOME", (home.path() + "/.cache").toLocal8Bit());
+    WriteTestStartSettings();
 }

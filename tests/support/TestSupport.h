@@ -21,6 +21,11 @@ bool WriteFileBytes(const QString &path, const QByteArray &bytes);
 // folder/args.txt and exits with exitCode. Returns its path (empty when it could not be written).
 QString WriteFakeMailProgram(const QString &folder, int exitCode = 0);
 
+// Settings a test or benchmark starts the program with, written into the settings folder given
+// (empty: the store's current one): the update check at start is off, so that no start looks
+// the update server up beyond the machine.
+void WriteTestStartSettings(const QString &settingsFolder = QString());
+
 // Set-up every test program runs first: ignores SIGPIPE and gives the process a home folder of
 // its own (removed at exit).
 void PrepareTestProcess();

@@ -373,11 +373,12 @@ void TMainForm::ScanNetworkClick()
         ScanNetwork(NetworkTree);
 }
 
-int TMainForm::ShowConnectedMessage()
+int TMainForm::ShowConnectedMessage(const QString &question)
 {
+    const QString text = question.isEmpty() ? DriveConnectedQuestion() : question;
     if (ShellServices().connectedQuestion)
-        return ShellServices().connectedQuestion(DriveConnectedQuestion(), QStringLiteral("-"));
-    ConnectedQuestion = DriveConnectedQuestion();
+        return ShellServices().connectedQuestion(text, QStringLiteral("-"));
+    ConnectedQuestion = text;
     ConnectedHint = QStringLiteral("-");
     EnsureWindow(ConnectedWindow, this)->exec();
     return ConnectedAnswer;
@@ -564,6 +565,10 @@ void TMainForm::showScreen(TDeskScreen screen)
 
 void TMainForm::MonitorPanelClick()
 {
+    // The screens are modal: opened while another request waits for its answer (the
+    // heartbeat's poll) they would run inside that wait, every request of theirs refused.
+    if (!TLinkHold::ForCommand())
+        return;
     ShowBusyText(QString());
     OpenedOffline = !DriveOnline;
     showScreen(TDeskScreen::MonitorPanel);
@@ -585,6 +590,8 @@ void TMainForm::DiagnosticsCommand()
 
 void TMainForm::TrendRecorderClick()
 {
+    if (!TLinkHold::ForCommand()) // as the Monitor Panel
+        return;
     ShowBusyText(QString());
     TrendOpenedOffline = !DriveOnline;
     showScreen(TDeskScreen::TrendRecorder);
@@ -613,14 +620,15 @@ void TMainForm::btnSimClick()
 
 void TMainForm::btnPLCClick()
 {
-    if (ShellServices().plcEditor.showModal)
+    if (ShellServices().plcEditor.showModal && TLinkHold::ForCommand()) // as the Monitor Panel
         ShellServices().plcEditor.showModal();
 }
 
-void TMainForm::offerNetworkScan()
+void TMainForm::offerNetworkScan(const QString &question)
 {
     if (!NetworkScanned
-        && ShowMessageDialog(ScanQuestion, MessageKind::Information, MessageButton::Yes | MessageButton::No)
+        && ShowMessageDialog(question.isEmpty() ? ScanQuestion : question, MessageKind::Information,
+                             MessageButton::Yes | MessageButton::No)
                == MessageButton::Yes)
         ScanNetworkClick();
 }
@@ -642,13 +650,14 @@ bool TMainForm::identifyDrive(int connectedAnswer, int backupKind, const std::fu
     return driveSelectionStep();
 }
 
-bool TMainForm::AskOnlineQuestions(int backupKind, const std::function<void()> &backup)
+bool TMainForm::AskOnlineQuestions(int backupKind, const std::function<void()> &backup,
+                                   const OnlineQuestionTexts &texts)
 {
     if (isMultiDrop()) {
-        offerNetworkScan();
+        offerNetworkScan(texts.networkScan);
         return true;
     }
-    const int answer = ShowConnectedMessage();
+    const int answer = ShowConnectedMessage(texts.connected);
     if (answer == 0)
         return false;
     identifyDrive(answer, backupKind, backup);

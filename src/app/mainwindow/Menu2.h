@@ -73,14 +73,20 @@ public:
     // Shows the help topic (topic + ".htm" of the program's help).
     void GetHelp(const QString &topic);
     void ScanNetworkClick();
-    // The "Connected?" question; its answer (0 none, 1 No, 2 Yes).
-    int ShowConnectedMessage();
+    // The "Connected?" question (the main window's text when `question` is empty); its
+    // answer (0 none, 1 No, 2 Yes).
+    int ShowConnectedMessage(const QString &question = {});
     // The questions after the link was opened without the automatic drive scan: the network
     // scan offer on a multi-drop line; on a single drive the connected question, then the
     // drive scan (the selection when it fails or the answer was No) and, when it worked, the
     // backup question of `backupKind` (0 parameters, 1 PLC logic) whose Yes runs `backup`.
-    // False when the connected window was closed without a choice.
-    bool AskOnlineQuestions(int backupKind, const std::function<void()> &backup);
+    // False when the connected window was closed without a choice. Empty texts are the main
+    // window's own.
+    struct OnlineQuestionTexts {
+        QString connected, networkScan;
+    };
+    bool AskOnlineQuestions(int backupKind, const std::function<void()> &backup,
+                            const OnlineQuestionTexts &texts = {});
     // On a multi-drop link: the scan question when needed and the node picker; false when
     // the command must end. Sets DriveAddress to the chosen node. True on a single link.
     bool ChooseNetworkNode();
@@ -196,7 +202,7 @@ private:
     void showScreen(TDeskScreen screen);
     bool driveSelectionStep();
     bool identifyDrive(int connectedAnswer, int backupKind, const std::function<void()> &backup);
-    void offerNetworkScan();
+    void offerNetworkScan(const QString &question = {});
     void runStartupConnection();
     void setNetworkBarVisible(bool visible);
     bool isMultiDrop() const;

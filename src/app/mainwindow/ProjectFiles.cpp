@@ -4,6 +4,7 @@
 
 #include "DeskServices.h"
 #include "FileDrive.h"
+#include "LinkHold.h"
 #include "LinkView.h"
 #include "Messages.h"
 #include "PlcServices.h"
@@ -195,6 +196,9 @@ void TMainCommands::OpenPlcFile(const QString &fileName)
                           MessageKind::Information, MessageButton::Ok);
         return;
     }
+    // The editor is modal and reads the drive: not inside another request's wait.
+    if (!TLinkHold::ForCommand())
+        return;
     PlcOpenPending = true;
     PlcFileToOpen = fileName;
     editor.showModal();

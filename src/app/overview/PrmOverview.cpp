@@ -1,5 +1,6 @@
 #include "PrmOverview.h"
 
+#include "LinkHold.h"
 #include "RecentDocuments.h"
 #include "Messages.h"
 #include "PrmGrp2.h"
@@ -18,11 +19,14 @@
 #include <QSplitter>
 #include <QStandardItemModel>
 #include <QStyle>
+#include <QStyleOption>
 #include <QTabWidget>
 #include <QTableView>
 #include <QToolButton>
 #include <QTreeView>
 #include <QVBoxLayout>
+
+#include <array>
 
 TParameterOverview *ParameterOverview = nullptr;
 
@@ -33,23 +37,38 @@ const QColor kDriveBack(255, 255, 0);
 const QColor kReadOnlyText(128, 128, 128);
 constexpr int kStateRole = Qt::UserRole + 1;
 
-// Calls handler when the watched widget is clicked (a focus change alone, as when the page
-// is shown, must not switch the view).
-class ClickFilter : public QObject {
+// Calls handler after the watched widget got an event of the type: a click (a focus change
+// alone, as when the page is shown, must not switch the view), a change of size.
+class EventHandlerFilter : public QObject {
 public:
-    ClickFilter(QObject *parent, std::function<void()> handler) : QObject(parent), m_handler(std::move(handler)) {}
+    EventHandlerFilter(QObject *parent, QEvent::Type type, std::function<void()> handler)
+        : QObject(parent), m_type(type), m_handler(std::move(handler))
+    {
+    }
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override
     {
-        if (event->type() == QEvent::MouseButtonPress)
+        if (event->type() == m_type)
             m_handler();
         return QObject::eventFilter(watched, event);
     }
 
 private:
+    QEvent::Type m_type;
     std::function<void()> m_handler;
 };
+
+// The width a header section needs to show its text whole.
+int HeaderTextWidth(QHeaderView *header, int section)
+{
+    QStyleOptionHeader option;
+    option.initFrom(header);
+    option.section = section;
+    option.orientation = Qt::Horizontal;
+    option.text = header->model()->headerData(section, Qt::Horizontal).toString();
+    return header->style()->sizeFromContents(QStyle::CT_HeaderSection, &option, QSize(), header).width();
+}
 
 QLabel *LegendBox(const QString &text, const QColor &back, const QColor &fore, QWidget *parent)
 {
@@ -221,11 +240,11 @@ TParameterOverview::TParameterOverview(QWidget *parent) : QWidget(parent)
     PRMGRID->horizontalHeader()->setHighlightSections(false);
     PRMGRID->horizontalHeader()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     PRMGRID->horizontalHeader()->setStretchLastSection(true);
-    static const int widths[] = {70, 90, 330, 130, 130, 250, 250, 110, 60};
-    for (int c = 0; c < TParameterOverviewModel::ColumnCount; ++c)
-        PRMGRID->setColumnWidth(c, widths[c]);
     PRMGRID->setColumnHidden(TParameterOverviewModel::colAddress, true);
     PRMGRID->setColumnHidden(TParameterOverviewModel::colModified, true);
+    fitColumnsToGrid();
+    PRMGRID->viewport()->installEventFilter(
+        new EventHandlerFilter(PRMGRID, QEvent::Resize, [this] { fitColumnsToGrid(); }));
     right->addWidget(PRMGRID, 1);
 
     splitter->addWidget(panel4);
@@ -289,7 +308,7 @@ void TParameterOverview::buildToolPanel(QWidget *panel)
         if (key == QLatin1Char('#') || key == QLatin1Char('_'))
             key = QChar(0);
     });
-    SearchEdit->installEventFilter(new ClickFilter(SearchEdit, [this] {
+    SearchEdit->installEventFilter(new EventHandlerFilter(SearchEdit, QEvent::MouseButtonPress, [this] {
         OverviewFilterMode = ofmSearch;
         Set_Filter_Overview(1, ofmSearch);
     }));
@@ -451,6 +470,41 @@ void TParameterOverview::setDriveColumnsVisible(bool visible)
 {
     PRMGRID->setColumnHidden(TParameterOverviewModel::colDrive, !visible);
     PRMGRID->setColumnHidden(TParameterOverviewModel::colDriveInfo, !visible);
+    fitColumnsToGrid();
+}
+
+void TParameterOverview::fitColumnsToGrid()
+{
+    // The usual widths where the grid has the room; in a narrower grid the title and the two
+    // information columns give up the difference, never below their header's text.
+    using M = TParameterOverviewModel;
+    static const int usual[M::ColumnCount] = {70, 90, 330, 130, 130, 250, 250, 110, 60};
+    const auto flexible = [](int c) { return c == M::colTitle || c == M::colInfo || c == M::colDriveInfo; };
+    QHeaderView *header = PRMGRID->horizontalHeader();
+    std::array<int, M::ColumnCount> widths{};
+    std::array<int, M::ColumnCount> needed{};
+    int fixedTotal = 0, flexibleTotal = 0, flexibleNeeded = 0;
+    for (int c = 0; c < M::ColumnCount; ++c) {
+        if (PRMGRID->isColumnHidden(c))
+            continue;
+        needed[size_t(c)] = HeaderTextWidth(header, c);
+        widths[size_t(c)] = std::max(usual[c], needed[size_t(c)]);
+        if (flexible(c)) {
+            flexibleTotal += widths[size_t(c)];
+            flexibleNeeded += needed[size_t(c)];
+        } else {
+            fixedTotal += widths[size_t(c)];
+        }
+    }
+    const int room = std::max(PRMGRID->viewport()->width() - fixedTotal, flexibleNeeded);
+    for (int c = 0; c < M::ColumnCount; ++c) {
+        if (PRMGRID->isColumnHidden(c))
+            continue;
+        int width = widths[size_t(c)];
+        if (flexible(c) && room < flexibleTotal)
+            width = std::max(needed[size_t(c)], int(qint64(width) * room / flexibleTotal));
+        header->resizeSection(c, width);
+    }
 }
 
 void TParameterOverview::Clear_drive_setting_overview()
@@ -590,6 +644,11 @@ void TParameterOverview::EditRow(int prmNum)
                           MessageKind::Information);
         return;
     }
+    // Online the dialog writes to the drive. Opened while another request waits for its
+    // answer (the heartbeat's poll) it would run inside that wait, where every request of it
+    // is refused: it is refused itself, with the reason.
+    if (DriveOnline && !TLinkHold::ForCommand())
+        return;
     OpenParameterEditor(prmNum, window());
     Update_Parameter_Table(selectedGroup(), 1, OverviewFilterMode, false);
 }

@@ -149,6 +149,9 @@ private:
     void SearchEditPropertiesChange();
     void ShowParameterScreen();
     void setDriveColumnsVisible(bool visible);
+    // Column widths that let every header show its text with no sideways scrolling where
+    // the grid is wide enough for that.
+    void fitColumnsToGrid();
     void fitTreeToGroupNames();
 
 public:

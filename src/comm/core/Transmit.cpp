@@ -603,6 +603,10 @@ bool ReadNodeSoftwareVersion(uint8_t address, uint16_t &version)
     return true;
 }
 
+namespace {
+bool QuietDriveScan = false;
+} // namespace
+
 void ShowDriveScanResults(int &softwareVersion, int &modelNumber)
 {
     softwareVersion = ReadDriveSoftwareVersion();
@@ -611,8 +615,18 @@ void ShowDriveScanResults(int &softwareVersion, int &modelNumber)
         softwareVersion = modelNumber = -1;
         return;
     }
-    if (LinkServices().showScanResults)
+    if (!QuietDriveScan && LinkServices().showScanResults)
         LinkServices().showScanResults(softwareVersion, modelNumber);
+}
+
+TQuietDriveScan::TQuietDriveScan() : m_previous(QuietDriveScan)
+{
+    QuietDriveScan = true;
+}
+
+TQuietDriveScan::~TQuietDriveScan()
+{
+    QuietDriveScan = m_previous;
 }
 
 bool CanWriteToDrive() { return true; }

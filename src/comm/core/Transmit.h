@@ -103,8 +103,21 @@ int ProbeNetworkNode(uint8_t address, const volatile bool *cancel);
 bool ReadNodeSoftwareVersion(uint8_t address, uint16_t &version);
 // Reads the software version and the model (the highest code of its list entry, 0 for a
 // code in no entry) of the drive at DriveAddress; both -1 when either read fails.
-// Otherwise "Scan Results" gets them (it shows them while OptionShowScanInfo is set).
+// Otherwise "Scan Results" gets them (it shows them while OptionShowScanInfo is set), unless
+// a TQuietDriveScan lives.
 void ShowDriveScanResults(int &softwareVersion, int &modelNumber);
+// While one lives, drive scans pass nothing to "Scan Results": the PLC editor's scans say
+// nothing when they succeed.
+class TQuietDriveScan {
+public:
+    TQuietDriveScan();
+    ~TQuietDriveScan();
+    TQuietDriveScan(const TQuietDriveScan &) = delete;
+    TQuietDriveScan &operator=(const TQuietDriveScan &) = delete;
+
+private:
+    bool m_previous;
+};
 bool CanWriteToDrive();
 bool CommitChangesStub();
 bool WriteRealTimeClock(int year, int month, int day, int hour, int minute, int second);

@@ -43,6 +43,15 @@ bool FailedWrite()
     return false;
 }
 
+// A read before the write was refused unsent because another request waits for its answer:
+// the user hears why instead of nothing.
+bool RefusedReadTold()
+{
+    if (DriveLink() && DriveLink()->LastRequestRefused())
+        TransferMessage(LinkBusyText(), MessageKind::Information);
+    return false;
+}
+
 void NoteNotWritten(int p)
 {
     if (!ParametersNotWritten.contains(p))
@@ -67,7 +76,7 @@ bool TransmitRange(const TPrmList &list, const TZorCharSet &menuSet, const TZorC
         return false;
     bool running = false;
     if (!ReadDriveRunning(running))
-        return false;
+        return RefusedReadTold();
 
     TransferIndexList.clear();
     for (int i = first; i <= last; ++i) {
@@ -175,7 +184,7 @@ bool TransmitAllParameters(const TPrmList &list, int column, uint8_t writeKind)
     };
     bool running = false;
     if (!ReadDriveRunning(running))
-        return finish(false);
+        return finish(RefusedReadTold());
     if (running
         && !Confirmed(QStringLiteral("Motor is running, proceed transmitting only enabled parameters?"),
                       MessageKind::Confirmation, MessageButton::Yes | MessageButton::No))
@@ -212,7 +221,7 @@ bool TransmitSingleParameter(const TPrmList &list, int index, int column)
         return false;
     bool running = false;
     if (!ReadDriveRunning(running))
-        return false;
+        return RefusedReadTold();
 
     QList<int> entries;
     bool sizeDependent = false;
@@ -270,7 +279,7 @@ bool CheckDriveBeforeTransmit()
     if (!DriveOnline && DriveLink())
         DriveLink()->OpenWithStoredSettings();
     if (!ScanDriveSelection())
-        return false;
+        return RefusedReadTold();
     const int version = ScannedSoftwareVersion;
     const int model = ScannedModelCode;
 

@@ -7,6 +7,8 @@
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QMainWindow>
+#include <QScreen>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -16,6 +18,16 @@
 namespace {
 
 TStatusWin *g_statusWin = nullptr;
+
+// The program's main window the transfer belongs to; null while none is shown.
+QWidget *ShownMainWindow()
+{
+    for (QWidget *window : QApplication::topLevelWidgets()) {
+        if (qobject_cast<QMainWindow *>(window) && window->isVisible() && !window->isMinimized())
+            return window;
+    }
+    return nullptr;
+}
 
 } // namespace
 
@@ -76,8 +88,23 @@ void TStatusWin::AbortClick() { TransferAborted = true; }
 
 void TStatusWin::ShowWindow()
 {
+    centreOnMainWindow();
     show();
+    centreOnMainWindow(); // again with the frame it got on showing
     raise();
+}
+
+void TStatusWin::centreOnMainWindow()
+{
+    QRect area;
+    if (const QWidget *main = ShownMainWindow())
+        area = main->frameGeometry();
+    else if (const QScreen *shown = screen())
+        area = shown->availableGeometry();
+    if (area.isEmpty())
+        return;
+    const QSize outer = isVisible() ? frameGeometry().size() : size();
+    move(area.left() + (area.width() - outer.width()) / 2, area.top() + (area.height() - outer.height()) / 2);
 }
 
 void TStatusWin::HideWindow() { hide(); }

@@ -38,6 +38,9 @@ protected:
     void closeEvent(QCloseEvent *event) override;
 
 private:
+    // Over the middle of the main window (of the screen while none is shown).
+    void centreOnMainWindow();
+
     uint16_t m_barMaximum = 0;
 };
 

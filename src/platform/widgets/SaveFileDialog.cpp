@@ -103,11 +103,27 @@ OpenFileHandler SetOpenFileHandler(OpenFileHandler handler)
 
 QString QtFileFilter(const QString &pipeFilter)
 {
+    // Qt takes the patterns from the description's last parentheses, separated by blanks: a
+    // ";" there would make "*.a;*.b" one pattern that matches no file.
     const QStringList parts = pipeFilter.split(QLatin1Char('|'));
-    QStringList descriptions;
-    for (int i = 0; i + 1 < parts.size(); i += 2)
-        descriptions << parts[i];
-    return descriptions.join(QStringLiteral(";;"));
+    QStringList filters;
+    for (int i = 0; i + 1 < parts.size(); i += 2) {
+        QString description = parts[i].trimmed();
+        const QStringList patterns = parts[i + 1].split(QLatin1Char(';'), Qt::SkipEmptyParts);
+        QStringList cleaned;
+        for (const QString &pattern : patterns) {
+            if (!pattern.trimmed().isEmpty())
+                cleaned << pattern.trimmed();
+        }
+        if (!cleaned.isEmpty()) {
+            const qsizetype open = description.lastIndexOf(QLatin1Char('('));
+            if (description.endsWith(QLatin1Char(')')) && open >= 0)
+                description = description.left(open).trimmed();
+            description += QStringLiteral(" (") + cleaned.join(QLatin1Char(' ')) + QLatin1Char(')');
+        }
+        filters << description;
+    }
+    return filters.join(QStringLiteral(";;"));
 }
 
 ScopedOpenFileAnswerer::ScopedOpenFileAnswerer()

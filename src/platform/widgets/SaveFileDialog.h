@@ -54,7 +54,8 @@ using OpenFileHandler = std::function<QString(QWidget *parent, const OpenFileReq
 QString AskOpenFileName(QWidget *parent, const OpenFileRequest &request);
 OpenFileHandler SetOpenFileHandler(OpenFileHandler handler);
 
-// Filters written as "Text (*.a)|*.a|Other (*.b)|*.b|" become "Text (*.a);;Other (*.b)".
+// Filters written as "Text (*.a;*.b)|*.a;*.b|Other (*.c)|*.c|" become
+// "Text (*.a *.b);;Other (*.c)": the patterns after each "|" in the form Qt reads.
 QString QtFileFilter(const QString &pipeFilter);
 
 class ScopedOpenFileAnswerer {

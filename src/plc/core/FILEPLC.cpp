@@ -296,7 +296,8 @@ bool IsValidSymbolText(const QString &symbol)
         if (ch == QLatin1Char(',') || ch == QLatin1Char(';') || ch.unicode() < 0x20)
             return false;
     }
-    return true;
+    // The file and the cells hold Windows-1252: anything else would come back as "?".
+    return FromWin1252(ToWin1252(symbol)) == symbol;
 }
 
 bool IsValidInfoText(const QString &line)

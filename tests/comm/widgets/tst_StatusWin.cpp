@@ -6,9 +6,15 @@
 
 #include <QCloseEvent>
 #include <QLabel>
+#include <QCoreApplication>
+#include <QMainWindow>
+#include <QPixmap>
+#include <QScreen>
 #include <QProgressBar>
 #include <QPushButton>
 #include <gtest/gtest.h>
+
+#include <cstdlib>
 
 namespace {
 
@@ -109,6 +115,36 @@ TEST_F(StatusWindow, ClosingTheWindowAbortsTheTransfer)
     StatusWin()->close();
     EXPECT_TRUE(TransferAborted);
     EXPECT_EQ(answers.texts(), QStringList{"Data Transfer Aborted"});
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(StatusWindow, ItComesUpOverTheMiddleOfTheMainWindow)
+{
+    // Wherever the main window is, and again after it moved.
+    QMainWindow main;
+    main.resize(1180, 780);
+    for (const QPoint place : {QPoint(40, 30), QPoint(300, 200)}) {
+        SCOPED_TRACE(place.x());
+        main.move(place);
+        main.show();
+        ShowStatusWindow();
+        const QRect outer = main.frameGeometry();
+        const QRect inner = StatusWin()->frameGeometry();
+        ASSERT_TRUE(outer.contains(inner));
+        // As far from the left edge as from the right, from the top as from the bottom.
+        EXPECT_LE(std::abs((inner.left() - outer.left()) - (outer.right() - inner.right())), 1);
+        EXPECT_LE(std::abs((inner.top() - outer.top()) - (outer.bottom() - inner.bottom())), 1);
+        // Under xvfb-run with K730_SCREENSHOT_DIR set: the screen as the user sees it.
+        if (const QString folder = qEnvironmentVariable("K730_SCREENSHOT_DIR"); !folder.isEmpty()) {
+            QCoreApplication::processEvents();
+            EXPECT_TRUE(main.screen()->grabWindow(0).save(
+                QStringLiteral("%1/data-transfer-%2.png").arg(folder).arg(place.x())));
+        }
+        HideStatusWindow();
+    }
 }
 
 } // namespace

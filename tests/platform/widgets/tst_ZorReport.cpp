@@ -1,5 +1,6 @@
 // The report engine: layout over pages, and every export checked with a reader of its own.
 
+#include "FileDialogListing.h"
 #include "FileSizeLimit.h"
 #include "Messages.h"
 #include "SampleReport.h"
@@ -588,4 +589,17 @@ TEST(ZorReportPictures, PicturesAndColourSquaresReachEveryFormat)
     const QString strings = QString::fromUtf8(RunTool("unzip", {"-p", book, "xl/sharedStrings.xml"}));
     EXPECT_TRUE(strings.contains("Output frequency &lt;3&gt; &amp; more"));
     EXPECT_TRUE(sheet.contains("<drawing "));
+}
+
+TEST_F(ZorReportTest, TheExportDialogListsTheFilesOfTheFormat)
+{
+    for (const char *name : {"a.html", "b.htm", "c.pdf", "d.HTML", "e.txt"}) {
+        QFile file(path(QString::fromLatin1(name)));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    }
+    ScopedMessageAnswerer messages;
+    ZorExportOptions options;
+    options.folder = dir.path();
+    const auto exportHtml = [&] { ExportReport(report, ZorExportFormat::Html, QStringLiteral("x"), nullptr, options); };
+    ExpectFileDialogListings(dir.path(), {{"Export", exportHtml, {"a.html", "b.htm", "d.HTML"}}});
 }

@@ -298,6 +298,13 @@ TEST_F(PlcFileTest, EditsRefuseWhatTheFileCouldNotReadBack)
         EXPECT_EQ(IsValidSymbolText(QString::fromLatin1(c.text)), c.symbol);
         EXPECT_EQ(IsValidInfoText(QString::fromLatin1(c.text)), c.info);
     }
+    // Symbols hold Windows-1252 only: what a cell could not keep is refused, not turned into "?".
+    const std::pair<const char *, bool> symbols[] = {
+        {"Motor \u03A9 \u2713", false}, {"Pump \u2713", false}, {"\U0001F600", false},
+        {"Temp \u00B0C \u00B5s", true}, {"Preis \u20AC \u2013 caf\u00E9", true}, {"what?", true},
+    };
+    for (const auto &[text, valid] : symbols)
+        EXPECT_EQ(IsValidSymbolText(QString::fromUtf8(text)), valid) << text;
 }
 
 } // namespace
