@@ -3,16 +3,46 @@
 # runs each test program once whole and shuffled, checks the include graph, builds and runs
 # the tests with the address and undefined-behaviour sanitizers (build-asan/), and runs every
 # fuzz target for K730_FUZZ_SECONDS seconds (default 20; 0 skips them, scripts/fuzz.sh).
+# At its end (also when a step fails) it prints the time each step took.
 set -euo pipefail
 cd "$(dirname "$0")"
 source scripts/common.sh
+
+step_names=()
+step_seconds=()
+step_started=$SECONDS
+total_started=$SECONDS
+step() {
+  step_names+=("$1")
+  step_seconds+=($((SECONDS - step_started)))
+  step_started=$SECONDS
+}
+report_steps() {
+  local status=$?
+  echo "--- step times (s) ---"
+  local i
+  for i in "${!step_names[@]}"; do
+    printf '%6d  %s\n' "${step_seconds[$i]}" "${step_names[$i]}"
+  done
+  [ $status -ne 0 ] && printf '%6d  (failed in the next step)\n' $((SECONDS - step_started))
+  printf '%6d  total\n' $((SECONDS - total_started))
+}
+trap report_steps EXIT
+
 k730_install_packages
+step "packages"
 k730_build
+step "build"
 export QT_QPA_PLATFORM=offscreen
-(cd build && ctest --output-on-failure --parallel "$(nproc)" --timeout 600 "$@")
+(cd build && ctest --output-on-failure --parallel "$(k730_test_jobs)" --timeout 600 "$@")
+step "ctest"
 scripts/run_tests_whole.sh build
+step "test programs whole and shuffled"
 python3 scripts/check_includes.py
+step "include graph"
 scripts/sanitize.sh
+step "sanitizers (build-asan)"
 if [ "${K730_FUZZ_SECONDS:-20}" != 0 ]; then
   scripts/fuzz.sh "${K730_FUZZ_SECONDS:-20}"
+  step "fuzz targets (build-fuzz)"
 fi

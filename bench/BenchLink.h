@@ -10,6 +10,7 @@
 #include "Serial.h"
 #include "VarDrive.h"
 #include "uReg.h"
+#include "WireReplay.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -54,6 +55,7 @@ struct BenchDrive {
     // Empty when the link is open, else what went wrong.
     std::string start(DriveSimOptions::Transport transport, int baud, bool wireTime)
     {
+        this->transport = transport;
         DriveSimOptions options;
         options.transport = transport;
         options.baud = baud;
@@ -82,6 +84,26 @@ struct BenchDrive {
         setup.open_communications();
         return DriveOnline ? std::string() : std::string("the link did not open");
     }
+    // The seconds a plain client takes for the same frames to the same simulator (see
+    // WireReplayClient), -1 when it fails. The program's serial port is closed meanwhile:
+    // two readers on one pty would take each other's bytes.
+    double replay(const QStringList &log, double delaySeconds, double finalPauseSeconds)
+    {
+        const bool serial = transport == DriveSimOptions::Transport::RtuSerial;
+        if (serial)
+            setup.Close_Communications();
+        double seconds = -1;
+        {
+            WireReplayClient client;
+            if (serial ? client.openSerial(sim.serialPort()) : client.connectTcp(sim.port()))
+                seconds = client.replay(log, delaySeconds, finalPauseSeconds);
+        }
+        if (serial)
+            setup.open_communications();
+        sim.clearRequestLog();
+        return seconds;
+    }
+    DriveSimOptions::Transport transport = DriveSimOptions::Transport::Tcp;
     ~BenchDrive()
     {
         setup.Close_Communications();

@@ -1,7 +1,8 @@
 // A whole PLC program read from the drive and written back (62 and 61 requests) against the
 // drive simulator: over loopback Modbus TCP, and at 19,200 baud with the simulator holding
 // back every answer for its wire time, where the program's time stands beside the bound the
-// wire itself sets for the same requests. Goal: within 1.1 of the bound.
+// wire itself sets for the same requests and beside a plain client replaying the same frames to
+// the same simulator in the same run (WireReplay.h). Goal: within 1.05 of the replay.
 #include "BenchLink.h"
 #include "DriveSim.h"
 #include "DriveSize.h"
@@ -48,7 +49,7 @@ void BM_PlcProgramReadAndWrite(benchmark::State &state)
     bool aborted = false;
     const Plc::TransferWatch watch{&aborted, {}, {}};
 
-    double program = 0, bound = 0;
+    double program = 0, bound = 0, replay = 0;
     int requests = 0;
     for (auto _ : state) {
         sim.clearRequestLog();
@@ -66,6 +67,14 @@ void BM_PlcProgramReadAndWrite(benchmark::State &state)
         program += seconds;
         bound += WireSeconds(log, kBaud);
         requests = int(log.size());
+        if (!wireTime)
+            continue;
+        const double replayed = drive.replay(log, 0, 0);
+        if (replayed < 0) {
+            state.SkipWithError("the replay got no answer");
+            break;
+        }
+        replay += replayed;
     }
     const double n = double(state.iterations());
     if (n <= 0)
@@ -78,9 +87,13 @@ void BM_PlcProgramReadAndWrite(benchmark::State &state)
         return;
     }
     state.counters["bound_s"] = bound / n;
+    state.counters["replay_s"] = replay / n;
     state.counters["ratio"] = program / bound;
-    std::printf("PLC program read and write, %s: program %.3f s, wire-time bound %.3f s, ratio %.3f (%d requests)\n",
-                TransportName(transport), program / n, bound / n, program / bound, requests);
+    state.counters["replay_ratio"] = program / replay;
+    std::printf("PLC program read and write, %s: program %.3f s, wire-time bound %.3f s, plain replay %.3f s; "
+                "program/bound %.3f, program/replay %.3f, replay/bound %.3f (%d requests)\n",
+                TransportName(transport), program / n, bound / n, replay / n, program / bound, program / replay,
+                replay / bound, requests);
 }
 BENCHMARK(BM_PlcProgramReadAndWrite)
     ->Arg(int(Transport::Tcp))

@@ -28,7 +28,14 @@ k730_install_packages() {
 k730_build() {
   local root
   root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
-  cmake -S "$root" -B "$root/build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+  # K730_CI_BUILD=1 (.ci/run): each target's sources in unity batches and debug information
+  # as line tables only, which takes about half the time on two cores; the checks are the
+  # same. Otherwise one object per source and full debug information, for a debugger.
+  local build_args=(-DK730_UNITY=OFF "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O2 -g -DNDEBUG")
+  if [ "${K730_CI_BUILD:-0}" = 1 ]; then
+    build_args=(-DK730_UNITY=ON "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O2 -g1 -DNDEBUG")
+  fi
+  cmake -S "$root" -B "$root/build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo "${build_args[@]}" >/dev/null
   if ! cmake --build "$root/build" --parallel "$(nproc)"; then
     # A build folder from before a change that added Qt classes can keep stale generated
     # sources (link errors about missing vtables): generate them afresh once.
@@ -36,4 +43,10 @@ k730_build() {
     find "$root/build" -type d -name '*_autogen' -prune -exec rm -rf {} +
     cmake --build "$root/build" --parallel "$(nproc)"
   fi
+}
+
+# Test programs side by side: most of a test's time is spent waiting (on the simulator, on
+# timers), so two per core keep the cores busy.
+k730_test_jobs() {
+  echo "${K730_TEST_JOBS:-$((2 * $(nproc)))}"
 }

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Builds the fuzz targets (fuzz/) with clang, AddressSanitizer and UndefinedBehaviorSanitizer
-# into build-fuzz/ and runs each of them; fails when one finds a crash, a leak, an input that
-# takes over a second when replayed alone, or an input that breaks a property the target checks.
+# into build-fuzz/ (each target's sources in unity batches) and runs each of them; fails when
+# one finds a crash, a leak, an input that takes over a second when replayed alone, or an input
+# that breaks a property the target checks.
 #
 #   scripts/fuzz.sh [SECONDS] [TARGET...]     every target (or those named) for SECONDS each (default 30)
 #   K730_FUZZ_RUNS=1000000 scripts/fuzz.sh 0 project_file     to a number of executions instead
@@ -19,7 +20,7 @@ jobs="${K730_FUZZ_JOBS:-$(( $(nproc) < 3 ? $(nproc) : 3 ))}"
 launcher=()
 command -v ccache >/dev/null && launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++ \
-  -DK730_FUZZ=ON "${launcher[@]}" >/dev/null
+  -DK730_FUZZ=ON -DK730_UNITY=ON "${launcher[@]}" >/dev/null
 cmake --build "$build" --target fuzzers --parallel "$jobs"
 
 targets=("$@")

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Runs every test program of a build folder once as a whole, in one process, in a random
 # order (--gtest_shuffle), so that no test leans on another's leftovers. The seed of each run
-# is printed; rerun a failure with --gtest_random_seed=SEED. With K730_STOP_AT_FIRST=1 the
-# first program that fails ends the run.
+# is printed; rerun a failure with --gtest_random_seed=SEED. Programs run side by side, two
+# per core (K730_TEST_JOBS, scripts/common.sh); each one's result is printed when it ends. With
+# K730_STOP_AT_FIRST=1 no program starts after one has failed.
 #   scripts/run_tests_whole.sh [BUILD_DIR] [extra gtest arguments...]
 set -uo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
@@ -10,34 +11,61 @@ build="$(cd "${1:-$root/build}" && pwd)"
 shift || true
 export QT_QPA_PLATFORM=offscreen
 export K730_BUILD_DIR="$build"
+jobs="${K730_TEST_JOBS:-$((2 * $(nproc)))}"  # as k730_test_jobs in scripts/common.sh
 
 mapfile -t programs < <(find "$build/tests" -type f -name '*_tests' -perm -u+x | sort)
 if [ ${#programs[@]} -eq 0 ]; then
   echo "no test programs in $build/tests" >&2
   exit 1
 fi
-failed=()
-for program in "${programs[@]}"; do
-  name="${program#"$build"/}"
-  log="$(mktemp)"
-  start=$SECONDS
-  (cd "$(dirname "$program")" && timeout 900 "$program" --gtest_shuffle "$@") >"$log" 2>&1
-  status=$?
+results="$(mktemp -d)"
+trap 'rm -rf "$results"' EXIT
+
+# Runs one program; its report goes to $results/N.out, its failure marks $results/N.failed.
+run_one() {
+  local index="$1" program="$2"
+  local name="${program#"$build"/}"
+  local log="$results/$index.log"
+  local start=$SECONDS
+  (cd "$(dirname "$program")" && timeout 900 "$program" --gtest_shuffle "${@:3}") >"$log" 2>&1
+  local status=$?
+  local seed
   seed="$(grep -o 'seed of [0-9]*' "$log" | head -n 1 | grep -o '[0-9]*$')"
   if [ $status -eq 0 ]; then
-    echo "ok     $name (seed ${seed:-?}, $((SECONDS - start)) s)"
+    echo "ok     $name (seed ${seed:-?}, $((SECONDS - start)) s)" >"$results/$index.part"
   else
-    echo "FAILED $name (seed ${seed:-?}, exit $status)"
-    grep -E '^\[  FAILED  \]|Failure|ERROR|runtime error|Sanitizer' "$log" | head -n 40
-    tail -n 20 "$log"
-    failed+=("$name")
-    if [ "${K730_STOP_AT_FIRST:-0}" = 1 ]; then
-      break
-    fi
+    {
+      echo "FAILED $name (seed ${seed:-?}, exit $status)"
+      grep -E '^\[  FAILED  \]|Failure|ERROR|runtime error|Sanitizer' "$log" | head -n 40
+      tail -n 20 "$log"
+    } >"$results/$index.part"
+    echo "$name" >"$results/$index.failed"
   fi
-  rm -f "$log"
+  mv "$results/$index.part" "$results/$index.out"
+}
+
+# The longest programs start first, so that the last one to end is a short one.
+mapfile -t programs < <(ls -S "${programs[@]}")
+running=0
+for index in "${!programs[@]}"; do
+  if [ "${K730_STOP_AT_FIRST:-0}" = 1 ] && compgen -G "$results/*.failed" >/dev/null; then
+    break
+  fi
+  run_one "$index" "${programs[$index]}" "$@" &
+  running=$((running + 1))
+  if [ "$running" -ge "$jobs" ]; then
+    wait -n
+    running=$((running - 1))
+  fi
+  for out in "$results"/*.out; do
+    [ -f "$out" ] && cat "$out" && rm -f "$out"
+  done
 done
-if [ ${#failed[@]} -gt 0 ]; then
-  echo "test programs that failed run whole: ${failed[*]}" >&2
+wait
+for out in "$results"/*.out; do
+  [ -f "$out" ] && cat "$out"
+done
+if compgen -G "$results/*.failed" >/dev/null; then
+  echo "test programs that failed run whole: $(cat "$results"/*.failed | tr '\n' ' ')" >&2
   exit 1
 fi

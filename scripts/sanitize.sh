@@ -7,7 +7,9 @@
 #   K730_JOBS=2 scripts/sanitize.sh
 # CI runs the widget-free programs only: a sanitized build of the windows and their tests on
 # CI's two cores would take longer than the whole CI run may. Leak reports are off: the
-# program keeps some windows for its whole run on purpose.
+# program keeps some windows for its whole run on purpose. The test programs are compiled in
+# unity batches; the libraries one object per source, so that the check of the order of
+# global initialisations (strict_init_order) still sees every unit of theirs on its own.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 build="$root/build-asan"
@@ -19,7 +21,7 @@ if command -v ccache >/dev/null 2>&1; then
 fi
 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DK730_BUILD_BENCH=OFF -DK730_BUILD_SCREENSHOTS=OFF \
   -DCMAKE_CXX_FLAGS="$flags" -DCMAKE_CXX_FLAGS_DEBUG="-O1 -g1" \
-  -DCMAKE_EXE_LINKER_FLAGS="-fsanitize=address,undefined" "${launcher[@]}" >/dev/null
+  -DCMAKE_EXE_LINKER_FLAGS="-fsanitize=address,undefined" -DK730_UNITY=TESTS "${launcher[@]}" >/dev/null
 
 targets=(k730-drivesim base_tests platform_core_tests model_tests comm_tests monitor_core_tests plc_core_tests
          drivesim_tests)

@@ -109,12 +109,14 @@ protected:
 TEST_F(BackstageTest, FileTabsAreEnabledWithTheirLocations)
 {
     Show();
+    // The backstage's pages are made when it is first shown.
+    EXPECT_EQ(form->BackstageView, nullptr);
+    form->RibbonMenu->applicationButton()->click();
     for (const char *tab : {"Open", "Save", "Save As"})
         EXPECT_TRUE(form->BackstageView->isTabEnabled(form->BackstageView->indexOfTab(tab))) << tab;
     EXPECT_EQ(Captions(form->BackstageOpenPage->bvgcLocations),
               (QStringList{"Recent Projects", "Computer", "Backup"}));
     EXPECT_EQ(Captions(form->BackstageSaveAsPage->bvgcLocations), QStringList{"Computer"});
-    form->RibbonMenu->applicationButton()->click();
     EXPECT_EQ(form->BackstageView->tabCaption(form->BackstageView->activeTab()), QStringLiteral("Open"));
     EXPECT_EQ(form->BackstageOpenPage->selectedLocation(), QStringLiteral("Recent Projects"));
     EXPECT_EQ(ShowPage("Save As")->selectedLocation(), QStringLiteral("Computer"));

@@ -188,6 +188,7 @@ TEST_F(MainFormTest, PageLinksAndTheSearchPictureRunTheirCommands)
     TShellServices withUpdates;
     withUpdates.updateNotifier = updates;
     Install(withUpdates); // installed after the window was made: the buttons follow
+    main.RibbonMenu->applicationButton()->click(); // the backstage's pages are made when first shown
     QList<QCommandLinkButton *> updateButtons;
     for (QCommandLinkButton *button : main.findChildren<QCommandLinkButton *>()) {
         if (button->text() == "Check for Update")
@@ -199,6 +200,7 @@ TEST_F(MainFormTest, PageLinksAndTheSearchPictureRunTheirCommands)
         button->click();
     }
     EXPECT_EQ(updates->dialogs, 2);
+    main.ShowBackstage(false);
 
     // The status bar's search picture opens the search prompt.
     bool prompted = false;

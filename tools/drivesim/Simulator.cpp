@@ -12,6 +12,7 @@
 #include <netinet/in.h>
 #include <netinet/tcp.h>
 #include <poll.h>
+#include <sys/prctl.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -98,6 +99,9 @@ bool Simulator::open(std::string &error)
         }
     }
     InstallSignalHandlers();
+    // The kernel's default timer slack (50 us) would be added to every held-back answer.
+    if (options_.wireTime)
+        ::prctl(PR_SET_TIMERSLACK, 1UL, 0UL, 0UL, 0UL);
     return options_.transport == Transport::RtuSerial ? openSerial(error) : openTcp(error);
 }
 
@@ -166,7 +170,9 @@ int Simulator::run()
         for (const Stream &stream : streams_)
             fds.push_back({stream.fd, POLLIN, 0});
 
-        if (::poll(fds.data(), fds.size(), pollTimeoutMs()) < 0) {
+        timespec timeout{};
+        const bool bounded = pollTimeout(timeout);
+        if (::ppoll(fds.data(), fds.size(), bounded ? &timeout : nullptr, nullptr) < 0) {
             if (errno == EINTR)
                 continue;
             std::fprintf(stderr, "k730-drivesim: poll: %s\n", std::strerror(errno));
@@ -451,7 +457,7 @@ Simulator::Clock::duration Simulator::rtuPause() const
     return std::max<Clock::duration>(std::chrono::milliseconds(50), characters);
 }
 
-int Simulator::pollTimeoutMs() const
+bool Simulator::pollTimeout(timespec &timeout) const
 {
     Clock::time_point next = Clock::time_point::max();
     for (const PendingWrite &write : pending_)
@@ -463,9 +469,14 @@ int Simulator::pollTimeoutMs() const
         }
     }
     if (next == Clock::time_point::max())
-        return -1;
-    const auto wait = std::chrono::ceil<std::chrono::milliseconds>(next - Clock::now()).count();
-    return int(std::clamp<long long>(wait, 0, 60000));
+        return false;
+    // To the microsecond: an answer held back for its wire time leaves when the wire would
+    // have carried it, not at the next whole millisecond.
+    const long long wait = std::clamp<long long>(
+        std::chrono::duration_cast<std::chrono::nanoseconds>(next - Clock::now()).count(), 0, 60'000'000'000LL);
+    timeout.tv_sec = time_t(wait / 1'000'000'000);
+    timeout.tv_nsec = long(wait % 1'000'000'000);
+    return true;
 }
 
 DriveNode *Simulator::findNode(int address)

@@ -7,6 +7,7 @@
 #include "Options.h"
 
 #include <chrono>
+#include <ctime>
 #include <cstdint>
 #include <list>
 #include <string>
@@ -66,7 +67,8 @@ private:
     void readControl();
     int closeClients();
     void dropDeadStreams();
-    int pollTimeoutMs() const;
+    // The time until the next answer is due or a frame ends; false when nothing waits.
+    bool pollTimeout(timespec &timeout) const;
     Clock::duration rtuPause() const;
     DriveNode *findNode(int address);
     bool parseNodeRegister(const std::vector<std::string> &words, DriveNode *&node, long &reg, std::string &error);

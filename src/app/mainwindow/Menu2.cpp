@@ -107,7 +107,7 @@ void TMainForm::FormCreate()
     BuildRibbon();
     BuildNetworkBar();
     BuildPages();
-    BuildBackstage();
+    BuildBackstageCommands();
     BuildStatusBar();
     refreshCommandStates();
 

@@ -187,6 +187,8 @@ private:
     void FormCreate();
     void BuildRibbon();
     void BuildPages();
+    // The backstage's commands are made with the window; its view and pages when first shown.
+    void BuildBackstageCommands();
     void BuildBackstage();
     void BackstageViewTabChanged(int index);
     void BuildStatusBar();
@@ -229,6 +231,7 @@ private:
     QAction *m_helpPageAction = nullptr;
     QAction *m_helpContentsAction = nullptr;
     QAction *m_propertiesAction = nullptr;
+    QAction *m_printAction = nullptr;
 };
 
 extern TMainForm *MainForm;

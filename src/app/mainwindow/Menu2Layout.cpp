@@ -392,6 +392,16 @@ void TMainForm::addUpdateButton(QAbstractButton *button)
     m_updateButtons.append(button);
 }
 
+void TMainForm::BuildBackstageCommands()
+{
+    m_printAction = addCommand(QStringLiteral("Print"), int(TK730Icon::Print), {}, [this] {
+        ShowBackstage(false);
+        Overview->print_reportClick();
+    });
+    m_propertiesAction = addCommand(QStringLiteral("Properties"), int(TK730Icon::Properties),
+                                    QStringLiteral("Program Properties"), [this] { Programsetup1Click(); });
+}
+
 void TMainForm::BuildBackstage()
 {
     BackstageView = new TBackstageView(m_centralStack);
@@ -462,12 +472,7 @@ void TMainForm::BuildBackstage()
     BackstageView->addTab(QStringLiteral("About"), about);
 
     BackstageView->addButton(command(QStringLiteral("&New")));
-    BackstageView->addButton(addCommand(QStringLiteral("Print"), int(TK730Icon::Print), {}, [this] {
-        ShowBackstage(false);
-        Overview->print_reportClick();
-    }));
-    m_propertiesAction = addCommand(QStringLiteral("Properties"), int(TK730Icon::Properties),
-                                    QStringLiteral("Program Properties"), [this] { Programsetup1Click(); });
+    BackstageView->addButton(m_printAction);
     BackstageView->addButton(m_propertiesAction);
     BackstageView->setActiveTab(BackstageView->indexOfTab(QStringLiteral("Open")));
     connect(BackstageView, &TBackstageView::activeTabChanged, this, &TMainForm::BackstageViewTabChanged);
@@ -489,6 +494,8 @@ void TMainForm::BackstageViewTabChanged(int index)
 
 void TMainForm::ShowBackstage(bool show)
 {
+    if (show && !BackstageView)
+        BuildBackstage();
     m_centralStack->setCurrentWidget(show ? static_cast<QWidget *>(BackstageView) : MainPageControl);
     RibbonMenu->setVisible(!show);
     if (show) {

@@ -1,8 +1,17 @@
 #include "RibbonIcons.h"
 
+#include <QApplication>
+#include <QHash>
+#include <QIconEngine>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPixmap>
+#include <QStyle>
+#include <QStyleOption>
+
+#include <algorithm>
+#include <iterator>
+#include <vector>
 
 namespace {
 
@@ -521,10 +530,106 @@ QPixmap K730IconPixmap(TK730Icon id, int size)
     return pixmap;
 }
 
+namespace {
+
+// The sizes a picture is drawn at; a request between them is served from the next larger.
+constexpr int DrawnSizes[] = {16, 24, 32, 48, 64};
+
+int DrawnSizeFor(const QSize &size)
+{
+    const qint64 wanted = qint64(size.width()) * size.height();
+    for (int drawn : DrawnSizes) {
+        if (qint64(drawn) * drawn >= wanted)
+            return drawn;
+    }
+    return DrawnSizes[std::size(DrawnSizes) - 1];
+}
+
+// Each picture is drawn once per size, when a window first asks for that size: the start
+// draws only what the ribbon shows.
+QPixmap DrawnPixmap(TK730Icon id, int size)
+{
+    static QHash<quint64, QPixmap> drawn;
+    const quint64 key = (quint64(id) << 8) | quint64(size);
+    auto found = drawn.constFind(key);
+    if (found == drawn.constEnd())
+        found = drawn.insert(key, K730IconPixmap(id, size));
+    return *found;
+}
+
+// Gives the pixels a QIcon holding the picture at every drawn size would give (the same choice
+// of size, smooth scaling down, the style's disabled, active and selected looks), but draws
+// a size only when it is asked for.
+class TK730IconEngine : public QIconEngine {
+public:
+    explicit TK730IconEngine(TK730Icon id) : m_id(id) {}
+
+    void paint(QPainter *painter, const QRect &rect, QIcon::Mode mode, QIcon::State state) override
+    {
+        const qreal ratio = painter->device() ? painter->device()->devicePixelRatio() : 1.0;
+        painter->drawPixmap(rect, scaledPixmap(rect.size() * ratio, mode, state, ratio));
+    }
+    QSize actualSize(const QSize &size, QIcon::Mode, QIcon::State) override
+    {
+        QSize actual(DrawnSizeFor(size), DrawnSizeFor(size));
+        if (actual.width() > size.width() || actual.height() > size.height())
+            actual.scale(size, Qt::KeepAspectRatio);
+        return actual;
+    }
+    QPixmap pixmap(const QSize &size, QIcon::Mode mode, QIcon::State state) override
+    {
+        return scaledPixmap(size, mode, state, 1.0);
+    }
+    QPixmap scaledPixmap(const QSize &size, QIcon::Mode mode, QIcon::State state, qreal) override
+    {
+        const QSize actual = actualSize(size, mode, state);
+        if (actual.isEmpty())
+            return QPixmap();
+        const quint64 palette = QGuiApplication::palette().cacheKey();
+        const auto cached = std::find_if(m_made.cbegin(), m_made.cend(), [&](const Made &made) {
+            return made.size == actual && made.mode == mode && made.palette == palette;
+        });
+        if (cached != m_made.cend())
+            return cached->pixmap;
+        QPixmap pixmap = DrawnPixmap(m_id, DrawnSizeFor(size));
+        if (pixmap.size() != actual)
+            pixmap = pixmap.scaled(actual, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+        if (mode != QIcon::Normal && QApplication::style()) {
+            QStyleOption option(0);
+            option.palette = QGuiApplication::palette();
+            const QPixmap generated = QApplication::style()->generatedIconPixmap(mode, pixmap, &option);
+            if (!generated.isNull())
+                pixmap = generated;
+        }
+        m_made.push_back({actual, mode, palette, pixmap});
+        return pixmap;
+    }
+    QList<QSize> availableSizes(QIcon::Mode mode, QIcon::State state) override
+    {
+        QList<QSize> sizes;
+        if (mode == QIcon::Normal && state == QIcon::Off) {
+            for (int drawn : DrawnSizes)
+                sizes.append(QSize(drawn, drawn));
+        }
+        return sizes;
+    }
+    QString key() const override { return QStringLiteral("K730Icon"); }
+    QIconEngine *clone() const override { return new TK730IconEngine(*this); }
+
+private:
+    struct Made {
+        QSize size;
+        QIcon::Mode mode;
+        quint64 palette;
+        QPixmap pixmap;
+    };
+    TK730Icon m_id;
+    std::vector<Made> m_made;
+};
+
+} // namespace
+
 QIcon K730Icon(TK730Icon id)
 {
-    QIcon icon;
-    for (int size : {16, 24, 32, 48, 64})
-        icon.addPixmap(K730IconPixmap(id, size));
-    return icon;
+    return QIcon(new TK730IconEngine(id));
 }
