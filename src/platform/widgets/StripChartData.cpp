@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <utility>
 
 namespace {
 const QDate TimeOrigin(1899, 12, 30);
@@ -173,10 +174,11 @@ int TStripChartData::addPoint(double x)
         s = slot(m_count);
         ++m_count;
     }
-    m_x[s] = x;
-    for (int c = 0; c < channelCount(); ++c) {
-        // A slot taken for the first time is empty already.
-        if (!std::isnan(m_values[c][s])) {
+    m_x.data()[s] = x;
+    const int channels = channelCount();
+    for (int c = 0; c < channels; ++c) {
+        // A slot taken for the first time is empty already (and read without a detach check).
+        if (!std::isnan(std::as_const(m_values)[c].constData()[s])) {
             m_values[c][s] = Empty;
             markBlock(c, s);
         }
@@ -189,7 +191,7 @@ bool TStripChartData::setValue(int channel, int index, double value)
     if (channel < 0 || channel >= channelCount() || index < 0 || index >= m_count)
         return false;
     const int s = slot(index);
-    m_values[channel][s] = std::isfinite(value) ? value : Empty;
+    m_values.data()[channel].data()[s] = std::isfinite(value) ? value : Empty;
     markBlock(channel, s);
     return true;
 }

@@ -96,7 +96,7 @@ private:
     void markBlock(int channel, int slot)
     {
         if (!m_blocks.isEmpty())
-            m_blocks[channel].current[slot / BlockSize] = false;
+            m_blocks.data()[channel].current.data()[slot / BlockSize] = false;
     }
     // Takes in slots [from, to) of a channel, in order, without wrapping.
     void accumulate(int channel, int from, int to, double &lo, double &hi, double &first, double &last) const;
