@@ -149,10 +149,15 @@ void TStripChartData::setCapacity(int capacity)
 
 void TStripChartData::clear()
 {
+    // Slots no point holds are empty already: a ring that never wrapped holds its points in
+    // the first count() slots, and only those (and their blocks) are emptied.
+    const int used = m_count < m_capacity && m_head == 0 ? m_count : m_capacity;
+    const int usedBlocks = (used + BlockSize - 1) / BlockSize;
     for (QVector<double> &values : m_values)
-        std::fill(values.begin(), values.end(), Empty);
+        std::fill(values.begin(), values.begin() + used, Empty);
     for (Blocks &blocks : m_blocks)
-        std::fill(blocks.current.begin(), blocks.current.end(), false);
+        std::fill(blocks.current.begin(), blocks.current.begin() + std::min<qsizetype>(usedBlocks, blocks.current.size()),
+                  false);
     m_head = 0;
     m_count = 0;
 }

@@ -91,7 +91,12 @@ private:
         QVector<bool> current;
     };
 
-    int slot(int index) const { return (m_head + index) % m_capacity; }
+    // index < m_capacity and m_head < m_capacity: one subtraction instead of a division.
+    int slot(int index) const
+    {
+        const int s = m_head + index;
+        return s >= m_capacity ? s - m_capacity : s;
+    }
     void resetBlocks(int channel);
     void markBlock(int channel, int slot)
     {
