@@ -368,10 +368,12 @@ bool TTrender::LoadPlaybackFile(const QString &fileName, bool showProgress)
     Trend.LoadAborted = false;
 
     // The bar and the window's messages (Abort among them) every 50 ms: handled at every
-    // few hundred lines they cost more than the reading itself.
+    // few hundred lines they cost more than the reading itself. The end of a pass is no
+    // exception: painting the full bar just before the window closes costs as much as the
+    // chart's fill.
     QElapsedTimer shown;
     const auto progress = [this, &shown](int percent) {
-        if (shown.isValid() && shown.elapsed() < TrendLoadProgressMs && percent < 100)
+        if (shown.isValid() && shown.elapsed() < TrendLoadProgressMs)
             return !Trend.LoadAborted;
         LoadTrendWindow->setProgress(percent);
         QCoreApplication::processEvents();

@@ -3,7 +3,9 @@
 #include "ZorShared.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
+#include <cstdint>
 #include <numeric>
 
 TrendState Trend;
@@ -170,9 +172,18 @@ double TrendYAxis::minorRange(TrendBank bank, int minorTicks) const
 
 bool TrendYAxis::track(TrendBank bank, double value, const TrendAxisOptions &options, int minorTicks)
 {
-    const double m = minorRange(bank, minorTicks);
     double &high = trackedMaximum[size_t(bank)];
     double &low = trackedMinimum[size_t(bank)];
+    MinorTick &tick = m_minorTick[size_t(bank)];
+    // Compared bit for bit, so that a signed zero or a NaN is worked out again.
+    if (std::bit_cast<uint64_t>(tick.range[0]) != std::bit_cast<uint64_t>(high)
+        || std::bit_cast<uint64_t>(tick.range[1]) != std::bit_cast<uint64_t>(low) || tick.ticks != minorTicks
+        || minorTicks < 0) {
+        tick.range = {high, low};
+        tick.ticks = minorTicks;
+        tick.value = minorRange(bank, minorTicks);
+    }
+    const double m = tick.value;
     high = std::max(high, value + m);
     low = std::min(low, value - m);
     const TrendBank shown = options.actualValues ? tbActual : tbPercent;

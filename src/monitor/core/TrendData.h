@@ -91,6 +91,16 @@ struct TrendYAxis {
     // Y range from the options (with reset: the percent range, the actual bank forgotten).
     void update(bool reset, const TrendAxisOptions &options);
     QString title(const TrendAxisOptions &options) const;
+
+private:
+    // The last minor tick worked out per bank, with the tracked range and tick count it came
+    // from: a playback tracks every value, and the range seldom changes.
+    struct MinorTick {
+        std::array<double, 2> range{};
+        int ticks = -1;
+        double value = 0;
+    };
+    std::array<MinorTick, 2> m_minorTick{};
 };
 
 // --- Measurement -----------------------------------------------------------------------

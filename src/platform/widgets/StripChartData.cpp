@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <utility>
 
 namespace {
 const QDate TimeOrigin(1899, 12, 30);
@@ -148,10 +149,15 @@ void TStripChartData::setCapacity(int capacity)
 
 void TStripChartData::clear()
 {
+    // Slots no point holds are empty already: a ring that never wrapped holds its points in
+    // the first count() slots, and only those (and their blocks) are emptied.
+    const int used = m_count < m_capacity && m_head == 0 ? m_count : m_capacity;
+    const int usedBlocks = (used + BlockSize - 1) / BlockSize;
     for (QVector<double> &values : m_values)
-        std::fill(values.begin(), values.end(), Empty);
+        std::fill(values.begin(), values.begin() + used, Empty);
     for (Blocks &blocks : m_blocks)
-        std::fill(blocks.current.begin(), blocks.current.end(), false);
+        std::fill(blocks.current.begin(), blocks.current.begin() + std::min<qsizetype>(usedBlocks, blocks.current.size()),
+                  false);
     m_head = 0;
     m_count = 0;
 }
@@ -173,10 +179,11 @@ int TStripChartData::addPoint(double x)
         s = slot(m_count);
         ++m_count;
     }
-    m_x[s] = x;
-    for (int c = 0; c < channelCount(); ++c) {
-        // A slot taken for the first time is empty already.
-        if (!std::isnan(m_values[c][s])) {
+    m_x.data()[s] = x;
+    const int channels = channelCount();
+    for (int c = 0; c < channels; ++c) {
+        // A slot taken for the first time is empty already (and read without a detach check).
+        if (!std::isnan(std::as_const(m_values)[c].constData()[s])) {
             m_values[c][s] = Empty;
             markBlock(c, s);
         }
@@ -189,7 +196,7 @@ bool TStripChartData::setValue(int channel, int index, double value)
     if (channel < 0 || channel >= channelCount() || index < 0 || index >= m_count)
         return false;
     const int s = slot(index);
-    m_values[channel][s] = std::isfinite(value) ? value : Empty;
+    m_values.data()[channel].data()[s] = std::isfinite(value) ? value : Empty;
     markBlock(channel, s);
     return true;
 }

@@ -91,12 +91,17 @@ private:
         QVector<bool> current;
     };
 
-    int slot(int index) const { return (m_head + index) % m_capacity; }
+    // index < m_capacity and m_head < m_capacity: one subtraction instead of a division.
+    int slot(int index) const
+    {
+        const int s = m_head + index;
+        return s >= m_capacity ? s - m_capacity : s;
+    }
     void resetBlocks(int channel);
     void markBlock(int channel, int slot)
     {
         if (!m_blocks.isEmpty())
-            m_blocks[channel].current[slot / BlockSize] = false;
+            m_blocks.data()[channel].current.data()[slot / BlockSize] = false;
     }
     // Takes in slots [from, to) of a channel, in order, without wrapping.
     void accumulate(int channel, int from, int to, double &lo, double &hi, double &first, double &last) const;
