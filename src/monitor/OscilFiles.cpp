@@ -322,7 +322,7 @@ void TTrender::PlaybackClick()
     }
     case 2: {
         const QString chosen = AskOpenFileName(this, {QStringLiteral("Open K730 Trend Recorder Files"), QString(),
-                                                      QtFileFilter(TrendFileFilter)});
+                                                      QtFileFilter(TrendFileFilter), QString()});
         if (!chosen.isEmpty())
             LoadPlaybackFile(chosen, true);
         break;

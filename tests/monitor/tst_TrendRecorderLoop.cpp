@@ -90,8 +90,9 @@ TEST_P(TrendLiveChartTest, TheChartIsPaintedWhileTheLoopRuns)
     });
     ASSERT_GE(paintsAtFirstCycle, 0);
     const int paints = watch.paints - paintsAtFirstCycle;
-    if (c.trigger)
+    if (c.trigger) {
         EXPECT_TRUE(answers.texts().isEmpty()) << answers.texts().join('|').toStdString();
+    }
     if (c.slowLink) {
         // The cycle under way when counting began aside.
         const int cycles = CompleteCycles() - firstCycles;

@@ -281,8 +281,9 @@ TEST_F(KeyFilters, EveryFilteredFieldTypesMovesOnAndCancelsAsItsWindowSays)
             PressEnter(field);
             const QString afterEnter = line->text();
             EXPECT_FALSE(reached.keys.contains(Qt::Key_Return)) << "Enter stays in the field";
-            if (!row->enterShown.isEmpty())
+            if (!row->enterShown.isEmpty()) {
                 EXPECT_EQ(afterEnter, row->enterShown);
+            }
             line->clear();
             TypeText(field, row->enterTyped);
             PressTab(field);

@@ -41,11 +41,6 @@ constexpr int FieldLength = 50;
 // Beyond any byte value; longer digit runs stay here instead of overflowing.
 constexpr int SaturatedValue = 1'000'000;
 
-QByteArray Number(int value)
-{
-    return QByteArray::number(value);
-}
-
 QByteArray HeaderDate(const QDate &date)
 {
     const QString text = LocalShortDateFormat.isEmpty() ? LocalFormatSettings.toString(date, QLocale::ShortFormat)

@@ -129,10 +129,11 @@ TEST_F(StatusCoreTest, EveryWordOfTheStatusAndMonitorRegistersShows)
         ASSERT_EQ(display.leds.keys(), zero.leds.keys()) << word;
         ASSERT_EQ(display.texts.keys(), zero.texts.keys()) << word;
         for (auto text = display.texts.cbegin(); text != display.texts.cend(); ++text) {
-            if (zero.texts.value(text.key()).isEmpty())
+            if (zero.texts.value(text.key()).isEmpty()) {
                 ASSERT_TRUE(text.value().isEmpty()) << qPrintable(text.key()) << " at " << word;
-            else if (!listLabels.contains(text.key()))
+            } else if (!listLabels.contains(text.key())) {
                 ASSERT_FALSE(text.value().isEmpty()) << qPrintable(text.key()) << " at " << word;
+            }
             for (const QChar c : text.value())
                 ASSERT_TRUE(c.isPrint()) << qPrintable(text.key()) << " at " << word;
         }
