@@ -21,13 +21,19 @@ protected:
     }
     QString file(const QString &name) const { return QDir(m_folder).filePath(name + QStringLiteral(".png")); }
 
-    // Four channels live from the simulator for a few seconds while the drive's values swing.
-    void RecordSwingingValues()
+    // The screen at picture size on a 10 s time base, the simulated drive online.
+    void OpenOnTenSeconds()
     {
         StartDrive();
         Open();
         trender->resize(1280, 860);
         trender->TimeBase->setCurrentIndex(trender->TimeBase->findText(QStringLiteral("10 s")));
+    }
+
+    // Four channels live from the simulator for a few seconds while the drive's values swing.
+    void RecordSwingingValues()
+    {
+        OpenOnTenSeconds();
         Select(1, SignalOf(deiDcBusVoltage));
         Select(2, SignalOf(deiOutputCurrent));
         Select(3, SignalOf(deiFrequencyReference));
@@ -54,10 +60,7 @@ protected:
 // still runs (not drawn again for the picture).
 TEST_F(TrendPictures, LiveChartWhileRunning)
 {
-    StartDrive();
-    Open();
-    trender->resize(1280, 860);
-    trender->TimeBase->setCurrentIndex(trender->TimeBase->findText(QStringLiteral("10 s")));
+    OpenOnTenSeconds();
     Select(1, SignalOf(deiDcBusVoltage));
     Select(2, SignalOf(deiOutputCurrent));
     QElapsedTimer clock;
