@@ -44,8 +44,6 @@ class TLoadTrendWindow;
 inline constexpr int TrendFrameMs = 40;
 // A cycle at least this long is shown at its end whatever the frame timer says.
 inline constexpr int TrendSlowCycleMs = 8;
-// A file load shows its progress and answers Abort at this pace.
-inline constexpr int TrendLoadProgressMs = 50;
 class TReg;
 class TSevenSegmentDisplay;
 class TStripChart;
@@ -307,7 +305,9 @@ private:
 
     // Playback.
     bool AdoptFileInformation(const TrendFileCheck &check);
-    void DisplayFile(const TrendFileSamples &samples);
+    // Shows the file the reader has checked, its samples loaded as they are read; false when
+    // they could not all be.
+    bool DisplayFile(const TrendLoadProgress &progress);
     void EndAutomaticPlayback();
 
     // TrendLoopHost
@@ -353,7 +353,7 @@ private:
     ZorReportAttachment m_attachment;
     TrendFileReader m_reader;
     // The samples of the last load; their memory is kept for the next one.
-    TrendFileSamples m_loadedSamples;
+    TrendLoadResult m_loadResult;
     QString m_loadedFile;
     TrendFileDrive m_fileDrive;
     QString m_recordingTarget;     // file being recorded

@@ -38,6 +38,8 @@
 #include <QTimer>
 #include <QToolButton>
 
+#include <limits>
+
 namespace {
 
 constexpr double OneSecond = 1.0 / 86400.0;
@@ -365,21 +367,8 @@ bool TTrender::LoadPlaybackFile(const QString &fileName, bool showProgress)
     }
     if (showProgress)
         LoadTrendWindow->ShowLoad();
-    Trend.LoadAborted = false;
-
-    // The bar and the window's messages (Abort among them) every 50 ms: handled at every
-    // few hundred lines they cost more than the reading itself. The end of a pass is no
-    // exception: painting the full bar just before the window closes costs as much as the
-    // chart's fill.
-    QElapsedTimer shown;
-    const auto progress = [this, &shown](int percent) {
-        if (shown.isValid() && shown.elapsed() < TrendLoadProgressMs)
-            return !Trend.LoadAborted;
-        LoadTrendWindow->setProgress(percent);
-        QCoreApplication::processEvents();
-        shown.start();
-        return !Trend.LoadAborted;
-    };
+    LoadTrendWindow->BeginLoad();
+    const auto progress = [this](int percent) { return LoadTrendWindow->ReportProgress(percent); };
     const auto ask = [this](const QString &question) {
         LoadTrendWindow->CloseLoad();
         return ShowMessageDialog(question, MessageKind::Confirmation, MessageButton::Yes | MessageButton::No)
@@ -411,11 +400,7 @@ bool TTrender::LoadPlaybackFile(const QString &fileName, bool showProgress)
     if (check.ok && check.sampleCount > 0 && AdoptFileInformation(check)) {
         if (showProgress)
             LoadTrendWindow->ShowLoad();
-        m_reader.loadAll(SignalList, progress, m_loadedSamples);
-        for (const QString &message : m_loadedSamples.messages)
-            ShowMessageDialog(message, MessageKind::Warning);
-        DisplayFile(m_loadedSamples);
-        loaded = m_loadedSamples.ok;
+        loaded = DisplayFile(progress);
     }
 
     LoadTrendWindow->CloseLoad();
@@ -509,7 +494,7 @@ bool TTrender::ActivateFileDrive()
     return applied;
 }
 
-void TTrender::DisplayFile(const TrendFileSamples &samples)
+bool TTrender::DisplayFile(const TrendLoadProgress &progress)
 {
     Trend.ShowingFile = true;
     CLEAR1->setEnabled(false);
@@ -533,45 +518,85 @@ void TTrender::DisplayFile(const TrendFileSamples &samples)
     Osc1_ClearData();
     Trend.ChartIndex = 0;
     Trend.Samples.clear();
-    if (samples.ok && !samples.samples.empty()) {
-        const double first = samples.chartTimes.front();
-        Trend.HomeStart = first;
-        Trend.HomeEnd = first + Trend.TimeSpan;
-        Trend.DataEnd = samples.dataEnd;
-        const size_t last = samples.samples.size() - 1;
-        // The screen's settings are read once, not for every value: the load stays near the
-        // speed of reading the file.
-        std::array<bool, TrendChannelCount> selected{};
-        for (int n = 1; n <= TrendChannelCount; ++n)
-            selected[size_t(n - 1)] = channelSelected(n);
-        TrendAxisOptions options = axisOptions();
-        const int minorTicks = OSC1->yMinorTickCount();
-        for (size_t i = 0; i < samples.samples.size(); ++i) {
-            const TrendSample &sample = samples.samples[i];
-            Trend.ChartIndex = OSC1->addPoint(samples.chartTimes[i]);
-            for (int n = 1; n <= TrendChannelCount; ++n) {
-                const size_t k = size_t(n - 1);
-                if (!selected[k])
-                    continue;
-                const Currency value = sample.Values[k];
-                // The labels show the last sample; painting them for every one would only slow the load.
-                if (i == last)
-                    Plot_Array(1, Trend.RangeMinimum[k], Trend.RangeMaximum[k], value, n, 1);
-                else
-                    PlotPoint(options, minorTicks, Trend.RangeMinimum[k], Trend.RangeMaximum[k], value, n);
-                if (options.actualValues && !options.autoScale && value.toDouble() > OSC1->yMaximum()) {
-                    AutoScaleCheckBox->setChecked(true);
-                    MaxScaleAdjust->setChecked(true);
-                    MinScaleAdjust->setChecked(true);
-                    options = axisOptions();
-                }
+
+    // The samples go to the chart and the memory as they are read. What they change besides
+    // is put back when the load fails part way, as if none had been read.
+    const TrendYAxis axis = Trend.YAxis;
+    const std::array<Currency, TrendChannelCount> channelMaximum = Trend.ChannelMaximum;
+    const std::array<Currency, TrendChannelCount> channelMinimum = Trend.ChannelMinimum;
+    const std::array<bool, 3> scaling{AutoScaleCheckBox->isChecked(), MaxScaleAdjust->isChecked(),
+                                      MinScaleAdjust->isChecked()};
+    // The X window is set once at the end, not moved on with every point.
+    const bool autoScroll = OSC1->autoScroll();
+    OSC1->setAutoScroll(false);
+
+    // The screen's settings are read once, not for every value: the load stays near the
+    // speed of reading the file.
+    std::array<bool, TrendChannelCount> selected{};
+    for (int n = 1; n <= TrendChannelCount; ++n)
+        selected[size_t(n - 1)] = channelSelected(n);
+    TrendAxisOptions options = axisOptions();
+    const int minorTicks = OSC1->yMinorTickCount();
+    const int last = m_reader.loadCount();
+    int row = 0;
+    double firstTime = 0;
+    std::array<double, 2 * TrendChannelCount> plotted;
+    const auto take = [&](const TrendSample &sample, double time) {
+        if (++row == 1)
+            firstTime = time;
+        // The labels show the last sample; painting them for every one would only slow the load.
+        const bool labels = row == last;
+        if (labels)
+            Trend.ChartIndex = OSC1->addPoint(time);
+        else
+            plotted.fill(std::numeric_limits<double>::quiet_NaN());
+        for (int n = 1; n <= TrendChannelCount; ++n) {
+            const size_t k = size_t(n - 1);
+            if (!selected[k])
+                continue;
+            const Currency value = sample.Values[k];
+            if (labels) {
+                Plot_Array(1, Trend.RangeMinimum[k], Trend.RangeMaximum[k], value, n, 1);
+            } else {
+                const TrendPlotted point = PlotTrendValue(n, value, Trend.RangeMinimum[k], Trend.RangeMaximum[k],
+                                                          options, minorTicks);
+                plotted[size_t(TrendChartChannel(n, tbActual))] = point.actual;
+                plotted[size_t(TrendChartChannel(n, tbPercent))] = point.percent;
+                if (point.axisChanged)
+                    OSC1->setYRange(Trend.YAxis.minimum, Trend.YAxis.maximum);
             }
-            Trend.Samples.append(sample);
+            if (options.actualValues && !options.autoScale && value.toDouble() > OSC1->yMaximum()) {
+                AutoScaleCheckBox->setChecked(true);
+                MaxScaleAdjust->setChecked(true);
+                MinScaleAdjust->setChecked(true);
+                options = axisOptions();
+            }
         }
+        if (!labels)
+            Trend.ChartIndex = OSC1->addPoint(time, plotted.data(), int(plotted.size()));
+        Trend.Samples.append(sample);
+    };
+    m_reader.loadAll(SignalList, progress, take, m_loadResult);
+    OSC1->setAutoScroll(autoScroll);
+    const bool loaded = m_loadResult.ok && m_loadResult.count > 0;
+    if (loaded) {
+        Trend.HomeStart = firstTime;
+        Trend.HomeEnd = firstTime + Trend.TimeSpan;
+        Trend.DataEnd = m_loadResult.dataEnd;
     } else {
+        Trend.YAxis = axis;
+        Trend.ChannelMaximum = channelMaximum;
+        Trend.ChannelMinimum = channelMinimum;
+        AutoScaleCheckBox->setChecked(scaling[0]);
+        MaxScaleAdjust->setChecked(scaling[1]);
+        MinScaleAdjust->setChecked(scaling[2]);
+        Trend.ChartIndex = 0;
+        Trend.Samples.clear();
         Osc1_ClearData();
     }
     Osc1_EndUpdate();
+    for (const QString &message : m_loadResult.messages)
+        ShowMessageDialog(message, MessageKind::Warning);
 
     Enable_control();
     if (!TrendOpenedOffline) {
@@ -581,6 +606,7 @@ void TTrender::DisplayFile(const TrendFileSamples &samples)
     }
     UpdateYAxis(false);
     OSC1->setXRange(Trend.HomeStart, Trend.HomeEnd);
+    return m_loadResult.ok;
 }
 
 // --- Playback controls -------------------------------------------------------------------------

@@ -23,18 +23,39 @@ TLoadTrendWindow::TLoadTrendWindow(QWidget *parent) : QDialog(parent)
     setMinimumWidth(360);
 }
 
+void TLoadTrendWindow::BeginLoad()
+{
+    Trend.LoadAborted = false;
+    m_reported.start();
+}
+
 void TLoadTrendWindow::ShowLoad()
 {
     LoadBar->setValue(0);
-    show();
-    raise();
+    m_due.start();
 }
 
 void TLoadTrendWindow::CloseLoad()
 {
+    m_due.invalidate();
     hide();
     while (QApplication::overrideCursor())
         QApplication::restoreOverrideCursor();
+}
+
+bool TLoadTrendWindow::ReportProgress(int percent)
+{
+    if (m_reported.isValid() && m_reported.elapsed() < ReportMs)
+        return !Trend.LoadAborted;
+    setProgress(percent);
+    if (m_due.isValid() && m_due.elapsed() >= ShowDelayMs) {
+        m_due.invalidate();
+        show();
+        raise();
+    }
+    QCoreApplication::processEvents();
+    m_reported.start();
+    return !Trend.LoadAborted;
 }
 
 void TLoadTrendWindow::setProgress(int percent)
@@ -45,6 +66,7 @@ void TLoadTrendWindow::setProgress(int percent)
 void TLoadTrendWindow::AbortClick()
 {
     Trend.LoadAborted = true;
+    m_due.invalidate();
     hide();
 }
 

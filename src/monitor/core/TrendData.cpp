@@ -170,7 +170,7 @@ double TrendYAxis::minorRange(TrendBank bank, int minorTicks) const
     return (trackedMaximum[size_t(bank)] - trackedMinimum[size_t(bank)]) / (TrendYMajorTicks - 1) / (minorTicks + 1);
 }
 
-bool TrendYAxis::track(TrendBank bank, double value, const TrendAxisOptions &options, int minorTicks)
+bool TrendYAxis::trackAny(TrendBank bank, double value, const TrendAxisOptions &options, int minorTicks)
 {
     double &high = trackedMaximum[size_t(bank)];
     double &low = trackedMinimum[size_t(bank)];

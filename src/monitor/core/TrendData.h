@@ -13,6 +13,8 @@
 #include <QStringList>
 
 #include <array>
+#include <bit>
+#include <cstdint>
 #include <optional>
 #include <vector>
 
@@ -87,12 +89,26 @@ struct TrendYAxis {
     double minorRange(TrendBank bank, int minorTicks) const;
     // Tracks a plotted value (one minor tick beyond it) and widens the axis of the shown bank
     // as the options allow. True when the axis changed.
-    bool track(TrendBank bank, double value, const TrendAxisOptions &options, int minorTicks);
+    bool track(TrendBank bank, double value, const TrendAxisOptions &options, int minorTicks)
+    {
+        // The usual case inline (a playback tracks every value): the range holds the value a
+        // minor tick either side already, and the axis has nothing to follow.
+        const MinorTick &tick = m_minorTick[size_t(bank)];
+        const double high = trackedMaximum[size_t(bank)], low = trackedMinimum[size_t(bank)];
+        if (tick.ticks == minorTicks && minorTicks >= 0 && std::bit_cast<uint64_t>(tick.range[0]) == std::bit_cast<uint64_t>(high)
+            && std::bit_cast<uint64_t>(tick.range[1]) == std::bit_cast<uint64_t>(low) && value + tick.value <= high
+            && value - tick.value >= low
+            && (bank != (options.actualValues ? tbActual : tbPercent)
+                || (!(low < minimum && options.minimumAdjustEnabled()) && !(high > maximum && options.maximumAdjustEnabled()))))
+            return false;
+        return trackAny(bank, value, options, minorTicks);
+    }
     // Y range from the options (with reset: the percent range, the actual bank forgotten).
     void update(bool reset, const TrendAxisOptions &options);
     QString title(const TrendAxisOptions &options) const;
 
 private:
+    bool trackAny(TrendBank bank, double value, const TrendAxisOptions &options, int minorTicks);
     // The last minor tick worked out per bank, with the tracked range and tick count it came
     // from: a playback tracks every value, and the range seldom changes.
     struct MinorTick {

@@ -7,6 +7,7 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QtEndian>
 
 #include <algorithm>
 #include <cmath>
@@ -37,7 +38,7 @@ bool IsDigit(char c)
 
 // A decimal number with "." (blanks around it allowed) as fixed point, rounded at the fourth
 // decimal. False for anything else.
-bool ParseFieldValue(QByteArrayView text, Currency &value)
+bool ParseAnyFieldValue(QByteArrayView text, Currency &value)
 {
     text = Trimmed(text);
     qsizetype i = 0;
@@ -69,6 +70,45 @@ bool ParseFieldValue(QByteArrayView text, Currency &value)
         fraction *= 10;
     const int64_t raw = whole * Currency::Scale + fraction + (roundUp ? 1 : 0);
     value = Currency::fromRaw(negative ? -raw : raw);
+    return true;
+}
+
+// The field as the recorder writes it, right-aligned in 8 characters: blanks, an optional
+// "-", at least one digit, "." and two decimals. Read as one 64-bit word (a playback reads
+// six for every line, and the number of blanks varies from value to value, which would cost a
+// mispredicted branch per field). False for any other form, which the general parse then reads.
+inline bool ParseWrittenField(const char *text, Currency &value)
+{
+    constexpr uint64_t Ones = 0x0101010101010101;
+    constexpr uint64_t High = 0x8080808080808080;
+    // Character i is byte i of w (its lowest byte first); every mask below marks whole bytes.
+    const uint64_t w = qFromLittleEndian<quint64>(text);
+    const auto bytesOf = [](uint64_t highBits) { return (highBits >> 7) * 0xFF; };
+    // The high bit of each byte of x that is zero.
+    const auto zeroBytes = [](uint64_t x) { return ~(((x & ~High) + ~High) | x) & High; };
+    const uint64_t digitValues = w ^ (0x30 * Ones); // 0..9 for the digits
+    const uint64_t digits = bytesOf(~((((digitValues & ~High) + (0x76 * Ones)) | digitValues)) & High);
+    const uint64_t blanks = bytesOf(zeroBytes(w ^ (0x20 * Ones)));
+    const uint64_t minus = bytesOf(zeroBytes(w ^ (0x2D * Ones)));
+    constexpr uint64_t Whole = 0xFFFFFFFFFF; // characters 0..4
+    const uint64_t wholeDigits = digits & Whole;
+    const uint64_t firstDigit = wholeDigits & (0 - wholeDigits);
+    const uint64_t wholeMinus = minus & Whole;
+    // The digits run up to the point, a "-" stands just before them, blanks before both.
+    const bool written = text[5] == '.' && (digits >> 48) == 0xFFFF && wholeDigits != 0
+                         && wholeDigits + firstDigit == Whole + 1
+                         && (wholeMinus == 0 || wholeMinus == firstDigit - (firstDigit >> 8))
+                         && (blanks & Whole) == ((wholeMinus != 0 ? wholeMinus & (0 - wholeMinus) : firstDigit) - 1);
+    if (!written)
+        return false;
+    // The digits without the point, blanks and "-" as 0, read as one number of eight digits:
+    // the hundredths.
+    uint64_t v = digitValues & digits;
+    v = ((v & Whole) << 8) | (v & 0xFFFF000000000000);
+    v = v * 10 + (v >> 8);
+    v = (((v & 0x000000FF000000FF) * (100 + (1000000ULL << 32))) + (((v >> 16) & 0x000000FF000000FF) * (1 + (10000ULL << 32)))) >> 32;
+    const int64_t raw = int64_t(uint32_t(v)) * (Currency::Scale / 100);
+    value = Currency::fromRaw(wholeMinus != 0 ? -raw : raw);
     return true;
 }
 
@@ -261,7 +301,8 @@ TrendLineCode TrendLineClassifier::dataLine(QByteArrayView line)
     }
     std::array<Currency, TrendChannelCount> values;
     for (int k = 0; k < TrendChannelCount; ++k) {
-        if (!ParseFieldValue(line.sliced(12 * k + 3, 8), values[size_t(k)]))
+        const char *field = line.data() + 12 * k + 3;
+        if (!ParseWrittenField(field, values[size_t(k)]) && !ParseAnyFieldValue(QByteArrayView(field, 8), values[size_t(k)]))
             return tlcBadData;
     }
     m_row.values = values;
@@ -533,16 +574,35 @@ void TrendFileReader::load(int first, int last, const TPrmList &signalList, cons
                            TrendFileSamples &result) const
 {
     // The vectors keep their memory: fresh memory for 50,000 samples costs more than reading them.
-    result.ok = result.aborted = false;
-    result.messages.clear();
     result.samples.clear();
     result.chartTimes.clear();
+    const size_t expected = size_t(std::max(0, std::min(last, loadCount()) - std::max(first, 1) + 1));
+    result.samples.reserve(expected);
+    result.chartTimes.reserve(expected);
+    load(first, last, signalList, progress,
+         [&result](const TrendSample &sample, double chartTime) {
+             result.samples.push_back(sample);
+             result.chartTimes.push_back(chartTime);
+         },
+         result);
+    if (!result.ok) {
+        result.samples.clear();
+        result.chartTimes.clear();
+    }
+}
+
+void TrendFileReader::load(int first, int last, const TPrmList &signalList, const TrendLoadProgress &progress,
+                           const TrendSampleSink &take, TrendLoadResult &result) const
+{
+    result.ok = result.aborted = false;
+    result.messages.clear();
+    result.count = 0;
     result.dataEnd = -1;
     bool anySignal = false;
     for (int number : m_info.signalNumbers)
         anySignal = anySignal || IsReadableSignal(signalList, number);
     first = std::max(first, 1);
-    last = std::min(last, std::min(m_sampleCount, TrendSampleCapacity));
+    last = std::min(last, loadCount());
     if (!anySignal || !m_baseDate.isValid())
         return;
 
@@ -559,12 +619,12 @@ void TrendFileReader::load(int first, int last, const TPrmList &signalList, cons
             result.messages << TrendFileErrorMessage;
             return;
         }
-        result.samples.reserve(size_t(last - first + 1));
-        result.chartTimes.reserve(result.samples.capacity());
         TrendLineClassifier classifier(signalList);
         double previous = -1e300;
+        double time = -1;
         int i = 0;
         bool badTime = false, changed = false;
+        TrendSample sample;
         const auto handle = [&](QByteArrayView line) {
             const TrendLineCode code = classifier.classify(line);
             if (code != tlcData) {
@@ -580,8 +640,6 @@ void TrendFileReader::load(int first, int last, const TPrmList &signalList, cons
                 return false;
             }
             const TrendDataRow &row = classifier.row();
-            double time;
-            double memoryTime;
             if (row.timeLength == 12) {
                 const int ms = TimeOfText(row.timeText, 12);
                 if (ms < 0) {
@@ -593,7 +651,7 @@ void TrendFileReader::load(int first, int last, const TPrmList &signalList, cons
                     base += 1;
                     time += 1;
                 }
-                memoryTime = time;
+                sample.Time = time;
             } else {
                 if (row.timeLength == 8 && TimeOfText(row.timeText, 8) < 0) {
                     badTime = true;
@@ -601,29 +659,26 @@ void TrendFileReader::load(int first, int last, const TPrmList &signalList, cons
                 }
                 // Only the chart steps these apart; the memory, and so the CSV, keeps the
                 // first line's time for every row.
-                memoryTime = firstSeconds / 86400000.0 + base;
-                time = memoryTime + (i - 1) * 0.000001;
+                sample.Time = firstSeconds / 86400000.0 + base;
+                time = sample.Time + (i - 1) * 0.000001;
             }
             previous = time;
-            result.samples.push_back({row.values, memoryTime});
-            result.chartTimes.push_back(time);
+            sample.Values = row.values;
+            take(sample, time);
+            ++result.count;
             return i < last;
         };
         qint64 consumed = 0;
         const LinesRead read = ForEachLine(file, consumed, handle);
         if (result.aborted || badTime || changed || read == LinesRead::ReadError || read == LinesRead::TooLong
-            || int(result.samples.size()) != last - first + 1) {
+            || result.count != last - first + 1) {
             if (!result.aborted && !badTime)
                 result.messages << TrendFileErrorMessage;
-            result.samples.clear();
-            result.chartTimes.clear();
             return;
         }
+        result.dataEnd = time;
     }
-    if (!result.chartTimes.empty())
-        result.dataEnd = result.chartTimes.back();
     result.ok = true;
-    return;
 }
 
 TrendFileSamples TrendFileReader::loadAll(const TPrmList &signalList, const TrendLoadProgress &progress) const
@@ -637,11 +692,29 @@ void TrendFileReader::loadAll(const TPrmList &signalList, const TrendLoadProgres
                               TrendFileSamples &result) const
 {
     if (m_sampleCount > 0) {
-        load(1, std::min(m_sampleCount, TrendSampleCapacity), signalList, progress, result);
+        load(1, loadCount(), signalList, progress, result);
         return;
     }
     result = TrendFileSamples();
     result.messages << TrendNoInformationMessage;
+}
+
+void TrendFileReader::loadAll(const TPrmList &signalList, const TrendLoadProgress &progress,
+                              const TrendSampleSink &take, TrendLoadResult &result) const
+{
+    if (m_sampleCount > 0) {
+        load(1, loadCount(), signalList, progress, take, result);
+        return;
+    }
+    result = TrendLoadResult();
+    result.messages << TrendNoInformationMessage;
+}
+
+// --- Value fields ----------------------------------------------------------------------
+
+bool ParseTrendFieldValue(QByteArrayView text, Currency &value)
+{
+    return (text.size() == 8 && ParseWrittenField(text.data(), value)) || ParseAnyFieldValue(text, value);
 }
 
 // --- The file's drive -------------------------------------------------------------------

@@ -13,6 +13,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <algorithm>
 #include <array>
 #include <functional>
 #include <vector>
@@ -109,18 +110,31 @@ struct TrendFileCheck {
     QDate baseDate;              // date of the first sample
 };
 
-struct TrendFileSamples {
+// Takes the samples of a second pass one by one, in the file's order: each as the sample
+// memory keeps it, with its place on the chart's time axis. A pass that fails part way has
+// handed on the samples before the failure; its result says so and the taker drops them.
+using TrendSampleSink = std::function<void(const TrendSample &sample, double chartTime)>;
+
+struct TrendLoadResult {
     bool ok = false;
     bool aborted = false;
     QStringList messages;
+    int count = 0;       // samples handed on
+    double dataEnd = -1; // chart time of the last sample
+};
+
+struct TrendFileSamples : TrendLoadResult {
     std::vector<TrendSample> samples; // as the sample memory keeps them; at most 50,000
     std::vector<double> chartTimes;   // each sample's place on the chart's time axis
-    double dataEnd = -1;              // chart time of the last sample
 };
 
 inline const QString TrendNoInformationMessage = QStringLiteral("DATA FILE CONTAINS NO INFORMATION!");
 inline const QString TrendSpecialScalingQuestion = QStringLiteral(
     "This trend file contains special scaling, would you like to activate the special scaling?");
+
+// A value field of a data line ("  -12.34"): a decimal number with "." (blanks around it
+// allowed) as fixed point, rounded at the fourth decimal. False for anything else.
+bool ParseTrendFieldValue(QByteArrayView text, Currency &value);
 
 // --- The file's drive -------------------------------------------------------------------
 
@@ -147,10 +161,17 @@ public:
     TrendFileSamples load(int first, int last, const TPrmList &signalList, const TrendLoadProgress &progress = {}) const;
     // All samples (at most 50,000); none gives DATA FILE CONTAINS NO INFORMATION!.
     TrendFileSamples loadAll(const TPrmList &signalList, const TrendLoadProgress &progress = {}) const;
-    // The same into result, whose memory a screen loading file after file keeps.
+    // The same into result, whose memory a caller loading file after file keeps.
     void load(int first, int last, const TPrmList &signalList, const TrendLoadProgress &progress,
               TrendFileSamples &result) const;
     void loadAll(const TPrmList &signalList, const TrendLoadProgress &progress, TrendFileSamples &result) const;
+    // The same handed to take as they are read, kept nowhere.
+    void load(int first, int last, const TPrmList &signalList, const TrendLoadProgress &progress,
+              const TrendSampleSink &take, TrendLoadResult &result) const;
+    void loadAll(const TPrmList &signalList, const TrendLoadProgress &progress, const TrendSampleSink &take,
+                 TrendLoadResult &result) const;
+    // The samples loadAll hands on when the file is as the first pass found it.
+    int loadCount() const { return std::min(m_sampleCount, TrendSampleCapacity); }
 
 private:
     QString m_fileName;  // of a first pass that succeeded

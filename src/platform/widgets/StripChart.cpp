@@ -75,8 +75,13 @@ void TStripChart::setChannelCount(int count)
 
 int TStripChart::addPoint(double x)
 {
+    return addPoint(x, nullptr, 0);
+}
+
+int TStripChart::addPoint(double x, const double *values, int count)
+{
     const bool full = m_data.count() == m_data.capacity();
-    const int index = m_data.addPoint(x);
+    const int index = m_data.addPoint(x, values, count);
     if (full)
         for (int &cursor : m_cursorIndex)
             if (cursor >= 0)

@@ -42,6 +42,8 @@ public:
     // Adds a point (every channel empty at it) and returns its index; with autoScroll the X
     // window moves on so that it shows the point.
     int addPoint(double x);
+    // The same with values[c] in channel c for c < count (not a number: empty).
+    int addPoint(double x, const double *values, int count);
     int addPointNow() { return addPoint(StripChartTime::now()); }
     bool setValue(int channel, int index, double value);
     double value(int channel, int index, bool *ok = nullptr) const { return m_data.value(channel, index, ok); }

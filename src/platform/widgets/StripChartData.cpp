@@ -164,6 +164,11 @@ void TStripChartData::clear()
 
 int TStripChartData::addPoint(double x)
 {
+    return addPoint(x, nullptr, 0);
+}
+
+int TStripChartData::addPoint(double x, const double *values, int count)
+{
     if (m_count > 0) {
         const double last = m_x[slot(m_count - 1)];
         if (!(x >= last))
@@ -180,12 +185,16 @@ int TStripChartData::addPoint(double x)
         ++m_count;
     }
     m_x.data()[s] = x;
-    const int channels = channelCount();
-    for (int c = 0; c < channels; ++c) {
-        // A slot taken for the first time is empty already (and read without a detach check).
-        if (!std::isnan(std::as_const(m_values)[c].constData()[s])) {
-            m_values[c][s] = Empty;
-            markBlock(c, s);
+    // One look at each channel's slot: its new value, or empty.
+    QVector<double> *channels = m_values.data();
+    Blocks *blocks = m_blocks.isEmpty() ? nullptr : m_blocks.data();
+    for (int c = 0, n = channelCount(); c < n; ++c) {
+        double *column = channels[c].data();
+        const double value = c < count && std::isfinite(values[c]) ? values[c] : Empty;
+        if (!(std::isnan(column[s]) && std::isnan(value))) {
+            column[s] = value;
+            if (blocks)
+                blocks[c].current.data()[s / BlockSize] = false;
         }
     }
     return m_count - 1;

@@ -52,6 +52,9 @@ public:
     // Points stay in time order: an x before the last point's (or not a number) is stored as
     // the last point's time.
     int addPoint(double x);
+    // The same with values[c] in channel c for c < count (not a number: empty), as setValue
+    // for each would leave it at a fraction of the cost: a playback adds 50,000 points.
+    int addPoint(double x, const double *values, int count);
     // False (and nothing stored) for a channel or index out of range. Not a number empties it.
     bool setValue(int channel, int index, double value);
     double x(int index) const;
