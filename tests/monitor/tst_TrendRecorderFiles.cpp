@@ -8,9 +8,11 @@
 #include "FileDialogListing.h"
 #include "LinkView.h"
 #include "ModalHelper.h"
+#include "TrendLoad.h"
 
 #include <QFileDevice>
 #include <QFileInfo>
+#include <QProgressBar>
 #include <QTest>
 
 namespace {
@@ -524,4 +526,150 @@ TEST_F(TrendRecordingTest, ActivationAfterTheSaveQuestionKeepsTheNewRecording)
     trender->activateWindow();
     QApplication::processEvents();
     EXPECT_EQ(trender->channelSignal(1), -1);
+}
+
+namespace {
+
+// The file with the time of its data line n (1-based) made no time.
+bool BreakTimeOfDataLine(const QString &file, int n)
+{
+    QList<QByteArray> lines = ReadAll(file).split('\n');
+    int data = 0;
+    for (QByteArray &line : lines) {
+        if (line.startsWith("S1=") && line.trimmed().size() == TrendDataLineLength && ++data == n) {
+            line.replace(75, 2, "25");
+            QFile rewrite(file);
+            return rewrite.open(QIODevice::WriteOnly | QIODevice::Truncate) && rewrite.write(lines.join('\n')) > 0;
+        }
+    }
+    return false;
+}
+
+} // namespace
+
+// A load that fails in the middle of the samples leaves what a load that fails at the first
+// one leaves: an empty chart and memory, the same messages, and the scaling boxes, the
+// channels' ranges and the Y axis as they were before, although the samples read before the
+// failure were on the chart already and would have switched on the automatic scaling.
+TEST_F(TrendRecorderTest, ALoadFailingPartWayLeavesWhatAFailureAtTheFirstSampleLeaves)
+{
+    FileSpec spec = DefaultFile();
+    spec.values.assign(3000, 10);
+    spec.values[0] = 5000;
+    struct State {
+        int points = -1, rows = -1;
+        bool autoScale = false, maximumAdjust = false, minimumAdjust = false;
+        double yMinimum = 0, yMaximum = 0, homeStart = 0, homeEnd = 0, dataEnd = 0;
+        std::array<Currency, TrendChannelCount> channelMaximum{}, channelMinimum{};
+        std::array<double, 2> trackedMaximum{}, trackedMinimum{};
+        bool operator==(const State &) const = default;
+    };
+    const auto state = [&] {
+        State s;
+        s.points = trender->OSC1->pointCount();
+        s.rows = Trend.Samples.count();
+        s.autoScale = trender->AutoScaleCheckBox->isChecked();
+        s.maximumAdjust = trender->MaxScaleAdjust->isChecked();
+        s.minimumAdjust = trender->MinScaleAdjust->isChecked();
+        s.yMinimum = trender->OSC1->yMinimum();
+        s.yMaximum = trender->OSC1->yMaximum();
+        s.homeStart = Trend.HomeStart;
+        s.homeEnd = Trend.HomeEnd;
+        s.dataEnd = Trend.DataEnd;
+        s.channelMaximum = Trend.ChannelMaximum;
+        s.channelMinimum = Trend.ChannelMinimum;
+        s.trackedMaximum = Trend.YAxis.trackedMaximum;
+        s.trackedMinimum = Trend.YAxis.trackedMinimum;
+        return s;
+    };
+    QStringList messages[2];
+    for (int run = 0; run < 2; ++run) {
+        const int failingRow = run == 0 ? 1 : 2000;
+        trender.reset();
+        ResetGlobals();
+        Open(true);
+        // A file shown, then actual values without automatic scaling, which a large value
+        // switches on.
+        ASSERT_TRUE(trender->LoadPlaybackFile(WriteTrendFile(QStringLiteral("good.K7O"), DefaultFile()), false));
+        trender->RealVal->click();
+        trender->AutoScaleCheckBox->click();
+        ASSERT_TRUE(trender->RealVal->isChecked());
+        ASSERT_FALSE(trender->AutoScaleCheckBox->isChecked());
+        const QString file = WriteTrendFile(QStringLiteral("broken.K7O"), spec);
+        ASSERT_TRUE(BreakTimeOfDataLine(file, failingRow));
+        State before = state();
+        answers.clear();
+        EXPECT_FALSE(trender->LoadPlaybackFile(file, false)) << failingRow;
+        messages[run] = answers.texts();
+        const State after = state();
+        EXPECT_EQ(after.points, 0) << failingRow;
+        EXPECT_EQ(after.rows, 0) << failingRow;
+        EXPECT_EQ(Trend.ChartIndex, 0) << failingRow;
+        before.points = before.rows = 0;
+        EXPECT_TRUE(after == before) << failingRow;
+        EXPECT_FALSE(after.autoScale) << failingRow;
+    }
+    EXPECT_EQ(messages[1], messages[0]);
+
+    // The same file whole does switch the automatic scaling on.
+    FileSpec whole = spec;
+    whole.values.resize(1999);
+    EXPECT_TRUE(trender->LoadPlaybackFile(WriteTrendFile(QStringLiteral("whole.K7O"), whole), false));
+    EXPECT_EQ(Trend.Samples.count(), 1999);
+    EXPECT_EQ(trender->OSC1->pointCount(), 1999);
+    EXPECT_TRUE(trender->AutoScaleCheckBox->isChecked());
+}
+
+// Abort in the middle of the samples, by the button or by Escape on the progress window
+// (shown at once and answering at every report here): the load ends with nothing shown and
+// nothing in memory, without a message.
+TEST_F(TrendRecorderTest, AbortWhileTheSamplesLoadLeavesTheChartAndTheMemoryEmpty)
+{
+    FileSpec spec = DefaultFile();
+    spec.values.assign(5000, 10);
+    for (bool byEscape : {false, true}) {
+        Open(true);
+        ASSERT_TRUE(trender->LoadPlaybackFile(WriteTrendFile(QStringLiteral("good.K7O"), DefaultFile()), false));
+        TLoadTrendWindow *window = trender->LoadTrendWindow;
+        window->ShowDelayMs = 0;
+        window->ReportMs = 0;
+        const QString file = WriteTrendFile(QStringLiteral("long.K7O"), spec);
+        bool aborted = false, shown = false;
+        int bar = -1, pointsAtAbort = -1;
+        QTimer poll;
+        poll.setInterval(0);
+        QObject::connect(&poll, &QTimer::timeout, [&] {
+            // Once the samples are on their way to the chart (which held the three of the
+            // file shown before).
+            if (aborted || trender->OSC1->pointCount() <= 3)
+                return;
+            aborted = true;
+            shown = window->isVisible();
+            bar = window->LoadBar->value();
+            pointsAtAbort = trender->OSC1->pointCount();
+            if (byEscape)
+                QTest::keyClick(window, Qt::Key_Escape);
+            else
+                window->AbortButton->click();
+        });
+        poll.start();
+        answers.clear();
+        EXPECT_FALSE(trender->LoadPlaybackFile(file, true)) << byEscape;
+        poll.stop();
+        EXPECT_TRUE(aborted) << byEscape;
+        EXPECT_TRUE(shown) << byEscape;
+        EXPECT_GT(bar, 0) << byEscape;
+        EXPECT_LT(bar, 100) << byEscape;
+        EXPECT_GT(pointsAtAbort, 0) << byEscape;
+        EXPECT_FALSE(window->isVisible()) << byEscape;
+        EXPECT_EQ(trender->OSC1->pointCount(), 0) << byEscape;
+        EXPECT_EQ(Trend.Samples.count(), 0) << byEscape;
+        EXPECT_TRUE(answers.texts().isEmpty()) << answers.texts().join('|').toStdString();
+        EXPECT_TRUE(trender->PlayBack1->isEnabled()) << byEscape;
+
+        // The next load is not aborted.
+        EXPECT_TRUE(trender->LoadPlaybackFile(file, true)) << byEscape;
+        EXPECT_EQ(Trend.Samples.count(), 5000) << byEscape;
+        EXPECT_FALSE(window->isVisible()) << byEscape;
+    }
 }

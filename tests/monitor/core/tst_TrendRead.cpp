@@ -2,6 +2,7 @@
 // and section-order error of small files with its line number.
 
 #include "TrendFixture.h"
+#include "VarDriveTexts.h"
 
 #include <cmath>
 
@@ -391,4 +392,117 @@ TEST_F(TrendReadTest, AFileChangedBetweenThePassesLoadsNothing)
         EXPECT_EQ(samples.samples.size(), 2u);
         EXPECT_TRUE(samples.messages.isEmpty());
     }
+}
+
+// The value fields as the program has always read them: the recorder's own form, and every
+// other form a decimal number with "." may take in eight characters.
+TEST_F(TrendReadTest, ValueFields)
+{
+    struct Case {
+        const char *text;
+        bool ok;
+        int64_t raw;
+    } cases[] = {
+        {"   12.34", true, 123400},     {"  -12.34", true, -123400},    {"-9999.99", true, -99999900},
+        {"99999.99", true, 999999900}, {"    0.00", true, 0},          {"   -0.00", true, 0},
+        {"    0.05", true, 500},        {"   -0.05", true, -500},       {"-0000.01", true, -100},
+        {"00012.30", true, 123000},     {"   +1.50", true, 15000},      {"    1.5 ", true, 15000},
+        {"\t  12.34", true, 123400},    {"12345678", true, 123456780000}, {"1.234567", true, 12346},
+        {"-1.23455", true, -12346},     {"1.234549", true, 12345},      {"   .50  ", true, 5000},
+        {"    -.50", true, -5000},      {"    5.  ", true, 50000},      {"  1.2e+1", false, 0},
+        {"   1E+03", false, 0},         {"    1e3 ", false, 0},         {"        ", false, 0},
+        {"", false, 0},                 {"   12.3a", false, 0},         {"  12,34 ", false, 0},
+        {"--12.34 ", false, 0},         {"  - 1.00", false, 0},         {"   1 .00", false, 0},
+        {"+  12.34", false, 0},         {"   -    ", false, 0},         {"    .   ", false, 0},
+        {"  12-.00", false, 0},         {" 1 12.00", false, 0},         {"  1.2.00", false, 0},
+    };
+    for (const Case &c : cases) {
+        Currency value = Currency::fromRaw(-7);
+        EXPECT_EQ(ParseTrendFieldValue(QByteArrayView(c.text), value), c.ok) << c.text;
+        EXPECT_EQ(value.raw, c.ok ? c.raw : -7) << c.text;
+    }
+    // Every field the recorder writes reads back as the program's number parse reads it.
+    for (int64_t raw = -99999900; raw <= 999999900; raw += 99991) {
+        for (const int64_t value : {raw, raw + 49, raw + 50, -raw / 10}) {
+            const QString line = TrendDataLine(Values(Currency::fromRaw(value).toDouble(), 0, 0), QTime(10, 0));
+            const QString field = line.mid(3, 8);
+            const std::optional<Currency> expected = TextToScaledValue(field, true);
+            Currency read;
+            ASSERT_TRUE(expected.has_value()) << field.toStdString();
+            ASSERT_TRUE(ParseTrendFieldValue(field.toLatin1(), read)) << field.toStdString();
+            ASSERT_EQ(read.raw, expected->raw) << field.toStdString();
+        }
+    }
+}
+
+// The second pass can hand its samples on as it reads them: the same samples, times and end
+// as the samples it keeps; a pass that fails part way has handed on those before the failure
+// and says so with the same messages.
+TEST_F(TrendReadTest, SamplesHandedOnAsTheyAreRead)
+{
+    QStringList data;
+    for (int i = 0; i < 2000; ++i)
+        data << DataLine(i % 300, QTime(23, 59, 58).addMSecs(i * 3));
+    struct Taken {
+        std::vector<TrendSample> samples;
+        std::vector<double> chartTimes;
+    };
+    const auto loadBoth = [&](const TrendLoadProgress &progress, Taken &taken, TrendLoadResult &handed) {
+        taken = Taken();
+        m_reader.loadAll(SignalList, progress,
+                         [&](const TrendSample &sample, double time) {
+                             taken.samples.push_back(sample);
+                             taken.chartTimes.push_back(time);
+                         },
+                         handed);
+        return m_reader.loadAll(SignalList, progress);
+    };
+    Taken taken;
+    TrendLoadResult handed;
+
+    ASSERT_TRUE(check(fileLines(data)).ok);
+    const TrendFileSamples kept = loadBoth({}, taken, handed);
+    ASSERT_TRUE(kept.ok);
+    ASSERT_TRUE(handed.ok);
+    EXPECT_EQ(handed.count, 2000);
+    ASSERT_EQ(taken.samples.size(), kept.samples.size());
+    for (size_t i = 0; i < kept.samples.size(); ++i) {
+        ASSERT_EQ(taken.samples[i].Values, kept.samples[i].Values) << i;
+        ASSERT_EQ(taken.samples[i].Time, kept.samples[i].Time) << i;
+    }
+    EXPECT_EQ(taken.chartTimes, kept.chartTimes);
+    EXPECT_EQ(handed.dataEnd, kept.dataEnd);
+    EXPECT_EQ(handed.dataEnd, taken.chartTimes.back());
+
+    // A time that is no time at line 1500.
+    QStringList broken = data;
+    broken[1499].replace(75, 2, QStringLiteral("25"));
+    ASSERT_TRUE(check(fileLines(broken)).ok);
+    const TrendFileSamples keptBroken = loadBoth({}, taken, handed);
+    EXPECT_FALSE(keptBroken.ok);
+    EXPECT_TRUE(keptBroken.samples.empty());
+    EXPECT_FALSE(handed.ok);
+    EXPECT_EQ(handed.count, 1499);
+    EXPECT_EQ(taken.samples.size(), 1499u);
+    EXPECT_EQ(handed.messages, keptBroken.messages);
+
+    // The file shorter than the first pass found it.
+    ASSERT_TRUE(check(fileLines(data)).ok);
+    write(fileLines(data.mid(0, 1200)));
+    const TrendFileSamples keptShort = loadBoth({}, taken, handed);
+    EXPECT_FALSE(handed.ok);
+    EXPECT_EQ(handed.count, 1200);
+    EXPECT_EQ(handed.messages, QStringList{TrendFileErrorMessage});
+    EXPECT_EQ(handed.messages, keptShort.messages);
+
+    // Abort half way.
+    ASSERT_TRUE(check(fileLines(data)).ok);
+    const TrendFileSamples keptAborted = loadBoth([](int percent) { return percent < 50; }, taken, handed);
+    EXPECT_FALSE(handed.ok);
+    EXPECT_TRUE(handed.aborted);
+    EXPECT_TRUE(handed.messages.isEmpty());
+    EXPECT_GT(handed.count, 0);
+    EXPECT_LT(handed.count, 2000);
+    EXPECT_TRUE(keptAborted.aborted);
+    EXPECT_TRUE(keptAborted.samples.empty());
 }
