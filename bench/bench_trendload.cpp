@@ -1,7 +1,9 @@
 // Loading a 50,000-row trend file (both passes of the reader) beside reading the same bytes
 // with a plain line reader, and the whole playback through the trend recorder (both passes,
 // the chart filled, the progress window shown). Goals: the reader under 0.5 s and within 2x
-// of the plain reader; the playback within 3x of it.
+// of the plain reader; the playback within 3x of it. Besides the means of each, the playback
+// and the plain reader take turns, so that a busy moment of the shared machine falls on both
+// alike, and the median of the paired ratios is printed.
 #include "Default.h"
 #include "DriveSize.h"
 #include "Messages.h"
@@ -15,6 +17,7 @@
 #include "uReg.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QStandardPaths>
 #include <QFile>
 #include <QTemporaryDir>
@@ -22,6 +25,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <map>
 
@@ -73,50 +77,107 @@ void BM_LoadTrendFile(benchmark::State &state)
 }
 BENCHMARK(BM_LoadTrendFile)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-// "&Playback" of the file as the user meets it: the progress window, both passes and the
-// chart filled with every sample.
+// The recorder offline with the playback file's drive, as the user opens it.
+class PlaybackScreen {
+public:
+    PlaybackScreen()
+    {
+        QStandardPaths::setTestModeEnabled(true);
+        Trend = TrendState();
+        TrendOpenedOffline = true;
+        DriveOnline = false;
+        trender = std::make_unique<TTrender>();
+        trender->show();
+        QApplication::processEvents();
+    }
+    ~PlaybackScreen()
+    {
+        trender.reset();
+        Trend = TrendState();
+        TrendOpenedOffline = false;
+    }
+    // "&Playback" of the file as the user meets it: the progress window, both passes and the
+    // chart filled with every sample.
+    bool play() { return trender->LoadPlaybackFile(g_file, true) && trender->OSC1->pointCount() == TrendSampleCapacity; }
+    QString messages() const { return answers.texts().join(QLatin1Char('|')); }
+
+private:
+    QTemporaryDir store;
+    ScopedSettingsStoreRoot root{store.path()};
+    ScopedMessageAnswerer answers;
+    std::unique_ptr<TTrender> trender;
+};
+
 void BM_PlaybackThroughTheRecorder(benchmark::State &state)
 {
-    QStandardPaths::setTestModeEnabled(true);
-    QTemporaryDir store;
-    ScopedSettingsStoreRoot root(store.path());
-    ScopedMessageAnswerer answers;
-    Trend = TrendState();
-    TrendOpenedOffline = true;
-    DriveOnline = false;
-    auto trender = std::make_unique<TTrender>();
-    trender->show();
-    QApplication::processEvents();
+    PlaybackScreen screen;
     for (auto _ : state) {
-        if (!trender->LoadPlaybackFile(g_file, true) || trender->OSC1->pointCount() != TrendSampleCapacity) {
+        if (!screen.play()) {
             state.SkipWithError("the file did not play back");
             break;
         }
     }
-    if (!answers.texts().isEmpty())
-        state.SkipWithError(answers.texts().join(QLatin1Char('|')).toUtf8().constData());
-    trender.reset();
-    Trend = TrendState();
-    TrendOpenedOffline = false;
+    if (!screen.messages().isEmpty())
+        state.SkipWithError(screen.messages().toUtf8().constData());
 }
 BENCHMARK(BM_PlaybackThroughTheRecorder)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+bool PlainRead()
+{
+    QFile file(g_file);
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+    QTextStream stream(&file);
+    stream.setEncoding(QStringConverter::Latin1);
+    qsizetype characters = 0;
+    QString line;
+    while (stream.readLineInto(&line))
+        characters += line.size();
+    benchmark::DoNotOptimize(characters);
+    return true;
+}
 
 void BM_PlainLineReader(benchmark::State &state)
 {
     for (auto _ : state) {
-        QFile file(g_file);
-        if (!file.open(QIODevice::ReadOnly))
+        if (!PlainRead())
             state.SkipWithError("no file");
-        QTextStream stream(&file);
-        stream.setEncoding(QStringConverter::Latin1);
-        qsizetype characters = 0;
-        QString line;
-        while (stream.readLineInto(&line))
-            characters += line.size();
-        benchmark::DoNotOptimize(characters);
     }
 }
 BENCHMARK(BM_PlainLineReader)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+double Quantile(std::vector<double> values, double q)
+{
+    if (values.empty())
+        return 0;
+    std::sort(values.begin(), values.end());
+    return values[std::min(values.size() - 1, size_t(q * double(values.size())))];
+}
+
+std::vector<double> g_pairedRatios;
+
+// A playback and a plain read in turns; each pair gives one ratio.
+void BM_PlaybackBesidePlainReader(benchmark::State &state)
+{
+    PlaybackScreen screen;
+    g_pairedRatios.clear();
+    for (auto _ : state) {
+        QElapsedTimer clock;
+        clock.start();
+        const bool played = screen.play();
+        const qint64 playback = clock.nsecsElapsed();
+        clock.start();
+        const bool read = PlainRead();
+        const qint64 plain = clock.nsecsElapsed();
+        if (!played || !read || plain <= 0) {
+            state.SkipWithError("the file did not play back");
+            break;
+        }
+        g_pairedRatios.push_back(double(playback) / double(plain));
+    }
+    state.counters["median_ratio"] = Quantile(g_pairedRatios, 0.5);
+}
+BENCHMARK(BM_PlaybackBesidePlainReader)->Iterations(61)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // Console output as usual, and the mean time of each benchmark for the comparison.
 class MeansReporter : public benchmark::ConsoleReporter
@@ -162,6 +223,12 @@ int main(int argc, char **argv)
         std::printf("Playback of %d rows through the recorder: %.1f ms, plain line reader %.1f ms, ratio %.2f "
                     "(goal: ratio at most 3)\n",
                     TrendSampleCapacity, playback->second * 1000, plain->second * 1000, playback->second / plain->second);
+    }
+    if (!g_pairedRatios.empty()) {
+        std::printf("Playback beside the plain line reader in turns, %zu pairs: median ratio %.2f (interquartile "
+                    "%.2f-%.2f; goal: at most 3)\n",
+                    g_pairedRatios.size(), Quantile(g_pairedRatios, 0.5), Quantile(g_pairedRatios, 0.25),
+                    Quantile(g_pairedRatios, 0.75));
     }
     benchmark::Shutdown();
     FreeDriveTables();

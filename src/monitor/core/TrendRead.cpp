@@ -81,25 +81,22 @@ inline bool ParseWrittenField(const char *text, Currency &value)
 {
     constexpr uint64_t Ones = 0x0101010101010101;
     constexpr uint64_t High = 0x8080808080808080;
-    // Character i is byte i of w (its lowest byte first); every mask below marks whole bytes.
-    const uint64_t w = qFromLittleEndian<quint64>(text);
-    const auto bytesOf = [](uint64_t highBits) { return (highBits >> 7) * 0xFF; };
-    // The high bit of each byte of x that is zero.
-    const auto zeroBytes = [](uint64_t x) { return ~(((x & ~High) + ~High) | x) & High; };
-    const uint64_t digitValues = w ^ (0x30 * Ones); // 0..9 for the digits
-    const uint64_t digits = bytesOf(~((((digitValues & ~High) + (0x76 * Ones)) | digitValues)) & High);
-    const uint64_t blanks = bytesOf(zeroBytes(w ^ (0x20 * Ones)));
-    const uint64_t minus = bytesOf(zeroBytes(w ^ (0x2D * Ones)));
     constexpr uint64_t Whole = 0xFFFFFFFFFF; // characters 0..4
+    // Character i is byte i of w (its lowest byte first); the masks below mark whole bytes.
+    const uint64_t w = qFromLittleEndian<quint64>(text);
+    const uint64_t digitValues = w ^ (0x30 * Ones); // 0..9 for the digits
+    const uint64_t digitHighBits = ~(((digitValues & ~High) + (0x76 * Ones)) | digitValues) & High;
+    const uint64_t digits = (digitHighBits << 1) - (digitHighBits >> 7);
+    // The whole part's digits run up to the point; before them stand blanks, the last of
+    // which may be a "-".
     const uint64_t wholeDigits = digits & Whole;
     const uint64_t firstDigit = wholeDigits & (0 - wholeDigits);
-    const uint64_t wholeMinus = minus & Whole;
-    // The digits run up to the point, a "-" stands just before them, blanks before both.
-    const bool written = text[5] == '.' && (digits >> 48) == 0xFFFF && wholeDigits != 0
-                         && wholeDigits + firstDigit == Whole + 1
-                         && (wholeMinus == 0 || wholeMinus == firstDigit - (firstDigit >> 8))
-                         && (blanks & Whole) == ((wholeMinus != 0 ? wholeMinus & (0 - wholeMinus) : firstDigit) - 1);
-    if (!written)
+    const uint64_t before = firstDigit - 1;
+    const uint64_t blanks = 0x2020202020 & before;
+    const uint64_t minus = blanks ^ ((0x20 ^ '-') * (firstDigit >> 8));
+    const uint64_t lead = w & before;
+    if ((w >> 40 & 0xFF) != '.' || (digits >> 48) != 0xFFFF || wholeDigits + firstDigit != Whole + 1
+        || (lead != blanks && lead != minus))
         return false;
     // The digits without the point, blanks and "-" as 0, read as one number of eight digits:
     // the hundredths.
@@ -108,7 +105,7 @@ inline bool ParseWrittenField(const char *text, Currency &value)
     v = v * 10 + (v >> 8);
     v = (((v & 0x000000FF000000FF) * (100 + (1000000ULL << 32))) + (((v >> 16) & 0x000000FF000000FF) * (1 + (10000ULL << 32)))) >> 32;
     const int64_t raw = int64_t(uint32_t(v)) * (Currency::Scale / 100);
-    value = Currency::fromRaw(wholeMinus != 0 ? -raw : raw);
+    value = Currency::fromRaw(lead != blanks ? -raw : raw);
     return true;
 }
 

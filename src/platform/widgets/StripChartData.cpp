@@ -185,17 +185,17 @@ int TStripChartData::addPoint(double x, const double *values, int count)
         ++m_count;
     }
     m_x.data()[s] = x;
-    // One look at each channel's slot: its new value, or empty.
+    // One look at each channel's slot: its new value, or empty. A block already marked is
+    // not written again.
     QVector<double> *channels = m_values.data();
     Blocks *blocks = m_blocks.isEmpty() ? nullptr : m_blocks.data();
     for (int c = 0, n = channelCount(); c < n; ++c) {
-        double *column = channels[c].data();
         const double value = c < count && std::isfinite(values[c]) ? values[c] : Empty;
-        if (!(std::isnan(column[s]) && std::isnan(value))) {
-            column[s] = value;
-            if (blocks)
-                blocks[c].current.data()[s / BlockSize] = false;
-        }
+        if (std::isnan(std::as_const(channels[c]).constData()[s]) && std::isnan(value))
+            continue;
+        channels[c].data()[s] = value;
+        if (blocks && std::as_const(blocks[c].current).constData()[s / BlockSize])
+            blocks[c].current.data()[s / BlockSize] = false;
     }
     return m_count - 1;
 }
