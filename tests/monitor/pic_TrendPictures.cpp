@@ -3,8 +3,10 @@
 // they are written there as PNG files.
 
 #include "TrendRecorderFixture.h"
+#include "TrendLoad.h"
 
 #include <QImage>
+#include <QProgressBar>
 #include <QScreen>
 
 #include <cmath>
@@ -109,3 +111,32 @@ TEST_F(TrendPictures, ReportFirstPage)
 }
 
 } // namespace
+
+// A long playback as the user watches it: the progress window over the screen part way
+// through the samples (shown at once here; a load appears only after a short moment).
+TEST_F(TrendPictures, ProgressOfALongPlayback)
+{
+    Open(true);
+    trender->resize(1280, 860);
+    FileSpec spec = DefaultFile();
+    spec.values.resize(20000);
+    for (size_t i = 0; i < spec.values.size(); ++i)
+        spec.values[i] = 300 + 40 * std::sin(double(i) / 300);
+    const QString playback = WriteTrendFile(QStringLiteral("long.K7O"), spec);
+    TLoadTrendWindow *window = trender->LoadTrendWindow;
+    window->ShowDelayMs = 0;
+    window->ReportMs = 0;
+    bool saved = false;
+    QTimer poll;
+    poll.setInterval(0);
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        // Part way through the samples.
+        if (saved || !window->isVisible() || trender->OSC1->pointCount() == 0 || window->LoadBar->value() < 40)
+            return;
+        QApplication::processEvents();
+        saved = trender->screen()->grabWindow(0).save(file("trend-playback-progress"));
+    });
+    poll.start();
+    EXPECT_TRUE(trender->LoadPlaybackFile(playback, true));
+    EXPECT_TRUE(saved);
+}
