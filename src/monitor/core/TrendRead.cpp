@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 namespace {
 
@@ -77,7 +78,7 @@ bool ParseAnyFieldValue(QByteArrayView text, Currency &value)
 // "-", at least one digit, "." and two decimals. Read as one 64-bit word (a playback reads
 // six for every line, and the number of blanks varies from value to value, which would cost a
 // mispredicted branch per field). False for any other form, which the general parse then reads.
-inline bool ParseWrittenField(const char *text, Currency &value)
+inline bool ParseWrittenField(const char *text, Currency &value, bool readValue = true)
 {
     constexpr uint64_t Ones = 0x0101010101010101;
     constexpr uint64_t High = 0x8080808080808080;
@@ -98,6 +99,8 @@ inline bool ParseWrittenField(const char *text, Currency &value)
     if ((w >> 40 & 0xFF) != '.' || (digits >> 48) != 0xFFFF || wholeDigits + firstDigit != Whole + 1
         || (lead != blanks && lead != minus))
         return false;
+    if (!readValue)
+        return true;
     // The digits without the point, blanks and "-" as 0, read as one number of eight digits:
     // the hundredths.
     uint64_t v = digitValues & digits;
@@ -201,8 +204,14 @@ LinesRead ForEachLine(QFile &file, qint64 &consumed, Handle handle)
             break;
         consumed += read;
         const QByteArrayView chunk(block.data(), read);
+        // The C library's search straight away: called once a line, the layers above it cost
+        // more than the short search.
+        const auto lineEnd = [&chunk](qsizetype from) -> qsizetype {
+            const void *at = std::memchr(chunk.data() + from, '\n', size_t(chunk.size() - from));
+            return at ? static_cast<const char *>(at) - chunk.data() : -1;
+        };
         qsizetype start = 0;
-        for (qsizetype end; (end = chunk.indexOf('\n', start)) >= 0; start = end + 1) {
+        for (qsizetype end; (end = lineEnd(start)) >= 0; start = end + 1) {
             bool going;
             if (pending.isEmpty()) {
                 going = handleLine(chunk.sliced(start, end - start));
@@ -299,10 +308,12 @@ TrendLineCode TrendLineClassifier::dataLine(QByteArrayView line)
     std::array<Currency, TrendChannelCount> values;
     for (int k = 0; k < TrendChannelCount; ++k) {
         const char *field = line.data() + 12 * k + 3;
-        if (!ParseWrittenField(field, values[size_t(k)]) && !ParseAnyFieldValue(QByteArrayView(field, 8), values[size_t(k)]))
+        if (!ParseWrittenField(field, values[size_t(k)], m_readValues)
+            && !ParseAnyFieldValue(QByteArrayView(field, 8), values[size_t(k)]))
             return tlcBadData;
     }
-    m_row.values = values;
+    if (m_readValues)
+        m_row.values = values;
     if (line.size() == 88 && line[87] == ';') {
         std::copy_n(line.data() + 75, 12, m_row.timeText);
         m_row.timeLength = 12;
@@ -442,6 +453,7 @@ TrendFileCheck TrendFileReader::check(const QString &fileName, const TPrmList &s
     const qint64 size = std::max<qint64>(file.size(), 1);
 
     TrendLineClassifier classifier(signalList);
+    classifier.checkValuesOnly();
     int lineNumber = 0;
     int crossings = 0;
     int previousTime = -1;

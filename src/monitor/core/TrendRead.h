@@ -76,6 +76,9 @@ public:
     TrendLineCode classify(QByteArrayView line);
     const TrendFileInfo &info() const { return m_info; }
     const TrendDataRow &row() const { return m_row; }
+    // Data lines are checked as before, but their values are not kept (a first pass needs
+    // none): row() holds the times only.
+    void checkValuesOnly() { m_readValues = false; }
 
 private:
     enum class Section { None, FileInfo, Info, FlashNumber, DriveType, ControlMode, Signals, Data,
@@ -88,6 +91,7 @@ private:
 
     const TPrmList &m_signals;
     Section m_section = Section::None;
+    bool m_readValues = true;
     bool m_minimumValues = false, m_maximumValues = false;
     TrendFileInfo m_info;
     TrendDataRow m_row;
