@@ -53,7 +53,9 @@ bool TLoadTrendWindow::ReportProgress(int percent)
         show();
         raise();
     }
-    QCoreApplication::processEvents();
+    // Until the window is there to take them, keys and clicks wait: an Escape meant for the
+    // load must not close the screen behind it.
+    QCoreApplication::processEvents(isVisible() ? QEventLoop::AllEvents : QEventLoop::ExcludeUserInputEvents);
     m_reported.start();
     return !Trend.LoadAborted;
 }
