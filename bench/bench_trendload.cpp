@@ -99,9 +99,6 @@ public:
     // "&Playback" of the file as the user meets it: the progress window, both passes and the
     // chart filled with every sample.
     bool play() { return trender->LoadPlaybackFile(g_file, true) && trender->OSC1->pointCount() == TrendSampleCapacity; }
-    // The screen shows what it played back, as before a user's next playback: otherwise the
-    // paints of every playback so far would wait for the first time a load handles events.
-    static void show() { QApplication::processEvents(); }
     QString messages() const { return answers.texts().join(QLatin1Char('|')); }
 
 private:
@@ -119,9 +116,6 @@ void BM_PlaybackThroughTheRecorder(benchmark::State &state)
             state.SkipWithError("the file did not play back");
             break;
         }
-        state.PauseTiming();
-        PlaybackScreen::show();
-        state.ResumeTiming();
     }
     if (!screen.messages().isEmpty())
         state.SkipWithError(screen.messages().toUtf8().constData());
@@ -175,7 +169,6 @@ void BM_PlaybackBesidePlainReader(benchmark::State &state)
         clock.start();
         const bool read = PlainRead();
         const qint64 plain = clock.nsecsElapsed();
-        PlaybackScreen::show();
         if (!played || !read || plain <= 0) {
             state.SkipWithError("the file did not play back");
             break;
