@@ -185,13 +185,14 @@ int TStripChartData::addPoint(double x, const double *values, int count)
         ++m_count;
     }
     m_x.data()[s] = x;
-    // One look at each channel's slot: its new value, or empty. A block already marked is
-    // not written again.
+    // Each channel's slot gets its new value, or is emptied. An empty slot is looked at only
+    // to leave it alone (a value is stored without waiting for the slot's old one to be read),
+    // and a block already marked is not written again.
     QVector<double> *channels = m_values.data();
     Blocks *blocks = m_blocks.isEmpty() ? nullptr : m_blocks.data();
     for (int c = 0, n = channelCount(); c < n; ++c) {
         const double value = c < count && std::isfinite(values[c]) ? values[c] : Empty;
-        if (std::isnan(std::as_const(channels[c]).constData()[s]) && std::isnan(value))
+        if (std::isnan(value) && std::isnan(std::as_const(channels[c]).constData()[s]))
             continue;
         channels[c].data()[s] = value;
         if (blocks && std::as_const(blocks[c].current).constData()[s / BlockSize])

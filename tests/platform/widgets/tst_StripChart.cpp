@@ -192,6 +192,46 @@ TEST(StripChartData, ColumnSummariesEqualTheBruteForceResult)
     }
 }
 
+// A point added with its values holds what adding it and setting each value gives: values
+// not numbers or beyond the given ones empty, the ring wrapped, summaries taken between.
+TEST(StripChartData, PointAddedWithItsValuesEqualsPointThenValues)
+{
+    std::mt19937 random(732);
+    std::uniform_real_distribution<double> unit(0, 1);
+    const double nan = std::numeric_limits<double>::quiet_NaN(), inf = std::numeric_limits<double>::infinity();
+    for (int round = 0; round < 30; ++round) {
+        const int capacity = 20 + int(unit(random) * 100);
+        TStripChartData together(3, capacity), apart(3, capacity);
+        double x = 0;
+        for (int i = 0; i < capacity * 3; ++i) {
+            x += unit(random) < 0.1 ? 0 : unit(random);
+            double values[3];
+            for (double &value : values) {
+                const double pick = unit(random);
+                value = pick < 0.2 ? nan : pick < 0.25 ? inf : unit(random) * 200 - 100;
+            }
+            const int count = int(unit(random) * 4);
+            const int index = together.addPoint(x, values, count);
+            ASSERT_EQ(apart.addPoint(x), index);
+            for (int c = 0; c < count; ++c)
+                apart.setValue(c, index, values[c]);
+            if (i % 17 == 0 && together.count() > 1) {
+                const QVector<int> starts = together.columnStarts(together.x(0), together.x(together.count() - 1), 7);
+                for (int c = 0; c < 3; ++c)
+                    ASSERT_EQ(together.summarize(c, starts), apart.summarize(c, starts)) << round << " " << i;
+            }
+        }
+        ASSERT_EQ(together.count(), apart.count());
+        for (int index = 0; index < together.count(); ++index) {
+            ASSERT_EQ(together.x(index), apart.x(index));
+            for (int c = 0; c < 3; ++c) {
+                ASSERT_EQ(together.hasValue(c, index), apart.hasValue(c, index)) << round << " " << index << " " << c;
+                ASSERT_EQ(together.value(c, index), apart.value(c, index)) << round << " " << index << " " << c;
+            }
+        }
+    }
+}
+
 // Summaries kept by blocks as points arrive stay right when points are rewritten, emptied
 // and dropped by the ring after a summary was taken.
 TEST(StripChartData, BlockSummariesFollowRewrittenPoints)
