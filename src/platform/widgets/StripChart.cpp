@@ -14,6 +14,7 @@
 #include <QVarLengthArray>
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 namespace {
 
@@ -621,7 +622,7 @@ void TStripChart::drawChannels(QPainter &painter, const TChartScale &s) const
     // Written stripe by stripe of the picture, every channel in turn within a stripe, so
     // that each stripe's memory is fetched once, not once for each channel that crosses it;
     // the channels still cover one another in their order.
-    constexpr int Stripe = 16;
+    constexpr int Stripe = 64;
     const int channels = int(m_channels.size());
     QVarLengthArray<quint32, 64> values(channels);
     QVarLengthArray<int, 64> next(channels);
@@ -631,25 +632,37 @@ void TStripChart::drawChannels(QPainter &painter, const TChartScale &s) const
         for (QRect &bar : bars[c])
             bar.translate(target.offset);
     }
+    const qsizetype line = target.bytesPerLine;
+    // Columns x0..x1 of rows y0..y1 (all inclusive) in one colour.
+    auto fill = [&](int x0, int x1, int y0, int y1, quint32 value) {
+        uchar *row = target.bits + qsizetype(y0) * line + qsizetype(x0) * 4;
+        const int width = x1 - x0 + 1;
+        if (width == 2) {
+            const quint64 two = quint64(value) << 32 | value;
+            for (int y = y0; y <= y1; ++y, row += line)
+                std::memcpy(row, &two, 8);
+        } else {
+            for (int y = y0; y <= y1; ++y, row += line)
+                std::fill_n(reinterpret_cast<quint32 *>(row), width, value);
+        }
+    };
     for (const QRect &clip : std::as_const(target.clip)) {
         std::fill(next.begin(), next.end(), 0);
+        const int top = clip.top(), bottom = clip.bottom();
         for (int stripe = clip.left() - clip.left() % Stripe; stripe <= clip.right(); stripe += Stripe) {
-            const QRect area = QRect(stripe, clip.top(), Stripe, clip.height()) & clip;
+            const int left = std::max(stripe, clip.left()), right = std::min(stripe + Stripe - 1, clip.right());
             for (int c = 0; c < channels; ++c) {
                 const QRect *bar = bars[c].constData();
                 const int count = int(bars[c].size());
                 // A channel's bars go left to right by both edges.
                 int &i = next[c];
-                while (i < count && bar[i].right() < area.left())
+                while (i < count && bar[i].right() < left)
                     ++i;
-                for (int j = i; j < count && bar[j].left() <= area.right(); ++j) {
-                    const QRect r = bar[j] & area;
-                    if (r.isEmpty())
-                        continue;
-                    const int x0 = r.left(), width = r.width();
-                    uchar *row = target.bits + r.top() * target.bytesPerLine;
-                    for (int y = r.top(); y <= r.bottom(); ++y, row += target.bytesPerLine)
-                        std::fill_n(reinterpret_cast<quint32 *>(row) + x0, width, values[c]);
+                for (int j = i; j < count && bar[j].left() <= right; ++j) {
+                    const int x0 = std::max(bar[j].left(), left), x1 = std::min(bar[j].right(), right);
+                    const int y0 = std::max(bar[j].top(), top), y1 = std::min(bar[j].bottom(), bottom);
+                    if (x0 <= x1 && y0 <= y1)
+                        fill(x0, x1, y0, y1, values[c]);
                 }
             }
         }
