@@ -263,7 +263,7 @@ void fillChart(TStripChart &chart, const PictureCase &c)
             else if (!gap)
                 chart.setValue(ch, index, 50 + 40 * std::sin(i * 0.0007 * (ch + 1)) + noise(random) * (ch == 3 ? 8 : 1));
         }
-        // Rewritten values, after the block that holds them was summarized.
+        // Earlier values rewritten.
         if (i > 20 && i % 97 == 0)
             chart.setValue(0, int(unit(random) * index), unit(random) * 180 - 40);
     }
@@ -363,6 +363,34 @@ TEST(StripChartPicture, QuickDrawingIsThePlainDrawing)
             chart.setChannelColor(1, QColor(0, 0, 255, 128));
             compare(Way::Image, false);
         }
+    }
+}
+
+// A live chart: drawn, then new points that the ring makes room for and values written again
+// into the newest point (cycles that plot into one point), drawn again, and so on.
+TEST(StripChartPicture, QuickDrawingFollowsALiveChart)
+{
+    TStripChart chart;
+    // Narrow, so that its columns hold many points and are drawn from blocks.
+    fillChart(chart, {"live", 301, 173, 6000, 6000, 0, 1, 4});
+    std::mt19937 random(77);
+    std::uniform_real_distribution<double> unit(0, 1);
+    for (int frame = 0; frame < 12; ++frame) {
+        SCOPED_TRACE(testing::Message() << "frame " << frame);
+        for (int i = 0; i < 700; ++i) {
+            const int index = chart.addPoint(chart.data().x(chart.pointCount() - 1) + 0.005 * StripChartTime::Second);
+            for (int cycle = 0; cycle < 3; ++cycle)
+                for (int ch = 0; ch < 4; ++ch)
+                    chart.setValue(ch, index, ch == 3 && frame % 3 == 1 ? NaN : unit(random) * 120 - 5);
+        }
+        const double last = chart.data().x(chart.pointCount() - 1);
+        chart.setXRange(last - (frame % 2 ? 12 : 40) * StripChartTime::Second, last);
+        chart.data().setBlockSummaries(true);
+        chart.setDirectFill(true);
+        const QImage quick = chart.toImage();
+        chart.data().setBlockSummaries(false);
+        chart.setDirectFill(false);
+        EXPECT_TRUE(quick == chart.toImage());
     }
 }
 
