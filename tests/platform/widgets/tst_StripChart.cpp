@@ -215,6 +215,12 @@ TEST(StripChartData, BlockSummariesFollowRewrittenPoints)
                 const int index = int(unit(random) * data.count());
                 data.setValue(0, index, unit(random) < 0.2 ? std::nan("") : unit(random) * 300 - 100);
             }
+            // Emptied now and then, with rewritten values not yet summarized, and filled anew.
+            if (pass == 2 && round % 2 == 1) {
+                data.clear();
+                for (int i = int(unit(random) * capacity); i > 0; --i)
+                    data.setValue(0, data.addPoint(x += unit(random)), unit(random) * 100);
+            }
             const double xMin = data.isEmpty() ? 0 : data.x(0), xMax = data.isEmpty() ? 1 : data.x(data.count() - 1);
             const int columns = 1 + int(unit(random) * 40);
             SCOPED_TRACE(testing::Message() << "round " << round << " pass " << pass << " columns " << columns);
