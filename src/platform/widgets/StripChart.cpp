@@ -494,8 +494,8 @@ bool TStripChart::pixelTarget(QPainter &painter, const QRectF &plot, PixelTarget
         engine->paintDevice()->devType() != QInternal::Image)
         return false;
     const QImage *image = static_cast<const QImage *>(engine->paintDevice());
-    if (!isDirectFormat(image->format()) || painter.testRenderHint(QPainter::Antialiasing) || painter.opacity() != 1.0 ||
-        painter.compositionMode() != QPainter::CompositionMode_SourceOver)
+    if (!isDirectFormat(image->format()) || painter.testRenderHint(QPainter::Antialiasing) ||
+        painter.opacity() != 1.0 || painter.compositionMode() != QPainter::CompositionMode_SourceOver)
         return false;
     const QTransform &device = painter.deviceTransform();
     if (device.type() > QTransform::TxTranslate || device.dx() != std::floor(device.dx()) ||

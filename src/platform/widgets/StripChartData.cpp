@@ -191,7 +191,7 @@ int TStripChartData::firstValueSlot(int channel, int from, int to) const
         int size = 1;
         for (int level = 0; m_useBlocks && level < Levels; ++level) {
             const int shift = blockShift(level);
-            if ((s & ((1 << shift) - 1)) != 0 || s + (1 << shift) > to || blockIsEmpty(channel, level, s >> shift) == false)
+            if ((s & ((1 << shift) - 1)) != 0 || s + (1 << shift) > to || !blockIsEmpty(channel, level, s >> shift))
                 break;
             size = 1 << shift;
         }
@@ -212,7 +212,7 @@ int TStripChartData::lastValueSlot(int channel, int from, int to) const
         for (int level = 0; m_useBlocks && level < Levels; ++level) {
             const int shift = blockShift(level);
             if ((end & ((1 << shift) - 1)) != 0 || end - (1 << shift) < from ||
-                blockIsEmpty(channel, level, (end >> shift) - 1) == false)
+                !blockIsEmpty(channel, level, (end >> shift) - 1))
                 break;
             size = 1 << shift;
         }

@@ -267,7 +267,8 @@ void fillChart(TStripChart &chart, const PictureCase &c)
             if (ch == 4 && i % 2)
                 chart.setValue(ch, index, NaN);
             else if (!gap)
-                chart.setValue(ch, index, 50 + 40 * std::sin(i * 0.0007 * (ch + 1)) + noise(random) * (ch == 3 ? 8 : 1));
+                chart.setValue(ch, index,
+                               50 + 40 * std::sin(i * 0.0007 * (ch + 1)) + noise(random) * (ch == 3 ? 8 : 1));
         }
         // Earlier values rewritten.
         if (i > 20 && i % 97 == 0)
@@ -342,6 +343,7 @@ TEST(StripChartPicture, QuickDrawingIsThePlainDrawing)
         {"around the largest block", 301, 173, 511, 513, 0, 1, 5},
         {"the largest block and one", 301, 173, 513, 513, 0.1, 0.9, 5},
         {"a narrow plot of many points", 301, 173, 30000, 30000, 0, 1, 6},
+        {"columns of more points than the largest blocks", 301, 173, 300000, 300000, 0, 1, 4},
     };
     const Way direct[] = {Way::Image, Way::Moved, Way::WidgetRegion};
     const Way painted[] = {Way::MovedByPart, Way::Scaled, Way::Smoothed};
