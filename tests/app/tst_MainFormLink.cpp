@@ -280,7 +280,7 @@ TEST_F(MainFormLinkTest, GoReadsOnlyOnlineAndOnlyFromAValidNodeAddress)
     EXPECT_TRUE(sim.requestLog().isEmpty());
 
     // A comparison shown before: "Go!" ends on the program view of the Parameters page.
-    main.Overview->ShowComparison();
+    main.overview()->ShowComparison();
     main.ShowWelcomeScreen();
     choose("012: Parameters");
     main.GoNetworkClick();
@@ -291,7 +291,7 @@ TEST_F(MainFormLinkTest, GoReadsOnlyOnlineAndOnlyFromAValidNodeAddress)
     EXPECT_EQ(BusyCount, 0);
     EXPECT_EQ(main.MainPageControl->currentIndex(), 1);
     EXPECT_EQ(OverviewFilterMode, ofmProgram);
-    EXPECT_TRUE(main.Overview->PRMGRID->isColumnHidden(TParameterOverviewModel::colDrive));
+    EXPECT_TRUE(main.overview()->PRMGRID->isColumnHidden(TParameterOverviewModel::colDrive));
 }
 
 // The trend recorder's command waits for the screen; it opens it set up for offline use when
@@ -385,11 +385,11 @@ TEST_F(MainFormLinkTest, LinkCommandsStartedInsideTheHeartbeatsPollSayWhy)
         const char *name;
         std::function<void()> start;
     } cases[] = {
-        {"parameter edit (double click)", [&] { main.Overview->EditRow(parameter); }},
+        {"parameter edit (double click)", [&] { main.overview()->EditRow(parameter); }},
         {"parameter edit (Edit button)",
          [&] {
              SelectedParameterIndex = parameter;
-             main.Overview->Edit_Parameter->click();
+             main.overview()->Edit_Parameter->click();
          }},
         {"online button", [&] { main.OLN->trigger(); }},
         {"link status panel", [&] { main.StatusPanel1->clicked(); }},
@@ -451,6 +451,6 @@ TEST_F(MainFormLinkTest, LinkCommandsStartedInsideTheHeartbeatsPollSayWhy)
         opened = dialog->objectName() == QStringLiteral("GroupPrm2");
         dialog->reject();
     });
-    main.Overview->EditRow(parameter);
+    main.overview()->EditRow(parameter);
     EXPECT_TRUE(opened);
 }

@@ -70,7 +70,7 @@ void RegisterShell(TDeskServices &services)
 {
     TModelServices &model = services.model;
     model.setCaption = WithMainForm([](TMainForm &form, const QString &caption) { form.setWindowTitle(caption); });
-    model.refreshParameterViews = WithMainForm([](TMainForm &form) { form.Overview->RefreshAfterTableRebuild(); });
+    model.refreshParameterViews = WithMainForm([](TMainForm &form) { form.RefreshParameterViews(); });
     model.editProjectInformation = [] { return EditProjectInformation(MainForm); };
 
     TLinkServices &link = services.link;

@@ -144,18 +144,11 @@ TMainWindowAccess TMainForm::commandAccess()
     access.dialogParent = [form] { return static_cast<QWidget *>(form); };
     access.showProjectInformation = [form] { form->ShowProjectInformation(); };
     // The read-all refresh is the overview's program view without switching to its page.
-    access.refreshProgramOverview = [form] {
-        if (form->Overview)
-            form->Overview->RefreshAfterTableRebuild();
-    };
+    access.refreshProgramOverview = [form] { form->RefreshParameterViews(); };
     access.showDriveComparison = [form] {
-        if (form->Overview)
-            form->Overview->ShowComparison({ScannedModelCode, ScannedSoftwareVersion});
+        form->overview()->ShowComparison({ScannedModelCode, ScannedSoftwareVersion});
     };
-    access.programMemoryOverview = [form] {
-        if (form->Overview)
-            form->Overview->MemorySettings1Click();
-    };
+    access.programMemoryOverview = [form] { form->overview()->MemorySettings1Click(); };
     return access;
 }
 
@@ -531,7 +524,7 @@ void TMainForm::QuickClick()
     }
     ShowBusyText(QString());
     ShellServices().quickSetup();
-    Overview->RefreshChangedRows();
+    RefreshChangedParameterRows();
     UpdateStatusBar();
 }
 
@@ -541,7 +534,7 @@ void TMainForm::SearchClick()
     if (!SearchRequested)
         return;
     ShowParametersScreen();
-    Overview->SearchFor(SearchHistory);
+    overview()->SearchFor(SearchHistory);
 }
 
 void TMainForm::Visualprogramming1Click()
@@ -792,7 +785,7 @@ void TMainForm::setNetworkBarVisible(bool visible)
 
 void TMainForm::MemorySettings1Click()
 {
-    Overview->MemorySettings1Click(); // asks for the Parameters page itself
+    overview()->MemorySettings1Click(); // asks for the Parameters page itself
 }
 
 void TMainForm::ShowWelcomeScreen()
@@ -803,12 +796,14 @@ void TMainForm::ShowWelcomeScreen()
 
 void TMainForm::ShowParametersScreen()
 {
+    ensurePage(1); // made before it shows, not in its first paint
     MainPageControl->setCurrentIndex(1);
     MainPageControlChange();
 }
 
 void TMainForm::ShowHelpScreen()
 {
+    ensurePage(2); // made before it shows, not in its first paint
     MainPageControl->setCurrentIndex(2);
     MainPageControlChange();
 }
