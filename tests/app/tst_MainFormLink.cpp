@@ -259,10 +259,10 @@ TEST_F(MainFormLinkTest, GoReadsOnlyOnlineAndOnlyFromAValidNodeAddress)
     services.scanDriveAndAdopt = [&] { return ++scans, true; };
     Install(services);
     for (const char *entry : {"012: Parameters", "000: Parameters", "255: Parameters", "abc: Parameters"})
-        main.Network->addItem(entry);
+        main.networkBox()->addItem(entry);
 
     // The entries sit below the tree's root line.
-    const auto choose = [&main](const char *entry) { main.Network->setCurrentIndex(main.Network->findText(entry)); };
+    const auto choose = [&main](const char *entry) { main.networkBox()->setCurrentIndex(main.networkBox()->findText(entry)); };
     choose("012: Parameters");
     main.GoNetworkClick(); // offline: refused with the message
     EXPECT_EQ(answers.texts(),
@@ -274,7 +274,7 @@ TEST_F(MainFormLinkTest, GoReadsOnlyOnlineAndOnlyFromAValidNodeAddress)
     for (const char *entry : {"000: Parameters", "255: Parameters", "abc: Parameters"}) {
         choose(entry);
         main.GoNetworkClick();
-        EXPECT_EQ(DriveAddress, 1) << main.Network->currentText().toStdString();
+        EXPECT_EQ(DriveAddress, 1) << main.networkBox()->currentText().toStdString();
     }
     EXPECT_EQ(scans, 0);
     EXPECT_TRUE(sim.requestLog().isEmpty());
@@ -318,8 +318,8 @@ TEST_F(MainFormLinkTest, TrendRecorderFromTheRibbonAndFromGo)
 
     GoOnline();
     DriveAddress = 1;
-    main.Network->addItem(QStringLiteral("012: Trend Recorder"));
-    main.Network->setCurrentIndex(main.Network->count() - 1);
+    main.networkBox()->addItem(QStringLiteral("012: Trend Recorder"));
+    main.networkBox()->setCurrentIndex(main.networkBox()->count() - 1);
     main.GoNetworkClick();
     EXPECT_EQ(shownOffline, (QList<bool>{true, false}));
     EXPECT_EQ(addresses.last(), 12);

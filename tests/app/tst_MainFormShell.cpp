@@ -7,6 +7,7 @@
 #include "LinkHold.h"
 #include "MainFormFixture.h"
 #include "ModalHelper.h"
+#include "NetwTree.h"
 #include "PrmOverview.h"
 #include "Ribbon.h"
 #include "SeachIt.h"
@@ -14,6 +15,7 @@
 #include "WelcomePage.h"
 
 #include <QAction>
+#include <QComboBox>
 #include <QCommandLinkButton>
 #include <QDialog>
 #include <QImage>
@@ -530,6 +532,39 @@ TEST_F(MainFormTest, TheHelpPageIsMadeWhenFirstOpenedAndTakesTheKeys)
     FocusField(buttons[0]);
     PressTab(buttons[0]);
     EXPECT_EQ(QApplication::focusWidget(), buttons[1]);
+}
+
+// The network bar's Network box is made when the bar first shows (on a multi-drop line, or
+// through the window's tool-bar menu): in its place before Go!, with its text, taking keys.
+TEST_F(MainFormTest, TheNetworkBoxIsMadeWhenTheBarFirstShows)
+{
+    TMainForm &main = Show();
+    ASSERT_NE(main.NetworkBar, nullptr);
+    EXPECT_FALSE(main.NetworkBar->isVisible());
+    EXPECT_EQ(main.Network, nullptr);
+
+    main.NetworkBar->toggleViewAction()->trigger();
+    ASSERT_TRUE(main.NetworkBar->isVisible());
+    QComboBox *box = main.Network;
+    ASSERT_NE(box, nullptr);
+    QApplication::processEvents();
+    EXPECT_TRUE(box->isVisible());
+    EXPECT_EQ(box->currentText(), "K730 Network");
+    EXPECT_EQ(box->view(), static_cast<QAbstractItemView *>(main.NetworkTree));
+    const QList<QAction *> actions = main.NetworkBar->actions();
+    ASSERT_EQ(actions.size(), 4);
+    EXPECT_EQ(main.NetworkBar->widgetForAction(actions[0]), box);
+    EXPECT_EQ(actions[1], main.command("Go!"));
+    EXPECT_LT(box->geometry().right(), main.NetworkBar->widgetForAction(actions[1])->geometry().left());
+
+    FocusField(box);
+    box->lineEdit()->selectAll();
+    TypeText(box, "012");
+    EXPECT_EQ(box->currentText(), "012");
+
+    main.NetworkBar->toggleViewAction()->trigger();
+    main.NetworkBar->toggleViewAction()->trigger();
+    EXPECT_EQ(main.Network, box); // made once
 }
 
 // The program's style reads some standard pictures late; the window it starts with looks the

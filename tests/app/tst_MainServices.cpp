@@ -83,7 +83,7 @@ TEST_F(MainServicesTest, ScanAndSelectionCommandsAreEnabledAndTheNetworkBoxShows
     EXPECT_TRUE(ShellServices().selectNetworkNode);
     EXPECT_TRUE(ShellServices().driveSelection);
     EXPECT_TRUE(ShellServices().scanDriveAndAdopt);
-    EXPECT_NE(qobject_cast<QTreeView *>(main.Network->view()), nullptr);
+    EXPECT_NE(qobject_cast<QTreeView *>(main.networkBox()->view()), nullptr);
 }
 
 TEST_F(MainServicesTest, AdoptingTheSameDriveKeepsTheProgramSettings)

@@ -101,8 +101,8 @@ TEST_F(WindowLayouts, MainWindowPagesAndTheNetworkBar)
     form->show();
     TMainForm &main = *form;
     ASSERT_TRUE(main.NetworkBar->isVisible());
-    main.NetworkTree->FillFromNetworkNodes(true);
-    main.NetworkTree->expandAll();
+    main.networkTree()->FillFromNetworkNodes(true);
+    main.networkTree()->expandAll();
     QCoreApplication::processEvents();
     Picture(&main, "main-network");
 
@@ -117,11 +117,11 @@ TEST_F(WindowLayouts, MainWindowPagesAndTheNetworkBar)
     }
 
     // The drop-down of the network box shows its lines whole.
-    main.Network->showPopup();
+    main.networkBox()->showPopup();
     QCoreApplication::processEvents();
-    Picture(main.Network->view()->window(), "network-dropdown");
+    Picture(main.networkBox()->view()->window(), "network-dropdown");
     const TNetworkTree *tree = main.NetworkTree;
-    ASSERT_EQ(main.Network->view(), tree);
+    ASSERT_EQ(main.networkBox()->view(), tree);
     const std::function<void(QTreeWidgetItem *)> expectWhole = [&](QTreeWidgetItem *item) {
         const QRect cell = tree->visualItemRect(item);
         EXPECT_LE(cell.left() + tree->fontMetrics().horizontalAdvance(item->text(0)), tree->viewport()->width())
@@ -130,7 +130,7 @@ TEST_F(WindowLayouts, MainWindowPagesAndTheNetworkBar)
             expectWhole(item->child(i));
     };
     expectWhole(tree->Root());
-    main.Network->hidePopup();
+    main.networkBox()->hidePopup();
 
     main.overview()->btnExportClick();
     Picture(&main, "parameters-export");

@@ -90,7 +90,7 @@ void RegisterShell(TDeskServices &services)
     shell.driveSelection = &ShowDriveSelection;
     shell.scanDriveAndAdopt = &ScanDriveAndAdopt;
     shell.quickSetup = &RunQuickSetup;
-    shell.scanNetwork = [] { ScanNetwork(MainForm ? MainForm->NetworkTree : nullptr); };
+    shell.scanNetwork = [] { ScanNetwork(MainForm ? MainForm->networkTree() : nullptr); };
     shell.selectNetworkNode = [] { return SelectNetworkNode(); };
     shell.communicationSetup = WithMainForm([](TMainForm &form) { form.SerialSetup1Click(); });
     shell.updateNotifier = MakeAutoUpdateNotifier();

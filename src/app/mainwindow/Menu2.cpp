@@ -193,7 +193,8 @@ void TMainForm::FormShow()
     UpdateStatusBar();
     setWindowTitle(QString::fromLatin1(ApplicationTitle));
     RibbonMenu->setCurrentIndex(RibbonMenu->indexOfTab(QStringLiteral("HOME")));
-    Network->setEditText(QStringLiteral("K730 Network"));
+    if (Network)
+        Network->setEditText(QStringLiteral("K730 Network"));
     if (SerialSetup)
         SerialSetup->Load_Baud();
 
@@ -363,7 +364,7 @@ void TMainForm::ScanNetworkClick()
     if (ShellServices().scanNetwork)
         ShellServices().scanNetwork();
     else
-        ScanNetwork(NetworkTree);
+        ScanNetwork(networkTree());
 }
 
 int TMainForm::ShowConnectedMessage(const QString &question)
@@ -727,6 +728,7 @@ int TMainForm::NetworkEntryAddress(const QString &text)
 
 void TMainForm::GoNetworkClick()
 {
+    ensureNetworkBox();
     const QString text = Network->currentText();
     if (text.isEmpty() || Network->currentIndex() < 0)
         return;

@@ -157,9 +157,14 @@ public:
     TBackstageFilePage *BackstageSaveAsPage = nullptr;
     QStackedWidget *MainPageControl = nullptr;
     TWelcomePage *WelcomePage = nullptr;
+    // The network bar (shown on a multi-drop line); its Network box is made when first
+    // needed (nullptr before).
     QToolBar *NetworkBar = nullptr;
     QComboBox *Network = nullptr;
     TNetworkTree *NetworkTree = nullptr; // the tree of Network, rebuilt by every network scan
+    // The Network box and its tree, made now when they were not yet.
+    QComboBox *networkBox();
+    TNetworkTree *networkTree();
     // The Parameters page's overview, made with its page when first needed (nullptr before).
     TParameterOverview *Overview = nullptr;
     // The overview, its page made now when it was not yet.
@@ -204,6 +209,7 @@ private:
     void BackstageViewTabChanged(int index);
     void BuildStatusBar();
     void BuildNetworkBar();
+    void ensureNetworkBox();
     void addUpdateButton(QAbstractButton *button);
     QAction *addCommand(const QString &caption, int icon, const QString &hint,
                         std::function<void()> handler = {}, const QKeySequence &shortcut = {});
@@ -242,6 +248,7 @@ private:
     };
     QList<PendingCommand> m_pending;
     QAction *m_welcomeAction = nullptr;
+    QAction *m_goAction = nullptr;
     QAction *m_checkForUpdatesAction = nullptr;
     QList<QAbstractButton *> m_updateButtons; // the help pages' "Check for Update"
     QAction *m_parametersAction = nullptr;

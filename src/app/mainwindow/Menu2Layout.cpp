@@ -288,6 +288,29 @@ void TMainForm::BuildNetworkBar()
     NetworkBar->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
     // At least the bar's width of old, and as wide as its commands: none behind an arrow.
     NetworkBar->setMinimumWidth(400);
+    // Both need the network scan, which fills the tree of the Network box.
+    auto needsScan = [](const TShellServices &s) { return bool(s.scanNetwork); };
+    m_goAction = addCommand(QStringLiteral("Go!"), int(TK730Icon::Go), {}, [this] { GoNetworkClick(); });
+    QAction *scan = addCommand(QStringLiteral("Scan Network"), int(TK730Icon::ScanNetwork), {},
+                               holdingLink(&TMainForm::ScanNetworkClick));
+    m_pending.append({m_goAction, needsScan});
+    m_pending.append({scan, needsScan});
+    NetworkBar->addAction(m_goAction);
+    NetworkBar->addSeparator();
+    NetworkBar->addAction(scan);
+    addToolBar(Qt::TopToolBarArea, NetworkBar);
+    NetworkBar->setVisible(false);
+    // The bar shows on a multi-drop line only: its Network box is made when it first shows.
+    connect(NetworkBar, &QToolBar::visibilityChanged, this, [this](bool visible) {
+        if (visible)
+            ensureNetworkBox();
+    });
+}
+
+void TMainForm::ensureNetworkBox()
+{
+    if (Network)
+        return;
     Network = new QComboBox(NetworkBar);
     Network->setEditable(true);
     Network->setMinimumWidth(220);
@@ -297,19 +320,21 @@ void TMainForm::BuildNetworkBar()
     Network->setModel(NetworkTree->model());
     Network->setView(NetworkTree);
     NetworkTree->FillFromNetworkNodes(true);
-    NetworkBar->addWidget(Network);
-    // Both need the network scan, which fills the tree of the Network box.
-    auto needsScan = [](const TShellServices &s) { return bool(s.scanNetwork); };
-    QAction *go = addCommand(QStringLiteral("Go!"), int(TK730Icon::Go), {}, [this] { GoNetworkClick(); });
-    QAction *scan = addCommand(QStringLiteral("Scan Network"), int(TK730Icon::ScanNetwork), {},
-                               holdingLink(&TMainForm::ScanNetworkClick));
-    m_pending.append({go, needsScan});
-    m_pending.append({scan, needsScan});
-    NetworkBar->addAction(go);
-    NetworkBar->addSeparator();
-    NetworkBar->addAction(scan);
-    addToolBar(Qt::TopToolBarArea, NetworkBar);
-    NetworkBar->setVisible(false);
+    if (m_firstShowDone)
+        Network->setEditText(QStringLiteral("K730 Network"));
+    NetworkBar->insertWidget(m_goAction, Network);
+}
+
+QComboBox *TMainForm::networkBox()
+{
+    ensureNetworkBox();
+    return Network;
+}
+
+TNetworkTree *TMainForm::networkTree()
+{
+    ensureNetworkBox();
+    return NetworkTree;
 }
 
 void TMainForm::BuildPages()
