@@ -119,7 +119,7 @@ protected:
 
 // Cycles of the recorder's loop per second, six channels in monitor block kMonitorBlock; the
 // chart's paints per second in *paintRate.
-double LoopCycleRate(TTrender &trender, double *paintRate)
+double LoopCycleRate(TTrender &trender, DriveSim &sim, double *paintRate)
 {
     const TMonitorBlockRange block = MonitorBlockRanges[kMonitorBlock - 1];
     int channel = 0;
@@ -138,14 +138,14 @@ double LoopCycleRate(TTrender &trender, double *paintRate)
     stop.setInterval(kRunMs);
     QObject::connect(&stop, &QTimer::timeout, &trender, &TTrender::StopBClick);
     stop.start();
+    sim.clearRequestLog();
     clock.start();
     trender.StartBClick();
     const double seconds = clock.nsecsElapsed() / 1e9;
     trender.OSC1->removeEventFilter(&count);
     *paintRate = count.paints / seconds;
-    // One chart point per cycle (the chart holds 50,000 before it starts again, far more
-    // than a run gives).
-    return trender.OSC1->pointCount() / seconds;
+    // One read of the block per cycle (a fast link gives many cycles per chart point).
+    return TcpReadsFrom(sim.requestLog(), DriveAddress, SignalList[block.First]->PRMADDR) / seconds;
 }
 
 void BM_TrendLoopBesideTheLink(benchmark::State &state)
@@ -167,7 +167,7 @@ void BM_TrendLoopBesideTheLink(benchmark::State &state)
         // Alternate the two so that a slow moment of the machine hits both alike.
         const double link1 = LinkBlockRate(mask);
         double paints = 0;
-        const double loop = LoopCycleRate(*trender, &paints);
+        const double loop = LoopCycleRate(*trender, link.sim, &paints);
         paintRate += paints;
         if (link1 <= 0 || loop <= 0) {
             state.SkipWithError("a read failed");

@@ -359,6 +359,9 @@ void TTrender::plot(int channel, Currency value)
 void TTrender::repeatPreviousPoint(int channel)
 {
     for (const int chart : {channel - 1, channel + 5}) {
+        // A point that earlier cycles plotted into keeps their newer value.
+        if (OSC1->data().hasValue(chart, Trend.ChartIndex))
+            continue;
         bool ok = false;
         const double previous = OSC1->value(chart, Trend.ChartIndex - 1, &ok);
         if (ok)

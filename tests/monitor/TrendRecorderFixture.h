@@ -181,20 +181,7 @@ protected:
     // Complete cycles of the run just ended: each adds six rows to the sample memory.
     static int CompleteCycles() { return Trend.Samples.count() / TrendChannelCount; }
     // Function-3 requests of the simulator's log that read from register first at a node.
-    int ReadsAt(int node, int first) const
-    {
-        int count = 0;
-        for (const QString &line : sim.requestLog()) {
-            const QStringList bytes = line.split(QLatin1Char(' '), Qt::SkipEmptyParts);
-            if (bytes.size() < 12)
-                continue;
-            const int unit = bytes[6].toInt(nullptr, 16);
-            const int function = bytes[7].toInt(nullptr, 16);
-            const int start = bytes[8].toInt(nullptr, 16) * 256 + bytes[9].toInt(nullptr, 16);
-            count += unit == node && function == 3 && start == first ? 1 : 0;
-        }
-        return count;
-    }
+    int ReadsAt(int node, int first) const { return TcpReadsFrom(sim.requestLog(), node, first); }
 
     QString path(const QString &name) const { return files.filePath(name); }
 

@@ -38,19 +38,21 @@ protected:
         Select(2, SignalOf(deiOutputCurrent));
         Select(3, SignalOf(deiFrequencyReference));
         Select(4, SignalOf(deiOutputVoltage));
-        const auto swing = [this](double t) {
-            sim.setReg(1, RegisterOf(deiDcBusVoltage), uint16_t(310 + 25 * std::sin(t * 2.1)));
-            sim.setReg(1, RegisterOf(deiOutputCurrent), uint16_t(12 + 4 * std::sin(t * 3.0)));
-            sim.setReg(1, RegisterOf(deiFrequencyReference), uint16_t(3000 + 2500 * std::sin(t * 1.3)));
-            sim.setReg(1, RegisterOf(deiOutputVoltage), uint16_t(1600 + 500 * std::cos(t * 1.7)));
-        };
-        swing(0);
+        SwingValues(0);
         QElapsedTimer clock;
         clock.start();
         RunUntil([&] {
-            swing(clock.elapsed() / 1000.0);
+            SwingValues(clock.elapsed() / 1000.0);
             return clock.elapsed() > 4500;
         });
+    }
+    // The drive's values t seconds into a run.
+    void SwingValues(double t)
+    {
+        sim.setReg(1, RegisterOf(deiDcBusVoltage), uint16_t(310 + 25 * std::sin(t * 2.1)));
+        sim.setReg(1, RegisterOf(deiOutputCurrent), uint16_t(12 + 4 * std::sin(t * 3.0)));
+        sim.setReg(1, RegisterOf(deiFrequencyReference), uint16_t(3000 + 2500 * std::sin(t * 1.3)));
+        sim.setReg(1, RegisterOf(deiOutputVoltage), uint16_t(1600 + 500 * std::cos(t * 1.7)));
     }
 
     QString m_folder;
@@ -63,13 +65,12 @@ TEST_F(TrendPictures, LiveChartWhileRunning)
     OpenOnTenSeconds();
     Select(1, SignalOf(deiDcBusVoltage));
     Select(2, SignalOf(deiOutputCurrent));
+    SwingValues(0);  // the run's first reads see the swing too
     QElapsedTimer clock;
     clock.start();
     bool saved = false;
     RunUntil([&] {
-        const double t = clock.elapsed() / 1000.0;
-        sim.setReg(1, RegisterOf(deiDcBusVoltage), uint16_t(310 + 25 * std::sin(t * 2.1)));
-        sim.setReg(1, RegisterOf(deiOutputCurrent), uint16_t(12 + 4 * std::sin(t * 3.0)));
+        SwingValues(clock.elapsed() / 1000.0);
         if (clock.elapsed() < 5000)
             return false;
         saved = trender->screen()->grabWindow(trender->winId()).save(file("trend-live-5s"));

@@ -8,6 +8,8 @@
 #include <QFile>
 #include <QKeyEvent>
 
+#include <cmath>
+
 namespace {
 
 int DataLinesOf(const QString &fileName)
@@ -113,6 +115,46 @@ INSTANTIATE_TEST_SUITE_P(Runs, TrendLiveChartTest,
                                            LiveChartCase{"SlowTrigger", true, true, false},
                                            LiveChartCase{"SlowRecording", true, false, true}),
                          [](const auto &info) { return std::string(info.param.name); });
+
+// Four seconds of a plain run on a 5 s window over loopback TCP, far more cycles than the
+// chart has points: what is painted reaches back to the window's left edge.
+TEST_F(TrendRecorderTest, ALiveRunIsShownFromTheStartOfItsWindow)
+{
+    StartDrive();
+    Open();
+    trender->resize(1000, 700);
+    trender->TimeBase->setCurrentIndex(trender->TimeBase->findText(QStringLiteral("10 s")));
+    ASSERT_EQ(trender->Timebase_label->text(), QStringLiteral("5.00 s"));
+    sim.setReg(1, RegisterOf(deiDcBusVoltage), 300);
+    Select(1, SignalOf(deiDcBusVoltage));
+    QElapsedTimer clock;
+    clock.start();
+    RunUntil([&] { return clock.elapsed() >= 4000; });
+
+    const TStripChart &chart = *trender->OSC1;
+    ASSERT_GT(chart.pointCount(), 0);
+    ASSERT_DOUBLE_EQ(chart.xMinimum(), Trend.HomeStart) << "the window did not move in 4 s";
+    EXPECT_LT(chart.data().x(0) - Trend.HomeStart, 0.5 / 86400) << "the chart holds the run's first cycles";
+
+    // The channel's line crosses every pixel column of the window's first second but its
+    // first tenth (the scale reads before the loop).
+    const QColor line = chart.channel(TrendChartChannel(1, tbPercent)).visible
+                            ? chart.channel(TrendChartChannel(1, tbPercent)).color
+                            : chart.channel(TrendChartChannel(1, tbActual)).color;
+    const QImage image = trender->OSC1->grab().toImage();
+    const TChartScale scale = chart.scale();
+    const int from = int(std::ceil(scale.pixelX(Trend.HomeStart + 0.1 / 86400)));
+    const int to = int(scale.pixelX(Trend.HomeStart + 1.0 / 86400));
+    ASSERT_GT(to - from, 50);
+    int drawn = 0;
+    for (int x = from; x < to; ++x) {
+        bool hit = false;
+        for (int y = int(scale.plot.top()); y < int(scale.plot.bottom()) && !hit; ++y)
+            hit = image.pixelColor(x, y).rgb() == line.rgb();
+        drawn += hit ? 1 : 0;
+    }
+    EXPECT_EQ(drawn, to - from) << "columns " << from << ".." << to;
+}
 
 TEST_F(TrendRecorderTest, OneReadPerNodeAndCycleKeepsEachNodesValue)
 {

@@ -238,3 +238,19 @@ QString DriveSim::executablePath()
 {
     return QStringLiteral(K730_TEST_BINARY_DIR "/tools/drivesim/k730-drivesim");
 }
+
+int TcpReadsFrom(const QStringList &log, int node, int first)
+{
+    // MBAP header (7 bytes: the unit last), function, start.
+    int count = 0;
+    for (const QString &line : log) {
+        const QStringList bytes = line.split(QLatin1Char(' '), Qt::SkipEmptyParts);
+        if (bytes.size() < 12)
+            continue;
+        const int unit = bytes[6].toInt(nullptr, 16);
+        const int function = bytes[7].toInt(nullptr, 16);
+        const int start = bytes[8].toInt(nullptr, 16) * 256 + bytes[9].toInt(nullptr, 16);
+        count += unit == node && function == 3 && start == first ? 1 : 0;
+    }
+    return count;
+}

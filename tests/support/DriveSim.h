@@ -46,3 +46,7 @@ private:
     struct Private;
     std::unique_ptr<Private> d;
 };
+
+// Function-3 requests of a Modbus TCP request log (requestLog()) that read from register
+// first at a node.
+int TcpReadsFrom(const QStringList &log, int node, int first);

@@ -161,6 +161,11 @@ QString TrendMinTimeLabel(int item)
     return base ? TwoDecimals(base->factor / 100.0) : QString();
 }
 
+double TrendChartPointSpacing(double timeSpan)
+{
+    return timeSpan > 0 ? timeSpan / TrendChartPointsPerSpan : 0;
+}
+
 // --- Y axis ----------------------------------------------------------------------------
 
 double TrendYAxis::minorRange(TrendBank bank, int minorTicks) const

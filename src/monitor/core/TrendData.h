@@ -61,6 +61,13 @@ QString TrendTimeSpanLabel(int item, int knob);
 // The span at knob 1 in the item's unit ("0.01" for "1 min").
 QString TrendMinTimeLabel(int item);
 
+// The live chart starts a new point at most this often per window width (the span in days):
+// a fast link runs many cycles per pixel column, and a point for each would fill the chart's
+// 50,000 points (and so clear it) within seconds, long before the window is full. The cycles
+// in between plot into the newest point. 0 for a span of 0: a point per cycle.
+inline constexpr int TrendChartPointsPerSpan = 10000;
+double TrendChartPointSpacing(double timeSpan);
+
 // --- Y axis ----------------------------------------------------------------------------
 
 struct TrendAxisOptions {

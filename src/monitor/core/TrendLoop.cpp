@@ -2,6 +2,8 @@
 
 #include "KeypadSharing.h"
 
+#include <limits>
+
 std::vector<ReadSlot> TrendReadPlan(const std::array<ReadRequest, TrendChannelCount> &requests)
 {
     return BuildReadPlan(std::vector<ReadRequest>(requests.begin(), requests.end()), SignalList, MonitorBlockRanges);
@@ -15,6 +17,19 @@ void TrendAcquisition::begin()
     Trend.Divider.reset();
     m_cycleHeld = false;
     m_stoppedAt = 0;
+    m_pointTime = std::numeric_limits<double>::quiet_NaN();
+}
+
+bool TrendAcquisition::newPointDue(double now) const
+{
+    // A clock set back starts a point at once rather than waiting for the old time.
+    return !(now >= m_pointTime && now - m_pointTime < TrendChartPointSpacing(Trend.TimeSpan));
+}
+
+void TrendAcquisition::addChartPoint(double now)
+{
+    Trend.ChartIndex = m_host.addChartPoint(now);
+    m_pointTime = now;
 }
 
 bool TrendAcquisition::readChannelValues(int n)
@@ -71,11 +86,12 @@ TrendAcquisition::Exit TrendAcquisition::step()
             if (!m_cycleHeld)
                 m_host.beginCycle();
             m_cycleHeld = true;
-            Trend.ChartIndex = m_host.addChartPoint(now);
+            if (newPointDue(now))
+                addChartPoint(now);
         }
         if (Trend.ChartIndex >= TrendSampleCapacity) {
             m_host.clearChart();
-            Trend.ChartIndex = m_host.addChartPoint(now);
+            addChartPoint(now);
             Trend.Divider.reset();
         }
     }

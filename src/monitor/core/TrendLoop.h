@@ -1,9 +1,10 @@
 #pragma once
 // The trend recorder's acquisition loop without widgets: a cycle of six steps, one per
 // channel, that reads each node once per cycle, gates sampling on the trigger and the
-// long-term window, adds one chart point per cycle, fills the sample memory and hands every
-// n-th cycle to the recording. It takes turns with the keypad through KeypadSharing. The
-// screen and the link are reached through TrendLoopHost; the state lives in Trend.
+// long-term window, adds a chart point per cycle (fewer on a fast link), fills the sample
+// memory and hands every n-th cycle to the recording. It takes turns with the keypad through
+// KeypadSharing. The screen and the link are reached through TrendLoopHost; the state lives
+// in Trend.
 
 #include "ReadPlan.h"
 #include "TrendData.h"
@@ -28,14 +29,15 @@ public:
     virtual bool linkOnline() const = 0;
     // Current time (days since 30 December 1899).
     virtual double now() const = 0;
-    // The chart: painting held for a cycle, a point per cycle (its index), cleared when full.
+    // The chart: painting held for a cycle, a new point (its index), cleared when full.
     virtual void beginCycle() = 0;
     virtual void endCycle() = 0;
     virtual int addChartPoint(double time) = 0;
     virtual void clearChart() = 0;
     // Channel 1..6 has a new actual value at the current point (both banks and the labels).
     virtual void plot(int channel, Currency value) = 0;
-    // Both banks of a channel take the previous point's value at the current point.
+    // Both banks of a channel take the previous point's value at the current point where it
+    // has none.
     virtual void repeatPreviousPoint(int channel) = 0;
     // A recorded round at the time of its last step; only called while recording is on.
     virtual bool recordingOn() const = 0;
@@ -77,6 +79,9 @@ public:
     Currency channelValue(int n) const;
 
 private:
+    // True when this cycle starts a chart point of its own (see TrendChartPointSpacing).
+    bool newPointDue(double now) const;
+    void addChartPoint(double now);
     void finishPoint(int fromChannel);
     // After a failed read: with the link gone, "Communication has been lost." and a stop.
     bool stopWhenLinkLost();
@@ -84,4 +89,5 @@ private:
     TrendLoopHost &m_host;
     bool m_cycleHeld = false;  // painting held since this cycle's first step
     int m_stoppedAt = 0;
+    double m_pointTime = 0;  // of the newest chart point of the run; not a number before it
 };

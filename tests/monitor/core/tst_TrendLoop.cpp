@@ -19,11 +19,22 @@ public:
         return readsLeft < 0 || readsLeft-- > 0;
     }
     bool linkOnline() const override { return online; }
-    double now() const override { return 45'000.5; }
+    // Each pass (one call) passSeconds after the one before.
+    double now() const override { return Start + double(calls++) * passSeconds / 86400; }
     void beginCycle() override { ++held; }
     void endCycle() override { --held; }
-    int addChartPoint(double) override { return points++; }
-    void clearChart() override { points = 0; }
+    int addChartPoint(double time) override
+    {
+        if (points == 0)
+            firstPoint = time;
+        newestPoint = time;
+        return points++;
+    }
+    void clearChart() override
+    {
+        points = 0;
+        ++clears;
+    }
     void plot(int, Currency) override {}
     void repeatPreviousPoint(int) override {}
     bool recordingOn() const override { return recording; }
@@ -35,6 +46,12 @@ public:
     bool recording = true;
     int reads = 0, held = 0, points = 0, recorded = 0;
     QStringList messages;
+
+    static constexpr double Start = 45'000.5;
+    double passSeconds = 0;
+    mutable qint64 calls = 0;
+    int clears = 0;
+    double firstPoint = -1, newestPoint = -1;
 };
 
 } // namespace
@@ -137,5 +154,49 @@ TEST_F(TrendLoopTest, TheReadThatFindsTheLinkGoneAddsNothing)
         EXPECT_EQ(pass.messages, QStringList{CommunicationLostMessage}) << c.name;
         EXPECT_EQ(Trend.Samples.count(), rows) << c.name;
         EXPECT_EQ(pass.recorded, 2) << c.name;
+    }
+}
+
+// The chart keeps a whole window of the run however fast the link: on a fast one a point
+// stands for the cycles of a short stretch of the window, a slow one still gets a point per
+// cycle, and a chart that reaches 50,000 points starts again.
+TEST_F(TrendLoopTest, TheChartKeepsTheRunsWindowOnAFastLink)
+{
+    const struct {
+        const char *name;
+        double spanSeconds;  // the chart's window
+        double passSeconds;  // six passes a cycle
+        int cycles;
+        int clears;
+    } cases[] = {
+        {"fast link, 4 s of a 5 s window", 5, 10e-6, 66'667, 0},
+        {"slow link", 5, 2e-3, 300, 0},
+        {"no window yet", 0, 10e-6, 1'000, 0},
+        {"a point per cycle fills the chart", 0, 10e-6, TrendSampleCapacity + 10, 1},
+    };
+    for (const auto &c : cases) {
+        ScriptedHost pass;
+        pass.recording = false;
+        pass.passSeconds = c.passSeconds;
+        TrendAcquisition loop(pass);
+        Trend.TimeSpan = c.spanSeconds / 86400;
+        Trend.StopRequested = false;
+        loop.begin();
+        for (int i = 0; i < c.cycles * TrendChannelCount; ++i)
+            ASSERT_EQ(loop.step(), TrendAcquisition::Exit::Running) << c.name << " pass " << i;
+
+        const double spacing = TrendChartPointSpacing(Trend.TimeSpan);
+        const double lastCycle = ScriptedHost::Start + double(c.cycles - 1) * TrendChannelCount * c.passSeconds / 86400;
+        EXPECT_EQ(pass.clears, c.clears) << c.name;
+        if (c.clears == 0) {
+            EXPECT_DOUBLE_EQ(pass.firstPoint, ScriptedHost::Start) << c.name << ": the run's first cycle is kept";
+        }
+        EXPECT_LE(lastCycle - pass.newestPoint, spacing) << c.name << ": the newest cycle is shown";
+        if (TrendChannelCount * c.passSeconds / 86400 >= spacing) {
+            EXPECT_EQ(pass.points, c.cycles - c.clears * TrendSampleCapacity) << c.name;
+        } else {
+            EXPECT_LE(pass.points, (lastCycle - ScriptedHost::Start) / spacing + 1) << c.name;
+        }
+        EXPECT_EQ(Trend.ChartIndex, pass.points - 1) << c.name;
     }
 }
