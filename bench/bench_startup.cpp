@@ -4,6 +4,8 @@
 // The program's moment is its close question, which the documented test hook
 // K730DESK_AUTOCLOSE_MS=0 asks as soon as the first show's start steps are done; the bare
 // window (this program run with --bare-window) says "shown" once it is shown.
+#include "Setup.h"
+#include "ZorAutoUpdate.h"
 #include "uReg.h"
 
 #include <QApplication>
@@ -114,10 +116,14 @@ int main(int argc, char **argv)
     QTemporaryDir home;
     g_home = &home;
     {
-        // No start looks the update server up beyond the machine.
+        // No start looks the update server up beyond the machine: the first start's update
+        // question was answered with the notification off, as that question stores it (else
+        // every start would ask it again before its main window).
         const ScopedSettingsStoreRoot root(home.filePath("config/KAPO"));
-        TReg(nullptr).WriteBoolean("SOFTWARE\\KAPO\\K730\\SETUP\\AutomaticUpdate\\UpdateNotification",
-                                   "UpdateNotification", false);
+        const QString key = QString::fromLatin1(SetupSettingsPath) + u'\\' + QString::fromLatin1(UpdateNotificationKey);
+        TReg store(nullptr);
+        store.WriteBoolean(key, "UpdateNotification", false);
+        store.WriteString(key, "FirstTimeStartID", QString::fromLatin1(UpdateStartKey));
     }
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();

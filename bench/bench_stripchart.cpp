@@ -89,6 +89,16 @@ void drawPolylines(const TStripChart &chart, QImage &image, bool thinPen = false
     }
 }
 
+// One redraw of the chart into image, in seconds of the drawing thread.
+double RedrawSeconds(const TStripChart &chart, QImage &image)
+{
+    const double t0 = ThreadSeconds();
+    QPainter painter(&image);
+    chart.render(painter, QRect(QPoint(0, 0), PictureSize));
+    painter.end();
+    return ThreadSeconds() - t0;
+}
+
 void BM_StripChartRedraw(benchmark::State &state)
 {
     const int channels = int(state.range(0)), points = int(state.range(1));
@@ -97,12 +107,7 @@ void BM_StripChartRedraw(benchmark::State &state)
     QImage image(PictureSize, QImage::Format_ARGB32_Premultiplied);
     std::vector<double> draws;
     for (auto _ : state) {
-        const double t0 = ThreadSeconds();
-        {
-            QPainter painter(&image);
-            chart.render(painter, QRect(QPoint(0, 0), PictureSize));
-        }
-        const double seconds = ThreadSeconds() - t0;
+        const double seconds = RedrawSeconds(chart, image);
         draws.push_back(seconds);
         state.SetIterationTime(seconds);
     }
@@ -148,10 +153,25 @@ int main(int argc, char **argv)
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     const auto &medians = Medians();
-    const auto many = medians.find({12, 99999}), few = medians.find({12, 1000});
-    if (many != medians.end() && few != medians.end() && few->second > 0)
-        std::printf("strip chart redraw by points at %d px: 12 x 99,999 %.2f ms / 12 x 1,000 %.2f ms = ratio %.2f "
-                    "(goal <= 2)\n",
-                    PictureSize.width(), many->second * 1e3, few->second * 1e3, many->second / few->second);
+    const auto manyRun = medians.find({12, 99999}), fewRun = medians.find({12, 1000});
+    if (manyRun != medians.end() && fewRun != medians.end() && fewRun->second > 0)
+        std::printf("strip chart redraw by points at %d px, medians of each benchmark's redraws: 12 x 99,999 %.2f ms / "
+                    "12 x 1,000 %.2f ms = ratio %.2f (goal <= 2)\n",
+                    PictureSize.width(), manyRun->second * 1e3, fewRun->second * 1e3, manyRun->second / fewRun->second);
+    // The same ratio from redraws of the two charts taken in turn, so that both meet the same
+    // load of a shared machine (and each finds the caches as the other left them).
+    TStripChart many, few;
+    fill(many, 12, 99999);
+    fill(few, 12, 1000);
+    QImage image(PictureSize, QImage::Format_ARGB32_Premultiplied);
+    std::vector<double> manyDraws, fewDraws;
+    for (int i = 0; i < 101; ++i) {
+        manyDraws.push_back(RedrawSeconds(many, image));
+        fewDraws.push_back(RedrawSeconds(few, image));
+    }
+    const double manySeconds = Median(manyDraws), fewSeconds = Median(fewDraws);
+    std::printf("strip chart redraw by points at %d px, medians of 101 redraws each taken in turn: 12 x 99,999 %.2f ms / "
+                "12 x 1,000 %.2f ms = ratio %.2f (goal <= 2)\n",
+                PictureSize.width(), manySeconds * 1e3, fewSeconds * 1e3, manySeconds / fewSeconds);
     return 0;
 }

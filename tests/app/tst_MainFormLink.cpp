@@ -259,10 +259,10 @@ TEST_F(MainFormLinkTest, GoReadsOnlyOnlineAndOnlyFromAValidNodeAddress)
     services.scanDriveAndAdopt = [&] { return ++scans, true; };
     Install(services);
     for (const char *entry : {"012: Parameters", "000: Parameters", "255: Parameters", "abc: Parameters"})
-        main.Network->addItem(entry);
+        main.networkBox()->addItem(entry);
 
     // The entries sit below the tree's root line.
-    const auto choose = [&main](const char *entry) { main.Network->setCurrentIndex(main.Network->findText(entry)); };
+    const auto choose = [&main](const char *entry) { main.networkBox()->setCurrentIndex(main.networkBox()->findText(entry)); };
     choose("012: Parameters");
     main.GoNetworkClick(); // offline: refused with the message
     EXPECT_EQ(answers.texts(),
@@ -274,13 +274,13 @@ TEST_F(MainFormLinkTest, GoReadsOnlyOnlineAndOnlyFromAValidNodeAddress)
     for (const char *entry : {"000: Parameters", "255: Parameters", "abc: Parameters"}) {
         choose(entry);
         main.GoNetworkClick();
-        EXPECT_EQ(DriveAddress, 1) << main.Network->currentText().toStdString();
+        EXPECT_EQ(DriveAddress, 1) << main.networkBox()->currentText().toStdString();
     }
     EXPECT_EQ(scans, 0);
     EXPECT_TRUE(sim.requestLog().isEmpty());
 
     // A comparison shown before: "Go!" ends on the program view of the Parameters page.
-    main.Overview->ShowComparison();
+    main.overview()->ShowComparison();
     main.ShowWelcomeScreen();
     choose("012: Parameters");
     main.GoNetworkClick();
@@ -291,7 +291,7 @@ TEST_F(MainFormLinkTest, GoReadsOnlyOnlineAndOnlyFromAValidNodeAddress)
     EXPECT_EQ(BusyCount, 0);
     EXPECT_EQ(main.MainPageControl->currentIndex(), 1);
     EXPECT_EQ(OverviewFilterMode, ofmProgram);
-    EXPECT_TRUE(main.Overview->PRMGRID->isColumnHidden(TParameterOverviewModel::colDrive));
+    EXPECT_TRUE(main.overview()->PRMGRID->isColumnHidden(TParameterOverviewModel::colDrive));
 }
 
 // The trend recorder's command waits for the screen; it opens it set up for offline use when
@@ -318,8 +318,8 @@ TEST_F(MainFormLinkTest, TrendRecorderFromTheRibbonAndFromGo)
 
     GoOnline();
     DriveAddress = 1;
-    main.Network->addItem(QStringLiteral("012: Trend Recorder"));
-    main.Network->setCurrentIndex(main.Network->count() - 1);
+    main.networkBox()->addItem(QStringLiteral("012: Trend Recorder"));
+    main.networkBox()->setCurrentIndex(main.networkBox()->count() - 1);
     main.GoNetworkClick();
     EXPECT_EQ(shownOffline, (QList<bool>{true, false}));
     EXPECT_EQ(addresses.last(), 12);
@@ -385,11 +385,11 @@ TEST_F(MainFormLinkTest, LinkCommandsStartedInsideTheHeartbeatsPollSayWhy)
         const char *name;
         std::function<void()> start;
     } cases[] = {
-        {"parameter edit (double click)", [&] { main.Overview->EditRow(parameter); }},
+        {"parameter edit (double click)", [&] { main.overview()->EditRow(parameter); }},
         {"parameter edit (Edit button)",
          [&] {
              SelectedParameterIndex = parameter;
-             main.Overview->Edit_Parameter->click();
+             main.overview()->Edit_Parameter->click();
          }},
         {"online button", [&] { main.OLN->trigger(); }},
         {"link status panel", [&] { main.StatusPanel1->clicked(); }},
@@ -451,6 +451,6 @@ TEST_F(MainFormLinkTest, LinkCommandsStartedInsideTheHeartbeatsPollSayWhy)
         opened = dialog->objectName() == QStringLiteral("GroupPrm2");
         dialog->reject();
     });
-    main.Overview->EditRow(parameter);
+    main.overview()->EditRow(parameter);
     EXPECT_TRUE(opened);
 }

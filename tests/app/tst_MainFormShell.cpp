@@ -1,10 +1,13 @@
 #include "Backup2.h"
+#include "DeferredIconStyle.h"
 #include "Default.h"
 #include "Fatal.h"
 #include "LoadScr.h"
+#include "KeyInput.h"
 #include "LinkHold.h"
 #include "MainFormFixture.h"
 #include "ModalHelper.h"
+#include "NetwTree.h"
 #include "PrmOverview.h"
 #include "Ribbon.h"
 #include "SeachIt.h"
@@ -12,13 +15,20 @@
 #include "WelcomePage.h"
 
 #include <QAction>
+#include <QComboBox>
 #include <QCommandLinkButton>
 #include <QDialog>
+#include <QImage>
+#include <QLineEdit>
+#include <QLabel>
 #include <QTableView>
 #include <QStackedWidget>
 #include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
+#include <QTreeView>
+
+#include <algorithm>
 
 namespace {
 
@@ -174,16 +184,18 @@ TEST_F(MainFormTest, PageLinksAndTheSearchPictureRunTheirCommands)
 {
     TMainForm &main = Show();
     // The welcome page's parameter-overview picture: the program view, drive columns hidden.
-    main.Overview->ShowComparison();
+    main.overview()->ShowComparison();
     main.ShowWelcomeScreen();
     QToolButton *overview = main.WelcomePage->hotSpot(2);
     ASSERT_TRUE(overview->isEnabled());
     overview->click();
     EXPECT_EQ(main.MainPageControl->currentIndex(), 1);
     EXPECT_EQ(OverviewFilterMode, ofmProgram);
-    EXPECT_TRUE(main.Overview->PRMGRID->isColumnHidden(TParameterOverviewModel::colDrive));
+    EXPECT_TRUE(main.overview()->PRMGRID->isColumnHidden(TParameterOverviewModel::colDrive));
 
     // "Check for Update" on the Help page and on the backstage Help tab.
+    main.ShowHelpScreen(); // the Help page is made when first opened
+    main.ShowWelcomeScreen();
     auto updates = std::make_shared<FakeUpdates>();
     TShellServices withUpdates;
     withUpdates.updateNotifier = updates;
@@ -428,12 +440,167 @@ TEST_F(MainFormTest, TheFatalTextEndsAsTheWindowInForceHasIt)
 
 namespace {
 
+// The pages the start does not show are made when first opened; opened, they show what they
+// showed when they were made with the window, and take the keys.
+TEST_F(MainFormTest, TheParametersPageIsMadeWhenFirstOpenedAsTheStartLeftIt)
+{
+    TMainForm &main = Show();
+    EXPECT_EQ(main.Overview, nullptr);
+    // The overview the start would have made and refreshed after its table build.
+    int shownRows = 0, groups = 0;
+    {
+        TParameterOverview reference;
+        reference.RefreshAfterTableRebuild();
+        shownRows = reference.PRMGRID->model()->rowCount();
+        groups = reference.ParameterGroupTree->model()->rowCount(reference.ParameterGroupTree->model()->index(0, 0));
+    }
+    ASSERT_GT(shownRows, 0);
+    // A view the program chose before the page was made stays.
+    OverviewFilterMode = ofmComparison;
+
+    main.ShowParametersScreen();
+    TParameterOverview *overview = main.Overview;
+    ASSERT_NE(overview, nullptr);
+    EXPECT_EQ(OverviewFilterMode, ofmComparison);
+    EXPECT_EQ(main.MainPageControl->currentIndex(), 1);
+    EXPECT_TRUE(overview->isVisible());
+    const QList<QLabel *> labels = main.MainPageControl->widget(1)->findChildren<QLabel *>();
+    EXPECT_TRUE(std::any_of(labels.begin(), labels.end(),
+                            [](const QLabel *label) { return label->text() == "Parameters" && label->isVisible(); }));
+    EXPECT_EQ(overview->PRMGRID->model()->rowCount(), shownRows);
+    const QModelIndex root = overview->ParameterGroupTree->model()->index(0, 0);
+    EXPECT_EQ(overview->ParameterGroupTree->model()->rowCount(root), groups);
+    EXPECT_EQ(overview->ParameterGroupTree->currentIndex(), root);
+    EXPECT_TRUE(overview->PRMGRID->isColumnHidden(TParameterOverviewModel::colDrive));
+
+    // Typed keys reach its search box, which filters the grid.
+    FocusField(overview->SearchEdit);
+    TypeText(overview->SearchEdit, "zzzz");
+    EXPECT_EQ(overview->SearchEdit->text(), "zzzz");
+    EXPECT_EQ(OverviewFilterMode, ofmSearch);
+    EXPECT_LT(overview->PRMGRID->model()->rowCount(), shownRows);
+
+    // Made once: the page keeps its overview.
+    main.ShowWelcomeScreen();
+    main.ShowParametersScreen();
+    EXPECT_EQ(main.Overview, overview);
+}
+
+TEST_F(MainFormTest, RefreshesBeforeTheParametersPageIsMadeReachItWhenMade)
+{
+    TMainForm &main = Show();
+    ASSERT_EQ(main.Overview, nullptr);
+    // Refreshes that come while the page is not made are replayed when it is made.
+    const int shown = OverviewParameters(ParameterList).value(0);
+    ASSERT_GT(shown, 0);
+    main.RefreshChangedParameterRows();
+    main.RefreshParameterViews();
+    EXPECT_EQ(OverviewFilterMode, ofmProgram);
+    EXPECT_EQ(SelectedParameterIndex, 0);
+    TParameterOverview *overview = main.overview();
+    ASSERT_NE(overview, nullptr);
+    ASSERT_GT(overview->model()->rowCount(), 0);
+    EXPECT_EQ(overview->model()->row(0).prmNum, shown);
+    EXPECT_EQ(main.MainPageControl->currentIndex(), 0); // made, not opened
+}
+
+TEST_F(MainFormTest, TheHelpPageIsMadeWhenFirstOpenedAndTakesTheKeys)
+{
+    TMainForm &main = Show();
+    QWidget *page = main.MainPageControl->widget(2);
+    ASSERT_NE(page, nullptr);
+    EXPECT_TRUE(page->findChildren<QCommandLinkButton *>().isEmpty());
+
+    main.command("Help")->trigger();
+    EXPECT_EQ(main.MainPageControl->currentIndex(), 2);
+    const QList<QCommandLinkButton *> buttons = page->findChildren<QCommandLinkButton *>();
+    QStringList titles;
+    for (const QCommandLinkButton *button : buttons) {
+        titles << button->text();
+        EXPECT_TRUE(button->isVisible()) << button->text().toStdString();
+    }
+    EXPECT_EQ(titles, QStringList({"Program Help", "K730 Drive Brochure", "K730 Startup and Installation Manual",
+                                   "K730 Instruction Manual", "Check for Update"}));
+    const QList<QLabel *> labels = page->findChildren<QLabel *>();
+    EXPECT_TRUE(std::any_of(labels.begin(), labels.end(), [](const QLabel *label) {
+        return label->text() == "Help and Documentation" && label->isVisible();
+    }));
+    // Without the update component its button stays disabled, as before.
+    EXPECT_FALSE(buttons.last()->isEnabled());
+
+    // Tab walks the page's buttons.
+    FocusField(buttons[0]);
+    PressTab(buttons[0]);
+    EXPECT_EQ(QApplication::focusWidget(), buttons[1]);
+}
+
+// The network bar's Network box is made when the bar first shows (on a multi-drop line, or
+// through the window's tool-bar menu): in its place before Go!, with its text, taking keys.
+TEST_F(MainFormTest, TheNetworkBoxIsMadeWhenTheBarFirstShows)
+{
+    TMainForm &main = Show();
+    ASSERT_NE(main.NetworkBar, nullptr);
+    EXPECT_FALSE(main.NetworkBar->isVisible());
+    EXPECT_EQ(main.Network, nullptr);
+
+    main.NetworkBar->toggleViewAction()->trigger();
+    ASSERT_TRUE(main.NetworkBar->isVisible());
+    QComboBox *box = main.Network;
+    ASSERT_NE(box, nullptr);
+    QApplication::processEvents();
+    EXPECT_TRUE(box->isVisible());
+    EXPECT_EQ(box->currentText(), "K730 Network");
+    EXPECT_EQ(box->view(), static_cast<QAbstractItemView *>(main.NetworkTree));
+    const QList<QAction *> actions = main.NetworkBar->actions();
+    ASSERT_EQ(actions.size(), 4);
+    EXPECT_EQ(main.NetworkBar->widgetForAction(actions[0]), box);
+    EXPECT_EQ(actions[1], main.command("Go!"));
+    EXPECT_LT(box->geometry().right(), main.NetworkBar->widgetForAction(actions[1])->geometry().left());
+
+    FocusField(box);
+    box->lineEdit()->selectAll();
+    TypeText(box, "012");
+    EXPECT_EQ(box->currentText(), "012");
+
+    main.NetworkBar->toggleViewAction()->trigger();
+    main.NetworkBar->toggleViewAction()->trigger();
+    EXPECT_EQ(main.Network, box); // made once
+}
+
+// The program's style reads some standard pictures late; the window it starts with looks the
+// same as under the plain style, the ribbon's and the other pages' too.
+TEST_F(MainFormTest, TheProgramStyleDrawsTheWindowsAsThePlainStyle)
+{
+    const QString plain = QApplication::style()->name();
+    const auto pictures = [this] {
+        TMainForm &main = Show();
+        QList<QImage> images;
+        for (const char *page : {"Welcome", "Parameters", "Help"}) {
+            main.command(page)->trigger();
+            QApplication::processEvents();
+            images << main.grab().toImage();
+        }
+        main.RibbonMenu->setCurrentIndex(main.RibbonMenu->indexOfTab("EDIT"));
+        images << main.grab().toImage();
+        form.reset();
+        return images;
+    };
+    const QList<QImage> before = pictures();
+    QApplication::setStyle(new TDeferredIconStyle);
+    const QList<QImage> after = pictures();
+    QApplication::setStyle(plain);
+    ASSERT_EQ(before.size(), after.size());
+    for (qsizetype i = 0; i < before.size(); ++i)
+        EXPECT_TRUE(before[i] == after[i]) << "picture " << i;
+}
+
 TEST_F(MainFormTest, TheParametersPageHoldsTheOverviewAndTheRibbonDrivesIt)
 {
     TMainForm &main = Show();
-    ASSERT_NE(main.Overview, nullptr);
+    EXPECT_EQ(main.Overview, nullptr); // made when first needed
     main.command("Modified Parameters")->trigger();
     EXPECT_EQ(main.MainPageControl->currentIndex(), 1);
+    ASSERT_NE(main.Overview, nullptr);
     EXPECT_TRUE(main.Overview->isVisibleTo(&main));
 }
 

@@ -54,7 +54,7 @@ TEST_F(MainFormTest, FirstShowWritesInstallPathAndVersionAndReadsTheSearchHistor
     EXPECT_EQ(reg.ReadString("PROGRAM", "INSTALLPATH", ""), ProgramFolder);
     EXPECT_EQ(reg.ReadString("PROGRAM", "VERSION", ""), "1.8.0.1");
     EXPECT_EQ(main.windowTitle(), "K730 Desk Software"); // the table rebuild's caption
-    EXPECT_EQ(main.Network->currentText(), "K730 Network");
+    EXPECT_EQ(main.networkBox()->currentText(), "K730 Network");
     EXPECT_EQ(main.MainPageControl->currentIndex(), 0);
     EXPECT_TRUE(main.Timer2->isActive());
     EXPECT_EQ(main.Timer2->interval(), 2500);

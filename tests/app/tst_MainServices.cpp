@@ -83,7 +83,7 @@ TEST_F(MainServicesTest, ScanAndSelectionCommandsAreEnabledAndTheNetworkBoxShows
     EXPECT_TRUE(ShellServices().selectNetworkNode);
     EXPECT_TRUE(ShellServices().driveSelection);
     EXPECT_TRUE(ShellServices().scanDriveAndAdopt);
-    EXPECT_NE(qobject_cast<QTreeView *>(main.Network->view()), nullptr);
+    EXPECT_NE(qobject_cast<QTreeView *>(main.networkBox()->view()), nullptr);
 }
 
 TEST_F(MainServicesTest, AdoptingTheSameDriveKeepsTheProgramSettings)
@@ -185,7 +185,7 @@ TEST_F(MainServicesTest, ComparingWithADriveOfAnotherModelNamesTheDriveInTheRepo
     ASSERT_EQ(OverviewFilterMode, ofmComparison);
     EXPECT_EQ(DriveModelCode, 1205); // a comparison keeps the program's selection
 
-    const TParameterReportData data = main.Overview->reportData();
+    const TParameterReportData data = main.overview()->reportData();
     EXPECT_EQ(data.modelText, DriveModelList[DriveModelIndexFromCode(1205, 0)]->InvStr);
     EXPECT_EQ(data.driveModelText, DriveModelList[DriveModelIndexFromCode(401, 0)]->InvStr);
     EXPECT_EQ(data.driveSoftwareText, data.softwareText);

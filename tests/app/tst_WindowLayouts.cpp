@@ -101,8 +101,8 @@ TEST_F(WindowLayouts, MainWindowPagesAndTheNetworkBar)
     form->show();
     TMainForm &main = *form;
     ASSERT_TRUE(main.NetworkBar->isVisible());
-    main.NetworkTree->FillFromNetworkNodes(true);
-    main.NetworkTree->expandAll();
+    main.networkTree()->FillFromNetworkNodes(true);
+    main.networkTree()->expandAll();
     QCoreApplication::processEvents();
     Picture(&main, "main-network");
 
@@ -117,11 +117,11 @@ TEST_F(WindowLayouts, MainWindowPagesAndTheNetworkBar)
     }
 
     // The drop-down of the network box shows its lines whole.
-    main.Network->showPopup();
+    main.networkBox()->showPopup();
     QCoreApplication::processEvents();
-    Picture(main.Network->view()->window(), "network-dropdown");
+    Picture(main.networkBox()->view()->window(), "network-dropdown");
     const TNetworkTree *tree = main.NetworkTree;
-    ASSERT_EQ(main.Network->view(), tree);
+    ASSERT_EQ(main.networkBox()->view(), tree);
     const std::function<void(QTreeWidgetItem *)> expectWhole = [&](QTreeWidgetItem *item) {
         const QRect cell = tree->visualItemRect(item);
         EXPECT_LE(cell.left() + tree->fontMetrics().horizontalAdvance(item->text(0)), tree->viewport()->width())
@@ -130,15 +130,15 @@ TEST_F(WindowLayouts, MainWindowPagesAndTheNetworkBar)
             expectWhole(item->child(i));
     };
     expectWhole(tree->Root());
-    main.Network->hidePopup();
+    main.networkBox()->hidePopup();
 
-    main.Overview->btnExportClick();
+    main.overview()->btnExportClick();
     Picture(&main, "parameters-export");
-    const QTabWidget *panel = main.Overview->ReportSelection;
+    const QTabWidget *panel = main.overview()->ReportSelection;
     for (const QLabel *label : panel->currentWidget()->findChildren<QLabel *>())
         EXPECT_GE(label->width(), label->minimumSizeHint().width()) << label->text().toStdString();
-    EXPECT_GE(main.Overview->ParameterGroupTree->width(), main.Overview->TreeWidthForNames());
-    main.Overview->ReportSelection->setCurrentIndex(2);
+    EXPECT_GE(main.overview()->ParameterGroupTree->width(), main.overview()->TreeWidthForNames());
+    main.overview()->ReportSelection->setCurrentIndex(2);
     Picture(&main, "parameters-mail");
 }
 
@@ -172,13 +172,13 @@ TEST_F(WindowLayouts, OverviewHeadersFitTheirColumnsAtTheDefaultSize)
     TMainForm &main = *form;
     ASSERT_EQ(main.size(), QSize(1180, 780));
     main.MemorySettings1Click();
-    const QTableView *grid = main.Overview->PRMGRID;
+    const QTableView *grid = main.overview()->PRMGRID;
     const QHeaderView *header = grid->horizontalHeader();
     const int margin = header->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, header);
     for (bool comparison : {false, true}) {
         SCOPED_TRACE(comparison ? "program and drive" : "program");
         if (comparison)
-            main.Overview->ShowComparison();
+            main.overview()->ShowComparison();
         QCoreApplication::processEvents();
         Picture(&main, comparison ? "overview-comparison" : "overview-program");
         EXPECT_EQ(grid->horizontalScrollBar()->maximum(), 0) << "no sideways scrolling";

@@ -72,9 +72,9 @@ TEST_F(MonitorMainWindowTest, TheMonitorPanelCommandOpensTheScreenOffline)
 TEST_F(MonitorMainWindowTest, TheNetworkEntryOpensTheScreenForItsNode)
 {
     for (const char *entry : {"012: Monitor Panel", "000: Monitor Panel", "abc: Monitor Panel"})
-        main->Network->addItem(QString::fromLatin1(entry));
+        main->networkBox()->addItem(QString::fromLatin1(entry));
     const auto choose = [this](const char *entry) {
-        main->Network->setCurrentIndex(main->Network->findText(QString::fromLatin1(entry)));
+        main->networkBox()->setCurrentIndex(main->networkBox()->findText(QString::fromLatin1(entry)));
     };
     CloseScreenWhenShown();
     choose("012: Monitor Panel");

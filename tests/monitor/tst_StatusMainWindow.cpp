@@ -67,9 +67,9 @@ TEST_F(StatusMainWindowTest, DiagnosticsCommandOpensTheScreen)
 TEST_F(StatusMainWindowTest, NetworkDiagnosticsEntryOpensTheScreenForItsNode)
 {
     for (const char *entry : {"007: Diagnostics", "000: Diagnostics", "abc: Diagnostics"})
-        main->Network->addItem(entry);
+        main->networkBox()->addItem(entry);
     // The entries sit below the tree's root line.
-    const auto choose = [this](const char *entry) { main->Network->setCurrentIndex(main->Network->findText(entry)); };
+    const auto choose = [this](const char *entry) { main->networkBox()->setCurrentIndex(main->networkBox()->findText(entry)); };
     CloseScreenWhenShown();
     choose("007: Diagnostics");
     main->GoNetworkClick();

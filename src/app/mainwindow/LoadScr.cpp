@@ -1,5 +1,6 @@
 #include "LoadScr.h"
 
+#include "DeferredIconStyle.h"
 #include "Fatal.h"
 #include "ProgramInfo.h"
 #include "Skin.h"
@@ -93,6 +94,8 @@ bool DeliverGuarded(const std::function<bool()> &deliver)
 TK730Application::TK730Application(int &argc, char **argv)
     : QApplication(argc, argv)
 {
+    // The platform's style, with the pictures of tool bars and the like read when drawn.
+    setStyle(new TDeferredIconStyle);
 }
 
 bool TK730Application::notify(QObject *receiver, QEvent *event)

@@ -70,7 +70,7 @@ void RegisterShell(TDeskServices &services)
 {
     TModelServices &model = services.model;
     model.setCaption = WithMainForm([](TMainForm &form, const QString &caption) { form.setWindowTitle(caption); });
-    model.refreshParameterViews = WithMainForm([](TMainForm &form) { form.Overview->RefreshAfterTableRebuild(); });
+    model.refreshParameterViews = WithMainForm([](TMainForm &form) { form.RefreshParameterViews(); });
     model.editProjectInformation = [] { return EditProjectInformation(MainForm); };
 
     TLinkServices &link = services.link;
@@ -90,7 +90,7 @@ void RegisterShell(TDeskServices &services)
     shell.driveSelection = &ShowDriveSelection;
     shell.scanDriveAndAdopt = &ScanDriveAndAdopt;
     shell.quickSetup = &RunQuickSetup;
-    shell.scanNetwork = [] { ScanNetwork(MainForm ? MainForm->NetworkTree : nullptr); };
+    shell.scanNetwork = [] { ScanNetwork(MainForm ? MainForm->networkTree() : nullptr); };
     shell.selectNetworkNode = [] { return SelectNetworkNode(); };
     shell.communicationSetup = WithMainForm([](TMainForm &form) { form.SerialSetup1Click(); });
     shell.updateNotifier = MakeAutoUpdateNotifier();

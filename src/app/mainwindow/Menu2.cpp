@@ -144,18 +144,11 @@ TMainWindowAccess TMainForm::commandAccess()
     access.dialogParent = [form] { return static_cast<QWidget *>(form); };
     access.showProjectInformation = [form] { form->ShowProjectInformation(); };
     // The read-all refresh is the overview's program view without switching to its page.
-    access.refreshProgramOverview = [form] {
-        if (form->Overview)
-            form->Overview->RefreshAfterTableRebuild();
-    };
+    access.refreshProgramOverview = [form] { form->RefreshParameterViews(); };
     access.showDriveComparison = [form] {
-        if (form->Overview)
-            form->Overview->ShowComparison({ScannedModelCode, ScannedSoftwareVersion});
+        form->overview()->ShowComparison({ScannedModelCode, ScannedSoftwareVersion});
     };
-    access.programMemoryOverview = [form] {
-        if (form->Overview)
-            form->Overview->MemorySettings1Click();
-    };
+    access.programMemoryOverview = [form] { form->overview()->MemorySettings1Click(); };
     return access;
 }
 
@@ -200,7 +193,8 @@ void TMainForm::FormShow()
     UpdateStatusBar();
     setWindowTitle(QString::fromLatin1(ApplicationTitle));
     RibbonMenu->setCurrentIndex(RibbonMenu->indexOfTab(QStringLiteral("HOME")));
-    Network->setEditText(QStringLiteral("K730 Network"));
+    if (Network)
+        Network->setEditText(QStringLiteral("K730 Network"));
     if (SerialSetup)
         SerialSetup->Load_Baud();
 
@@ -370,7 +364,7 @@ void TMainForm::ScanNetworkClick()
     if (ShellServices().scanNetwork)
         ShellServices().scanNetwork();
     else
-        ScanNetwork(NetworkTree);
+        ScanNetwork(networkTree());
 }
 
 int TMainForm::ShowConnectedMessage(const QString &question)
@@ -531,7 +525,7 @@ void TMainForm::QuickClick()
     }
     ShowBusyText(QString());
     ShellServices().quickSetup();
-    Overview->RefreshChangedRows();
+    RefreshChangedParameterRows();
     UpdateStatusBar();
 }
 
@@ -541,7 +535,7 @@ void TMainForm::SearchClick()
     if (!SearchRequested)
         return;
     ShowParametersScreen();
-    Overview->SearchFor(SearchHistory);
+    overview()->SearchFor(SearchHistory);
 }
 
 void TMainForm::Visualprogramming1Click()
@@ -734,6 +728,7 @@ int TMainForm::NetworkEntryAddress(const QString &text)
 
 void TMainForm::GoNetworkClick()
 {
+    ensureNetworkBox();
     const QString text = Network->currentText();
     if (text.isEmpty() || Network->currentIndex() < 0)
         return;
@@ -792,7 +787,7 @@ void TMainForm::setNetworkBarVisible(bool visible)
 
 void TMainForm::MemorySettings1Click()
 {
-    Overview->MemorySettings1Click(); // asks for the Parameters page itself
+    overview()->MemorySettings1Click(); // asks for the Parameters page itself
 }
 
 void TMainForm::ShowWelcomeScreen()
@@ -803,12 +798,14 @@ void TMainForm::ShowWelcomeScreen()
 
 void TMainForm::ShowParametersScreen()
 {
+    ensurePage(1); // made before it shows, not in its first paint
     MainPageControl->setCurrentIndex(1);
     MainPageControlChange();
 }
 
 void TMainForm::ShowHelpScreen()
 {
+    ensurePage(2); // made before it shows, not in its first paint
     MainPageControl->setCurrentIndex(2);
     MainPageControlChange();
 }

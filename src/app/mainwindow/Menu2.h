@@ -157,10 +157,22 @@ public:
     TBackstageFilePage *BackstageSaveAsPage = nullptr;
     QStackedWidget *MainPageControl = nullptr;
     TWelcomePage *WelcomePage = nullptr;
+    // The network bar (shown on a multi-drop line); its Network box is made when first
+    // needed (nullptr before).
     QToolBar *NetworkBar = nullptr;
     QComboBox *Network = nullptr;
     TNetworkTree *NetworkTree = nullptr; // the tree of Network, rebuilt by every network scan
-    TParameterOverview *Overview = nullptr; // the Parameters page
+    // The Network box and its tree, made now when they were not yet.
+    QComboBox *networkBox();
+    TNetworkTree *networkTree();
+    // The Parameters page's overview, made with its page when first needed (nullptr before).
+    TParameterOverview *Overview = nullptr;
+    // The overview, its page made now when it was not yet.
+    TParameterOverview *overview();
+    // After the drive tables were rebuilt: the overview anew (once it is made).
+    void RefreshParameterViews();
+    // The overview's rows of changed parameters.
+    void RefreshChangedParameterRows();
     // The drive and file commands of the ribbon.
     TMainCommands &driveCommands() { return *m_driveCommands; }
     TStatusPanel *StatusPanel1 = nullptr;
@@ -187,12 +199,17 @@ private:
     void FormCreate();
     void BuildRibbon();
     void BuildPages();
+    // The Parameters and Help pages are made when first opened (MainPageControl index).
+    void ensurePage(int index);
+    void BuildParametersPage();
+    void BuildHelpPage();
     // The backstage's commands are made with the window; its view and pages when first shown.
     void BuildBackstageCommands();
     void BuildBackstage();
     void BackstageViewTabChanged(int index);
     void BuildStatusBar();
     void BuildNetworkBar();
+    void ensureNetworkBox();
     void addUpdateButton(QAbstractButton *button);
     QAction *addCommand(const QString &caption, int icon, const QString &hint,
                         std::function<void()> handler = {}, const QKeySequence &shortcut = {});
@@ -212,6 +229,12 @@ private:
     QList<QAction *> m_commands;
     QWidget *m_mainArea = nullptr;
     QStackedWidget *m_centralStack = nullptr;
+    QWidget *m_parametersPage = nullptr;
+    QWidget *m_helpPage = nullptr;
+    // Refreshes that came while the overview was not made yet, replayed when it is made:
+    // the drive tables were rebuilt; rows changed after that.
+    bool m_overviewRebuildPending = false;
+    bool m_overviewRowsPending = false;
     bool m_firstShowDone = false;
     bool m_inFirstShow = false;
     bool m_closeDeferred = false;
@@ -225,6 +248,7 @@ private:
     };
     QList<PendingCommand> m_pending;
     QAction *m_welcomeAction = nullptr;
+    QAction *m_goAction = nullptr;
     QAction *m_checkForUpdatesAction = nullptr;
     QList<QAbstractButton *> m_updateButtons; // the help pages' "Check for Update"
     QAction *m_parametersAction = nullptr;

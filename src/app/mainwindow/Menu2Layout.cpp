@@ -170,7 +170,7 @@ void TMainForm::BuildRibbon()
     parameters->addLargeButton(addCommand(QStringLiteral("Modified Parameters"), int(I::ModifiedParameters),
                                           QStringLiteral("Parameters that differ from the defaults"), [this] {
                                               ShowParametersScreen();
-                                              Overview->ModifiedParametersClick();
+                                              overview()->ModifiedParametersClick();
                                           }));
     parameters->addLargeButton(pending(addCommand(QStringLiteral("Basic Startup Wizard"), int(I::Wizard), {},
                                                   holdingLink(&TMainForm::QuickClick), QKeySequence(Qt::ALT | Qt::Key_Q)),
@@ -198,12 +198,12 @@ void TMainForm::BuildRibbon()
     parameters->addSmallButtons({addCommand(QStringLiteral("E-&mail"), int(I::Mail), {},
                                             [this] {
                                                 ShowParametersScreen();
-                                                Overview->btnEmailClick();
+                                                overview()->btnEmailClick();
                                             }),
                                  addCommand(QStringLiteral("&Export"), int(I::Export), {},
                                             [this] {
                                                 ShowParametersScreen();
-                                                Overview->btnExportClick();
+                                                overview()->btnExportClick();
                                             }),
                                  addCommand(QStringLiteral("Search"), int(I::Search), {},
                                             [this] { SearchClick(); }, QKeySequence(Qt::ALT | Qt::Key_F))});
@@ -288,6 +288,29 @@ void TMainForm::BuildNetworkBar()
     NetworkBar->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
     // At least the bar's width of old, and as wide as its commands: none behind an arrow.
     NetworkBar->setMinimumWidth(400);
+    // Both need the network scan, which fills the tree of the Network box.
+    auto needsScan = [](const TShellServices &s) { return bool(s.scanNetwork); };
+    m_goAction = addCommand(QStringLiteral("Go!"), int(TK730Icon::Go), {}, [this] { GoNetworkClick(); });
+    QAction *scan = addCommand(QStringLiteral("Scan Network"), int(TK730Icon::ScanNetwork), {},
+                               holdingLink(&TMainForm::ScanNetworkClick));
+    m_pending.append({m_goAction, needsScan});
+    m_pending.append({scan, needsScan});
+    NetworkBar->addAction(m_goAction);
+    NetworkBar->addSeparator();
+    NetworkBar->addAction(scan);
+    addToolBar(Qt::TopToolBarArea, NetworkBar);
+    NetworkBar->setVisible(false);
+    // The bar shows on a multi-drop line only: its Network box is made when it first shows.
+    connect(NetworkBar, &QToolBar::visibilityChanged, this, [this](bool visible) {
+        if (visible)
+            ensureNetworkBox();
+    });
+}
+
+void TMainForm::ensureNetworkBox()
+{
+    if (Network)
+        return;
     Network = new QComboBox(NetworkBar);
     Network->setEditable(true);
     Network->setMinimumWidth(220);
@@ -297,19 +320,21 @@ void TMainForm::BuildNetworkBar()
     Network->setModel(NetworkTree->model());
     Network->setView(NetworkTree);
     NetworkTree->FillFromNetworkNodes(true);
-    NetworkBar->addWidget(Network);
-    // Both need the network scan, which fills the tree of the Network box.
-    auto needsScan = [](const TShellServices &s) { return bool(s.scanNetwork); };
-    QAction *go = addCommand(QStringLiteral("Go!"), int(TK730Icon::Go), {}, [this] { GoNetworkClick(); });
-    QAction *scan = addCommand(QStringLiteral("Scan Network"), int(TK730Icon::ScanNetwork), {},
-                               holdingLink(&TMainForm::ScanNetworkClick));
-    m_pending.append({go, needsScan});
-    m_pending.append({scan, needsScan});
-    NetworkBar->addAction(go);
-    NetworkBar->addSeparator();
-    NetworkBar->addAction(scan);
-    addToolBar(Qt::TopToolBarArea, NetworkBar);
-    NetworkBar->setVisible(false);
+    if (m_firstShowDone)
+        Network->setEditText(QStringLiteral("K730 Network"));
+    NetworkBar->insertWidget(m_goAction, Network);
+}
+
+QComboBox *TMainForm::networkBox()
+{
+    ensureNetworkBox();
+    return Network;
+}
+
+TNetworkTree *TMainForm::networkTree()
+{
+    ensureNetworkBox();
+    return NetworkTree;
 }
 
 void TMainForm::BuildPages()
@@ -337,25 +362,79 @@ void TMainForm::BuildPages()
     WelcomePage->setLinkWidget(url);
     MainPageControl->addWidget(WelcomePage);
 
-    // Parameters: the overview grid and group tree fill this page.
-    auto *parametersPage = new QWidget(MainPageControl);
-    parametersPage->setObjectName(QStringLiteral("ParametersPage"));
-    auto *parametersLayout = new QVBoxLayout(parametersPage);
+    // Parameters, and Help and Documentation: filled when first opened.
+    m_parametersPage = new QWidget(MainPageControl);
+    m_parametersPage->setObjectName(QStringLiteral("ParametersPage"));
+    MainPageControl->addWidget(m_parametersPage);
+    m_helpPage = new QWidget(MainPageControl);
+    MainPageControl->addWidget(m_helpPage);
+    connect(MainPageControl, &QStackedWidget::currentChanged, this, &TMainForm::ensurePage);
+}
+
+void TMainForm::ensurePage(int index)
+{
+    if (index == 1 && !Overview)
+        BuildParametersPage();
+    else if (index == 2 && !m_helpPage->layout())
+        BuildHelpPage();
+}
+
+TParameterOverview *TMainForm::overview()
+{
+    ensurePage(1);
+    return Overview;
+}
+
+void TMainForm::RefreshParameterViews()
+{
+    if (Overview) {
+        Overview->RefreshAfterTableRebuild();
+        return;
+    }
+    // What the refresh leaves in the shared view state, as if the overview had been there.
+    OverviewFilterMode = ofmProgram;
+    SelectedParameterIndex = 0;
+    m_overviewRebuildPending = true;
+    m_overviewRowsPending = false;
+}
+
+void TMainForm::RefreshChangedParameterRows()
+{
+    if (Overview)
+        Overview->RefreshChangedRows();
+    else
+        m_overviewRowsPending = true;
+}
+
+void TMainForm::BuildParametersPage()
+{
+    // The overview grid and group tree fill this page.
+    auto *parametersLayout = new QVBoxLayout(m_parametersPage);
     parametersLayout->setContentsMargins(24, 18, 24, 18);
-    parametersLayout->addWidget(pageHeading(QStringLiteral("Parameters"), {}, parametersPage));
-    Overview = new TParameterOverview(parametersPage);
+    parametersLayout->addWidget(pageHeading(QStringLiteral("Parameters"), {}, m_parametersPage));
+    // The overview is made and brought to where the refreshes since the start left it; the
+    // view the program chose meanwhile stays.
+    const uint8_t filterMode = OverviewFilterMode;
+    Overview = new TParameterOverview(m_parametersPage);
+    if (m_overviewRebuildPending)
+        Overview->RefreshAfterTableRebuild();
+    OverviewFilterMode = filterMode;
+    if (m_overviewRowsPending)
+        Overview->RefreshChangedRows();
+    m_overviewRebuildPending = m_overviewRowsPending = false;
     parametersLayout->addWidget(Overview, 1);
     connect(Overview, &TParameterOverview::parameterScreenRequested, this, [this] { ShowParametersScreen(); });
-    MainPageControl->addWidget(parametersPage);
+}
 
-    // Help and Documentation
-    auto *helpPage = new QWidget(MainPageControl);
-    auto *helpLayout = new QVBoxLayout(helpPage);
+void TMainForm::BuildHelpPage()
+{
+    using I = TK730Icon;
+    auto *helpLayout = new QVBoxLayout(m_helpPage);
     helpLayout->setContentsMargins(24, 18, 24, 18);
     helpLayout->setSpacing(6);
     helpLayout->addWidget(pageHeading(QStringLiteral("Help and Documentation"),
                                       QStringLiteral("Program help, the K730 manuals and program updates."),
-                                      helpPage));
+                                      m_helpPage));
     struct HelpLink {
         TK730Icon icon;
         QString title, description, document;
@@ -371,7 +450,7 @@ void TMainForm::BuildPages()
         {I::Update, QStringLiteral("Check for Update"), QStringLiteral("Look for a newer version of this program."), {}},
     };
     for (const HelpLink &link : links) {
-        QCommandLinkButton *button = linkButton(link.icon, link.title, link.description, helpPage);
+        QCommandLinkButton *button = linkButton(link.icon, link.title, link.description, m_helpPage);
         if (link.icon == I::HelpContents)
             connect(button, &QCommandLinkButton::clicked, this, [this] { Contents1Click(); });
         else if (!link.document.isEmpty())
@@ -381,7 +460,6 @@ void TMainForm::BuildPages()
         helpLayout->addWidget(button);
     }
     helpLayout->addStretch(1);
-    MainPageControl->addWidget(helpPage);
 }
 
 // A "Check for Update" button of a page: the update check, once the update component is there.
@@ -396,7 +474,7 @@ void TMainForm::BuildBackstageCommands()
 {
     m_printAction = addCommand(QStringLiteral("Print"), int(TK730Icon::Print), {}, [this] {
         ShowBackstage(false);
-        Overview->print_reportClick();
+        overview()->print_reportClick();
     });
     m_propertiesAction = addCommand(QStringLiteral("Properties"), int(TK730Icon::Properties),
                                     QStringLiteral("Program Properties"), [this] { Programsetup1Click(); });

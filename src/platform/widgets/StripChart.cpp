@@ -9,9 +9,12 @@
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QPaintEngine>
 #include <QPainter>
+#include <QVarLengthArray>
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 namespace {
 
@@ -40,7 +43,53 @@ double boundPixel(double y)
     return std::clamp(y, -1e6, 1e6);
 }
 
+// std::lround for pixels (well inside the range of int), without a call: the whole part and
+// the exact rest.
+int roundPixel(double y)
+{
+    int whole = int(y);
+    const double rest = y - whole;
+    if (rest >= 0.5)
+        ++whole;
+    else if (rest <= -0.5)
+        --whole;
+    return whole;
+}
+
+bool isDirectFormat(QImage::Format format)
+{
+    return format == QImage::Format_ARGB32_Premultiplied || format == QImage::Format_RGB32 ||
+           format == QImage::Format_ARGB32;
+}
+
+// The value the painter stores for an opaque colour in an image of format: asked of the
+// painter itself, on one pixel.
+quint32 PaintedPixel(QImage::Format format, const QColor &color)
+{
+    QImage probe(1, 1, format);
+    probe.fill(0);
+    QPainter painter(&probe);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(color);
+    const QRect pixel(0, 0, 1, 1);
+    painter.drawRects(&pixel, 1);
+    painter.end();
+    return *reinterpret_cast<const quint32 *>(probe.constBits());
+}
+
 } // namespace
+
+// An image the painter draws on with whole-pixel offsets and no blending, into which a
+// channel's bars are written straight: the pixels the painter's fill would set, without its
+// cost for every row of every bar.
+struct TStripChart::PixelTarget {
+    uchar *bits = nullptr;
+    qsizetype bytesPerLine = 0;
+    QImage::Format format = QImage::Format_Invalid;
+    QPoint offset;
+    // The device pixels the plot's clip leaves, as the painter's raster engine rounds it.
+    QVector<QRect> clip;
+};
 
 struct TStripChart::Layout {
     QRectF plot;
@@ -441,13 +490,41 @@ TChartScale TStripChart::scale(const QRect &rect) const
     return s;
 }
 
-void TStripChart::drawChannel(QPainter &painter, const TChartScale &s, int channel, const QVector<int> &starts) const
+bool TStripChart::pixelTarget(QPainter &painter, const QRectF &plot, PixelTarget &target) const
+{
+    if (!m_directFill)
+        return false;
+    QPaintEngine *engine = painter.paintEngine();
+    if (!engine || engine->type() != QPaintEngine::Raster || !engine->paintDevice() ||
+        engine->paintDevice()->devType() != QInternal::Image)
+        return false;
+    const QImage *image = static_cast<const QImage *>(engine->paintDevice());
+    if (!isDirectFormat(image->format()) || painter.testRenderHint(QPainter::Antialiasing) ||
+        painter.opacity() != 1.0 || painter.compositionMode() != QPainter::CompositionMode_SourceOver)
+        return false;
+    const QTransform &device = painter.deviceTransform();
+    if (device.type() > QTransform::TxTranslate || device.dx() != std::floor(device.dx()) ||
+        device.dy() != std::floor(device.dy()) || std::abs(device.dx()) > 1e6 || std::abs(device.dy()) > 1e6)
+        return false;
+    // The plot's clip replaces any other but the system's (a widget's region to repaint).
+    const QRect clip = device.mapRect(plot).toRect() & image->rect();
+    const QRegion system = engine->systemClip();
+    const QRegion region = system.isEmpty() ? QRegion(clip) : system & clip;
+    target.clip = QVector<QRect>(region.begin(), region.end());
+    // The painter writes through the pointer it took when it began; so does this.
+    target.bits = const_cast<uchar *>(image->constBits());
+    target.bytesPerLine = image->bytesPerLine();
+    target.format = image->format();
+    target.offset = QPoint(int(device.dx()), int(device.dy()));
+    return true;
+}
+
+void TStripChart::channelBars(const TChartScale &s, int channel, const QVector<int> &starts, QVector<QRect> &bars) const
 {
     const TStripChartChannel &c = m_channels[channel];
     const int columns = int(starts.size()) - 1;
     QVector<TColumnSummary> &summary = m_scratch.summary;
     QVector<TColumnSpan> &spans = m_scratch.spans;
-    QVector<QRect> &bars = m_scratch.bars;
     m_data.summarize(channel, starts, summary);
     spans.resize(columns);
     std::fill(spans.begin(), spans.end(), TColumnSpan());
@@ -464,16 +541,17 @@ void TStripChart::drawChannel(QPainter &painter, const TChartScale &s, int chann
     bool hasPrevious = before >= 0;
     bool previousFar = hasPrevious;
     QPointF previous = hasPrevious ? pixel(before) : QPointF();
+    const TColumnSummary *col = summary.constData();
+    TColumnSpan *span = spans.data();
     for (int k = 0; k < columns; ++k) {
-        const TColumnSummary &col = summary[k];
-        if (col.empty)
+        if (col[k].empty)
             continue;
         const double x = left + k + 0.5;
-        const QPointF first(x, boundPixel(s.pixelY(col.first)));
+        const QPointF first(x, boundPixel(s.pixelY(col[k].first)));
         if (hasPrevious)
             AddSegmentSpans(spans, left, previousFar ? cutTowards(previous, first, s.plot) : previous, first);
-        CoverSpan(spans[k], boundPixel(s.pixelY(col.minimum)), boundPixel(s.pixelY(col.maximum)));
-        previous = QPointF(x, boundPixel(s.pixelY(col.last)));
+        CoverSpan(span[k], boundPixel(s.pixelY(col[k].minimum)), boundPixel(s.pixelY(col[k].maximum)));
+        previous = QPointF(x, boundPixel(s.pixelY(col[k].last)));
         hasPrevious = true;
         previousFar = false;
     }
@@ -487,25 +565,113 @@ void TStripChart::drawChannel(QPainter &painter, const TChartScale &s, int chann
     // pixels as an aliased line of that width, at a cost set by the plot's width.
     const int w = c.lineWidth, ahead = (w - 1) / 2, below = w / 2;
     const int pixelLeft = int(left);
-    bars.clear();
+    bars.resize(columns);
+    QRect *bar = bars.data();
+    int count = 0;
     for (int k = 0; k < columns; ++k) {
-        const TColumnSpan &span = spans[k];
-        if (span.isEmpty())
+        if (span[k].isEmpty())
             continue;
         // Neighbours with the same extent join one bar (a flat line is one fill).
         int run = 1;
-        while (k + run < columns && spans[k + run] == span)
+        while (k + run < columns && span[k + run] == span[k])
             ++run;
-        const int top = int(std::lround(span.top)) - ahead, bottom = int(std::lround(span.bottom)) + below;
-        bars.append(QRect(pixelLeft + k - ahead, top, run + w - 1, bottom - top + 1));
+        const int top = roundPixel(span[k].top) - ahead, bottom = roundPixel(span[k].bottom) + below;
+        bar[count++] = QRect(pixelLeft + k - ahead, top, run + w - 1, bottom - top + 1);
         k += run - 1;
     }
-    if (bars.isEmpty())
+    bars.resize(count);
+}
+
+quint32 TStripChart::pixelValue(QImage::Format format, const QColor &color) const
+{
+    const quint64 key = color.rgba64();
+    for (const Scratch::Pixel &p : std::as_const(m_scratch.pixels))
+        if (p.format == int(format) && p.color == key)
+            return p.value;
+    const quint32 value = PaintedPixel(format, color);
+    m_scratch.pixels.append({int(format), key, value});
+    return value;
+}
+
+void TStripChart::drawChannels(QPainter &painter, const TChartScale &s) const
+{
+    const int columns = std::max(1, int(s.plot.width()));
+    const QVector<int> starts =
+        m_data.columnStarts(m_xMin, m_xMin + (m_xMax - m_xMin) * columns / s.plot.width(), columns);
+    QVector<QVector<QRect>> &bars = m_scratch.bars;
+    bars.resize(m_channels.size());
+    PixelTarget target;
+    bool direct = pixelTarget(painter, s.plot, target);
+    for (int c = 0; c < m_channels.size(); ++c) {
+        if (!m_channels[c].visible) {
+            bars[c].clear();
+            continue;
+        }
+        channelBars(s, c, starts, bars[c]);
+        // A line seen through another blends with it: only the painter does that.
+        direct = direct && m_channels[c].color.alpha() == 255;
+    }
+    m_lastDrawDirect = direct;
+    if (!direct) {
+        painter.setPen(Qt::NoPen);
+        for (int c = 0; c < m_channels.size(); ++c) {
+            if (bars[c].isEmpty())
+                continue;
+            // One call for all bars spares the painter's set-up per fill.
+            painter.setBrush(m_channels[c].color);
+            painter.drawRects(bars[c].constData(), int(bars[c].size()));
+        }
         return;
-    // One call for all bars spares the painter's set-up per fill.
-    painter.setPen(Qt::NoPen);
-    painter.setBrush(c.color);
-    painter.drawRects(bars.constData(), int(bars.size()));
+    }
+
+    // Written stripe by stripe of the picture, every channel in turn within a stripe, so
+    // that each stripe's memory is fetched once, not once for each channel that crosses it;
+    // the channels still cover one another in their order.
+    constexpr int Stripe = 64;
+    const int channels = int(m_channels.size());
+    QVarLengthArray<quint32, 64> values(channels);
+    QVarLengthArray<int, 64> next(channels);
+    for (int c = 0; c < channels; ++c) {
+        if (!bars[c].isEmpty())
+            values[c] = pixelValue(target.format, m_channels[c].color);
+        for (QRect &bar : bars[c])
+            bar.translate(target.offset);
+    }
+    const qsizetype line = target.bytesPerLine;
+    // Columns x0..x1 of rows y0..y1 (all inclusive) in one colour.
+    auto fill = [&](int x0, int x1, int y0, int y1, quint32 value) {
+        uchar *row = target.bits + qsizetype(y0) * line + qsizetype(x0) * 4;
+        const int width = x1 - x0 + 1;
+        if (width == 2) {
+            const quint64 two = quint64(value) << 32 | value;
+            for (int y = y0; y <= y1; ++y, row += line)
+                std::memcpy(row, &two, 8);
+        } else {
+            for (int y = y0; y <= y1; ++y, row += line)
+                std::fill_n(reinterpret_cast<quint32 *>(row), width, value);
+        }
+    };
+    for (const QRect &clip : std::as_const(target.clip)) {
+        std::fill(next.begin(), next.end(), 0);
+        const int top = clip.top(), bottom = clip.bottom();
+        for (int stripe = clip.left() - clip.left() % Stripe; stripe <= clip.right(); stripe += Stripe) {
+            const int left = std::max(stripe, clip.left()), right = std::min(stripe + Stripe - 1, clip.right());
+            for (int c = 0; c < channels; ++c) {
+                const QRect *bar = bars[c].constData();
+                const int count = int(bars[c].size());
+                // A channel's bars go left to right by both edges.
+                int &i = next[c];
+                while (i < count && bar[i].right() < left)
+                    ++i;
+                for (int j = i; j < count && bar[j].left() <= right; ++j) {
+                    const int x0 = std::max(bar[j].left(), left), x1 = std::min(bar[j].right(), right);
+                    const int y0 = std::max(bar[j].top(), top), y1 = std::min(bar[j].bottom(), bottom);
+                    if (x0 <= x1 && y0 <= y1)
+                        fill(x0, x1, y0, y1, values[c]);
+                }
+            }
+        }
+    }
 }
 
 void TStripChart::render(QPainter &painter, const QRect &target) const
@@ -589,11 +755,7 @@ void TStripChart::render(QPainter &painter, const QRect &target) const
     // Data.
     painter.save();
     painter.setClipRect(plot);
-    const int columns = std::max(1, int(plot.width()));
-    const QVector<int> starts = m_data.columnStarts(m_xMin, m_xMin + (m_xMax - m_xMin) * columns / plot.width(), columns);
-    for (int c = 0; c < m_channels.size(); ++c)
-        if (m_channels[c].visible)
-            drawChannel(painter, s, c, starts);
+    drawChannels(painter, s);
 
     for (const VerticalLine &line : m_verticalLines) {
         painter.setPen(QPen(line.color, 1, Qt::DashLine));

@@ -9,6 +9,7 @@
 #include "StripChartData.h"
 
 #include <QColor>
+#include <QImage>
 #include <QWidget>
 
 struct TStripChartChannel {
@@ -150,6 +151,13 @@ public:
     // false and *error set when it fails, the file that was there is then unchanged.
     bool saveImage(const QString &fileName, QString *error = nullptr, const QSize &size = QSize()) const;
 
+    // Off: the lines always go through the painter's fill, also where they are written straight
+    // into an image the painter draws on (the same pixels at a cost by the rows; kept to
+    // compare the two).
+    void setDirectFill(bool on) { m_directFill = on; }
+    // Whether the last redraw wrote its lines straight into the image.
+    bool lastDrawWasDirect() const { return m_lastDrawDirect; }
+
     // The plot area and ranges for a chart drawn in rect.
     TChartScale scale(const QRect &rect) const;
     TChartScale scale() const { return scale(rect()); }
@@ -178,7 +186,12 @@ private:
     void repaint();
     void moveCursorTo(int cursor, int index);
     QString xLabel(double x) const;
-    void drawChannel(QPainter &painter, const TChartScale &scale, int channel, const QVector<int> &starts) const;
+    struct PixelTarget;
+    bool pixelTarget(QPainter &painter, const QRectF &plot, PixelTarget &target) const;
+    // The bars that draw a channel: one per pixel column (or run of equal columns).
+    void channelBars(const TChartScale &scale, int channel, const QVector<int> &starts, QVector<QRect> &bars) const;
+    void drawChannels(QPainter &painter, const TChartScale &scale) const;
+    quint32 pixelValue(QImage::Format format, const QColor &color) const;
 
     TStripChartData m_data;
     QList<TStripChartChannel> m_channels;
@@ -220,9 +233,18 @@ private:
     struct Scratch {
         QVector<TColumnSummary> summary;
         QVector<TColumnSpan> spans;
-        QVector<QRect> bars;
+        QVector<QVector<QRect>> bars; // by channel
+        // Channel colours as the painter stores them in an image of a format.
+        struct Pixel {
+            int format;
+            quint64 color;
+            quint32 value;
+        };
+        QVector<Pixel> pixels;
     };
     mutable Scratch m_scratch;
+    bool m_directFill = true;
+    mutable bool m_lastDrawDirect = false;
 
     // Mouse work in progress.
     bool m_dragging = false;

@@ -59,69 +59,166 @@ void TStripChartData::setChannelCount(int count)
     }
 }
 
-void TStripChartData::resetBlocks(int channel)
-{
-    const int blocks = (m_capacity + BlockSize - 1) / BlockSize;
-    m_blocks[channel].summary.resize(blocks);
-    m_blocks[channel].current = QVector<bool>(blocks, false);
-}
-
 namespace {
 
-// Takes values[from, to) into a summary under way; comparisons with an empty value (not a
-// number) are false, so it is skipped.
-inline void Scan(const double *values, int from, int to, double &lo, double &hi, double &first, double &last)
+constexpr double Infinity = std::numeric_limits<double>::infinity();
+
+// Takes values[from, to) into an extent under way; comparisons with an empty value (not a
+// number) are false, so it is skipped, and the comparisons compile to minimum and maximum
+// instructions without a branch.
+inline void Scan(const double *values, int from, int to, double &lo, double &hi)
 {
     for (int s = from; s < to; ++s) {
         const double v = values[s];
-        if (v < lo)
-            lo = v;
-        if (v > hi)
-            hi = v;
-        if (v == v) {
-            if (first != first)
-                first = v;
-            last = v;
-        }
+        lo = v < lo ? v : lo;
+        hi = v > hi ? v : hi;
+    }
+}
+
+template <typename Extent>
+inline void Merge(const Extent *extents, int from, int to, double &lo, double &hi)
+{
+    for (int b = from; b < to; ++b) {
+        lo = extents[b].lo < lo ? extents[b].lo : lo;
+        hi = extents[b].hi > hi ? extents[b].hi : hi;
     }
 }
 
 } // namespace
 
-void TStripChartData::accumulate(int channel, int from, int to, double &lo, double &hi, double &first,
-                                 double &last) const
+void TStripChartData::resetBlocks(int channel)
+{
+    Blocks &blocks = m_blocks[channel];
+    int count = m_capacity;
+    for (int level = 0; level < Levels; ++level) {
+        count = (count + (1 << LevelShift) - 1) >> LevelShift;
+        blocks.level[level] = QVector<Extent>(count, Extent{Infinity, -Infinity});
+    }
+    blocks.stale.clear();
+    blocks.isStale = QVector<bool>(blocks.level[0].size(), false);
+    const double *values = m_values[channel].constData();
+    for (int s = 0; s < m_capacity; ++s)
+        if (values[s] == values[s])
+            widen(channel, s, values[s]);
+}
+
+void TStripChartData::recomputeBlock(int channel, int level, int block) const
+{
+    const Blocks &blocks = m_blocks[channel];
+    double lo = Infinity, hi = -Infinity;
+    const int from = block << LevelShift;
+    if (level == 0) {
+        Scan(m_values[channel].constData(), from, std::min(from + (1 << LevelShift), m_capacity), lo, hi);
+    } else {
+        const QVector<Extent> &below = blocks.level[level - 1];
+        Merge(below.constData(), from, std::min<int>(from + (1 << LevelShift), int(below.size())), lo, hi);
+    }
+    m_blocks[channel].level[level][block] = Extent{lo, hi};
+}
+
+void TStripChartData::refreshBlocks(int channel) const
+{
+    Blocks &blocks = m_blocks[channel];
+    if (blocks.stale.isEmpty())
+        return;
+    // In order, so that each block of a level above is recomputed once, after its parts.
+    QVector<int> &stale = blocks.stale;
+    std::sort(stale.begin(), stale.end());
+    for (const int block : std::as_const(stale)) {
+        recomputeBlock(channel, 0, block);
+        blocks.isStale[block] = false;
+    }
+    for (int level = 1; level < Levels; ++level) {
+        int previous = -1;
+        for (const int block : std::as_const(stale)) {
+            const int above = block >> (blockShift(level) - LevelShift);
+            if (above != previous)
+                recomputeBlock(channel, level, above);
+            previous = above;
+        }
+    }
+    stale.clear();
+}
+
+bool TStripChartData::blockIsEmpty(int channel, int level, int block) const
+{
+    const Extent &e = m_blocks[channel].level[level][block];
+    return !(e.lo <= e.hi);
+}
+
+void TStripChartData::extent(int channel, int from, int to, double &lowest, double &highest) const
+{
+    // In locals: through the references every step would store them.
+    double lo = lowest, hi = highest;
+    const double *values = m_values[channel].constData();
+    constexpr int Step = 1 << LevelShift;
+    if (!m_useBlocks || to - from < 2 * Step) {
+        Scan(values, from, to, lo, hi);
+    } else {
+        // The points before the first whole block and after the last; then on each level the
+        // blocks before the first whole block of the level above and after its last.
+        int a = (from + Step - 1) & ~(Step - 1), b = to & ~(Step - 1);
+        Scan(values, from, a, lo, hi);
+        Scan(values, b, to, lo, hi);
+        a >>= LevelShift;
+        b >>= LevelShift;
+        const Blocks &blocks = m_blocks[channel];
+        for (int level = 0; level < Levels; ++level) {
+            const Extent *extents = blocks.level[level].constData();
+            if (level == Levels - 1 || b - a < 2 * Step) {
+                Merge(extents, a, b, lo, hi);
+                break;
+            }
+            const int up = (a + Step - 1) & ~(Step - 1), down = b & ~(Step - 1);
+            Merge(extents, a, up, lo, hi);
+            Merge(extents, down, b, lo, hi);
+            a = up >> LevelShift;
+            b = down >> LevelShift;
+        }
+    }
+    lowest = lo;
+    highest = hi;
+}
+
+int TStripChartData::firstValueSlot(int channel, int from, int to) const
 {
     const double *values = m_values[channel].constData();
-    if (!m_useBlocks || to - from < 2 * BlockSize) {
-        Scan(values, from, to, lo, hi, first, last);
-        return;
-    }
-    // The points before the first whole block, the whole blocks, the points after them.
-    const int firstBlock = (from + BlockSize - 1) / BlockSize, endBlock = to / BlockSize;
-    Scan(values, from, firstBlock * BlockSize, lo, hi, first, last);
-    Blocks &blocks = m_blocks[channel];
-    TColumnSummary *summaries = blocks.summary.data();
-    bool *current = blocks.current.data();
-    for (int b = firstBlock; b < endBlock; ++b) {
-        TColumnSummary &summary = summaries[b];
-        if (!current[b]) {
-            double blo = std::numeric_limits<double>::infinity(), bhi = -blo;
-            double bfirst = Empty, blast = Empty;
-            Scan(values, b * BlockSize, (b + 1) * BlockSize, blo, bhi, bfirst, blast);
-            summary = blo <= bhi ? TColumnSummary{bfirst, blast, blo, bhi, false} : TColumnSummary();
-            current[b] = true;
+    int s = from;
+    while (s < to) {
+        if (values[s] == values[s])
+            return s;
+        // Past the largest empty block that starts here.
+        int size = 1;
+        for (int level = 0; m_useBlocks && level < Levels; ++level) {
+            const int shift = blockShift(level);
+            if ((s & ((1 << shift) - 1)) != 0 || s + (1 << shift) > to || !blockIsEmpty(channel, level, s >> shift))
+                break;
+            size = 1 << shift;
         }
-        if (summary.empty)
-            continue;
-        if (summary.minimum < lo)
-            lo = summary.minimum;
-        if (summary.maximum > hi)
-            hi = summary.maximum;
-        if (first != first)
-            first = summary.first;
-        last = summary.last;
+        s += size;
     }
-    Scan(values, endBlock * BlockSize, to, lo, hi, first, last);
+    return -1;
+}
+
+int TStripChartData::lastValueSlot(int channel, int from, int to) const
+{
+    const double *values = m_values[channel].constData();
+    int end = to;
+    while (end > from) {
+        if (values[end - 1] == values[end - 1])
+            return end - 1;
+        // Back past the largest empty block that ends here.
+        int size = 1;
+        for (int level = 0; m_useBlocks && level < Levels; ++level) {
+            const int shift = blockShift(level);
+            if ((end & ((1 << shift) - 1)) != 0 || end - (1 << shift) < from ||
+                !blockIsEmpty(channel, level, (end >> shift) - 1))
+                break;
+            size = 1 << shift;
+        }
+        end -= size;
+    }
+    return -1;
 }
 
 void TStripChartData::setCapacity(int capacity)
@@ -152,12 +249,19 @@ void TStripChartData::clear()
     // Slots no point holds are empty already: a ring that never wrapped holds its points in
     // the first count() slots, and only those (and their blocks) are emptied.
     const int used = m_count < m_capacity && m_head == 0 ? m_count : m_capacity;
-    const int usedBlocks = (used + BlockSize - 1) / BlockSize;
     for (QVector<double> &values : m_values)
         std::fill(values.begin(), values.begin() + used, Empty);
-    for (Blocks &blocks : m_blocks)
-        std::fill(blocks.current.begin(), blocks.current.begin() + std::min<qsizetype>(usedBlocks, blocks.current.size()),
-                  false);
+    for (Blocks &blocks : m_blocks) {
+        int usedBlocks = used;
+        for (QVector<Extent> &level : blocks.level) {
+            usedBlocks = (usedBlocks + (1 << LevelShift) - 1) >> LevelShift;
+            std::fill(level.begin(), level.begin() + std::min<qsizetype>(usedBlocks, level.size()),
+                      Extent{Infinity, -Infinity});
+        }
+        for (const int block : std::as_const(blocks.stale))
+            blocks.isStale[block] = false;
+        blocks.stale.clear();
+    }
     m_head = 0;
     m_count = 0;
 }
@@ -176,8 +280,11 @@ int TStripChartData::addPoint(double x, const double *values, int count)
     } else if (!std::isfinite(x)) {
         x = 0;
     }
+    // Until the ring is full its slots past the points were never written since it was
+    // made or cleared: they are empty.
+    const bool fresh = m_count < m_capacity;
     int s;
-    if (m_count == m_capacity) {
+    if (!fresh) {
         s = m_head;
         m_head = (m_head + 1) % m_capacity;
     } else {
@@ -185,18 +292,21 @@ int TStripChartData::addPoint(double x, const double *values, int count)
         ++m_count;
     }
     m_x.data()[s] = x;
-    // Each channel's slot gets its new value, or is emptied. An empty slot is looked at only
-    // to leave it alone (a value is stored without waiting for the slot's old one to be read),
-    // and a block already marked is not written again.
+    // Each channel's slot takes its new value or is emptied, as adding the point and then
+    // setting each value would leave it. A fresh slot is not read: a value is stored without
+    // waiting for the old one (a playback adds 50,000 points).
     QVector<double> *channels = m_values.data();
-    Blocks *blocks = m_blocks.isEmpty() ? nullptr : m_blocks.data();
     for (int c = 0, n = channelCount(); c < n; ++c) {
         const double value = c < count && std::isfinite(values[c]) ? values[c] : Empty;
-        if (std::isnan(value) && std::isnan(std::as_const(channels[c]).constData()[s]))
-            continue;
-        channels[c].data()[s] = value;
-        if (blocks && std::as_const(blocks[c].current).constData()[s / BlockSize])
-            blocks[c].current.data()[s / BlockSize] = false;
+        if (!fresh && !std::isnan(std::as_const(channels[c]).constData()[s])) {
+            // The value the slot held is dropped.
+            channels[c].data()[s] = Empty;
+            markStale(c, s);
+        }
+        if (value == value) {
+            channels[c].data()[s] = value;
+            widen(c, s, value);
+        }
     }
     return m_count - 1;
 }
@@ -206,8 +316,17 @@ bool TStripChartData::setValue(int channel, int index, double value)
     if (channel < 0 || channel >= channelCount() || index < 0 || index >= m_count)
         return false;
     const int s = slot(index);
-    m_values.data()[channel].data()[s] = std::isfinite(value) ? value : Empty;
-    markBlock(channel, s);
+    double &stored = m_values.data()[channel].data()[s];
+    const double before = stored;
+    stored = std::isfinite(value) ? value : Empty;
+    // A value where there was none widens its blocks; one that replaces or drops a value may
+    // narrow them, which only a new look at the block tells.
+    if (before != before) {
+        if (stored == stored)
+            widen(channel, s, stored);
+    } else if (!(stored == before)) {
+        markStale(channel, s);
+    }
     return true;
 }
 
@@ -292,14 +411,36 @@ int TStripChartData::nextValueIndex(int channel, int index) const
     return -1;
 }
 
+int TStripChartData::lowerBoundFrom(double x, int first) const
+{
+    // Steps that double until one passes x, then halving between the last two.
+    int lo = std::max(first, 0), hi = lo, step = 1;
+    while (hi < m_count && m_x[slot(hi)] < x) {
+        lo = hi + 1;
+        hi += step;
+        step *= 2;
+    }
+    hi = std::min(hi, m_count);
+    while (lo < hi) {
+        const int mid = lo + (hi - lo) / 2;
+        if (m_x[slot(mid)] < x)
+            lo = mid + 1;
+        else
+            hi = mid;
+    }
+    return lo;
+}
+
 QVector<int> TStripChartData::columnStarts(double xMin, double xMax, int columns) const
 {
     columns = std::max(1, columns);
     QVector<int> starts(columns + 1);
     starts[0] = lowerBound(xMin);
     const double width = (xMax - xMin) / columns;
+    // Each column starts at or after the one before: a search from there costs by the points
+    // of the column, not of the whole ring.
     for (int k = 1; k < columns; ++k)
-        starts[k] = std::max(starts[k - 1], lowerBound(xMin + k * width));
+        starts[k] = lowerBoundFrom(xMin + k * width, starts[k - 1]);
     starts[columns] = std::max(starts[columns - 1], upperBound(xMax));
     return starts;
 }
@@ -317,43 +458,46 @@ void TStripChartData::summarize(int channel, const QVector<int> &starts, QVector
     std::fill(result.begin(), result.end(), TColumnSummary());
     if (channel < 0 || channel >= channelCount())
         return;
-    for (int k = 0; k + 1 < starts.size(); ++k) {
-        const int from = std::clamp(starts[k], 0, m_count), to = std::clamp(starts[k + 1], from, m_count);
-        TColumnSummary &column = result[k];
-        double lo = std::numeric_limits<double>::infinity(), hi = -lo;
-        double first = Empty, last = Empty;
-        if (from < to) {
-            // The ring's slots in index order: one run, or two when it wraps.
-            const int s0 = slot(from), s1 = slot(to - 1) + 1;
-            if (s0 < s1) {
-                accumulate(channel, s0, s1, lo, hi, first, last);
-            } else {
-                accumulate(channel, s0, m_capacity, lo, hi, first, last);
-                accumulate(channel, 0, s1, lo, hi, first, last);
+    refreshBlocks(channel);
+    const double *values = m_values[channel].constData();
+    // Columns of many points read a few values at their ends, far apart in memory: asking for
+    // those of a column some columns ahead hides the wait for them.
+    constexpr int Ahead = 16;
+    const int columns = int(starts.size()) - 1;
+    for (int k = 0; k < columns; ++k) {
+        if (m_useBlocks && k + Ahead < columns) {
+            const int ahead = std::clamp(starts[k + Ahead], 0, m_count);
+            if (ahead < m_count) {
+                // The points that end one column and begin the next.
+                const int at = slot(ahead);
+                __builtin_prefetch(values + std::max(at - (1 << LevelShift), 0));
+                __builtin_prefetch(values + std::min(at + (1 << LevelShift) - 1, m_capacity - 1));
             }
         }
-        if (lo <= hi) {
-            column.first = first;
-            column.last = last;
-            column.minimum = lo;
-            column.maximum = hi;
-            column.empty = false;
+        const int from = std::clamp(starts[k], 0, m_count), to = std::clamp(starts[k + 1], from, m_count);
+        if (from == to)
+            continue;
+        double lo = Infinity, hi = -Infinity;
+        // The ring's slots in index order: one run, or two when it wraps.
+        const int s0 = slot(from), s1 = slot(to - 1) + 1;
+        const bool wraps = s0 >= s1;
+        if (!wraps) {
+            extent(channel, s0, s1, lo, hi);
+        } else {
+            extent(channel, s0, m_capacity, lo, hi);
+            extent(channel, 0, s1, lo, hi);
         }
+        if (!(lo <= hi))
+            continue;
+        // A column with an extent holds a value, so both searches find one.
+        int first = firstValueSlot(channel, s0, wraps ? m_capacity : s1);
+        if (first < 0 && wraps)
+            first = firstValueSlot(channel, 0, s1);
+        int last = lastValueSlot(channel, wraps ? 0 : s0, s1);
+        if (last < 0 && wraps)
+            last = lastValueSlot(channel, s0, m_capacity);
+        result[k] = TColumnSummary{values[first], values[last], lo, hi, false};
     }
-}
-
-double TChartScale::pixelX(double x) const
-{
-    if (!(xMax > xMin))
-        return plot.center().x();
-    return plot.left() + (x - xMin) / (xMax - xMin) * plot.width();
-}
-
-double TChartScale::pixelY(double y) const
-{
-    if (!(yMax > yMin))
-        return plot.center().y();
-    return plot.bottom() - (y - yMin) / (yMax - yMin) * plot.height();
 }
 
 double TChartScale::valueX(double px) const
@@ -395,37 +539,6 @@ void TChartScale::pan(double dx, double dy)
         const double shift = dy / plot.height() * (yMax - yMin);
         yMin += shift;
         yMax += shift;
-    }
-}
-
-void CoverSpan(TColumnSpan &span, double y0, double y1)
-{
-    const double top = std::min(y0, y1), bottom = std::max(y0, y1);
-    if (span.isEmpty()) {
-        span.top = top;
-        span.bottom = bottom;
-    } else {
-        span.top = std::min(span.top, top);
-        span.bottom = std::max(span.bottom, bottom);
-    }
-}
-
-void AddSegmentSpans(QVector<TColumnSpan> &spans, double left, QPointF a, QPointF b)
-{
-    const int columns = int(spans.size());
-    if (b.x() < a.x())
-        std::swap(a, b);
-    const int first = std::max(0, int(std::floor(a.x() - left)));
-    const int last = std::min(columns - 1, int(std::floor(b.x() - left)));
-    if (a.x() == b.x()) {
-        if (first == last)
-            CoverSpan(spans[first], a.y(), b.y());
-        return;
-    }
-    const double slope = (b.y() - a.y()) / (b.x() - a.x());
-    for (int k = first; k <= last; ++k) {
-        const double x0 = std::max(a.x(), left + k), x1 = std::min(b.x(), left + k + 1);
-        CoverSpan(spans[k], a.y() + (x0 - a.x()) * slope, a.y() + (x1 - a.x()) * slope);
     }
 }
 

@@ -10,6 +10,9 @@
 #include <QList>
 #include <QRectF>
 #include <QVector>
+#include <algorithm>
+#include <cmath>
+#include <utility>
 
 // Times on a date-time axis: days since 30 December 1899 at midnight, local time, the count
 // the trend files and the screens use (so 1.0 is one day, 1/86400 one second).
@@ -71,6 +74,9 @@ public:
     int previousValueIndex(int channel, int index) const;
     int nextValueIndex(int channel, int index) const;
 
+    // First index at or after first whose time is at or after x (first when the point at first
+    // is already there); a search from a known lower limit.
+    int lowerBoundFrom(double x, int first) const;
     // The first index of each of columns pixel columns over [xMin, xMax] and, last, the end of
     // the last column: columns + 1 indices. Column k holds the points whose time t has
     // xMin + k * w <= t < xMin + (k + 1) * w with w = (xMax - xMin) / columns; the last one
@@ -85,14 +91,23 @@ public:
     void setBlockSummaries(bool on) { m_useBlocks = on; }
 
 private:
-    // Points are also summarized by blocks of slots as they arrive, so that a column of many
-    // points costs its blocks and the few points at its ends. A write marks its block; the
-    // next summary brings the block up to date.
-    static constexpr int BlockSize = 8;
-    struct Blocks {
-        QVector<TColumnSummary> summary;
-        QVector<bool> current;
+    // Points are also summarized as they arrive: the lowest and highest value of each block of
+    // 8 slots, of each 64 and of each 512, so that a column of many points costs a few
+    // summaries per level and the points at its ends, whatever the number of points. A new
+    // value widens its blocks at once; a value rewritten or dropped marks its block stale, and
+    // the next summary brings the stale blocks up to date.
+    static constexpr int LevelShift = 3;
+    static constexpr int Levels = 3;
+    struct Extent {
+        double lo; // +infinity and -infinity when the block holds no value
+        double hi;
     };
+    struct Blocks {
+        QVector<Extent> level[Levels];
+        QVector<int> stale; // blocks of the first level
+        QVector<bool> isStale;
+    };
+    static constexpr int blockShift(int level) { return LevelShift * (level + 1); }
 
     // index < m_capacity and m_head < m_capacity: one subtraction instead of a division.
     int slot(int index) const
@@ -101,13 +116,32 @@ private:
         return s >= m_capacity ? s - m_capacity : s;
     }
     void resetBlocks(int channel);
-    void markBlock(int channel, int slot)
+    void markStale(int channel, int slot)
     {
-        if (!m_blocks.isEmpty())
-            m_blocks.data()[channel].current.data()[slot / BlockSize] = false;
+        Blocks &blocks = m_blocks.data()[channel];
+        const int block = slot >> LevelShift;
+        if (!blocks.isStale.at(block)) {
+            blocks.isStale.data()[block] = true;
+            blocks.stale.append(block);
+        }
     }
-    // Takes in slots [from, to) of a channel, in order, without wrapping.
-    void accumulate(int channel, int from, int to, double &lo, double &hi, double &first, double &last) const;
+    void widen(int channel, int slot, double value)
+    {
+        Blocks &blocks = m_blocks.data()[channel];
+        for (int level = 0; level < Levels; ++level) {
+            Extent &e = blocks.level[level].data()[slot >> blockShift(level)];
+            e.lo = value < e.lo ? value : e.lo;
+            e.hi = value > e.hi ? value : e.hi;
+        }
+    }
+    void refreshBlocks(int channel) const;
+    void recomputeBlock(int channel, int level, int block) const;
+    bool blockIsEmpty(int channel, int level, int block) const;
+    // Takes in the lowest and highest value of slots [from, to) of a channel, without wrapping.
+    void extent(int channel, int from, int to, double &lo, double &hi) const;
+    // The first / last slot in [from, to) that holds a value of the channel; -1 when none does.
+    int firstValueSlot(int channel, int from, int to) const;
+    int lastValueSlot(int channel, int from, int to) const;
 
     int m_capacity;
     int m_head = 0;
@@ -126,8 +160,18 @@ struct TChartScale {
     double yMin = 0;
     double yMax = 1;
 
-    double pixelX(double x) const;
-    double pixelY(double y) const;
+    double pixelX(double x) const
+    {
+        if (!(xMax > xMin))
+            return plot.center().x();
+        return plot.left() + (x - xMin) / (xMax - xMin) * plot.width();
+    }
+    double pixelY(double y) const
+    {
+        if (!(yMax > yMin))
+            return plot.center().y();
+        return plot.bottom() - (y - yMin) / (yMax - yMin) * plot.height();
+    }
     double valueX(double px) const;
     double valueY(double py) const;
 
@@ -148,10 +192,38 @@ struct TColumnSpan {
     friend bool operator==(const TColumnSpan &, const TColumnSpan &) = default;
 };
 QVector<TColumnSpan> PolylineColumnSpans(const QVector<QPointF> &points, double left, int columns);
-// Widens the spans by what the segment from a to b covers in each column.
-void AddSegmentSpans(QVector<TColumnSpan> &spans, double left, QPointF a, QPointF b);
 // Widens one column's span to hold y0..y1.
-void CoverSpan(TColumnSpan &span, double y0, double y1);
+inline void CoverSpan(TColumnSpan &span, double y0, double y1)
+{
+    const double top = std::min(y0, y1), bottom = std::max(y0, y1);
+    if (span.isEmpty()) {
+        span.top = top;
+        span.bottom = bottom;
+    } else {
+        span.top = std::min(span.top, top);
+        span.bottom = std::max(span.bottom, bottom);
+    }
+}
+// Widens the spans by what the segment from a to b covers in each column.
+inline void AddSegmentSpans(QVector<TColumnSpan> &spans, double left, QPointF a, QPointF b)
+{
+    const int columns = int(spans.size());
+    TColumnSpan *span = spans.data();
+    if (b.x() < a.x())
+        std::swap(a, b);
+    const int first = std::max(0, int(std::floor(a.x() - left)));
+    const int last = std::min(columns - 1, int(std::floor(b.x() - left)));
+    if (a.x() == b.x()) {
+        if (first == last)
+            CoverSpan(span[first], a.y(), b.y());
+        return;
+    }
+    const double slope = (b.y() - a.y()) / (b.x() - a.x());
+    for (int k = first; k <= last; ++k) {
+        const double x0 = std::max(a.x(), left + k), x1 = std::min(b.x(), left + k + 1);
+        CoverSpan(span[k], a.y() + (x0 - a.x()) * slope, a.y() + (x1 - a.x()) * slope);
+    }
+}
 
 // The cursor whose line lies nearest to mouseX within tolerance pixels; -1 when none does.
 // A cursor at a pixel that is not a number is not shown.

@@ -12,6 +12,7 @@
 #include <QImage>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QPainter>
 #include <QTemporaryDir>
 #include <cmath>
 #include <gtest/gtest.h>
@@ -165,8 +166,9 @@ TEST(StripChartData, ColumnSummariesEqualTheBruteForceResult)
     std::mt19937 random(730);
     std::uniform_real_distribution<double> unit(0, 1);
     for (int round = 0; round < 60; ++round) {
-        const int capacity = 200 + int(unit(random) * 800);
-        TStripChartData data(2, capacity);
+        // Now and then a ring large enough for columns that span blocks of every size.
+        const int capacity = round % 5 == 4 ? 3000 + int(unit(random) * 9000) : 200 + int(unit(random) * 800);
+        TStripChartData data(3, capacity);
         // Several times the capacity on some rounds, so the ring has wrapped.
         const int points = int(unit(random) * capacity * (round % 3 == 0 ? 3 : 1));
         double x = unit(random) * 10;
@@ -177,6 +179,9 @@ TEST(StripChartData, ColumnSummariesEqualTheBruteForceResult)
             data.setValue(0, index, std::sin(i * 0.1) * 100 + unit(random) * 10);
             if (unit(random) < 0.7)
                 data.setValue(1, index, unit(random) * 2 - 1);
+            // Long stretches without a value, longer than the largest blocks.
+            if ((i / 1300) % 3 == 1 || i % 977 == 0)
+                data.setValue(2, index, unit(random) * 50);
         }
         const double first = data.isEmpty() ? 0 : data.x(0), last = data.isEmpty() ? 1 : data.x(data.count() - 1);
         const double span = last - first + 1;
@@ -185,7 +190,7 @@ TEST(StripChartData, ColumnSummariesEqualTheBruteForceResult)
         const int columns = 1 + int(unit(random) * 120);
         const QVector<int> starts = data.columnStarts(xMin, xMax, columns);
         ASSERT_EQ(starts.size(), columns + 1);
-        for (int channel = 0; channel < 2; ++channel) {
+        for (int channel = 0; channel < 3; ++channel) {
             SCOPED_TRACE(testing::Message() << "round " << round << " channel " << channel << " columns " << columns);
             EXPECT_EQ(data.summarize(channel, starts), bruteForce(data, channel, xMin, xMax, columns));
         }
@@ -239,7 +244,7 @@ TEST(StripChartData, BlockSummariesFollowRewrittenPoints)
     std::mt19937 random(731);
     std::uniform_real_distribution<double> unit(0, 1);
     for (int round = 0; round < 40; ++round) {
-        const int capacity = 100 + int(unit(random) * 400);
+        const int capacity = round % 4 == 3 ? 2000 + int(unit(random) * 5000) : 100 + int(unit(random) * 400);
         TStripChartData data(1, capacity);
         double x = 0;
         for (int pass = 0; pass < 4; ++pass) {
@@ -250,6 +255,12 @@ TEST(StripChartData, BlockSummariesFollowRewrittenPoints)
                 const int index = int(unit(random) * data.count());
                 data.setValue(0, index, unit(random) < 0.2 ? std::nan("") : unit(random) * 300 - 100);
             }
+            // Emptied now and then, with rewritten values not yet summarized, and filled anew.
+            if (pass == 2 && round % 2 == 1) {
+                data.clear();
+                for (int i = int(unit(random) * capacity); i > 0; --i)
+                    data.setValue(0, data.addPoint(x += unit(random)), unit(random) * 100);
+            }
             const double xMin = data.isEmpty() ? 0 : data.x(0), xMax = data.isEmpty() ? 1 : data.x(data.count() - 1);
             const int columns = 1 + int(unit(random) * 40);
             SCOPED_TRACE(testing::Message() << "round " << round << " pass " << pass << " columns " << columns);
@@ -259,38 +270,175 @@ TEST(StripChartData, BlockSummariesFollowRewrittenPoints)
     }
 }
 
-// The picture drawn from block summaries is the picture drawn from every point, pixel for
-// pixel, for a full chart of many points per column and for a live one.
-TEST(StripChartData, PictureFromBlocksIsThePictureFromEveryPoint)
+// The chart drawn the quick way (block summaries, lines written straight into the image) is
+// pixel for pixel the chart drawn the plain way (every point read, every bar through the
+// painter's fill), in every way a picture is drawn: an image of its own, a painter moved by
+// whole pixels, a widget's region drawn into another image (the painter then keeps to that
+// region), and the ways the painter must fill itself (moved by part of a pixel, scaled,
+// smoothed, a line seen through another).
+struct PictureCase {
+    const char *name;
+    int width, height;
+    int points, capacity; // more points than capacity: the ring has wrapped
+    double from, to;      // the window, as parts of the time the points span
+    int channels;
+    double yMin = 0, yMax = 110; // narrower than the values: lines cut at the top and bottom
+};
+
+void fillChart(TStripChart &chart, const PictureCase &c)
 {
-    for (const int points : {99999, 20000, 700}) {
+    chart.resize(c.width, c.height);
+    chart.setAutoScroll(false);
+    chart.data().setCapacity(c.capacity);
+    chart.setChannelCount(c.channels);
+    std::mt19937 random(c.points * 31 + c.width);
+    std::normal_distribution<double> noise(0, 3);
+    std::uniform_real_distribution<double> unit(0, 1);
+    double x = 0;
+    for (int i = 0; i < c.points; ++i) {
+        // Equal times now and then, and a pause in the middle.
+        x += (unit(random) < 0.05 ? 0 : 0.005) * StripChartTime::Second;
+        if (i == c.points / 2)
+            x += 2 * StripChartTime::Second;
+        const int index = chart.addPoint(x);
+        for (int ch = 0; ch < c.channels; ++ch) {
+            const bool gap = (ch == 1 && (i / 37) % 3 == 1) || (ch == 2 && i % 5 != 0) ||
+                             (ch == 3 && (i / 700) % 2 == 1);
+            if (ch == 4 && i % 2)
+                chart.setValue(ch, index, NaN);
+            else if (!gap)
+                chart.setValue(ch, index,
+                               50 + 40 * std::sin(i * 0.0007 * (ch + 1)) + noise(random) * (ch == 3 ? 8 : 1));
+        }
+        // Earlier values rewritten.
+        if (i > 20 && i % 97 == 0)
+            chart.setValue(0, int(unit(random) * index), unit(random) * 180 - 40);
+    }
+    for (int ch = 0; ch < c.channels; ++ch) {
+        chart.setChannelColor(ch, QColor::fromHsv(ch * 61, 255, 190 + ch));
+        chart.setChannelLineWidth(ch, 1 + ch % 4 + (ch == 5 ? 4 : 0));
+    }
+    const double first = chart.data().x(0), last = chart.data().x(chart.pointCount() - 1);
+    chart.setXRange(first + (last - first) * c.from, first + (last - first) * c.to);
+    chart.setYRange(c.yMin, c.yMax);
+}
+
+enum class Way { Image, Moved, WidgetRegion, MovedByPart, Scaled, Smoothed };
+
+QImage draw(TStripChart &chart, Way way)
+{
+    const QSize margin(40, 30);
+    QImage image(chart.size() + margin, way == Way::Moved ? QImage::Format_RGB32 : QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::gray);
+    QPainter painter;
+    switch (way) {
+    case Way::Image:
+        return chart.toImage();
+    case Way::Moved:
+        painter.begin(&image);
+        painter.translate(17, 9);
+        chart.render(painter, chart.rect());
+        break;
+    case Way::WidgetRegion: {
+        QRegion region(0, 0, chart.width() / 2, chart.height());
+        region += QRect(chart.width() / 3, chart.height() / 4, chart.width() / 2, chart.height() / 3);
+        chart.QWidget::render(&image, QPoint(11, 23), region);
+        break;
+    }
+    case Way::MovedByPart:
+        painter.begin(&image);
+        painter.translate(3.5, 2.25);
+        chart.render(painter, chart.rect());
+        break;
+    case Way::Scaled:
+        painter.begin(&image);
+        painter.scale(0.7, 0.8);
+        chart.render(painter, chart.rect());
+        break;
+    case Way::Smoothed:
+        painter.begin(&image);
+        painter.setRenderHint(QPainter::Antialiasing);
+        chart.render(painter, chart.rect());
+        break;
+    }
+    return image;
+}
+
+TEST(StripChartPicture, QuickDrawingIsThePlainDrawing)
+{
+    const PictureCase cases[] = {
+        {"a full wide chart", 1600, 600, 99999, 99999, 0, 1, 6},
+        {"a wrapped ring", 1600, 600, 23000, 20000, 0, 1, 6},
+        {"zoomed in", 937, 411, 20000, 20000, 0.3, 0.55, 6},
+        {"zoomed in, lines cut at every edge", 1211, 333, 20000, 20000, 0.42, 0.47, 6, 33.3, 61.7},
+        {"lines cut at the top and bottom", 777, 301, 3000, 3000, 0, 1, 6, 41.25, 52.5},
+        {"zoomed out beyond the points", 937, 411, 4097, 4097, -0.1, 1.2, 5},
+        {"a window of a few points", 523, 257, 5000, 5000, 0.5, 0.5004, 5},
+        {"one point", 301, 173, 1, 1, 0, 1, 3},
+        {"a block less one", 301, 173, 7, 7, 0, 1, 3},
+        {"a block", 301, 173, 8, 8, 0, 1, 3},
+        {"a block and one", 301, 173, 9, 9, 0, 1, 3},
+        {"around a block of blocks", 301, 173, 63, 64, 0, 1, 5},
+        {"a block of blocks and one", 523, 257, 65, 65, 0, 1, 5},
+        {"around the largest block", 301, 173, 511, 513, 0, 1, 5},
+        {"the largest block and one", 301, 173, 513, 513, 0.1, 0.9, 5},
+        {"a narrow plot of many points", 301, 173, 30000, 30000, 0, 1, 6},
+        {"columns of more points than the largest blocks", 301, 173, 300000, 300000, 0, 1, 4},
+    };
+    const Way direct[] = {Way::Image, Way::Moved, Way::WidgetRegion};
+    const Way painted[] = {Way::MovedByPart, Way::Scaled, Way::Smoothed};
+    for (const PictureCase &c : cases) {
+        SCOPED_TRACE(c.name);
         TStripChart chart;
-        chart.resize(1600, 600);
-        chart.setAutoScroll(false);
-        chart.data().setCapacity(points);
-        chart.setChannelCount(6);
-        std::mt19937 random(points);
-        std::normal_distribution<double> noise(0, 3);
-        // Somewhat more points than the ring holds, so it has wrapped.
-        for (int i = 0; i < points + points / 7; ++i) {
-            const int index = chart.addPoint(i * 0.005 * StripChartTime::Second);
-            for (int c = 0; c < 6; ++c) {
-                if (c != 5 || i % 3 != 0)
-                    chart.setValue(c, index, 50 + 40 * std::sin(i * 0.0007 * (c + 1)) + noise(random));
-            }
+        fillChart(chart, c);
+        auto compare = [&](Way way, bool expectDirect) {
+            chart.data().setBlockSummaries(true);
+            chart.setDirectFill(true);
+            const QImage quick = draw(chart, way);
+            EXPECT_EQ(chart.lastDrawWasDirect(), expectDirect) << "way " << int(way);
+            chart.data().setBlockSummaries(false);
+            chart.setDirectFill(false);
+            const QImage plain = draw(chart, way);
+            EXPECT_FALSE(chart.lastDrawWasDirect());
+            EXPECT_TRUE(quick == plain) << "way " << int(way);
+        };
+        for (const Way way : direct)
+            compare(way, true);
+        if (c.points > 1000) {
+            for (const Way way : painted)
+                compare(way, false);
+            // A line seen through another: every line goes through the painter.
+            chart.setChannelColor(1, QColor(0, 0, 255, 128));
+            compare(Way::Image, false);
         }
-        for (int c = 0; c < 6; ++c) {
-            chart.setChannelColor(c, QColor::fromHsv(c * 50, 255, 200));
-            chart.setChannelLineWidth(c, 2 * (c % 4 + 1));
+    }
+}
+
+// A live chart: drawn, then new points that the ring makes room for and values written again
+// into the newest point (cycles that plot into one point), drawn again, and so on.
+TEST(StripChartPicture, QuickDrawingFollowsALiveChart)
+{
+    TStripChart chart;
+    // Narrow, so that its columns hold many points and are drawn from blocks.
+    fillChart(chart, {"live", 301, 173, 6000, 6000, 0, 1, 4});
+    std::mt19937 random(77);
+    std::uniform_real_distribution<double> unit(0, 1);
+    for (int frame = 0; frame < 12; ++frame) {
+        SCOPED_TRACE(testing::Message() << "frame " << frame);
+        for (int i = 0; i < 700; ++i) {
+            const int index = chart.addPoint(chart.data().x(chart.pointCount() - 1) + 0.005 * StripChartTime::Second);
+            for (int cycle = 0; cycle < 3; ++cycle)
+                for (int ch = 0; ch < 4; ++ch)
+                    chart.setValue(ch, index, ch == 3 && frame % 3 == 1 ? NaN : unit(random) * 120 - 5);
         }
-        chart.setXRange(chart.data().x(0), chart.data().x(chart.pointCount() - 1));
-        chart.setYRange(0, 110);
-        const QImage blocks = chart.toImage();
-        chart.data().setBlockSummaries(false);
-        const QImage everyPoint = chart.toImage();
-        EXPECT_TRUE(blocks == everyPoint) << points << " points";
+        const double last = chart.data().x(chart.pointCount() - 1);
+        chart.setXRange(last - (frame % 2 ? 12 : 40) * StripChartTime::Second, last);
         chart.data().setBlockSummaries(true);
-        EXPECT_TRUE(chart.toImage() == everyPoint) << points << " points, blocks summarized again";
+        chart.setDirectFill(true);
+        const QImage quick = chart.toImage();
+        chart.data().setBlockSummaries(false);
+        chart.setDirectFill(false);
+        EXPECT_TRUE(quick == chart.toImage());
     }
 }
 
