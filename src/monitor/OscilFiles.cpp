@@ -540,16 +540,29 @@ bool TTrender::DisplayFile(const TrendLoadProgress &progress)
     const int last = m_reader.loadCount();
     int row = 0;
     double firstTime = 0;
-    std::array<double, 2 * TrendChannelCount> plotted;
+    // The points go to the chart a batch at a time.
+    constexpr int Batch = 64;
+    constexpr int ChartChannels = 2 * TrendChannelCount;
+    std::array<double, Batch> times;
+    std::array<double, Batch * ChartChannels> batch;
+    int batched = 0;
+    const auto addBatch = [&] {
+        if (batched > 0)
+            Trend.ChartIndex = OSC1->addPoints(times.data(), batch.data(), ChartChannels, batched);
+        batched = 0;
+    };
     const auto take = [&](const TrendSample &sample, double time) {
         if (++row == 1)
             firstTime = time;
         // The labels show the last sample; painting them for every one would only slow the load.
         const bool labels = row == last;
-        if (labels)
+        double *plotted = batch.data() + batched * ChartChannels;
+        if (labels) {
+            addBatch();
             Trend.ChartIndex = OSC1->addPoint(time);
-        else
-            plotted.fill(std::numeric_limits<double>::quiet_NaN());
+        } else {
+            std::fill_n(plotted, ChartChannels, std::numeric_limits<double>::quiet_NaN());
+        }
         for (int n = 1; n <= TrendChannelCount; ++n) {
             const size_t k = size_t(n - 1);
             if (!selected[k])
@@ -572,11 +585,16 @@ bool TTrender::DisplayFile(const TrendLoadProgress &progress)
                 options = axisOptions();
             }
         }
-        if (!labels)
-            Trend.ChartIndex = OSC1->addPoint(time, plotted.data(), int(plotted.size()));
+        if (!labels) {
+            times[size_t(batched)] = time;
+            if (++batched == Batch)
+                addBatch();
+        }
         Trend.Samples.append(sample);
     };
     m_reader.loadAll(SignalList, progress, take, m_loadResult);
+    if (m_loadResult.ok)
+        addBatch();
     OSC1->setAutoScroll(autoScroll);
     const bool loaded = m_loadResult.ok && m_loadResult.count > 0;
     if (loaded) {

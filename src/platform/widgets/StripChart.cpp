@@ -142,6 +142,24 @@ int TStripChart::addPoint(double x, const double *values, int count)
     return index;
 }
 
+int TStripChart::addPoints(const double *xs, const double *values, int count, int points)
+{
+    // Each point added to a full ring drops the oldest: the cursors move down by as many.
+    const int dropped = std::max(0, m_data.count() + std::max(points, 0) - m_data.capacity());
+    const int index = m_data.addPoints(xs, values, count, points);
+    if (dropped > 0)
+        for (int &cursor : m_cursorIndex)
+            if (cursor >= 0)
+                cursor = std::max(0, cursor - dropped);
+    if (index >= 0) {
+        const double at = m_data.x(index);
+        if (m_autoScroll && at > m_xMax)
+            scrollX(at - m_xMax);
+    }
+    repaint();
+    return index;
+}
+
 bool TStripChart::setValue(int channel, int index, double value)
 {
     const bool stored = m_data.setValue(channel, index, value);

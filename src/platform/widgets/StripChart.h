@@ -45,6 +45,8 @@ public:
     int addPoint(double x);
     // The same with values[c] in channel c for c < count (not a number: empty).
     int addPoint(double x, const double *values, int count);
+    // Points one after the other, as addPoint(xs[i], values + i * count, count) for each.
+    int addPoints(const double *xs, const double *values, int count, int points);
     int addPointNow() { return addPoint(StripChartTime::now()); }
     bool setValue(int channel, int index, double value);
     double value(int channel, int index, bool *ok = nullptr) const { return m_data.value(channel, index, ok); }

@@ -1,5 +1,7 @@
 #include "StripChartData.h"
 
+#include <QVarLengthArray>
+
 #include <algorithm>
 #include <cmath>
 #include <limits>
@@ -273,6 +275,43 @@ int TStripChartData::addPoint(double x)
 
 int TStripChartData::addPoint(double x, const double *values, int count)
 {
+    const int s = storePoint(x, values, count);
+    for (int c = 0, n = std::min(count, channelCount()); c < n; ++c) {
+        if (std::isfinite(values[c]))
+            widen(c, s, values[c]);
+    }
+    return m_count - 1;
+}
+
+int TStripChartData::addPoints(const double *xs, const double *values, int count, int points)
+{
+    QVarLengthArray<int, 256> placed(std::max(points, 0));
+    for (int i = 0; i < points; ++i)
+        placed[i] = storePoint(xs[i], values + qsizetype(i) * count, count);
+    // The values of a run of points in one block widen it (and the blocks above) by their
+    // lowest and highest: the same extents as widening by each.
+    for (int c = 0, n = std::min(count, channelCount()); c < n; ++c) {
+        double lo = std::numeric_limits<double>::infinity(), hi = -lo;
+        for (int i = 0; i < points; ++i) {
+            const double value = values[qsizetype(i) * count + c];
+            if (std::isfinite(value)) {
+                lo = value < lo ? value : lo;
+                hi = value > hi ? value : hi;
+            }
+            const bool runEnds = i + 1 == points || (placed[i + 1] >> LevelShift) != (placed[i] >> LevelShift);
+            if (runEnds && lo <= hi) {
+                widen(c, placed[i], lo);
+                widen(c, placed[i], hi);
+            }
+            if (runEnds)
+                lo = std::numeric_limits<double>::infinity(), hi = -lo;
+        }
+    }
+    return m_count - 1;
+}
+
+int TStripChartData::storePoint(double x, const double *values, int count)
+{
     if (m_count > 0) {
         const double last = m_x[slot(m_count - 1)];
         if (!(x >= last))
@@ -303,12 +342,10 @@ int TStripChartData::addPoint(double x, const double *values, int count)
             channels[c].data()[s] = Empty;
             markStale(c, s);
         }
-        if (value == value) {
+        if (value == value)
             channels[c].data()[s] = value;
-            widen(c, s, value);
-        }
     }
-    return m_count - 1;
+    return s;
 }
 
 bool TStripChartData::setValue(int channel, int index, double value)

@@ -58,6 +58,10 @@ public:
     // The same with values[c] in channel c for c < count (not a number: empty), as setValue
     // for each would leave it at a fraction of the cost: a playback adds 50,000 points.
     int addPoint(double x, const double *values, int count);
+    // Points one after the other, as addPoint(xs[i], values + i * count, count) for each would
+    // leave them, the blocks widened once for each run of points in a block; the index of the
+    // last (count() - 1).
+    int addPoints(const double *xs, const double *values, int count, int points);
     // False (and nothing stored) for a channel or index out of range. Not a number empties it.
     bool setValue(int channel, int index, double value);
     double x(int index) const;
@@ -116,6 +120,8 @@ private:
         return s >= m_capacity ? s - m_capacity : s;
     }
     void resetBlocks(int channel);
+    // addPoint without widening the blocks for the values stored; the point's slot.
+    int storePoint(double x, const double *values, int count);
     void markStale(int channel, int slot)
     {
         Blocks &blocks = m_blocks.data()[channel];

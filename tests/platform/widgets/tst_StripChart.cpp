@@ -197,16 +197,25 @@ TEST(StripChartData, ColumnSummariesEqualTheBruteForceResult)
     }
 }
 
-// A point added with its values holds what adding it and setting each value gives: values
-// not numbers or beyond the given ones empty, the ring wrapped, summaries taken between.
-TEST(StripChartData, PointAddedWithItsValuesEqualsPointThenValues)
+// A point added with its values, or points added a batch at a time, hold what adding each
+// point and setting each value gives: values not numbers or beyond the given ones empty, the
+// ring wrapped (within a batch too), summaries taken between.
+TEST(StripChartData, PointsAddedWithTheirValuesEqualPointThenValues)
 {
     std::mt19937 random(732);
     std::uniform_real_distribution<double> unit(0, 1);
     const double nan = std::numeric_limits<double>::quiet_NaN(), inf = std::numeric_limits<double>::infinity();
     for (int round = 0; round < 30; ++round) {
         const int capacity = 20 + int(unit(random) * 100);
-        TStripChartData together(3, capacity), apart(3, capacity);
+        TStripChartData together(3, capacity), batched(3, capacity), apart(3, capacity);
+        std::vector<double> batchX, batchValues;
+        const auto addBatch = [&] {
+            const int points = int(batchX.size());
+            EXPECT_EQ(batched.addPoints(batchX.data(), batchValues.data(), 3, points), apart.count() - 1);
+            batchX.clear();
+            batchValues.clear();
+        };
+        int batchSize = 1;
         double x = 0;
         for (int i = 0; i < capacity * 3; ++i) {
             x += unit(random) < 0.1 ? 0 : unit(random);
@@ -220,18 +229,33 @@ TEST(StripChartData, PointAddedWithItsValuesEqualsPointThenValues)
             ASSERT_EQ(apart.addPoint(x), index);
             for (int c = 0; c < count; ++c)
                 apart.setValue(c, index, values[c]);
+            batchX.push_back(x);
+            for (int c = 0; c < 3; ++c)
+                batchValues.push_back(c < count ? values[c] : nan);
+            if (int(batchX.size()) >= batchSize) {
+                addBatch();
+                batchSize = 1 + int(unit(random) * capacity * 1.5);
+            }
             if (i % 17 == 0 && together.count() > 1) {
+                addBatch();
                 const QVector<int> starts = together.columnStarts(together.x(0), together.x(together.count() - 1), 7);
-                for (int c = 0; c < 3; ++c)
+                for (int c = 0; c < 3; ++c) {
                     ASSERT_EQ(together.summarize(c, starts), apart.summarize(c, starts)) << round << " " << i;
+                    ASSERT_EQ(batched.summarize(c, starts), apart.summarize(c, starts)) << round << " " << i;
+                }
             }
         }
+        addBatch();
         ASSERT_EQ(together.count(), apart.count());
-        for (int index = 0; index < together.count(); ++index) {
+        ASSERT_EQ(batched.count(), apart.count());
+        for (int index = 0; index < apart.count(); ++index) {
             ASSERT_EQ(together.x(index), apart.x(index));
+            ASSERT_EQ(batched.x(index), apart.x(index));
             for (int c = 0; c < 3; ++c) {
                 ASSERT_EQ(together.hasValue(c, index), apart.hasValue(c, index)) << round << " " << index << " " << c;
                 ASSERT_EQ(together.value(c, index), apart.value(c, index)) << round << " " << index << " " << c;
+                ASSERT_EQ(batched.hasValue(c, index), apart.hasValue(c, index)) << round << " " << index << " " << c;
+                ASSERT_EQ(batched.value(c, index), apart.value(c, index)) << round << " " << index << " " << c;
             }
         }
     }
