@@ -615,6 +615,10 @@ bool TTrender::DisplayFile(const TrendLoadProgress &progress)
     Osc1_EndUpdate();
     for (const QString &message : m_loadResult.messages)
         ShowMessageDialog(message, MessageKind::Warning);
+    // A failure the reader has no text for (a time that is not a time) still says why the
+    // chart stays empty.
+    if (!m_loadResult.ok && !m_loadResult.aborted && m_loadResult.messages.isEmpty())
+        ShowMessageDialog(TrendNoFileDataMessage, MessageKind::Information);
 
     Enable_control();
     if (!TrendOpenedOffline) {

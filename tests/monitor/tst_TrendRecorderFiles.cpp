@@ -609,6 +609,7 @@ TEST_F(TrendRecorderTest, ALoadFailingPartWayLeavesWhatAFailureAtTheFirstSampleL
         EXPECT_TRUE(after == before) << failingRow;
         EXPECT_FALSE(after.autoScale) << failingRow;
     }
+    EXPECT_EQ(messages[0], QStringList{TrendNoFileDataMessage});
     EXPECT_EQ(messages[1], messages[0]);
 
     // The same file whole does switch the automatic scaling on.
