@@ -1,6 +1,7 @@
 #include "Userinfo_PLC.h"
 
 #include "Messages.h"
+#include "PlcSymbolEdit.h"
 
 #include <QCloseEvent>
 #include <QFontDatabase>
@@ -62,10 +63,12 @@ TUserInformation_PLC::TUserInformation_PLC(TVarPlc &model, QWidget *parent)
     ProjectName = new QLineEdit(this);
     ProjectName->setObjectName(QStringLiteral("ProjectName"));
     ProjectName->setMaxLength(ProjectNameLength);
+    LimitToFileText(ProjectName);
     username = new QLineEdit(this);
     username->setObjectName(QStringLiteral("username"));
     username->setMaxLength(UserNameLength);
-    USERBLOCK = new QTextEdit(this);
+    LimitToFileText(username);
+    USERBLOCK = new TPlcFileTextMemo(this);
     USERBLOCK->setObjectName(QStringLiteral("USERBLOCK"));
     USERBLOCK->setAcceptRichText(false);
     // A fixed-pitch font wrapped at the line length: the lines shown are the lines stored.

@@ -307,14 +307,58 @@ PlcFileRead ReadPlcFileBytes(const QByteArray &bytes, const PlcLadderCells &curr
 
 // --- What the edits refuse ----------------------------------------------------------------
 
+namespace {
+
+// Each character of text (a surrogate pair is one) for which refused() holds, once.
+template <typename Refused>
+QString CollectRefused(QStringView text, Refused refused)
+{
+    QString found;
+    for (qsizetype i = 0; i < text.size();) {
+        const qsizetype length = text[i].isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate() ? 2 : 1;
+        const QStringView character = text.mid(i, length);
+        if (refused(character) && !found.contains(character))
+            found += character;
+        i += length;
+    }
+    return found;
+}
+
+} // namespace
+
+QString RefusedSymbolCharacters(QStringView symbol)
+{
+    return CollectRefused(symbol, [](QStringView c) {
+        return c == u"," || c == u";" || c[0].unicode() < 0x20 || !Win1252Holds(c);
+    });
+}
+
+QString RefusedInfoCharacters(QStringView text)
+{
+    return CollectRefused(text, [](QStringView c) { return !Win1252Holds(c); });
+}
+
+QString RefusedCharactersText(QStringView refused)
+{
+    QStringList quoted;
+    const QString distinct = CollectRefused(refused, [](QStringView) { return true; });
+    for (qsizetype i = 0; i < distinct.size(); ++i) {
+        QString character = distinct.mid(i, distinct[i].isHighSurrogate() ? 2 : 1);
+        i += character.size() - 1;
+        // A control character shows as nothing between the quotes: give its code.
+        if (character.size() == 1 && !character[0].isPrint())
+            character = QStringLiteral("U+") + QString::number(character[0].unicode(), 16).rightJustified(4, u'0').toUpper();
+        quoted << QLatin1Char('"') + character + QLatin1Char('"');
+    }
+    const QString list = quoted.size() > 1 ? quoted.mid(0, quoted.size() - 1).join(QStringLiteral(", "))
+                                                 + QStringLiteral(" and ") + quoted.last()
+                                           : quoted.value(0);
+    return list + QStringLiteral(" cannot be saved in a PLC file.");
+}
+
 bool IsValidSymbolText(const QString &symbol)
 {
-    for (const QChar ch : symbol) {
-        if (ch == QLatin1Char(',') || ch == QLatin1Char(';') || ch.unicode() < 0x20)
-            return false;
-    }
-    // The file and the cells hold Windows-1252: anything else would come back as "?".
-    return FromWin1252(ToWin1252(symbol)) == symbol;
+    return RefusedSymbolCharacters(symbol).isEmpty();
 }
 
 bool IsValidInfoText(const QString &line)
