@@ -309,19 +309,28 @@ PlcFileRead ReadPlcFileBytes(const QByteArray &bytes, const PlcLadderCells &curr
 
 namespace {
 
-// Each character of text (a surrogate pair is one) for which refused() holds, once.
+// The characters of text, a surrogate pair as one.
+QStringList CharactersOf(QStringView text)
+{
+    QStringList characters;
+    for (qsizetype i = 0; i < text.size();) {
+        const qsizetype length = text[i].isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate() ? 2 : 1;
+        characters << text.mid(i, length).toString();
+        i += length;
+    }
+    return characters;
+}
+
+// Each character of text for which refused() holds, once.
 template <typename Refused>
 QString CollectRefused(QStringView text, Refused refused)
 {
-    QString found;
-    for (qsizetype i = 0; i < text.size();) {
-        const qsizetype length = text[i].isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate() ? 2 : 1;
-        const QStringView character = text.mid(i, length);
-        if (refused(character) && !found.contains(character))
-            found += character;
-        i += length;
+    QStringList found;
+    for (const QString &character : CharactersOf(text)) {
+        if (refused(QStringView(character)) && !found.contains(character))
+            found << character;
     }
-    return found;
+    return found.join(QString());
 }
 
 } // namespace
@@ -341,24 +350,18 @@ QString RefusedInfoCharacters(QStringView text)
 QString RefusedCharactersText(QStringView refused)
 {
     QStringList quoted;
-    const QString distinct = CollectRefused(refused, [](QStringView) { return true; });
-    for (qsizetype i = 0; i < distinct.size(); ++i) {
-        QString character = distinct.mid(i, distinct[i].isHighSurrogate() ? 2 : 1);
-        i += character.size() - 1;
+    for (QString character : CharactersOf(refused)) {
         // A control character shows as nothing between the quotes: give its code.
         if (character.size() == 1 && !character[0].isPrint())
             character = QStringLiteral("U+") + QString::number(character[0].unicode(), 16).rightJustified(4, u'0').toUpper();
-        quoted << QLatin1Char('"') + character + QLatin1Char('"');
+        const QString text = QLatin1Char('"') + character + QLatin1Char('"');
+        if (!quoted.contains(text))
+            quoted << text;
     }
     const QString list = quoted.size() > 1 ? quoted.mid(0, quoted.size() - 1).join(QStringLiteral(", "))
                                                  + QStringLiteral(" and ") + quoted.last()
                                            : quoted.value(0);
     return list + QStringLiteral(" cannot be saved in a PLC file.");
-}
-
-bool IsValidSymbolText(const QString &symbol)
-{
-    return RefusedSymbolCharacters(symbol).isEmpty();
 }
 
 bool IsValidInfoText(const QString &line)

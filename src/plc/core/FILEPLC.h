@@ -89,8 +89,6 @@ QString RefusedSymbolCharacters(QStringView symbol);
 QString RefusedInfoCharacters(QStringView text);
 // What the user is told when an entry refuses characters: each one quoted, once.
 QString RefusedCharactersText(QStringView refused);
-// A symbol without refused characters.
-bool IsValidSymbolText(const QString &symbol);
 // A project name, user name or information line that the reader would take for a section
 // header, or that holds a line break.
 bool IsValidInfoText(const QString &line);

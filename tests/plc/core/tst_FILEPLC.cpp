@@ -295,7 +295,7 @@ TEST_F(PlcFileTest, EditsRefuseWhatTheFileCouldNotReadBack)
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.text);
-        EXPECT_EQ(IsValidSymbolText(QString::fromLatin1(c.text)), c.symbol);
+        EXPECT_EQ(RefusedSymbolCharacters(QString::fromLatin1(c.text)).isEmpty(), c.symbol);
         EXPECT_EQ(IsValidInfoText(QString::fromLatin1(c.text)), c.info);
     }
     // Symbols hold Windows-1252 only: what a cell could not keep is refused, not turned into "?".
@@ -304,7 +304,7 @@ TEST_F(PlcFileTest, EditsRefuseWhatTheFileCouldNotReadBack)
         {"Temp \u00B0C \u00B5s", true}, {"Preis \u20AC \u2013 caf\u00E9", true}, {"what?", true},
     };
     for (const auto &[text, valid] : symbols)
-        EXPECT_EQ(IsValidSymbolText(QString::fromUtf8(text)), valid) << text;
+        EXPECT_EQ(RefusedSymbolCharacters(QString::fromUtf8(text)).isEmpty(), valid) << text;
 }
 
 TEST_F(PlcFileTest, RefusedCharactersAreNamedOnce)
