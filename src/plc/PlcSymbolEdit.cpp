@@ -1,6 +1,8 @@
 #include "PlcSymbolEdit.h"
 
 #include "FILEPLC.h"
+#include "PlcCell.h"
+#include "TypedLength.h"
 
 #include <QLineEdit>
 #include <QValidator>
@@ -21,4 +23,5 @@ public:
 void LimitToFileSymbols(QLineEdit *edit)
 {
     edit->setValidator(new TPlcSymbolValidator(edit));
+    LimitTypedLength(edit, Plc::SymbolMax);
 }

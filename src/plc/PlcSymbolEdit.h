@@ -1,7 +1,7 @@
 #pragma once
 // Symbol edits take only what a PLC project file can carry: the file has no quoting, so ","
 // and ";" (its field separators) and control characters are refused as they are typed or
-// pasted.
+// pasted; a user types at most SymbolMax characters.
 
 class QLineEdit;
 

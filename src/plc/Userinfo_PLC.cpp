@@ -1,6 +1,7 @@
 #include "Userinfo_PLC.h"
 
 #include "Messages.h"
+#include "TypedLength.h"
 
 #include <QCloseEvent>
 #include <QFontDatabase>
@@ -61,10 +62,10 @@ TUserInformation_PLC::TUserInformation_PLC(TVarPlc &model, QWidget *parent)
     setWindowTitle(QStringLiteral("PLC Project Information"));
     ProjectName = new QLineEdit(this);
     ProjectName->setObjectName(QStringLiteral("ProjectName"));
-    ProjectName->setMaxLength(ProjectNameLength);
+    LimitTypedLength(ProjectName, ProjectNameLength);
     username = new QLineEdit(this);
     username->setObjectName(QStringLiteral("username"));
-    username->setMaxLength(UserNameLength);
+    LimitTypedLength(username, UserNameLength);
     USERBLOCK = new QTextEdit(this);
     USERBLOCK->setObjectName(QStringLiteral("USERBLOCK"));
     USERBLOCK->setAcceptRichText(false);
