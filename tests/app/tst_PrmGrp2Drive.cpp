@@ -119,9 +119,11 @@ TEST_F(PrmGrp2DriveTest, AFourDigitValueKeepsItsDecimalsOnTheWayToTheDrive)
 }
 
 // The drive answers later than the time-out: the check before the write fails, which the user
-// is told; nothing is written and the value typed stays the working value.
+// is told; nothing is written and the value typed stays the working value, also after an
+// earlier write that the drive refused.
 TEST_F(PrmGrp2DriveTest, ADriveThatDoesNotAnswerInTimeIsToldAndGetsNoWrite)
 {
+    SingleTransmitRefused = true;  // left by a refused write before
     setup->Close_Communications();
     setup->Response_Delay_Ip->setText("5");  // 50 ms
     GoOnline();

@@ -99,6 +99,9 @@ TDriveWriteResult TransmitEditedParameter(int n)
     if (!GoOnlineForWrite())
         return TDriveWriteResult::Failed;
     TransferAborted = false;
+    // A refusal of an earlier write must not count for this one when its check fails.
+    SingleTransmitRefused = false;
+    ParametersNotWritten.clear();
     QList<int> writes;
     if (n == DependencyRow(deiMotorFla)) {
         for (TDependencyIndex index : {deiCtValue, deiFrameRating, deiNumberOfTurnsThroughCt, deiServiceFactor}) {
