@@ -75,6 +75,8 @@ TEST_F(PrmGrp2DriveTest, ARefusedParameterKeepsItsOldProgramValue)
     EXPECT_EQ(sim.reg(1, ParameterList[stopped]->PRMADDR), register_);
 }
 
+namespace {
+
 // What a user does: the value typed into the field and Enter; the field then.
 QLineEdit *TypeIntoField(TGroupPrm2 &dialog, int n, const QString &typed)
 {
@@ -91,6 +93,8 @@ QLineEdit *TypeIntoField(TGroupPrm2 &dialog, int n, const QString &typed)
     PressEnter(edit);
     return edit;
 }
+
+} // namespace
 
 // A value of 1,000 and more keeps its decimals when the field shows it with its thousand
 // separator (seven characters in a six-character field), and the drive gets it whole.

@@ -2,13 +2,10 @@
 // text the program sets stays whole in the field and is stored as the field's window stores
 // it; what a user types stops at the limit. A field that gets a limit and no row here fails
 // the table, and so does a field cut by the plain line-edit limit.
-#include "Desk.h"
-#include "DeskServices.h"
-#include "DriveLink.h"
-#include "DriveSize.h"
+#include "DeskWindowsFixture.h"
 #include "KeyInput.h"
 #include "LinkSettings.h"
-#include "Messages.h"
+#include "MonitorSettings.h"
 #include "Oscil.h"
 #include "PLCEDIT.h"
 #include "PLCEDIT2.h"
@@ -22,7 +19,6 @@
 #include "ReportInfo.h"
 #include "Sampler.h"
 #include "Scl.h"
-#include "MonitorSettings.h"
 #include "Serial.h"
 #include "Setup.h"
 #include "TrendData.h"
@@ -36,41 +32,17 @@
 #include "VarPlc.h"
 #include "ZorAutoUpdate.h"
 #include "ZorWebUpdate.h"
-#include "uReg.h"
 
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
-#include <QLocale>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QStackedWidget>
-#include <QStandardPaths>
-#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 #include <functional>
-#include <memory>
-#include <optional>
 
 namespace {
-
-// A field on a page or in a panel the window does not show now is brought into view.
-void Reveal(QWidget *field)
-{
-    if (!field->window()->isVisible())
-        field->window()->show();
-    for (QWidget *w = field; w && !w->isWindow(); w = w->parentWidget()) {
-        if (auto *pages = qobject_cast<QStackedWidget *>(w->parentWidget()))
-            pages->setCurrentWidget(w);
-    }
-    for (QWidget *w = field; w && !w->isWindow(); w = w->parentWidget()) {
-        if (w->isHidden())
-            w->show();
-        if (w->testAttribute(Qt::WA_ForceDisabled))
-            w->setEnabled(true);
-    }
-}
 
 QString TextOf(QWidget *field)
 {
@@ -106,7 +78,7 @@ QString FullInformationLines()
     return lines.join(QLatin1Char('\n'));
 }
 
-struct FieldRow {
+struct LimitRow {
     const char *name;
     std::function<bool(QWidget *)> holds; // the fields of the row
     int limit;
@@ -117,47 +89,20 @@ struct FieldRow {
     std::function<void(QWidget *)> stored;
 };
 
-class FieldLengths : public ::testing::Test {
+class FieldLengths : public DeskWindowsTest {
 protected:
-    FieldLengths() { QStandardPaths::setTestModeEnabled(true); }
     void SetUp() override
     {
-        ASSERT_TRUE(dir.isValid());
-        InitializeDriveModel();
-        InitNumberFormatFrom(QLocale(QLocale::English, QLocale::UnitedStates));
-        Plc::VarPlc = {};
-        PlcHandOver = {};
+        DeskWindowsTest::SetUp();
         Trend = {};
         ReportInfo = {};
-        installed.emplace(ComposeDesk());
-        DriveOnline = false;
-        OpenedOffline = true;
-        TrendOpenedOffline = false;
-        ApplicationStarted = true;
         ProjectInfoViewOnly = false;
-        OptionConfirmParameterChange = false;
     }
     void TearDown() override
     {
-        windows.clear();
-        setup.reset();
-        installed.reset();
-        ApplicationStarted = false;
-        OpenedOffline = false;
-        Plc::VarPlc = {};
-        PlcHandOver = {};
+        DeskWindowsTest::TearDown();
         Trend = {};
         ReportInfo = {};
-        FreeDriveTables();
-    }
-
-    template <typename Window, typename... Args>
-    Window *make(Args &&...args)
-    {
-        auto window = std::make_unique<Window>(std::forward<Args>(args)...);
-        Window *raw = window.get();
-        windows.push_back(std::unique_ptr<QWidget>(window.release()));
-        return raw;
     }
 
     static int Parameter(const QString &id)
@@ -168,15 +113,6 @@ protected:
         }
         return 0;
     }
-
-    QTemporaryDir dir;
-    ScopedSettingsStoreRoot root{dir.path()};
-    ScopedMessageAnswerer answers;
-    TDriveLink link;
-    std::optional<TDeskInstallation> installed;
-    std::unique_ptr<TSerialSetup> setup;
-    std::vector<std::unique_ptr<QWidget>> windows;
-    Plc::TPlcGrid grid;
 };
 
 TEST_F(FieldLengths, AProgramTextLongerThanTheLimitStaysWholeAndTypingStopsAtIt)
@@ -262,7 +198,7 @@ TEST_F(FieldLengths, AProgramTextLongerThanTheLimitStaysWholeAndTypingStopsAtIt)
         EXPECT_EQ(used(), text);
     };
 
-    const FieldRow rows[] = {
+    const LimitRow rows[] = {
         {"Communication Setup delays and time-outs", among(commDelays), 4, "123456", u'1', storedLink},
         {"Communication Setup port", one(setup->FixedPort502), 5, "1234567", u'1', storedLink},
         {"Communication Setup IP address", one(setup->IpAddr), 20, "0192.0168.0100.0200.0", u'1', storedLink},
@@ -388,8 +324,8 @@ TEST_F(FieldLengths, AProgramTextLongerThanTheLimitStaysWholeAndTypingStopsAtIt)
     }
 
     for (QWidget *field : limited) {
-        const FieldRow *row = nullptr;
-        for (const FieldRow &r : rows) {
+        const LimitRow *row = nullptr;
+        for (const LimitRow &r : rows) {
             if (r.holds(field))
                 row = &r;
         }
