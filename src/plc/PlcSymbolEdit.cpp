@@ -2,6 +2,8 @@
 
 #include "FILEPLC.h"
 #include "Messages.h"
+#include "PlcCell.h"
+#include "TypedLength.h"
 
 #include <QInputMethodEvent>
 #include <QKeyEvent>
@@ -61,6 +63,7 @@ private:
 void LimitToFileSymbols(QLineEdit *edit)
 {
     edit->setValidator(new TPlcFileTextValidator(&Plc::RefusedSymbolCharacters, edit));
+    LimitTypedLength(edit, Plc::SymbolMax);
 }
 
 void LimitToFileText(QLineEdit *edit)

@@ -8,7 +8,7 @@
 
 class QLineEdit;
 
-// A symbol entry.
+// A symbol entry; a user types at most SymbolMax characters.
 void LimitToFileSymbols(QLineEdit *edit);
 // A project or user name entry.
 void LimitToFileText(QLineEdit *edit);

@@ -2,6 +2,7 @@
 
 #include "Messages.h"
 #include "PlcSymbolEdit.h"
+#include "TypedLength.h"
 
 #include <QCloseEvent>
 #include <QFontDatabase>
@@ -62,12 +63,12 @@ TUserInformation_PLC::TUserInformation_PLC(TVarPlc &model, QWidget *parent)
     setWindowTitle(QStringLiteral("PLC Project Information"));
     ProjectName = new QLineEdit(this);
     ProjectName->setObjectName(QStringLiteral("ProjectName"));
-    ProjectName->setMaxLength(ProjectNameLength);
     LimitToFileText(ProjectName);
+    LimitTypedLength(ProjectName, ProjectNameLength);
     username = new QLineEdit(this);
     username->setObjectName(QStringLiteral("username"));
-    username->setMaxLength(UserNameLength);
     LimitToFileText(username);
+    LimitTypedLength(username, UserNameLength);
     USERBLOCK = new TPlcFileTextMemo(this);
     USERBLOCK->setObjectName(QStringLiteral("USERBLOCK"));
     USERBLOCK->setAcceptRichText(false);

@@ -20,7 +20,8 @@ struct TMainWindowAccess {
     std::function<bool()> chooseNetworkNode;
     // The Communication Setup command (SerialSetup1Click).
     std::function<void()> communicationSetup;
-    // After a read-all: drive columns hidden, program view, grid and tree refilled.
+    // After a read-all or a failed comparison: drive columns hidden, program view, grid and
+    // tree refilled.
     std::function<void()> refreshProgramOverview;
     // After a comparison: drive columns shown, grid rebuilt in the comparison view.
     std::function<void()> showDriveComparison;
