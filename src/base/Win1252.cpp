@@ -68,3 +68,45 @@ bool Win1252Holds(QStringView text)
     }
     return true;
 }
+
+QStringList TextCharacters(QStringView text)
+{
+    QStringList characters;
+    for (qsizetype i = 0; i < text.size();) {
+        const qsizetype length = text[i].isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate() ? 2 : 1;
+        characters << text.mid(i, length).toString();
+        i += length;
+    }
+    return characters;
+}
+
+QString RefusedCharacters(QStringView text, bool (*refused)(QStringView character))
+{
+    QStringList found;
+    for (const QString &character : TextCharacters(text)) {
+        if (refused(character) && !found.contains(character))
+            found << character;
+    }
+    return found.join(QString());
+}
+
+QString Win1252RefusedCharacters(QStringView text)
+{
+    return RefusedCharacters(text, [](QStringView c) { return !Win1252Holds(c); });
+}
+
+QString CannotBeSavedText(QStringView refused, QStringView fileKind)
+{
+    QStringList quoted;
+    for (QString character : TextCharacters(refused)) {
+        if (character.size() == 1 && !character[0].isPrint())
+            character = QStringLiteral("U+") + QString::number(character[0].unicode(), 16).rightJustified(4, u'0').toUpper();
+        const QString text = QLatin1Char('"') + character + QLatin1Char('"');
+        if (!quoted.contains(text))
+            quoted << text;
+    }
+    const QString list = quoted.size() > 1 ? quoted.mid(0, quoted.size() - 1).join(QStringLiteral(", "))
+                                                 + QStringLiteral(" and ") + quoted.last()
+                                           : quoted.value(0);
+    return list + QStringLiteral(" cannot be saved in a ") + fileKind.toString() + QLatin1Char('.');
+}

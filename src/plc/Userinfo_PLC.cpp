@@ -63,13 +63,13 @@ TUserInformation_PLC::TUserInformation_PLC(TVarPlc &model, QWidget *parent)
     setWindowTitle(QStringLiteral("PLC Project Information"));
     ProjectName = new QLineEdit(this);
     ProjectName->setObjectName(QStringLiteral("ProjectName"));
-    LimitToFileText(ProjectName);
+    LimitToFileText(ProjectName, PlcInfoTextRule());
     LimitTypedLength(ProjectName, ProjectNameLength);
     username = new QLineEdit(this);
     username->setObjectName(QStringLiteral("username"));
-    LimitToFileText(username);
+    LimitToFileText(username, PlcInfoTextRule());
     LimitTypedLength(username, UserNameLength);
-    USERBLOCK = new TPlcFileTextMemo(this);
+    USERBLOCK = new TFileTextMemo<QTextEdit>(PlcInfoTextRule(), this);
     USERBLOCK->setObjectName(QStringLiteral("USERBLOCK"));
     USERBLOCK->setAcceptRichText(false);
     // A fixed-pitch font wrapped at the line length: the lines shown are the lines stored.

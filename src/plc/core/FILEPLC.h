@@ -87,6 +87,8 @@ PlcFileRead ReadPlcFileBytes(const QByteArray &bytes, const PlcLadderCells &curr
 QString RefusedSymbolCharacters(QStringView symbol);
 // The same for a project name, user name or information text: what Windows-1252 cannot hold.
 QString RefusedInfoCharacters(QStringView text);
+// The kind of file named when an entry refuses characters.
+inline constexpr QStringView PlcFileKind = u"PLC file";
 // What the user is told when an entry refuses characters: each one quoted, once.
 QString RefusedCharactersText(QStringView refused);
 // A project name, user name or information line that the reader would take for a section
