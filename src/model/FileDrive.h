@@ -21,6 +21,8 @@ FileDateSource SetFileDateSource(FileDateSource source);
 // --- Project files -----------------------------------------------------------------------
 
 inline constexpr int ProjectInfoLineLength = 80;
+// The kind of file named when an entry refuses characters that project files cannot hold.
+inline const QString ProjectFileKind = QStringLiteral("project file");
 
 // True when a project name, a user name or an information line is held.
 bool HasProjectInformation();

@@ -3,8 +3,9 @@
 #include "UserInfo.h"
 
 #include "FileDrive.h"
-#include "VarDrive.h"
+#include "FileTextEntry.h"
 #include "TypedLength.h"
+#include "VarDrive.h"
 
 #include <QFormLayout>
 #include <QLabel>
@@ -21,7 +22,7 @@ TUserInformation::TUserInformation(QWidget *parent)
     : QDialog(parent)
     , ProjectName(new QLineEdit(this))
     , username(new QLineEdit(this))
-    , USERBLOCK(new QPlainTextEdit(this))
+    , USERBLOCK(new TFileTextMemo<QPlainTextEdit>(Win1252FileText(ProjectFileKind), this))
     , F3OK(new QPushButton(tr("&Accept"), this))
     , ESCCANCEL(new QPushButton(tr("&Cancel"), this))
     , CloseB(new QPushButton(tr("&Close"), this))
@@ -31,6 +32,9 @@ TUserInformation::TUserInformation(QWidget *parent)
     ProjectName->setObjectName(QStringLiteral("ProjectName"));
     username->setObjectName(QStringLiteral("username"));
     USERBLOCK->setObjectName(QStringLiteral("USERBLOCK"));
+    // The names and lines go into project and backup files, which are Windows-1252.
+    LimitToFileText(ProjectName, Win1252FileText(ProjectFileKind));
+    LimitToFileText(username, Win1252FileText(ProjectFileKind));
     USERBLOCK->setLineWrapMode(QPlainTextEdit::NoWrap);
     F3OK->setToolTip(QStringLiteral("Accept user information"));
     ESCCANCEL->setToolTip(QStringLiteral("Discard changes"));
