@@ -1,6 +1,7 @@
 // The trend recorder's controls: button bar, menu, the three pages and the status line.
 #include "Oscil.h"
 
+#include "FileTextEntry.h"
 #include "Knob.h"
 #include "Led.h"
 #include "OscSig.h"
@@ -464,6 +465,8 @@ QWidget *TTrender::BuildSetupPage()
         SIGUNIT[size_t(k)] = new QLineEdit(Scaling);
         LimitTypedLength(MINL[size_t(k)], 8);
         LimitTypedLength(MAXL[size_t(k)], 8);
+        // A unit goes into the trend files.
+        LimitToFileText(SIGUNIT[size_t(k)], {&RefusedTrendUnitCharacters, TrendFileKind});
         LimitTypedLength(SIGUNIT[size_t(k)], 3);
         scaling->addWidget(CB[size_t(k)], k, 0);
         scaling->addWidget(MINL[size_t(k)], k, 1);

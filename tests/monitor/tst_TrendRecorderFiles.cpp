@@ -9,6 +9,7 @@
 #include "LinkView.h"
 #include "ModalHelper.h"
 #include "TrendLoad.h"
+#include "Win1252.h"
 
 #include <QFileDevice>
 #include <QFileInfo>
@@ -56,13 +57,16 @@ protected:
             rows.push_back(Trend.Samples.at(i));
         return rows;
     }
-    // Records channels 1 and 2 from the simulator while their values change every few ms.
-    void Record(int cycles)
+    // Records channels 1 and 2 from the simulator while their values change every few ms;
+    // prepare runs on the screen just before recording starts.
+    void Record(int cycles, const std::function<void()> &prepare = {})
     {
         StartDrive();
         Open();
         Select(1, SignalOf(deiDcBusVoltage));
         Select(2, SignalOf(deiOutputCurrent));
+        if (prepare)
+            prepare();
         trender->RecordingClick();
         ASSERT_TRUE(Trend.Recorder.isRecording());
         int tick = 0;
@@ -105,6 +109,37 @@ TEST_F(TrendRecordingTest, RecordSaveAndPlayBackGiveTheSameValuesTimesAndSignals
     }
     EXPECT_EQ(trender->OSC1->pointCount(), int(recorded.size()));
     EXPECT_EQ(trender->PLAYBACKBAR->maximum(), int(recorded.size()));
+}
+
+// A unit typed into a unit field goes into the recording and comes back with it; a character
+// a trend file cannot hold, or its unit separator ";", is refused as it is typed and the user
+// is told, never written as "?".
+TEST_F(TrendRecordingTest, ATypedUnitComesBackFromTheFileAsTyped)
+{
+    Record(3, [this] {
+        trender->MainPageControl->setCurrentWidget(trender->cxTabSheet2);
+        trender->CB[0]->setChecked(true);
+        for (QLineEdit *unit : {trender->SIGUNIT[0], trender->SIGUNIT[2]}) {
+            unit->clear();
+            for (const QChar c : QStringLiteral("\u00B0\u03A9;C"))
+                QTest::sendKeyEvent(QTest::Click, unit, Qt::Key_unknown, QString(c), Qt::NoModifier);
+        }
+        QApplication::processEvents();
+    });
+    EXPECT_EQ(answers.texts(), (QStringList{"\"\u03A9\" and \";\" cannot be saved in a trend file.",
+                                            "\"\u03A9\" and \";\" cannot be saved in a trend file."}));
+    saveAnswers.answer(path("units.K7O"));
+    answers.clear();
+    trender->SaveRecordClick();
+    const QByteArray bytes = ReadAll(path("units.K7O"));
+    EXPECT_TRUE(bytes.contains(ToWin1252(u"U1=\u00B0C;U2=A;U3=\u00B0C;")))
+        << bytes.mid(bytes.indexOf("[TREND RECORDER UNITS]"), 60).toStdString();
+
+    trender->SIGUNIT[0]->clear();
+    ASSERT_TRUE(trender->LoadPlaybackFile(path("units.K7O"), false));
+    EXPECT_EQ(trender->SIGUNIT[0]->text(), QStringLiteral("\u00B0C"));
+    EXPECT_EQ(Trend.FileUnits[0], QStringLiteral("\u00B0C"));
+    EXPECT_EQ(Trend.FileUnits[2], QStringLiteral("\u00B0C"));
 }
 
 TEST_F(TrendRecordingTest, CancelledSaveKeepsTheRecording)
