@@ -52,3 +52,31 @@ TEST(Win1252, HoldsExactlyWhatRoundTrips)
         EXPECT_EQ(FromWin1252(ToWin1252(text)) == text, c.held) << c.utf8;
     }
 }
+
+TEST(Win1252, RefusedCharactersAreNamedOnceInTheFilesMessage)
+{
+    const struct {
+        const char *text;
+        const char *refused;
+        const char *kind;
+        const char *message;
+    } cases[] = {
+        {"Caf\u00E9 \u20AC", "", "project file", ""},
+        {"\u03A9 and \u03A9", "\u03A9", "project file", "\"\u03A9\" cannot be saved in a project file."},
+        {"\u2713 \U0001F600 \u03A9", "\u2713\U0001F600\u03A9", "trend file",
+         "\"\u2713\", \"\U0001F600\" and \"\u03A9\" cannot be saved in a trend file."},
+    };
+    for (const auto &c : cases) {
+        const QString text = QString::fromUtf8(c.text);
+        EXPECT_EQ(Win1252RefusedCharacters(text), QString::fromUtf8(c.refused)) << c.text;
+        if (*c.message)
+            EXPECT_EQ(CannotBeSavedText(Win1252RefusedCharacters(text), QString::fromUtf8(c.kind)),
+                      QString::fromUtf8(c.message))
+                << c.text;
+    }
+    // A lone half of a surrogate pair is a character of its own; a control character is named by its code.
+    const QString lone = QString(QChar(0xD83D)) + QStringLiteral("x");
+    EXPECT_EQ(TextCharacters(lone), (QStringList{QString(QChar(0xD83D)), "x"}));
+    EXPECT_EQ(Win1252RefusedCharacters(lone), QString(QChar(0xD83D)));
+    EXPECT_EQ(CannotBeSavedText(u"\t", u"trend file"), QStringLiteral("\"U+0009\" cannot be saved in a trend file."));
+}

@@ -8,17 +8,23 @@
 #include "DriveLink.h"
 #include "DriveSize.h"
 #include "Messages.h"
+#include "PLCForm.h"
 #include "PlcGrid.h"
 #include "PlcServices.h"
 #include "Serial.h"
 #include "VarDrive.h"
 #include "VarPlc.h"
+#include "PlcSymbolPanels.h"
 #include "uReg.h"
 
+#include <QComboBox>
+#include <QLineEdit>
 #include <QLocale>
+#include <QPlainTextEdit>
 #include <QStackedWidget>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+#include <QTextEdit>
 #include <QWidget>
 #include <gtest/gtest.h>
 
@@ -43,6 +49,44 @@ inline void Reveal(QWidget *field)
         if (!w->testAttribute(Qt::WA_ForceDisabled))
             continue;
         w->setEnabled(true);
+    }
+}
+
+// The text of a line edit or a memo.
+inline QString FieldText(QWidget *field)
+{
+    if (auto *line = qobject_cast<QLineEdit *>(field))
+        return line->text();
+    if (auto *memo = qobject_cast<QPlainTextEdit *>(field))
+        return memo->toPlainText();
+    if (auto *memo = qobject_cast<QTextEdit *>(field))
+        return memo->toPlainText();
+    return {};
+}
+
+// The program sets the text of a line edit or a memo.
+inline void SetFieldText(QWidget *field, const QString &text)
+{
+    if (auto *line = qobject_cast<QLineEdit *>(field))
+        line->setText(text);
+    else if (auto *memo = qobject_cast<QPlainTextEdit *>(field))
+        memo->setPlainText(text);
+    else if (auto *memo = qobject_cast<QTextEdit *>(field))
+        memo->setPlainText(text);
+}
+
+// The PLC editor's symbol panels on a list item that shows all fifteen edits (leaving an edit
+// refreshes the panel, which hides the edits its item does not use).
+inline void ShowEverySymbolEdit(TPLCForm1 &editor)
+{
+    for (const auto &[side, list] : {std::pair{Plc::SymbolSide::Contact, editor.Contact_Input_Symbol_Selection},
+                                     std::pair{Plc::SymbolSide::Output, editor.Contact_Output_Symbol_Selection}}) {
+        for (int item = 0; item < Plc::SymbolPanelItemCount; ++item) {
+            if (Plc::SymbolPanelEditCount(side, item) == Plc::SymbolEntries) {
+                list->setCurrentIndex(item);
+                break;
+            }
+        }
     }
 }
 

@@ -44,23 +44,6 @@
 
 namespace {
 
-QString TextOf(QWidget *field)
-{
-    if (auto *line = qobject_cast<QLineEdit *>(field))
-        return line->text();
-    if (auto *memo = qobject_cast<QPlainTextEdit *>(field))
-        return memo->toPlainText();
-    return {};
-}
-
-void SetProgramText(QWidget *field, const QString &text)
-{
-    if (auto *line = qobject_cast<QLineEdit *>(field))
-        line->setText(text);
-    else if (auto *memo = qobject_cast<QPlainTextEdit *>(field))
-        memo->setPlainText(text);
-}
-
 void MoveToEnd(QWidget *field)
 {
     if (auto *line = qobject_cast<QLineEdit *>(field))
@@ -133,17 +116,7 @@ TEST_F(FieldLengths, AProgramTextLongerThanTheLimitStaysWholeAndTypingStopsAtIt)
     auto *block = make<TPLCEDITFORM2>(grid);
     auto *input = make<TPLCFORM3>();
     auto *editor = make<TPLCForm1>();
-    // The symbol panels on a list item that shows all fifteen edits (leaving an edit refreshes
-    // the panel, which hides the edits its item does not use).
-    for (const auto &[side, list] : {std::pair{Plc::SymbolSide::Contact, editor->Contact_Input_Symbol_Selection},
-                                     std::pair{Plc::SymbolSide::Output, editor->Contact_Output_Symbol_Selection}}) {
-        for (int item = 0; item < Plc::SymbolPanelItemCount; ++item) {
-            if (Plc::SymbolPanelEditCount(side, item) == Plc::SymbolEntries) {
-                list->setCurrentIndex(item);
-                break;
-            }
-        }
-    }
+    ShowEverySymbolEdit(*editor);
     ProjectInfoLines = {};
     const QStringList information = FullInformationLines().split(QLatin1Char('\n'));
     for (int i = 0; i < ProjectInfoLineCount; ++i)
@@ -189,11 +162,11 @@ TEST_F(FieldLengths, AProgramTextLongerThanTheLimitStaysWholeAndTypingStopsAtIt)
                 EXPECT_EQ(n.text, QString::number(n.maximum));
         }
         if (field == setup->IpAddr)
-            EXPECT_EQ(stored.ipAddress, TextOf(field));
+            EXPECT_EQ(stored.ipAddress, FieldText(field));
     };
     const auto storedProxy = [update](QWidget *field, const std::function<QString()> &used) {
         update->UseProxy->setChecked(true);
-        const QString text = TextOf(field);
+        const QString text = FieldText(field);
         update->ProxyAcceptButton->click();
         EXPECT_EQ(used(), text);
     };
@@ -243,7 +216,7 @@ TEST_F(FieldLengths, AProgramTextLongerThanTheLimitStaysWholeAndTypingStopsAtIt)
          [recorder](QWidget *f) {
              recorder->Trigger1->TRIGGERLEVExit();
              EXPECT_EQ(Trend.Trigger.level, Currency::fromDouble(1234567.89));
-             EXPECT_EQ(TextOf(f), QStringLiteral("1,234,567.89"));
+             EXPECT_EQ(FieldText(f), QStringLiteral("1,234,567.89"));
          }},
         {"Trend recorder scale minima", among(minima), 8, "-1,234.00", u'1',
          [recorder, minima, channelOf](QWidget *f) {
@@ -338,27 +311,27 @@ TEST_F(FieldLengths, AProgramTextLongerThanTheLimitStaysWholeAndTypingStopsAtIt)
         answers.clear();
 
         // The program's text, whole in the field and in what the window stores.
-        SetProgramText(field, row->programText);
-        EXPECT_EQ(TextOf(field), row->programText);
+        SetFieldText(field, row->programText);
+        EXPECT_EQ(FieldText(field), row->programText);
         if (row->stored) {
             row->stored(field);
             Reveal(field);
         }
 
         // Typed at its end: no longer; shortened: as the user does it.
-        SetProgramText(field, row->programText);
+        SetFieldText(field, row->programText);
         FocusField(field);
         MoveToEnd(field);
         TypeText(field, QString(row->typed));
-        EXPECT_EQ(TextOf(field), row->programText);
+        EXPECT_EQ(FieldText(field), row->programText);
         PressBackspace(field);
-        EXPECT_EQ(TextOf(field), row->programText.chopped(1));
+        EXPECT_EQ(FieldText(field), row->programText.chopped(1));
 
         // Typed into the emptied field: up to the limit.
-        SetProgramText(field, QString());
+        SetFieldText(field, QString());
         FocusField(field);
         TypeText(field, QString(row->limit + 2, row->typed));
-        EXPECT_EQ(TextOf(field), QString(row->limit, row->typed));
+        EXPECT_EQ(FieldText(field), QString(row->limit, row->typed));
     }
 }
 

@@ -38,16 +38,20 @@ QString RefusedBy(const FileTextRule &rule, QStringView text)
     return rule.refusedOf && !text.isEmpty() ? rule.refusedOf(text) : QString();
 }
 
+// Judges what a user's change brings in: a text the program sets is taken as it is, and a
+// character it holds that the file cannot is not held against the user's later changes.
 class FileTextValidator : public QValidator {
 public:
     FileTextValidator(const FileTextRule &rule, QLineEdit *edit)
-        : QValidator(edit), m_rule(rule)
+        : QValidator(edit), m_edit(edit), m_rule(rule), m_before(edit->text())
     {
         setObjectName(QLatin1String(FileTextValidatorName));
-        connect(edit, &QLineEdit::inputRejected, this, [this, edit] {
+        // Validation runs before the change is told: m_before is still the text before it.
+        connect(edit, &QLineEdit::textChanged, this, [this](const QString &text) { m_before = text; });
+        connect(edit, &QLineEdit::inputRejected, this, [this] {
             // Also emitted for a key beyond a length limit, which refuses no character.
             if (!m_refused.isEmpty())
-                TellRefused(edit, m_refused, m_rule.fileKind);
+                TellRefused(m_edit, m_refused, m_rule.fileKind);
             m_refused.clear();
         });
     }
@@ -55,12 +59,21 @@ public:
 
     State validate(QString &input, int &) const override
     {
-        m_refused = RefusedBy(m_rule, input);
+        m_refused.clear();
+        if (!m_edit->isModified())
+            return Acceptable;
+        const QString held = RefusedBy(m_rule, m_before);
+        for (const QString &character : TextCharacters(RefusedBy(m_rule, input))) {
+            if (!held.contains(character))
+                m_refused += character;
+        }
         return m_refused.isEmpty() ? Acceptable : Invalid;
     }
 
 private:
+    QLineEdit *m_edit;
     FileTextRule m_rule;
+    QString m_before;
     mutable QString m_refused; // of the last text refused, for the message
 };
 

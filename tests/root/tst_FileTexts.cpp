@@ -1,0 +1,126 @@
+// Every entry whose text goes into one of the program's text files, found through the rule it
+// refuses characters by: typed, pasted or composed by an input method, it keeps only what the
+// file gives back and tells the user, naming the file's kind, which characters it refused. An
+// entry that gets a rule and no row here fails the table.
+#include "DeskWindowsFixture.h"
+#include "FileTextEntry.h"
+#include "KeyInput.h"
+#include "Oscil.h"
+#include "PLCEDIT.h"
+#include "PLCEDIT2.h"
+#include "PLCEDIT3.h"
+#include "TrendData.h"
+#include "UserInfo.h"
+#include "Userinfo_PLC.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+namespace {
+
+struct FileTextRow {
+    const char *name;
+    std::function<bool(QWidget *)> holds; // the entries of the row
+    const char *fileKind;                 // named in the message
+};
+
+class FileTexts : public DeskWindowsTest {
+protected:
+    void SetUp() override
+    {
+        DeskWindowsTest::SetUp();
+        Trend = {};
+        ProjectInfoViewOnly = false;
+    }
+    void TearDown() override
+    {
+        DeskWindowsTest::TearDown();
+        Trend = {};
+        CurrentProjectName.clear();
+        CurrentUserName.clear();
+        ProjectInfoLines = {};
+    }
+};
+
+TEST_F(FileTexts, EveryEntryKeepsWhatItsFileHoldsAndNamesWhatItRefused)
+{
+    auto *projectInformation = make<TUserInformation>();
+    auto *plcInformation = make<TUserInformation_PLC>();
+    auto *contact = make<TPLCEDITFORM>();
+    auto *block = make<TPLCEDITFORM2>(grid);
+    auto *input = make<TPLCFORM3>();
+    auto *editor = make<TPLCForm1>();
+    ShowEverySymbolEdit(*editor);
+    auto *recorder = make<TTrender>();
+    QApplication::processEvents();
+
+    const auto one = [](QWidget *field) { return [field](QWidget *f) { return f == field; }; };
+    const FileTextRow rows[] = {
+        {"Project name", one(projectInformation->ProjectName), "project file"},
+        {"Project user name", one(projectInformation->username), "project file"},
+        {"Project information", one(projectInformation->USERBLOCK), "project file"},
+        {"PLC project name", one(plcInformation->ProjectName), "PLC file"},
+        {"PLC user name", one(plcInformation->username), "PLC file"},
+        {"PLC information", one(plcInformation->USERBLOCK), "PLC file"},
+        {"PLC symbols",
+         [&](QWidget *f) {
+             const QWidget *w = f->window();
+             return qobject_cast<QLineEdit *>(f) && (w == contact || w == block || w == input || w == editor);
+         },
+         "PLC file"},
+        {"Trend recorder units",
+         [recorder](QWidget *f) {
+             return std::find(recorder->SIGUNIT.begin(), recorder->SIGUNIT.end(), f) != recorder->SIGUNIT.end();
+         },
+         "trend file"},
+    };
+
+    // Every entry with a rule has exactly one row, and every row has an entry.
+    std::vector<int> found(std::size(rows), 0);
+    const QList<QWidget *> entries = FileTextFields();
+    for (QWidget *field : entries) {
+        int matches = 0;
+        for (size_t r = 0; r < std::size(rows); ++r) {
+            if (rows[r].holds(field)) {
+                ++matches;
+                ++found[r];
+            }
+        }
+        EXPECT_EQ(matches, 1) << "an entry of " << field->window()->metaObject()->className() << ": "
+                              << field->objectName().toStdString();
+    }
+    for (size_t r = 0; r < std::size(rows); ++r)
+        EXPECT_GT(found[r], 0) << rows[r].name;
+
+    // Three characters, so that they fit the shortest entry (a unit).
+    const QString kept = QStringLiteral("\u00E9\u20AC\u00FC");
+    for (QWidget *field : entries) {
+        const FileTextRow *row = nullptr;
+        for (const FileTextRow &r : rows) {
+            if (r.holds(field))
+                row = &r;
+        }
+        if (!row)
+            continue;
+        const QString kind = QString::fromLatin1(row->fileKind);
+        for (const TextEntryWay way : {TextEntryWay::Typed, TextEntryWay::Pasted, TextEntryWay::Composed}) {
+            SCOPED_TRACE(std::string(row->name) + " / " + field->objectName().toStdString() + ", "
+                         + TextEntryWayName(way));
+            Reveal(field);
+            SetFieldText(field, QString());
+            FocusField(field);
+            answers.clear();
+            EnterText(field, way, QStringLiteral("\u03A9"));
+            EnterText(field, way, QStringLiteral("\u2713\u03A9"));
+            EnterText(field, way, kept);
+            EXPECT_EQ(FieldText(field), kept);
+            EXPECT_EQ(answers.texts(), (QStringList{"\"\u03A9\" cannot be saved in a " + kind + ".",
+                                                    "\"\u2713\" and \"\u03A9\" cannot be saved in a " + kind + "."}));
+            for (const MessageRequest &request : answers.requests())
+                EXPECT_EQ(request.kind, MessageKind::Information);
+        }
+    }
+}
+
+} // namespace
