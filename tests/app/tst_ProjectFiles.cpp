@@ -373,6 +373,10 @@ TEST_F(MainCommandsTest, ProjectInformationComesBackFromTheFileAsEntered)
     WhenModal<TUserInformation>([](TUserInformation *dialog) {
         FocusField(dialog->ProjectName);
         TypeText(dialog->ProjectName, QStringLiteral("Pump \u00E9\u03A9\u00FC \u20AC"));
+        QApplication::processEvents();
+        // A line break would split the name's line in the file.
+        QGuiApplication::clipboard()->setText(QStringLiteral("\nNorth"));
+        PressKey(dialog->ProjectName, Qt::Key_V, Qt::ControlModifier);
         FocusField(dialog->username);
         QGuiApplication::clipboard()->setText(QStringLiteral("Ann \u00FC \u20AC"));
         PressKey(dialog->username, Qt::Key_V, Qt::ControlModifier);
@@ -394,7 +398,8 @@ TEST_F(MainCommandsTest, ProjectInformationComesBackFromTheFileAsEntered)
     ASSERT_TRUE(commands.SaveProjectAs());
     InstallModelServices(previous);
     EXPECT_EQ(answers.texts().mid(1),
-              (QStringList{"\"\u03A9\" cannot be saved in a project file.", "\"\u2713\" cannot be saved in a project file.",
+              (QStringList{"\"\u03A9\" cannot be saved in a project file.", "\"U+000A\" cannot be saved in a project file.",
+                           "\"\u2713\" cannot be saved in a project file.",
                            "\"\U0001F600\" cannot be saved in a project file."}));
 
     QFile file(path);

@@ -32,9 +32,9 @@ TUserInformation::TUserInformation(QWidget *parent)
     ProjectName->setObjectName(QStringLiteral("ProjectName"));
     username->setObjectName(QStringLiteral("username"));
     USERBLOCK->setObjectName(QStringLiteral("USERBLOCK"));
-    // The names and lines go into project and backup files, which are Windows-1252.
-    LimitToFileText(ProjectName, Win1252FileText(ProjectFileKind));
-    LimitToFileText(username, Win1252FileText(ProjectFileKind));
+    // The names and lines go into project and backup files: Windows-1252, a name a line.
+    LimitToFileText(ProjectName, {&RefusedProjectNameCharacters, ProjectFileKind});
+    LimitToFileText(username, {&RefusedProjectNameCharacters, ProjectFileKind});
     USERBLOCK->setLineWrapMode(QPlainTextEdit::NoWrap);
     F3OK->setToolTip(QStringLiteral("Accept user information"));
     ESCCANCEL->setToolTip(QStringLiteral("Discard changes"));
