@@ -90,6 +90,33 @@ inline void ShowEverySymbolEdit(TPLCForm1 &editor)
     }
 }
 
+// The row of each field in a table whose rows have a name and say which fields they hold:
+// every field has exactly one row and every row a field, else the test fails. A field without
+// its one row gets nullptr.
+template <typename Row, size_t N>
+std::vector<const Row *> RowOfEachField(const QList<QWidget *> &fields, const Row (&rows)[N], const char *what)
+{
+    std::vector<int> found(N, 0);
+    std::vector<const Row *> rowOf;
+    for (QWidget *field : fields) {
+        const Row *row = nullptr;
+        int matches = 0;
+        for (size_t r = 0; r < N; ++r) {
+            if (rows[r].holds(field)) {
+                ++matches;
+                ++found[r];
+                row = &rows[r];
+            }
+        }
+        EXPECT_EQ(matches, 1) << what << " of " << field->window()->metaObject()->className() << ": "
+                              << field->metaObject()->className() << " " << field->objectName().toStdString();
+        rowOf.push_back(matches == 1 ? row : nullptr);
+    }
+    for (size_t r = 0; r < N; ++r)
+        EXPECT_GT(found[r], 0) << rows[r].name;
+    return rowOf;
+}
+
 class DeskWindowsTest : public ::testing::Test {
 protected:
     DeskWindowsTest() { QStandardPaths::setTestModeEnabled(true); }

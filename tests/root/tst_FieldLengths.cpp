@@ -273,21 +273,8 @@ TEST_F(FieldLengths, AProgramTextLongerThanTheLimitStaysWholeAndTypingStopsAtIt)
     };
 
     // Every limited field has exactly one row, and every row has a field.
-    std::vector<int> found(std::size(rows), 0);
     const QList<QWidget *> limited = TypedLengthLimitedFields();
-    for (QWidget *field : limited) {
-        int matches = 0;
-        for (size_t r = 0; r < std::size(rows); ++r) {
-            if (rows[r].holds(field)) {
-                ++matches;
-                ++found[r];
-            }
-        }
-        EXPECT_EQ(matches, 1) << "a limited field of " << field->window()->metaObject()->className() << ": "
-                              << field->objectName().toStdString();
-    }
-    for (size_t r = 0; r < std::size(rows); ++r)
-        EXPECT_GT(found[r], 0) << rows[r].name;
+    const std::vector<const LimitRow *> rowOf = RowOfEachField(limited, rows, "a limited field");
     // No field cuts with the line edit's own limit.
     const int noLimit = QLineEdit().maxLength();
     for (QWidget *widget : QApplication::allWidgets()) {
@@ -296,12 +283,9 @@ TEST_F(FieldLengths, AProgramTextLongerThanTheLimitStaysWholeAndTypingStopsAtIt)
                 << line->window()->metaObject()->className() << " " << line->objectName().toStdString();
     }
 
-    for (QWidget *field : limited) {
-        const LimitRow *row = nullptr;
-        for (const LimitRow &r : rows) {
-            if (r.holds(field))
-                row = &r;
-        }
+    for (qsizetype f = 0; f < limited.size(); ++f) {
+        QWidget *field = limited[f];
+        const LimitRow *row = rowOf[size_t(f)];
         if (!row)
             continue;
         SCOPED_TRACE(std::string(row->name) + " / " + field->objectName().toStdString());

@@ -77,30 +77,14 @@ TEST_F(FileTexts, EveryEntryKeepsWhatItsFileHoldsAndNamesWhatItRefused)
     };
 
     // Every entry with a rule has exactly one row, and every row has an entry.
-    std::vector<int> found(std::size(rows), 0);
     const QList<QWidget *> entries = FileTextFields();
-    for (QWidget *field : entries) {
-        int matches = 0;
-        for (size_t r = 0; r < std::size(rows); ++r) {
-            if (rows[r].holds(field)) {
-                ++matches;
-                ++found[r];
-            }
-        }
-        EXPECT_EQ(matches, 1) << "an entry of " << field->window()->metaObject()->className() << ": "
-                              << field->objectName().toStdString();
-    }
-    for (size_t r = 0; r < std::size(rows); ++r)
-        EXPECT_GT(found[r], 0) << rows[r].name;
+    const std::vector<const FileTextRow *> rowOf = RowOfEachField(entries, rows, "an entry");
 
     // Three characters, so that they fit the shortest entry (a unit).
     const QString kept = QStringLiteral("\u00E9\u20AC\u00FC");
-    for (QWidget *field : entries) {
-        const FileTextRow *row = nullptr;
-        for (const FileTextRow &r : rows) {
-            if (r.holds(field))
-                row = &r;
-        }
+    for (qsizetype f = 0; f < entries.size(); ++f) {
+        QWidget *field = entries[f];
+        const FileTextRow *row = rowOf[size_t(f)];
         if (!row)
             continue;
         const QString kind = QString::fromLatin1(row->fileKind);

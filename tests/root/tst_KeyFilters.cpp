@@ -152,28 +152,12 @@ TEST_F(KeyFilters, EveryFilteredFieldTypesMovesOnAndCancelsAsItsWindowSays)
     };
 
     // Every filtered field has exactly one row, and every row has a field.
-    std::vector<int> found(std::size(rows), 0);
     const QList<QWidget *> filtered = KeyFilteredControls();
-    for (QWidget *field : filtered) {
-        int matches = 0;
-        for (size_t r = 0; r < std::size(rows); ++r) {
-            if (rows[r].holds(field)) {
-                ++matches;
-                ++found[r];
-            }
-        }
-        EXPECT_EQ(matches, 1) << "a filtered field of " << field->window()->metaObject()->className() << ": "
-                              << field->metaObject()->className() << " " << field->objectName().toStdString();
-    }
-    for (size_t r = 0; r < std::size(rows); ++r)
-        EXPECT_GT(found[r], 0) << rows[r].name;
+    const std::vector<const FieldRow *> rowOf = RowOfEachField(filtered, rows, "a filtered field");
 
-    for (QWidget *field : filtered) {
-        const FieldRow *row = nullptr;
-        for (const FieldRow &r : rows) {
-            if (r.holds(field))
-                row = &r;
-        }
+    for (qsizetype f = 0; f < filtered.size(); ++f) {
+        QWidget *field = filtered[f];
+        const FieldRow *row = rowOf[size_t(f)];
         if (!row)
             continue;
         SCOPED_TRACE(std::string(row->name) + " / " + field->objectName().toStdString());
