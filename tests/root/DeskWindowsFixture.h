@@ -8,11 +8,15 @@
 #include "DriveLink.h"
 #include "DriveSize.h"
 #include "Messages.h"
+#include "PLCEDIT.h"
+#include "PLCEDIT2.h"
+#include "PLCEDIT3.h"
 #include "PLCForm.h"
 #include "PlcGrid.h"
 #include "PlcServices.h"
 #include "Serial.h"
 #include "VarDrive.h"
+#include "Userinfo_PLC.h"
 #include "VarPlc.h"
 #include "PlcSymbolPanels.h"
 #include "uReg.h"
@@ -152,6 +156,29 @@ protected:
         Window *raw = window.get();
         windows.push_back(std::unique_ptr<QWidget>(window.release()));
         return raw;
+    }
+
+    // The PLC editor's windows with entries: project information, the contact, block and
+    // input dialogs and the editor with every symbol edit shown.
+    struct PlcWindows {
+        TUserInformation_PLC *information;
+        TPLCEDITFORM *contact;
+        TPLCEDITFORM2 *block;
+        TPLCFORM3 *input;
+        TPLCForm1 *editor;
+        // A symbol edit of one of them.
+        bool holdsSymbol(QWidget *field) const
+        {
+            const QWidget *w = field->window();
+            return qobject_cast<QLineEdit *>(field) && (w == contact || w == block || w == input || w == editor);
+        }
+    };
+    PlcWindows makePlcWindows()
+    {
+        PlcWindows plc{make<TUserInformation_PLC>(), make<TPLCEDITFORM>(), make<TPLCEDITFORM2>(grid),
+                       make<TPLCFORM3>(), make<TPLCForm1>()};
+        ShowEverySymbolEdit(*plc.editor);
+        return plc;
     }
 
     QTemporaryDir dir;

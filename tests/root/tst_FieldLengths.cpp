@@ -111,12 +111,8 @@ TEST_F(FieldLengths, AProgramTextLongerThanTheLimitStaysWholeAndTypingStopsAtIt)
     auto *rate = make<TSmp>();
     auto *recorder = make<TTrender>();
     auto *scaling = make<TScale>();
-    auto *plcInformation = make<TUserInformation_PLC>();
-    auto *contact = make<TPLCEDITFORM>();
-    auto *block = make<TPLCEDITFORM2>(grid);
-    auto *input = make<TPLCFORM3>();
-    auto *editor = make<TPLCForm1>();
-    ShowEverySymbolEdit(*editor);
+    const PlcWindows plc = makePlcWindows();
+    auto *plcInformation = plc.information;
     ProjectInfoLines = {};
     const QStringList information = FullInformationLines().split(QLatin1Char('\n'));
     for (int i = 0; i < ProjectInfoLineCount; ++i)
@@ -251,12 +247,7 @@ TEST_F(FieldLengths, AProgramTextLongerThanTheLimitStaysWholeAndTypingStopsAtIt)
              plcInformation->F3OK->click();
              EXPECT_EQ(Plc::VarPlc.PlcUserName, QString(60, u'u'));
          }},
-        {"PLC symbols",
-         [&](QWidget *f) {
-             const QWidget *w = f->window();
-             return qobject_cast<QLineEdit *>(f) && (w == contact || w == block || w == input || w == editor);
-         },
-         Plc::SymbolMax, QString(30, u's'), u'a', {}},
+        {"PLC symbols", [&plc](QWidget *f) { return plc.holdsSymbol(f); }, Plc::SymbolMax, QString(30, u's'), u'a', {}},
         {"Project information", one(projectInformation->USERBLOCK), ProjectInfoMaxCharacters,
          FullInformationLines(), u'a',
          [projectInformation, information](QWidget *) {

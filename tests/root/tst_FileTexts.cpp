@@ -6,12 +6,8 @@
 #include "FileTextEntry.h"
 #include "KeyInput.h"
 #include "Oscil.h"
-#include "PLCEDIT.h"
-#include "PLCEDIT2.h"
-#include "PLCEDIT3.h"
 #include "TrendData.h"
 #include "UserInfo.h"
-#include "Userinfo_PLC.h"
 
 #include <gtest/gtest.h>
 
@@ -46,12 +42,7 @@ protected:
 TEST_F(FileTexts, EveryEntryKeepsWhatItsFileHoldsAndNamesWhatItRefused)
 {
     auto *projectInformation = make<TUserInformation>();
-    auto *plcInformation = make<TUserInformation_PLC>();
-    auto *contact = make<TPLCEDITFORM>();
-    auto *block = make<TPLCEDITFORM2>(grid);
-    auto *input = make<TPLCFORM3>();
-    auto *editor = make<TPLCForm1>();
-    ShowEverySymbolEdit(*editor);
+    const PlcWindows plc = makePlcWindows();
     auto *recorder = make<TTrender>();
     QApplication::processEvents();
 
@@ -60,15 +51,10 @@ TEST_F(FileTexts, EveryEntryKeepsWhatItsFileHoldsAndNamesWhatItRefused)
         {"Project name", one(projectInformation->ProjectName), "project file"},
         {"Project user name", one(projectInformation->username), "project file"},
         {"Project information", one(projectInformation->USERBLOCK), "project file"},
-        {"PLC project name", one(plcInformation->ProjectName), "PLC file"},
-        {"PLC user name", one(plcInformation->username), "PLC file"},
-        {"PLC information", one(plcInformation->USERBLOCK), "PLC file"},
-        {"PLC symbols",
-         [&](QWidget *f) {
-             const QWidget *w = f->window();
-             return qobject_cast<QLineEdit *>(f) && (w == contact || w == block || w == input || w == editor);
-         },
-         "PLC file"},
+        {"PLC project name", one(plc.information->ProjectName), "PLC file"},
+        {"PLC user name", one(plc.information->username), "PLC file"},
+        {"PLC information", one(plc.information->USERBLOCK), "PLC file"},
+        {"PLC symbols", [&plc](QWidget *f) { return plc.holdsSymbol(f); }, "PLC file"},
         {"Trend recorder units",
          [recorder](QWidget *f) {
              return std::find(recorder->SIGUNIT.begin(), recorder->SIGUNIT.end(), f) != recorder->SIGUNIT.end();
