@@ -17,7 +17,7 @@ const char FileTextValidatorName[] = "FileTextValidator";
 
 // Tells the user once the input that refused the characters is handled (a burst of refused
 // keys gives one message), so that no box opens inside the entry's own input handling.
-void TellRefused(QWidget *entry, const QString &refused, const QString &fileKind)
+void TellFileTextRefused(QWidget *entry, const QString &refused, const QString &fileKind)
 {
     const QString pending = entry->property(FileTextPendingProperty).toString();
     entry->setProperty(FileTextPendingProperty, pending + refused);
@@ -33,7 +33,7 @@ void TellRefused(QWidget *entry, const QString &refused, const QString &fileKind
         Qt::QueuedConnection);
 }
 
-QString RefusedBy(const FileTextRule &rule, QStringView text)
+QString FileTextRefusedOf(const FileTextRule &rule, QStringView text)
 {
     return rule.refusedOf && !text.isEmpty() ? rule.refusedOf(text) : QString();
 }
@@ -51,7 +51,7 @@ public:
         connect(edit, &QLineEdit::inputRejected, this, [this] {
             // Also emitted for a key beyond a length limit, which refuses no character.
             if (!m_refused.isEmpty())
-                TellRefused(m_edit, m_refused, m_rule.fileKind);
+                TellFileTextRefused(m_edit, m_refused, m_rule.fileKind);
             m_refused.clear();
         });
     }
@@ -62,8 +62,8 @@ public:
         m_refused.clear();
         if (!m_edit->isModified())
             return Acceptable;
-        const QString held = RefusedBy(m_rule, m_before);
-        for (const QString &character : TextCharacters(RefusedBy(m_rule, input))) {
+        const QString held = FileTextRefusedOf(m_rule, m_before);
+        for (const QString &character : TextCharacters(FileTextRefusedOf(m_rule, input))) {
             if (!held.contains(character))
                 m_refused += character;
         }
@@ -99,33 +99,33 @@ TFileTextMemo<Memo>::TFileTextMemo(const FileTextRule &rule, QWidget *parent)
 template <typename Memo>
 void TFileTextMemo<Memo>::keyPressEvent(QKeyEvent *event)
 {
-    const QString refused = RefusedBy(m_rule, event->text());
+    const QString refused = FileTextRefusedOf(m_rule, event->text());
     if (refused.isEmpty() || this->isReadOnly())
         return Memo::keyPressEvent(event);
     event->accept();
-    TellRefused(this, refused, m_rule.fileKind);
+    TellFileTextRefused(this, refused, m_rule.fileKind);
 }
 
 template <typename Memo>
 void TFileTextMemo<Memo>::inputMethodEvent(QInputMethodEvent *event)
 {
-    const QString refused = RefusedBy(m_rule, event->commitString());
+    const QString refused = FileTextRefusedOf(m_rule, event->commitString());
     if (refused.isEmpty() || this->isReadOnly())
         return Memo::inputMethodEvent(event);
     // The composition goes on; only the commit is refused.
     QInputMethodEvent withoutCommit(event->preeditString(), event->attributes());
     Memo::inputMethodEvent(&withoutCommit);
     event->accept();
-    TellRefused(this, refused, m_rule.fileKind);
+    TellFileTextRefused(this, refused, m_rule.fileKind);
 }
 
 template <typename Memo>
 void TFileTextMemo<Memo>::insertFromMimeData(const QMimeData *source)
 {
-    const QString refused = source && source->hasText() ? RefusedBy(m_rule, source->text()) : QString();
+    const QString refused = source && source->hasText() ? FileTextRefusedOf(m_rule, source->text()) : QString();
     if (refused.isEmpty())
         return Memo::insertFromMimeData(source);
-    TellRefused(this, refused, m_rule.fileKind);
+    TellFileTextRefused(this, refused, m_rule.fileKind);
 }
 
 template class TFileTextMemo<QTextEdit>;
