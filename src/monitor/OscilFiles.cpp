@@ -324,7 +324,7 @@ void TTrender::PlaybackClick()
     }
     case 2: {
         const QString chosen = AskOpenFileName(this, {QStringLiteral("Open K730 Trend Recorder Files"), QString(),
-                                                      QtFileFilter(TrendFileFilter), QString()});
+                                                      QtFileFilter(TrendFileFilter), QStringLiteral("*.K7O")});
         if (!chosen.isEmpty())
             LoadPlaybackFile(chosen, true);
         break;

@@ -378,6 +378,23 @@ TEST_F(TrendRecordingTest, EachFileDialogListsTheFilesOfItsKind)
                              });
 }
 
+// "&Playback", "Open Trend file from disk": the open dialog names its files and offers "*.K7O"
+// as the file name, as the Monitor Panel's offers "*.K7M".
+TEST_F(TrendRecorderTest, TheOpenDialogOffersTheTrendFiles)
+{
+    const QString file = WriteTrendFile(QStringLiteral("plant.K7O"), DefaultFile());
+    Open(true);
+    WhenModal<TOscTransfer>([](TOscTransfer *dialog) { dialog->OpenFromDisk->click(); });
+    openAnswers.answer(file);
+    trender->PlayBack1->click();
+    ASSERT_EQ(openAnswers.requests().size(), 1);
+    const OpenFileRequest &request = openAnswers.requests()[0];
+    EXPECT_EQ(request.caption, QStringLiteral("Open K730 Trend Recorder Files"));
+    EXPECT_EQ(request.filter, QStringLiteral("K730 Trend Recorder Files (*.K7O)"));
+    EXPECT_EQ(request.fileName, QStringLiteral("*.K7O"));
+    EXPECT_TRUE(Trend.ShowingFile) << "the chosen file is played back";
+}
+
 // "&Playback" while the offline demonstration runs: the demonstration ends and the file is
 // shown.
 TEST_F(TrendRecorderTest, PlaybackDuringTheDemonstrationShowsTheFile)
