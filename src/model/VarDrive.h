@@ -696,6 +696,9 @@ Currency DependencyValue(const TPrmList &signalList, const TPrmList &parameterLi
                          TDependencyIndex index, bool takeClock, bool demo, int column);
 Currency AdvancedValue(const TAdvancedOscValue &value, bool demo);
 int64_t AdvancedValueInteger(const TAdvancedOscValue &value, bool demo);
+// The scale table's row in use (1..6): the selected one, row 1 while none was selected
+// (0 counts as 1, above 6 as 6). Every reader and writer of the table's values goes by it.
+int SelectedScaleRow();
 Currency ScaleValue(TDependencyIndex index);
 void SelectScaleSet(int row);
 void SetScaleValue(TDependencyIndex index, Currency value);

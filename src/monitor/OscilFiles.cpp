@@ -441,8 +441,9 @@ bool TTrender::AdoptFileInformation(const TrendFileCheck &check)
     if (!ActivateFileDrive())
         return false;
     TrendFileInfo adopted = info;
-    if (!drive.sameAsProgram) {
-        // The signal numbers and ranges are read again against the new drive's tables.
+    if (!drive.sameAsProgram || info.fromSignals) {
+        // The signal numbers and ranges are read again against the adopted drive's tables and
+        // scale row: a file shows the same whatever ran before it.
         const TrendFileCheck again = m_reader.check(m_loadedFile, SignalList);
         if (!again.ok)
             return false;
