@@ -6,6 +6,7 @@
 
 #include <QCoreApplication>
 #include <QMainWindow>
+#include <QPalette>
 #include <QPixmap>
 #include <QScreen>
 
@@ -34,6 +35,13 @@ TEST_F(LinkWindowPlace, EachOpensOverTheMiddleOfTheMainWindow)
     };
     QMainWindow main;
     main.resize(1100, 720);
+    // A dark main window, so that a screenshot shows each window's outline over it.
+    auto *desk = new QWidget;
+    desk->setAutoFillBackground(true);
+    QPalette dark = desk->palette();
+    dark.setColor(QPalette::Window, QColor(60, 80, 110));
+    desk->setPalette(dark);
+    main.setCentralWidget(desk);
     for (const QPoint place : {QPoint(30, 20), QPoint(420, 260)}) {
         main.move(place);
         main.show();
