@@ -19,7 +19,6 @@ class LinkWindowPlace : public NetworkWindowTest {};
 TEST_F(LinkWindowPlace, EachOpensOverTheMiddleOfTheMainWindow)
 {
     NetworkNodes[3] = STAT_REC{true, 1870, QStringLiteral("5HP / 3.7kW 200V")};
-    OptionShowScanInfo = true;
     struct Case {
         const char *name;
         std::function<void()> open;
@@ -28,7 +27,11 @@ TEST_F(LinkWindowPlace, EachOpensOverTheMiddleOfTheMainWindow)
     const Case cases[] = {
         {"select-network-node", [] { SelectNetworkNode(); },
          [](QDialog *w) { static_cast<TNwT *>(w)->CloseButton->click(); }},
-        {"scan-results", [] { ShowScanResultsWindow(1870, 205); },
+        {"scan-results",
+         [] {
+             OptionShowScanInfo = true; // whatever "Hide Dialog" was left at
+             ShowScanResultsWindow(1870, 205);
+         },
          [](QDialog *w) { static_cast<TWinV *>(w)->CloseB->click(); }},
         {"scan-network", [this] { ScanNetwork(&tree); },
          [](QDialog *w) { static_cast<TNetwScan *>(w)->ESCCANCEL->click(); }},
