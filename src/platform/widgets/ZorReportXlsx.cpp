@@ -157,6 +157,19 @@ lxw_error WriteCell(lxw_worksheet *sheet, Formats &formats, int row, int col, co
     return worksheet_write_rich_string(sheet, row, col, list.data(), formats.get(cellStyle));
 }
 
+// A text over several columns (a group heading, a header over two fields) is one merged
+// cell over exactly those columns, shaded like the rest of its line.
+lxw_error WriteMergedCell(lxw_worksheet *sheet, Formats &formats, int row, int col, const ZorFlowCell &cell,
+                          const QColor &background)
+{
+    Style fill;
+    fill.background = FillKey(cell.fill.isValid() ? cell.fill : background);
+    const lxw_error merged = worksheet_merge_range(sheet, lxw_row_t(row), lxw_col_t(col), lxw_row_t(row),
+                                                   lxw_col_t(col + cell.span - 1), "", formats.get(fill));
+    // The library merges with a plain text only: the styled text goes into the first cell.
+    return merged != LXW_NO_ERROR ? merged : WriteCell(sheet, formats, row, col, cell, background);
+}
+
 // A picture floats over the cells from its corner; the next line starts below it.
 lxw_error InsertPicture(lxw_worksheet *sheet, int row, int col, const ZorFlowCell &cell,
                         std::vector<QByteArray> &pictures, int &rowsBelow)
@@ -349,9 +362,9 @@ bool WriteReportXlsx(const ZorPreparedReport &report, QByteArray &bytes, QString
         int column = 0;
         int rowsBelow = 0;
         for (const ZorFlowCell &cell : line.cells) {
-            const lxw_error e = cell.picture.isNull()
-                                    ? WriteCell(sheet, formats, row, column, cell, line.background)
-                                    : InsertPicture(sheet, row, column, cell, pictures, rowsBelow);
+            const lxw_error e = !cell.picture.isNull() ? InsertPicture(sheet, row, column, cell, pictures, rowsBelow)
+                                : cell.span > 1       ? WriteMergedCell(sheet, formats, row, column, cell, line.background)
+                                                      : WriteCell(sheet, formats, row, column, cell, line.background);
             if (e != LXW_NO_ERROR && status == LXW_NO_ERROR)
                 status = e;
             column += cell.span;
