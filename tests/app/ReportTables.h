@@ -43,8 +43,9 @@ inline void CellAddress(const QString &address, int &column, int &row)
 }
 
 // The first sheet of an .xlsx, one entry per sheet row that holds cells, in row order;
-// a cell covered by a merged range (not its first) is left out.
-inline QList<ReportTableRow> WorkbookTable(const QString &file)
+// a cell covered by a merged range (not its first) is left out. heights: each row's
+// height in points, 0 for the default.
+inline QList<ReportTableRow> WorkbookTable(const QString &file, QList<double> *heights = nullptr)
 {
     QStringList strings;
     {
@@ -62,6 +63,7 @@ inline QList<ReportTableRow> WorkbookTable(const QString &file)
     }
     QMap<int, QMap<int, QString>> cells; // row, column, text
     QMap<int, QList<std::pair<int, int>>> merges; // row, first and last column
+    QMap<int, double> rowHeights;
     QXmlStreamReader xml(ZipPart(file, QStringLiteral("xl/worksheets/sheet1.xml")));
     int row = 0, column = 0;
     QString type;
@@ -69,7 +71,10 @@ inline QList<ReportTableRow> WorkbookTable(const QString &file)
         xml.readNext();
         if (!xml.isStartElement())
             continue;
-        if (xml.name() == QLatin1String("c")) {
+        if (xml.name() == QLatin1String("row")) {
+            rowHeights[xml.attributes().value(QLatin1String("r")).toInt()] =
+                xml.attributes().value(QLatin1String("ht")).toDouble();
+        } else if (xml.name() == QLatin1String("c")) {
             CellAddress(xml.attributes().value(QLatin1String("r")).toString(), column, row);
             type = xml.attributes().value(QLatin1String("t")).toString();
             cells[row][column];
@@ -102,6 +107,8 @@ inline QList<ReportTableRow> WorkbookTable(const QString &file)
                 line.append(cell);
         }
         table.append(line);
+        if (heights)
+            heights->append(rowHeights.value(r.key()));
     }
     return table;
 }

@@ -19,6 +19,8 @@
 
 namespace {
 
+constexpr double kLinePoints = 15.0; // height of one line of text, the default row height
+
 struct Style {
     bool bold = false;
     bool underline = false;
@@ -359,6 +361,13 @@ bool WriteReportXlsx(const ZorPreparedReport &report, QByteArray &bytes, QString
                                      qMax(4.0, line.cells[c].width / 7.0), nullptr);
             widthsSet = true;
         }
+        // The row shows every line of its texts: a reader keeping the default height shows
+        // only the first line of a two-line header.
+        qsizetype textLines = 1;
+        for (const ZorFlowCell &cell : line.cells)
+            textLines = qMax(textLines, cell.plainText().count(QLatin1Char('\n')) + 1);
+        if (textLines > 1)
+            worksheet_set_row(sheet, lxw_row_t(row), kLinePoints * double(textLines), nullptr);
         int column = 0;
         int rowsBelow = 0;
         for (const ZorFlowCell &cell : line.cells) {
