@@ -380,7 +380,7 @@ TEST_F(PrmReportTest, TableExportsHoldTheGroupHeadingsAndEachHeaderOverItsData)
         ZorExportFormat format;
         std::function<QList<ReportTableRow>(const QString &)> read;
     } formats[] = {
-        {"XLSX", ZorExportFormat::Xls, WorkbookTable},
+        {"XLSX", ZorExportFormat::Xls, [](const QString &file) { return WorkbookTable(file); }},
         {"HTM", ZorExportFormat::Html, HtmlTable},
         {"RTF", ZorExportFormat::Rtf, RtfTable},
     };
@@ -409,7 +409,8 @@ TEST_F(PrmReportTest, TableExportsHoldTheGroupHeadingsAndEachHeaderOverItsData)
 
         for (const auto &format : formats) {
             SCOPED_TRACE(format.name);
-            const QList<ReportTableRow> table = format.read(Export(format.format, data));
+            const QString file = Export(format.format, data);
+            const QList<ReportTableRow> table = format.read(file);
             ASSERT_FALSE(table.isEmpty());
             const ReportTableRow *header = RowHolding(table, QStringLiteral("Parameter"));
             const ReportTableRow *parameter = RowHolding(table, QStringLiteral("*") + sample.number);
@@ -424,6 +425,12 @@ TEST_F(PrmReportTest, TableExportsHoldTheGroupHeadingsAndEachHeaderOverItsData)
                     tableHeadings.append(row[0].text);
             }
             EXPECT_EQ(tableHeadings.join(u'|').toStdString(), headings.join(u'|').toStdString());
+            if (format.format == ZorExportFormat::Xls) {
+                // Both lines of the two-line headers show: the row is two lines high.
+                QList<double> heights;
+                WorkbookTable(file, &heights);
+                EXPECT_GE(heights.value(header - table.constData()), 30.0);
+            }
 
             // Each header stands over exactly the columns of its data (a spreadsheet leaves
             // an empty cell out).
