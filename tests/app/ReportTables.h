@@ -23,7 +23,7 @@ struct ReportTableCell {
 using ReportTableRow = QList<ReportTableCell>;
 
 // One part of a zip container, empty when it cannot be read.
-inline QByteArray ZipPart(const QString &file, const QString &part)
+inline QByteArray ReadZipEntry(const QString &file, const QString &part)
 {
     return RunTool(QStringLiteral("python3"),
                    {QStringLiteral("-c"),
@@ -49,7 +49,7 @@ inline QList<ReportTableRow> WorkbookTable(const QString &file, QList<double> *h
 {
     QStringList strings;
     {
-        QXmlStreamReader xml(ZipPart(file, QStringLiteral("xl/sharedStrings.xml")));
+        QXmlStreamReader xml(ReadZipEntry(file, QStringLiteral("xl/sharedStrings.xml")));
         QString current;
         while (!xml.atEnd()) {
             xml.readNext();
@@ -64,7 +64,7 @@ inline QList<ReportTableRow> WorkbookTable(const QString &file, QList<double> *h
     QMap<int, QMap<int, QString>> cells; // row, column, text
     QMap<int, QList<std::pair<int, int>>> merges; // row, first and last column
     QMap<int, double> rowHeights;
-    QXmlStreamReader xml(ZipPart(file, QStringLiteral("xl/worksheets/sheet1.xml")));
+    QXmlStreamReader xml(ReadZipEntry(file, QStringLiteral("xl/worksheets/sheet1.xml")));
     int row = 0, column = 0;
     QString type;
     while (!xml.atEnd()) {
