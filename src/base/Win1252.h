@@ -8,3 +8,5 @@
 QString FromWin1252(const QByteArray &bytes);
 // Characters outside Windows-1252 become '?'.
 QByteArray ToWin1252(QStringView text);
+// Every character of text is one of Windows-1252: FromWin1252(ToWin1252(text)) gives it back.
+bool Win1252Holds(QStringView text);

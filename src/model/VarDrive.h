@@ -616,7 +616,9 @@ TAdvancedOscRange MakeIndexedRange(TDependencyIndex index, TAdvancedOscIndexType
 
 // Builds (mode 0, once) or rebuilds in place (mode 1) the parameter table, option lists,
 // signal table and signal value lists for DriveModelCode and FlashIndex; refreshes the
-// main window through the hooks once ApplicationStarted is set.
+// main window through the hooks once ApplicationStarted is set. Built for another model or
+// software than the last time, the program settings are that drive type's defaults, so
+// CurrentFileName is forgotten (the caption shows no file either).
 void BuildDriveTables(uint8_t mode);
 // Releases every record and option; counts become 0 and the lists empty.
 void FreeDriveTables();

@@ -30,3 +30,25 @@ TEST(Win1252, UnmappableCharactersBecomeQuestionMarks)
 {
     EXPECT_EQ(ToWin1252(u"a\u4e2db\u0391"), QByteArray("a?b?"));
 }
+
+TEST(Win1252, HoldsExactlyWhatRoundTrips)
+{
+    const struct {
+        const char *utf8;
+        bool held;
+    } cases[] = {
+        {"", true},
+        {"Pump 7", true},
+        {"caf\u00E9 \u00FC \u20AC \u2013 \u2122 \u00B0C", true},
+        {"\u0081\u008D", true}, // undefined bytes read back as C1 controls
+        {"\u03A9", false},
+        {"Motor \u2713", false},
+        {"\U0001F600", false},
+        {"\u0080", false}, // read back as the euro sign
+    };
+    for (const auto &c : cases) {
+        const QString text = QString::fromUtf8(c.utf8);
+        EXPECT_EQ(Win1252Holds(text), c.held) << c.utf8;
+        EXPECT_EQ(FromWin1252(ToWin1252(text)) == text, c.held) << c.utf8;
+    }
+}

@@ -250,6 +250,56 @@ TEST_F(KeypadTest, EveryResetClearsAFaultOnADriveThatResetsOnTheRisingBit)
     EXPECT_TRUE(answers.texts().isEmpty());
 }
 
+// A RESET whose answers were lost: the keypad cannot know whether the bit reached the drive.
+struct LostReset {
+    const char *fault;
+    bool writeSent; // the reset bit went out; only the answers were lost
+};
+class KeypadLostResetTest : public KeypadTest, public testing::WithParamInterface<LostReset> {};
+
+TEST_P(KeypadLostResetTest, TheNextPollClearsTheBitSoThatTheNextResetRisesAgain)
+{
+    ShowUnderSerialControl();
+    Command(QStringLiteral("trip 1 13"));
+    Poll();
+    ClickWidget(panel->RESET1);
+    EXPECT_EQ(Writes(PollAndLog()), QList<KeypadRequest>{Write(Reg::CommandWord, 0x0000)}) << "STOP first";
+
+    Command(QString::fromLatin1(GetParam().fault));
+    const QList<KeypadRequest> lost = Writes(PollAndLog());
+    EXPECT_EQ(lost, GetParam().writeSent ? QList<KeypadRequest>(2, Write(Reg::CommandWord, 0x0008))
+                                         : QList<KeypadRequest>())
+        << "both attempts of the write";
+    EXPECT_FALSE(activity.contains("Keypad RESET command, address: 1"));
+    if (GetParam().writeSent) {
+        // The simulator drops a request it does not answer; the drive here took it.
+        Command(QStringLiteral("set 1 9473 8"));
+        Command(QStringLiteral("trip 1 0"));
+    }
+
+    // Answers again: the next poll clears the bit, answered or not, and only that one.
+    Command(QStringLiteral("fault none"));
+    EXPECT_EQ(Writes(PollAndLog()), QList<KeypadRequest>{Write(Reg::CommandWord, 0x0000)});
+    EXPECT_EQ(sim.reg(1, Reg::CommandWord) & 0x0008, 0);
+    EXPECT_TRUE(Writes(PollAndLog()).isEmpty());
+
+    // So the next RESET rises again and resets a fault.
+    Command(QStringLiteral("trip 1 2"));
+    Poll();
+    ClickWidget(panel->RESET1);
+    EXPECT_EQ(Writes(PollAndLog(3)), (QList<KeypadRequest>{Write(Reg::CommandWord, 0x0000),
+                                                           Write(Reg::CommandWord, 0x0008),
+                                                           Write(Reg::CommandWord, 0x0000)}));
+    EXPECT_EQ(sim.reg(1, Reg::FaultCode), 0);
+    EXPECT_TRUE(activity.contains("Keypad RESET command, address: 1"));
+}
+
+// The poll's three scale reads and the read of the command word are answered, the write is
+// not; or the command word does not answer at all.
+INSTANTIATE_TEST_SUITE_P(Keypad, KeypadLostResetTest,
+                         testing::Values(LostReset{"fault silent-after 4", true},
+                                         LostReset{"fault silent-register 9473", false}));
+
 TEST_F(KeypadTest, TheFocusStaysOnTheKeyWhoseCommandWasSent)
 {
     ShowUnderSerialControl();

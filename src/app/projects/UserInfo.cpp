@@ -4,7 +4,7 @@
 
 #include "FileDrive.h"
 #include "VarDrive.h"
-#include "ZorUiHelper.h"
+#include "TypedLength.h"
 
 #include <QFormLayout>
 #include <QLabel>
@@ -54,12 +54,7 @@ TUserInformation::TUserInformation(QWidget *parent)
     connect(F3OK, &QPushButton::clicked, this, &TUserInformation::OKBTNClick);
     connect(CloseB, &QPushButton::clicked, this, &TUserInformation::OKBTNClick);
     connect(ESCCANCEL, &QPushButton::clicked, this, &TUserInformation::CANCELClick);
-    connect(USERBLOCK, &QPlainTextEdit::textChanged, this, &TUserInformation::limitMemo);
-}
-
-void TUserInformation::limitMemo()
-{
-    LimitPlainTextLength(USERBLOCK, ProjectInfoMaxCharacters);
+    LimitTypedLength(USERBLOCK, ProjectInfoMaxCharacters);
 }
 
 void TUserInformation::FillProjectInformationForm()

@@ -42,7 +42,6 @@ protected:
 private:
     void OKBTNClick();
     void CANCELClick();
-    void limitMemo();
 };
 
 // The one instance, created with the main window (nullptr before).

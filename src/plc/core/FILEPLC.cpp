@@ -307,14 +307,61 @@ PlcFileRead ReadPlcFileBytes(const QByteArray &bytes, const PlcLadderCells &curr
 
 // --- What the edits refuse ----------------------------------------------------------------
 
-bool IsValidSymbolText(const QString &symbol)
+namespace {
+
+// The characters of text, a surrogate pair as one.
+QStringList CharactersOf(QStringView text)
 {
-    for (const QChar ch : symbol) {
-        if (ch == QLatin1Char(',') || ch == QLatin1Char(';') || ch.unicode() < 0x20)
-            return false;
+    QStringList characters;
+    for (qsizetype i = 0; i < text.size();) {
+        const qsizetype length = text[i].isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate() ? 2 : 1;
+        characters << text.mid(i, length).toString();
+        i += length;
     }
-    // The file and the cells hold Windows-1252: anything else would come back as "?".
-    return FromWin1252(ToWin1252(symbol)) == symbol;
+    return characters;
+}
+
+// Each character of text for which refused() holds, once.
+template <typename Refused>
+QString CollectRefused(QStringView text, Refused refused)
+{
+    QStringList found;
+    for (const QString &character : CharactersOf(text)) {
+        if (refused(QStringView(character)) && !found.contains(character))
+            found << character;
+    }
+    return found.join(QString());
+}
+
+} // namespace
+
+QString RefusedSymbolCharacters(QStringView symbol)
+{
+    return CollectRefused(symbol, [](QStringView c) {
+        return c == u"," || c == u";" || c[0].unicode() < 0x20 || !Win1252Holds(c);
+    });
+}
+
+QString RefusedInfoCharacters(QStringView text)
+{
+    return CollectRefused(text, [](QStringView c) { return !Win1252Holds(c); });
+}
+
+QString RefusedCharactersText(QStringView refused)
+{
+    QStringList quoted;
+    for (QString character : CharactersOf(refused)) {
+        // A control character shows as nothing between the quotes: give its code.
+        if (character.size() == 1 && !character[0].isPrint())
+            character = QStringLiteral("U+") + QString::number(character[0].unicode(), 16).rightJustified(4, u'0').toUpper();
+        const QString text = QLatin1Char('"') + character + QLatin1Char('"');
+        if (!quoted.contains(text))
+            quoted << text;
+    }
+    const QString list = quoted.size() > 1 ? quoted.mid(0, quoted.size() - 1).join(QStringLiteral(", "))
+                                                 + QStringLiteral(" and ") + quoted.last()
+                                           : quoted.value(0);
+    return list + QStringLiteral(" cannot be saved in a PLC file.");
 }
 
 bool IsValidInfoText(const QString &line)
