@@ -136,8 +136,10 @@ protected:
         if (!panel)
             panel = std::make_unique<TOperatorPanel>();
         panel->show();
-        QApplication::processEvents();
+        // Stopped before the messages run: on a busy machine the poll's 10 ms are over by
+        // then, and a poll of its own would move the panel on before the test's first.
         panel->Timer1->stop();
+        QApplication::processEvents();
         return *panel;
     }
     void Poll(int count = 1)

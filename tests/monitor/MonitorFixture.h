@@ -13,6 +13,7 @@
 #include "MonitorSettings.h"
 #include "ReportInfo.h"
 #include "Serial.h"
+#include "TestSupport.h"
 #include "VarDrive.h"
 #include "ZorUiHelper.h"
 #include "uReg.h"
@@ -164,7 +165,7 @@ protected:
     }
     // Runs Monitor On; between the loop's passes check is asked whether to stop, and Monitor
     // Off ends the run when it says so (or after limit). False when the limit ended it.
-    bool RunMonitor(const std::function<bool()> &check, int limitMilliseconds = 20000)
+    bool RunMonitor(const std::function<bool()> &check, int limitMilliseconds = LoadedMachineWaitMs)
     {
         QTimer watch;
         watch.setInterval(2);

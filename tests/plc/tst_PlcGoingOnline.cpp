@@ -14,6 +14,7 @@
 #include "PlcGridView.h"
 #include "SaveFileDialog.h"
 #include "Serial.h"
+#include "TestSupport.h"
 #include "VarDrive.h"
 #include "WinView.h"
 
@@ -119,8 +120,8 @@ protected:
         if (!previousSaveHandler)
             previousSaveHandler = previous;
     }
-    // A modal window nobody answers would hang the whole program: after 10 s it fails the
-    // test and is closed.
+    // A modal window nobody answers would hang the whole program: after a long while it fails
+    // the test and is closed.
     void guardModals()
     {
         modalGuard.setInterval(100);
@@ -129,7 +130,7 @@ protected:
             if (window != modalSeen) {
                 modalSeen = window;
                 modalAge.start();
-            } else if (window && modalAge.hasExpired(10000)) {
+            } else if (window && modalAge.hasExpired(LoadedMachineWaitMs)) {
                 ADD_FAILURE() << "a modal " << window->metaObject()->className() << " was left open";
                 if (auto *dialog = qobject_cast<QDialog *>(window))
                     dialog->reject();
