@@ -363,6 +363,7 @@ TEST_F(KeypadTest, ASilencedDriveMakesCommunicationLostBlinkUntilItAnswersAgain)
     Command(QStringLiteral("trip 1 3"));
     Poll();
     ASSERT_TRUE(panel->FAULTDISPLAY->isVisible());
+    ReopenWithResponse(ShortResponseEntry);
     Command(QStringLiteral("fault silent"));
     Poll();
     EXPECT_TRUE(panel->CommLostTimer->isActive());

@@ -309,11 +309,13 @@ TEST_F(PlcGoingOnline, ABackupWhoseReadFailsSavesNothingAndKeepsTheEditorsProgra
     const struct {
         const char *name;
         QString fault, error;
+        int responseEntry;  // the silence is waited out
     } cases[] = {
         // Silence first: the refusal stays for the rest of the simulator's run.
         {"drive silent", QStringLiteral("fault silent-register %1").arg(failing),
-         QStringLiteral("No response received.")},
-        {"register refused", QStringLiteral("unmap 1 %1").arg(failing), QStringLiteral("Illegal data address.")},
+         QStringLiteral("No response received."), ShortResponseEntry},
+        {"register refused", QStringLiteral("unmap 1 %1").arg(failing), QStringLiteral("Illegal data address."),
+         PatientResponseEntry},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
@@ -327,6 +329,7 @@ TEST_F(PlcGoingOnline, ABackupWhoseReadFailsSavesNothingAndKeepsTheEditorsProgra
         PutPlcCell(1, 1, Contact::InputNC, 5);
         VarPlc.PlcModified = true;
         answers.answer(MessageButton::No); // the edits are not saved first
+        ChooseLink(c.responseEntry);
         Command(c.fault);
         sim.clearRequestLog();
         clickOnline();
