@@ -404,11 +404,7 @@ TEST_F(TrendRecorderTest, PlaybackDuringTheDemonstrationShowsTheFile)
     Open(true);
     trender->DemoModeClick();
     ASSERT_TRUE(trender->DemoTimer->isActive());
-    QElapsedTimer clock;
-    clock.start();
-    while (!TrendActive && clock.elapsed() < 3000)
-        QApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
-    ASSERT_TRUE(TrendActive) << "the demonstration ticks";
+    ASSERT_TRUE(WaitUntil([] { return TrendActive; })) << "the demonstration ticks";
     ASSERT_TRUE(trender->PlayBack1->isEnabled());
 
     WhenModal<TOscTransfer>([](TOscTransfer *dialog) { dialog->OpenFromDisk->click(); });
