@@ -7,11 +7,11 @@
 #include "Knob.h"
 #include "Led.h"
 #include "SevenSegmentDisplay.h"
+#include "TestSupport.h"
 #include "Transmit.h"
 #include "ZorShared.h"
 
 #include <QAction>
-#include <QElapsedTimer>
 #include <QFrame>
 #include <QKeyEvent>
 #include <QLabel>
@@ -413,6 +413,7 @@ TEST_F(KeypadTest, ASilencedDriveMakesCommunicationLostBlinkUntilItAnswersAgain)
     Command(QStringLiteral("trip 1 3"));
     Poll();
     ASSERT_TRUE(panel->FAULTDISPLAY->isVisible());
+    ReopenWithResponse(ShortResponseEntry);
     Command(QStringLiteral("fault silent"));
     Poll();
     EXPECT_TRUE(panel->CommLostTimer->isActive());
@@ -425,14 +426,12 @@ TEST_F(KeypadTest, ASilencedDriveMakesCommunicationLostBlinkUntilItAnswersAgain)
     EXPECT_FALSE(panel->SIG[0]->isEnabled());
     // "Communication Lost" blinks every 500 ms.
     QList<bool> shown;
-    QElapsedTimer clock;
-    clock.start();
-    while (clock.elapsed() < 1300) {
-        QApplication::processEvents(QEventLoop::AllEvents, 20);
+    EXPECT_TRUE(WaitUntil([&] {
         if (shown.isEmpty() || shown.last() != panel->COMMLOSTLABEL->isVisible())
             shown.append(panel->COMMLOSTLABEL->isVisible());
-    }
-    EXPECT_GE(shown.size(), 3);
+        return shown.size() >= 3;
+    })) << "it changed " << shown.size() - 1 << " times";
+    EXPECT_EQ(panel->CommLostTimer->interval(), 500);
     // Still silent: the keypad keeps polling.
     Poll();
     EXPECT_TRUE(panel->CommLostTimer->isActive());
@@ -587,11 +586,7 @@ protected:
     }
     void WaitForPendingStop()
     {
-        QElapsedTimer clock;
-        clock.start();
-        while (panel->PendingStopTimer->isActive() && clock.elapsed() < 15000)
-            QApplication::processEvents(QEventLoop::AllEvents, 10);
-        EXPECT_FALSE(panel->PendingStopTimer->isActive());
+        EXPECT_TRUE(WaitUntil([this] { return !panel->PendingStopTimer->isActive(); }));
     }
 };
 

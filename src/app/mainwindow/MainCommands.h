@@ -30,6 +30,7 @@ struct TMainWindowAccess {
     // The program-memory overview (MemorySettings1Click).
     std::function<void()> programMemoryOverview;
     std::function<void(const QString &caption)> setCaption;
+    std::function<QString()> caption;
     // The model and software selection shown modally; true when accepted.
     std::function<bool()> driveSelection;
     // The project information dialog shown modally (ProjectInfoViewOnly decides its form).
