@@ -3,7 +3,6 @@
 #include "Oscil.h"
 
 #include "KeypadSharing.h"
-#include "LinkHold.h"
 #include "LinkView.h"
 #include "Menu2.h"
 #include "Messages.h"
@@ -131,8 +130,8 @@ void TTrender::StartBClick()
     StartLiveWindow();
     LogActivity(QStringLiteral("Start Trend Recorder"));
 
-    // The heartbeat keeps off the link while the loop runs.
-    const TLinkHold hold;
+    // TrendActive keeps the heartbeat off the link while the loop runs; the loop's reads are a
+    // poll, which lets a command the user clicks meanwhile go first.
     StartScreenLoop(TrendActive);
     const bool singleDrive = !multiDropLink();
     for (const ReadSlot &channel : Trend.Channels) {
