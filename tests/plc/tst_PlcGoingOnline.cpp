@@ -48,6 +48,10 @@ protected:
         installed.emplace(services);
         main = std::make_unique<TMainForm>(link);
         main->show();
+        // The editor is no modal window over the main window here: the main window may be the
+        // active one when a question closes, and its heartbeat would then poll the drive in the
+        // middle of a test's request log. Its ticks are no part of going online.
+        main->Timer2->stop();
         show();
         link.CloseLink();
         // I3 in rung 1 of the drive's program.
