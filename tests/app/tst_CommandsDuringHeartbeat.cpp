@@ -3,6 +3,7 @@
 // never refused as busy nor reported as a failure. The simulator holds the poll's answer back
 // 150 ms; the click is a real input event delivered inside that wait.
 
+#include "ActInsideWait.h"
 #include "DriveSim.h"
 #include "InputDuringPoll.h"
 #include "LinkHold.h"
@@ -256,4 +257,30 @@ TEST_F(CommandsDuringHeartbeat, OnANetworkTheRestOfTheTickGivesWay)
     DuringHeartbeatPoll([&] { QTest::mouseClick(main.StatusPanel1, Qt::LeftButton); }, [] { return !DriveOnline; });
     EXPECT_EQ(sim.requestLog(), QStringList{PollOfNode1});
     EXPECT_TRUE(answers.texts().isEmpty()) << answers.texts().join('|').toStdString();
+}
+
+// A tick that comes while another poll's request is on the wire (the keypad's, say) neither
+// polls nor blinks.
+TEST_F(CommandsDuringHeartbeat, ATickThatFindsTheLinkInUseShowsNothing)
+{
+    TMainForm &main = Online();
+    main.Timer2Timer();
+    ASSERT_TRUE(main.HEARTBEAT->isVisible());
+    const bool ledBefore = main.HEARTBEAT->isOn();
+    sim.clearRequestLog();
+    ASSERT_EQ(sim.command("fault delay 100"), "OK");
+    bool ledInside = !ledBefore;
+    {
+        const ActInsideWait inside([this] { return link.Busy(); }, [&] {
+            form->Timer2Timer();
+            ledInside = form->HEARTBEAT->isOn();
+        });
+        const TLinkPoll poll;
+        uint16_t value = 0;
+        EXPECT_TRUE(link.ReadHoldingRegister(1, 258, value, {zmoAutoIgnoreError}, nullptr));
+        ASSERT_TRUE(inside.acted());
+    }
+    EXPECT_EQ(ledInside, ledBefore);
+    EXPECT_EQ(sim.requestLog().size(), 1) << "only the other poll's request";
+    EXPECT_TRUE(DriveOnline);
 }

@@ -111,7 +111,8 @@ TEST_F(MainFormLinkTest, HeartbeatKeepsOffTheLinkWhileBusyOrWhileAScreenUsesIt)
     };
     const Case cases[] = {{"Monitor Panel", &MonitorActive}, {"trend recorder", &TrendActive},
                           {"Keypad", &KeypadActive},         {"Status screen", &StatusActive},
-                          {"PLC editor", &PlcFormActive},    {"busy", nullptr}};
+                          {"PLC editor", &PlcFormActive},    {"PLC editor's coil dialog", &PlcOutputDialogOpen},
+                          {"busy", nullptr}};
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         if (c.flag)
@@ -337,7 +338,8 @@ TEST(NetworkEntries, AddressIsTheFirstThreeCharacters)
 
 } // namespace
 
-// A command that uses the link, started while the heartbeat's poll waits for its (delayed)
+// A command that uses the link, started by the program itself (a timer, not the user's input,
+// which is held back until the answer) while the heartbeat's poll waits for its (delayed)
 // answer, would run inside that wait, where each of its requests is refused: it is refused
 // itself, with the reason. Nothing of it reaches the drive and no window of it stays open.
 TEST_F(MainFormLinkTest, LinkCommandsStartedInsideTheHeartbeatsPollSayWhy)

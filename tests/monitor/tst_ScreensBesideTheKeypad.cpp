@@ -7,6 +7,7 @@
 #include "MonitorFixture.h"
 
 #include "InputDuringPoll.h"
+#include "KeypadPanel.h"
 #include "Menu2.h"
 #include "MonitorDesk.h"
 #include "OperatorPanel.h"
@@ -83,6 +84,13 @@ protected:
         GoOnline();
         m_link.Modbus().SetSendEvent([this](const TZorBuffer &) { wire += 'S'; });
         m_link.Modbus().SetReceiveEvent([this](const TZorBuffer &) { wire += 'R'; });
+        // The keypad says "Communication Lost" only after a read that failed.
+        keypadWatch.setInterval(2);
+        QObject::connect(&keypadWatch, &QTimer::timeout, [this] {
+            if (KeypadActive && Keypad.view.commLost)
+                ++commLostSeen;
+        });
+        keypadWatch.start();
     }
     void TearDown() override
     {
@@ -135,6 +143,7 @@ protected:
             EXPECT_FALSE(text.contains(QStringLiteral("Communication"))) << text.toStdString();
             EXPECT_NE(text, LinkBusyText());
         }
+        EXPECT_EQ(commLostSeen, 0);
         EXPECT_TRUE(wire.startsWith(QStringLiteral("SIR"))) << wire.left(40).toStdString();
         EXPECT_FALSE(wire.contains(QStringLiteral("SS"))) << wire.toStdString();
     }
@@ -156,6 +165,8 @@ protected:
     std::optional<InputWhilePollWaits> input;
     qsizetype logAtClick = 0;
     QString wire; // S a request sent, R its answer, I the click
+    QTimer keypadWatch;
+    int commLostSeen = 0;
 };
 
 } // namespace
