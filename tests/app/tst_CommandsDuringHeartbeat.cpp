@@ -54,18 +54,9 @@ protected:
         TMainForm &main = Show();
         InstallWholeShell();
         main.Timer2->stop();
-        SerialSetup->CommunicationPage->setCurrentWidget(SerialSetup->ctsModbTcp);
-        SerialSetup->cboModbTcp_Medm->setCurrentIndex(1); // RTU over TCP
-        SerialSetup->IpAddr->setText("127.0.0.1");
-        SerialSetup->FixedPort502->setText(QString::number(sim.port()));
-        SerialSetup->Transmit_Delay_Ip->setText("0");
-        SerialSetup->Response_Delay_Ip->setText("3000"); // never a retry on a loaded machine
-        (network ? SerialSetup->optModbTcp_Mult : SerialSetup->optModbTcp)->setChecked(true);
-        SerialSetup->Save_Baud();
+        ChooseRtuOverTcp(sim.port(), 3000, network); // never a retry on a loaded machine
         SerialSetup->open_communications();
         EXPECT_TRUE(DriveOnline);
-        link.Modbus().SetSendEvent([this](const TZorBuffer &) { wire += 'S'; });
-        link.Modbus().SetReceiveEvent([this](const TZorBuffer &) { wire += 'R'; });
         return main;
     }
 
@@ -77,24 +68,15 @@ protected:
         answers.clear();
         sim.clearRequestLog();
         wire.clear();
-        ASSERT_EQ(sim.command("fault delay 150"), "OK");
         {
-            const InputWhilePollWaits during(sim, [&] {
-                wire += 'I';
-                input();
-                EXPECT_TRUE(UserInputWaiting()) << "the input waits for the poll's answer";
-                EXPECT_EQ(sim.command("fault none"), "OK");
-            });
+            const InputWhilePollWaits during(sim, input, &wire);
             form->Timer2Timer();
             ASSERT_TRUE(during.delivered());
         }
         ASSERT_TRUE(ProcessEventsUntil([&] { return !UserInputWaiting() && TLinkHold::LinkIdle() && done(); }))
-            << "asked: " << answers.texts().join('|').toStdString() << "; on the wire: " << wire.toStdString()
+            << "asked: " << answers.texts().join('|').toStdString() << "; on the wire: " << wire.text().toStdString()
             << "; requests: " << sim.requestLog().size();
-        // The poll's answer came before anything of the command went out, and no two requests
-        // shared the line.
-        EXPECT_TRUE(wire.startsWith("SIR")) << wire.toStdString();
-        EXPECT_FALSE(wire.contains("SS")) << wire.toStdString();
+        wire.expectInputWaitedForTheAnswer();
         for (const QString &text : answers.texts()) {
             EXPECT_NE(text, LinkBusyText());
             EXPECT_FALSE(text.contains("Unable to communicate") || text.contains("Communication"))
@@ -140,7 +122,7 @@ protected:
     static Currency Column(int n, int column) { return ParameterColumnValue(ParameterList, n, column, false); }
 
     DriveSim sim;
-    QString wire; // S a request sent, R its answer (or its time-out), I the user's input
+    WireTrace wire{link.Modbus()};
 };
 
 } // namespace

@@ -48,16 +48,9 @@ protected:
         options.nodes = nodes;
         EXPECT_TRUE(sim.start(options)) << sim.errorText().toStdString();
         TMainForm &main = Show();
-        SerialSetup->CommunicationPage->setCurrentWidget(SerialSetup->ctsModbTcp);
-        SerialSetup->cboModbTcp_Medm->setCurrentIndex(1); // RTU over TCP
-        SerialSetup->IpAddr->setText("127.0.0.1");
-        SerialSetup->FixedPort502->setText(QString::number(sim.port()));
-        SerialSetup->Transmit_Delay_Ip->setText("0");
         // Long enough that a simulator answering late on a loaded machine causes no retry (and
         // so no repeated frame in the request log); tests that wait out a time-out shorten it.
-        SerialSetup->Response_Delay_Ip->setText(QString::number(AnswerTimeoutMs));
-        (network ? SerialSetup->optModbTcp_Mult : SerialSetup->optModbTcp)->setChecked(true);
-        SerialSetup->Save_Baud();
+        ChooseRtuOverTcp(sim.port(), AnswerTimeoutMs, network);
         return main;
     }
     void GoOnline()

@@ -3,12 +3,10 @@
 // simulated drive, with the keypad beside them; a user's session of steps taken from the event
 // loop, and a click delivered while a poll waits for the drive's answer.
 
-#include "MonitorFixture.h"
+#include "MonitorDeskFixture.h"
 
 #include "InputDuringPoll.h"
 #include "KeypadPanel.h"
-#include "Menu2.h"
-#include "MonitorDesk.h"
 #include "OperatorPanel.h"
 #include "Oscil.h"
 #include "Status.h"
@@ -30,7 +28,7 @@ public:
         m_steps.append({what, std::move(when), std::move(act)});
     }
     // Runs start (which shows a screen modally) and returns once it has returned. False when a
-    // step's condition did not come within the limit: the screens are then closed.
+    // step's condition did not come within the limit: unwind then closes the screens.
     bool run(const std::function<void()> &start, const std::function<void()> &unwind, int limitMs = 60000)
     {
         const QDeadlineTimer deadline(limitMs);
@@ -63,24 +61,31 @@ private:
     bool m_failed = false;
 };
 
-class ScreensBesideTheKeypad : public MonitorTest {
+// A real-time screen as its user drives it.
+struct ScreenCommands {
+    const char *command;                  // the main window's command that shows it
+    std::function<bool()> shown;          // it is the modal window now
+    std::function<void()> start;          // its loop starts (the set-up's way)
+    std::function<void()> keypad;         // its "Keypad" menu
+    std::function<void()> stop;
+    std::function<bool()> stopped;        // its loop has returned
+    std::function<QWidget *()> startButton; // what the user clicks to start it again
+    std::function<bool()> running;
+    std::function<void()> close;
+};
+
+class ScreensBesideTheKeypad : public MonitorDeskTest {
 protected:
     void SetUp() override
     {
-        MonitorTest::SetUp();
-        m_setup.reset(); // the main window makes the link's window
-        installed.emplace(MonitorDeskServices());
-        ApplicationStarted = true;
-        main = std::make_unique<TMainForm>(m_link);
-        main->show();
+        MonitorDeskTest::SetUp();
         main->Timer2->stop(); // the heartbeat ticks when the test says so
         OptionKeypadWarning = false;
         StartDrive();
         // The answer held back 150 ms must never look like a silent drive.
         SerialSetup->Response_Delay_Ip->setText(QStringLiteral("300"));
         GoOnline();
-        m_link.Modbus().SetSendEvent([this](const TZorBuffer &) { wire += 'S'; });
-        m_link.Modbus().SetReceiveEvent([this](const TZorBuffer &) { wire += 'R'; });
+        wire.emplace(m_link.Modbus());
         // The keypad says "Communication Lost" only after a read that failed.
         keypadWatch.setInterval(2);
         QObject::connect(&keypadWatch, &QTimer::timeout, [this] {
@@ -92,10 +97,72 @@ protected:
     void TearDown() override
     {
         input.reset();
-        main.reset(); // the screens and the keypad go with it
-        ApplicationStarted = false;
-        installed.reset();
-        MonitorTest::TearDown();
+        wire.reset();
+        MonitorDeskTest::TearDown();
+    }
+
+    static ScreenCommands MonitorPanel()
+    {
+        return {"Monitor Panel",
+                [] { return qobject_cast<TMoni *>(QApplication::activeModalWidget()) != nullptr; },
+                [] {
+                    TMoni *screen = MonitorPanelWindow();
+                    EXPECT_TRUE(CxComboBoxSelectValue(screen->meter(1).MonSig, DependencySignalMap[deiDemoMode1]));
+                    EXPECT_TRUE(CxComboBoxSelectValue(screen->meter(2).MonSig, DependencySignalMap[deiOutputCurrent]));
+                    screen->Start1->trigger();
+                },
+                [] { MonitorPanelWindow()->DigitalOperator1->trigger(); },
+                [] { MonitorPanelWindow()->Stop1->trigger(); },
+                [] { return !MonitorActive; },
+                [] { return MonitorPanelWindow()->ToolBar->widgetForAction(MonitorPanelWindow()->Start1); },
+                [] { return MonitorActive; },
+                [] { MonitorPanelWindow()->ExitButtonClick(); }};
+    }
+    static ScreenCommands Diagnostics()
+    {
+        return {"Diagnostics",
+                [] { return qobject_cast<TStatFault *>(QApplication::activeModalWidget()) != nullptr; },
+                [] { StatusScreenWindow()->StartB1->click(); },
+                [] { StatusScreenWindow()->Keypad->trigger(); },
+                [] { StatusScreenWindow()->StopB1->click(); },
+                [] { return !StatusActive && !StatusScreen.LoopRunning; },
+                [] { return StatusScreenWindow()->StartB1; },
+                [] { return StatusActive; },
+                [] { StatusScreenWindow()->CloseBClick(); }};
+    }
+
+    // The screen started, the keypad opened from its menu, the screen stopped (the keypad
+    // goes on alone); then the user clicks start while the keypad's poll waits for the drive.
+    // Once the screen and the keypad have each read `reads` times since that click, atBoth
+    // runs, and the screen stops and closes. False when a step did not come.
+    bool StartAgainBesideTheKeypad(const ScreenCommands &screen, int reads, const std::function<void()> &atBoth = {})
+    {
+        Session session;
+        session.then("the screen", screen.shown, screen.start);
+        session.then("its loop", [&] { return screen.running() && ScreenReads() >= 2; }, screen.keypad);
+        session.then("the keypad beside it", [&] { return KeypadShown() && KeypadPolls() >= 2; }, screen.stop);
+        session.then("the keypad alone", [&] { return screen.stopped() && KeypadShown(); },
+                     [&] { ClickDuringNextPoll(screen.startButton()); });
+        session.then("both reading",
+                     [&] {
+                         return Clicked() && screen.running() && ScreenReads(logAtClick) >= reads
+                                && KeypadPolls(logAtClick) >= reads;
+                     },
+                     [&] {
+                         screenReads = ScreenReads(logAtClick);
+                         keypadPolls = KeypadPolls(logAtClick);
+                         if (atBoth)
+                             atBoth();
+                         screen.stop();
+                     });
+        session.then("stopped", screen.stopped, [&] {
+            OperatorPanelWindow()->close();
+            screen.close();
+        });
+        const bool done =
+            session.run([&] { main->command(QString::fromLatin1(screen.command))->trigger(); }, Unwind());
+        EXPECT_TRUE(done) << "waiting for " << session.waitingFor().toStdString();
+        return done;
     }
 
     // Reads of a monitor register block (a screen's) and keypad polls (each reads the run
@@ -118,19 +185,12 @@ protected:
         const TOperatorPanel *keypad = OperatorPanelIfCreated();
         return keypad && keypad->isVisible() && KeypadActive;
     }
-    // The click, from inside the wait of the next poll request that reaches the drive; that
-    // answer comes 150 ms late, the ones after it at once.
+    // The click, from inside the wait of the next poll request that reaches the drive.
     void ClickDuringNextPoll(QWidget *button)
     {
-        ASSERT_EQ(sim.command(QStringLiteral("fault delay 150")), QStringLiteral("OK"));
         logAtClick = sim.requestLog().size();
-        wire.clear();
-        input.emplace(sim, [this, button] {
-            wire += 'I';
-            QTest::mouseClick(button, Qt::LeftButton);
-            EXPECT_TRUE(UserInputWaiting()) << "the click waits for the poll's answer";
-            EXPECT_EQ(sim.command(QStringLiteral("fault none")), QStringLiteral("OK"));
-        });
+        wire->clear();
+        input.emplace(sim, [button] { QTest::mouseClick(button, Qt::LeftButton); }, &*wire);
     }
     bool Clicked() const { return input && input->delivered(); }
     // What the user saw and what went over the line from the click on.
@@ -141,8 +201,7 @@ protected:
             EXPECT_NE(text, LinkBusyText());
         }
         EXPECT_EQ(commLostSeen, 0);
-        EXPECT_TRUE(wire.startsWith(QStringLiteral("SIR"))) << wire.left(40).toStdString();
-        EXPECT_FALSE(wire.contains(QStringLiteral("SS"))) << wire.toStdString();
+        wire->expectInputWaitedForTheAnswer();
     }
     static std::function<void()> Unwind()
     {
@@ -157,11 +216,10 @@ protected:
         };
     }
 
-    std::optional<TDeskInstallation> installed;
-    std::unique_ptr<TMainForm> main;
     std::optional<InputWhilePollWaits> input;
+    std::optional<WireTrace> wire;
     qsizetype logAtClick = 0;
-    QString wire; // S a request sent, R its answer, I the click
+    int screenReads = 0, keypadPolls = 0;
     QTimer keypadWatch;
     int commLostSeen = 0;
 };

@@ -6,78 +6,24 @@
 
 #include "ScreensDeskFixture.h"
 
-TEST_F(ScreensBesideTheKeypad, MonitorOnAfterMonitorOffStartsBesideTheKeypadAndBothRead)
+// Monitor On after Monitor Off, Diagnostics On after Diagnostics Off, with the keypad left
+// open: the click lands in the keypad's poll.
+TEST_F(ScreensBesideTheKeypad, StartedAgainDuringTheKeypadsPollTheScreenReadsBesideIt)
 {
-    TMoni *screen = nullptr;
-    int screenReads = 0, keypadPolls = 0;
-    Session session;
-    session.then("the Monitor Panel", [] { return qobject_cast<TMoni *>(QApplication::activeModalWidget()); }, [&] {
-        screen = MonitorPanelWindow();
-        ASSERT_TRUE(CxComboBoxSelectValue(screen->meter(1).MonSig, DependencySignalMap[deiDemoMode1]));
-        ASSERT_TRUE(CxComboBoxSelectValue(screen->meter(2).MonSig, DependencySignalMap[deiOutputCurrent]));
-        screen->Start1->trigger();
-    });
-    session.then("Monitor On", [&] { return MonitorActive && ScreenReads() >= 2; },
-                 [&] { screen->DigitalOperator1->trigger(); });
-    session.then("the keypad beside the monitor", [&] { return KeypadShown() && KeypadPolls() >= 2; },
-                 [&] { screen->Stop1->trigger(); });
-    session.then("Monitor Off, the keypad alone", [&] { return !MonitorActive && KeypadShown(); },
-                 [&] { ClickDuringNextPoll(screen->ToolBar->widgetForAction(screen->Start1)); });
-    session.then("Monitor On again, both reading",
-                 [&] {
-                     return Clicked() && MonitorActive && ScreenReads(logAtClick) >= 4 && KeypadPolls(logAtClick) >= 4;
-                 },
-                 [&] {
-                     screenReads = ScreenReads(logAtClick);
-                     keypadPolls = KeypadPolls(logAtClick);
-                     screen->Stop1->trigger();
-                 });
-    session.then("Monitor Off", [] { return !MonitorActive; }, [&] {
-        OperatorPanelWindow()->close();
-        screen->ExitButtonClick();
-    });
-    EXPECT_TRUE(session.run([&] { main->command(QStringLiteral("Monitor Panel"))->trigger(); }, Unwind()))
-        << "waiting for " << session.waitingFor().toStdString();
-    EXPECT_GE(screenReads, 4);
-    EXPECT_GE(keypadPolls, 4);
-    ExpectNoFailure();
-}
-
-TEST_F(ScreensBesideTheKeypad, DiagnosticsOnAfterDiagnosticsOffStartsBesideTheKeypadAndBothRead)
-{
-    TStatFault *screen = nullptr;
-    int screenReads = 0, keypadPolls = 0;
-    Session session;
-    session.then("the Diagnostics screen",
-                 [] { return qobject_cast<TStatFault *>(QApplication::activeModalWidget()); }, [&] {
-                     screen = StatusScreenWindow();
-                     screen->StartB1->click();
-                 });
-    session.then("Diagnostics On", [&] { return StatusActive && ScreenReads() >= 2; },
-                 [&] { screen->Keypad->trigger(); });
-    session.then("the keypad beside the screen", [&] { return KeypadShown() && KeypadPolls() >= 2; },
-                 [&] { screen->StopB1->click(); });
-    session.then("Diagnostics Off, the keypad alone",
-                 [&] { return !StatusActive && !StatusScreen.LoopRunning && KeypadShown(); },
-                 [&] { ClickDuringNextPoll(screen->StartB1); });
-    session.then("Diagnostics On again, both reading",
-                 [&] {
-                     return Clicked() && StatusActive && ScreenReads(logAtClick) >= 3 && KeypadPolls(logAtClick) >= 3;
-                 },
-                 [&] {
-                     screenReads = ScreenReads(logAtClick);
-                     keypadPolls = KeypadPolls(logAtClick);
-                     screen->StopB1->click();
-                 });
-    session.then("Diagnostics Off", [] { return !StatusActive && !StatusScreen.LoopRunning; }, [&] {
-        OperatorPanelWindow()->close();
-        screen->CloseBClick();
-    });
-    EXPECT_TRUE(session.run([&] { main->command(QStringLiteral("Diagnostics"))->trigger(); }, Unwind()))
-        << "waiting for " << session.waitingFor().toStdString();
-    EXPECT_GE(screenReads, 3);
-    EXPECT_GE(keypadPolls, 3);
-    ExpectNoFailure();
+    const struct {
+        const char *name;
+        ScreenCommands screen;
+    } cases[] = {{"Monitor Panel", MonitorPanel()}, {"Diagnostics", Diagnostics()}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        answers.clear();
+        commLostSeen = 0;
+        if (!StartAgainBesideTheKeypad(c.screen, 4))
+            continue;
+        EXPECT_GE(screenReads, 4);
+        EXPECT_GE(keypadPolls, 4);
+        ExpectNoFailure();
+    }
 }
 
 // "Trender On" closes the keypad (the recorder starts alone), so the poll its click meets is
@@ -85,7 +31,6 @@ TEST_F(ScreensBesideTheKeypad, DiagnosticsOnAfterDiagnosticsOffStartsBesideTheKe
 TEST_F(ScreensBesideTheKeypad, TrenderOnDuringTheHeartbeatsPollStartsAndTheKeypadReadsBesideIt)
 {
     TTrender *screen = nullptr;
-    int screenReads = 0, keypadPolls = 0;
     qsizetype logAtKeypad = 0;
     Session session;
     session.then("the trend recorder", [] { return qobject_cast<TTrender *>(QApplication::activeModalWidget()); },

@@ -5,9 +5,6 @@
 
 #include "PlcSimFixture.h"
 
-#include "CommWindows.h"
-#include "DeskServices.h"
-#include "Menu2.h"
 #include "ModalHelper.h"
 #include "PLCEDIT2.h"
 
@@ -25,15 +22,10 @@ TEST_F(PlcSimEditorTest, LampWithTheCoilDialogOpen)
 {
     const QString folder = qEnvironmentVariable("K730_SCREENSHOT_DIR");
     ASSERT_FALSE(folder.isEmpty()) << "K730_SCREENSHOT_DIR names the folder of the pictures";
-    TDeskServices services;
-    RegisterCommWindows(services.link);
-    services.link.askError = LinkServices().askError;
-    const TDeskInstallation installed(services);
-    TMainForm main(link);
-    main.show();
+    showMainWindow();
     link.CloseLink();
     link.OpenLink(choice);
-    main.Timer2->start(50);
+    main->Timer2->start(50);
     show();
     program();
     runningPlc();

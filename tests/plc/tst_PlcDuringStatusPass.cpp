@@ -7,11 +7,8 @@
 #include "PlcSimFixture.h"
 
 #include "ActInsideWait.h"
-#include "CommWindows.h"
-#include "DeskServices.h"
 #include "InputDuringPoll.h"
 #include "LinkHold.h"
-#include "Menu2.h"
 #include "ModalHelper.h"
 #include "PLCEDIT2.h"
 #include "Ribbon.h"
@@ -43,29 +40,13 @@ protected:
         program();
         runningPlc();
         sim.setReg(1, R::RunMode, R::RunModePlc);
-        link.Modbus().SetSendEvent([this](const TZorBuffer &) { wire += 'S'; });
-        link.Modbus().SetReceiveEvent([this](const TZorBuffer &) { wire += 'R'; });
     }
     void TearDown() override
     {
-        main.reset();
-        installed.reset();
         PlcOutputDialogOpen = false;
         PlcSimEditorTest::TearDown();
     }
 
-    // The main window beside the editor, its heartbeat running.
-    void MainWindow()
-    {
-        TDeskServices services;
-        RegisterCommWindows(services.link);
-        services.link.askError = LinkServices().askError;
-        installed.emplace(services);
-        main = std::make_unique<TMainForm>(link);
-        main->show();
-        editor->activateWindow();
-        QApplication::processEvents();
-    }
     void ClickRibbon(const char *caption)
     {
         QAction *command = editor->command(QString::fromLatin1(caption));
@@ -81,9 +62,7 @@ protected:
                                  [reg](const LoggedRequest &r) { return r.function == 3 && r.first == reg; }));
     }
 
-    std::optional<TDeskInstallation> installed;
-    std::unique_ptr<TMainForm> main;
-    QString wire; // S a request sent, R its answer, I the click
+    WireTrace wire{link.Modbus()};
 };
 
 } // namespace
@@ -123,26 +102,19 @@ TEST_F(PlcDuringStatusPass, ADriveCommandClickedDuringThePassRunsOnceTheAnswerIs
         answers.clear();
         sim.clearRequestLog();
         wire.clear();
-        ASSERT_EQ(sim.command("fault delay 150"), "OK");
         {
-            const InputWhilePollWaits during(sim, [&] {
-                wire += 'I';
-                ClickRibbon(c.caption);
-                EXPECT_TRUE(UserInputWaiting()) << "the click waits for the pass's answer";
-                EXPECT_EQ(sim.command("fault none"), "OK");
-            });
+            const InputWhilePollWaits during(sim, [&] { ClickRibbon(c.caption); }, &wire);
             pass();
             ASSERT_TRUE(during.delivered());
         }
         ASSERT_TRUE(ProcessEventsUntil(
             [&] { return !UserInputWaiting() && editor->guard().state() == acsIdle && TLinkHold::LinkIdle() && c.done(); }))
-            << "asked: " << answers.texts().join('|').toStdString() << "; on the wire: " << wire.toStdString();
+            << "asked: " << answers.texts().join('|').toStdString() << "; on the wire: " << wire.text().toStdString();
         const QList<LoggedRequest> requests = Requests();
         ASSERT_GE(requests.size(), 2);
         EXPECT_EQ(requests[0].first, R::RunControl) << "the pass's first read";
         EXPECT_NE(requests[1].first, R::StatusWords) << "the rest of the pass gave way";
-        EXPECT_TRUE(wire.startsWith("SIR")) << wire.toStdString();
-        EXPECT_FALSE(wire.contains("SS")) << wire.toStdString();
+        wire.expectInputWaitedForTheAnswer();
         for (const QString &text : answers.texts())
             EXPECT_NE(text, LinkBusyText());
         EXPECT_NE(editor->PLCSTATUS->text(), QStringLiteral("OFF"));
@@ -154,7 +126,8 @@ TEST_F(PlcDuringStatusPass, ADriveCommandClickedDuringThePassRunsOnceTheAnswerIs
 // "OFF" while the drive answers; the heartbeat sends nothing meanwhile.
 TEST_F(PlcDuringStatusPass, TheLampStaysOnWhileTheCoilDialogIsOpen)
 {
-    MainWindow();
+    showMainWindow();
+    editor->activateWindow();
     link.CloseLink();
     GoOnline();
     pass();

@@ -41,17 +41,7 @@ protected:
     void SetUp() override
     {
         PlcSimEditorTest::SetUp();
-        TDeskServices services;
-        RegisterCommWindows(services.link);
-        // "Error Detected" stays the fixture's recorder (Abort): its window would wait for a user.
-        services.link.askError = LinkServices().askError;
-        installed.emplace(services);
-        main = std::make_unique<TMainForm>(link);
-        main->show();
-        // The editor is no modal window over the main window here: the main window may be the
-        // active one when a question closes, and its heartbeat would then poll the drive in the
-        // middle of a test's request log. Its ticks are no part of going online.
-        main->Timer2->stop();
+        showMainWindow();
         show();
         link.CloseLink();
         // I3 in rung 1 of the drive's program.
@@ -165,8 +155,6 @@ protected:
         return false;
     }
 
-    std::optional<TDeskInstallation> installed;
-    std::unique_ptr<TMainForm> main;
     std::optional<SaveFileHandler> previousSaveHandler;
     QStringList connectedAsked, fileDialogs;
     QString backupText;
