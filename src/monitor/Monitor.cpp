@@ -535,8 +535,15 @@ void TMoni::StartBClick()
     const bool multiDrop = IsMultiDropLink();
     for (int n = 1; n <= MeterCount; ++n) {
         if (!ReadMeterScale(n, reads, multiDrop)) {
-            if (self)
+            if (!self)
+                return;
+            // Monitor Off while the ratings were read cancelled the read: no failure.
+            if (Monitor.MonitorStopRequested) {
+                DigitalOperator1->setEnabled(false);
+                Timer1Timer();
+            } else {
                 StopMonitorOnCommFailure();
+            }
             return;
         }
     }

@@ -139,11 +139,14 @@ void TTrender::StartBClick()
         if (!channel.Active)
             continue;
         if (!ReadScaleParameters(uint8_t(channel.NodeAddress), n, singleDrive, &Trend.StopRequested)) {
+            // Trender Off while the ratings were read cancelled the read: no failure.
+            const bool stopped = Trend.StopRequested;
             Trend.StopRequested = true;
             RestoreAfterRun(true);
             DigitalOperator1->setEnabled(false);
             TrendActive = false;
-            ShowMessageDialog(TrendCommFailedMessage, MessageKind::Warning);
+            if (!stopped)
+                ShowMessageDialog(TrendCommFailedMessage, MessageKind::Warning);
             return;
         }
     }

@@ -6,6 +6,8 @@
 
 #include "ScreensDeskFixture.h"
 
+#include "ActInsideWait.h"
+
 // Monitor On after Monitor Off, Diagnostics On after Diagnostics Off, with the keypad left
 // open: the click lands in the keypad's poll.
 TEST_F(ScreensBesideTheKeypad, StartedAgainDuringTheKeypadsPollTheScreenReadsBesideIt)
@@ -60,4 +62,50 @@ TEST_F(ScreensBesideTheKeypad, TrenderOnDuringTheHeartbeatsPollStartsAndTheKeypa
     EXPECT_EQ(Requests().value(int(logAtClick)), ParseRequest(QStringLiteral("01 03 0D 01 00 01")))
         << "the heartbeat's poll, then the recorder";
     ExpectNoFailure();
+}
+
+// Off clicked while the screen's start reads the drive's ratings cancels that read: the screen
+// stops, and nothing says that communication failed.
+TEST_F(ScreensBesideTheKeypad, OffWhileTheStartReadsTheRatingsIsNoFailure)
+{
+    const struct {
+        const char *name, *command;
+        std::function<bool()> shown;
+        std::function<void()> start;
+        std::function<QWidget *()> offButton;
+        bool *running;
+    } cases[] = {
+        {"Monitor Panel", "Monitor Panel", MonitorPanel().shown, MonitorPanel().start,
+         [] { return MonitorPanelWindow()->ToolBar->widgetForAction(MonitorPanelWindow()->Stop1); }, &MonitorActive},
+        {"trend recorder", "Trend Recorder",
+         [] { return qobject_cast<TTrender *>(QApplication::activeModalWidget()) != nullptr; },
+         [] {
+             QComboBox *channel1 = TrendRecorderWindow()->Signal[0];
+             channel1->setCurrentIndex(CxComboBoxIndexOfValue(channel1, DependencySignalMap[deiDemoMode1]));
+             TrendRecorderWindow()->START1->click();
+         },
+         [] { return TrendRecorderWindow()->STOP1; }, &TrendActive},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        answers.clear();
+        sim.clearRequestLog();
+        std::optional<ActInsideWait> off;
+        Session session;
+        session.then("the screen", c.shown, [&] {
+            ASSERT_EQ(sim.command(QStringLiteral("fault delay 150")), QStringLiteral("OK"));
+            off.emplace([&] { return *c.running && m_link.Busy(); }, [&] {
+                QTest::mouseClick(c.offButton(), Qt::LeftButton);
+                EXPECT_EQ(sim.command(QStringLiteral("fault none")), QStringLiteral("OK"));
+            });
+            c.start();
+        });
+        session.then("stopped", [&] { return off && off->acted() && !*c.running; },
+                     [] { QApplication::activeModalWidget()->close(); });
+        EXPECT_TRUE(session.run([&] { main->command(QString::fromLatin1(c.command))->trigger(); }, Unwind()))
+            << "waiting for " << session.waitingFor().toStdString();
+        for (const QString &text : answers.texts())
+            EXPECT_FALSE(text.contains(QStringLiteral("Communication"))) << text.toStdString();
+        EXPECT_LE(sim.requestLog().size(), 1) << "the one ratings read the click cancelled";
+    }
 }

@@ -3,8 +3,8 @@
 //
 // The PLC editor is a library above this one. The hand-over is the editor's active and dialog
 // flags that keep the heartbeat quiet, the flag and file name through which the main window
-// has it open a PLC project, and the release of its recent-file names. The editor registers its part with
-// the shell (TPlcEditorServices in DeskServices.h) and works with this state.
+// has it open a PLC project, and the release of its recent-file names. The editor registers
+// its part with the shell (TPlcEditorServices in DeskServices.h) and works with this state.
 //
 // The state of a subsystem is one struct with default member initialisers and one instance: a
 // test fixture resets it in one line (PlcHandOver = {}), and the names the program uses stay

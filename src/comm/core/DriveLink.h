@@ -138,8 +138,8 @@ public:
 
 private:
     // Refused unsent while another request runs, and a request of background work while the
-    // user's held input waits (TBackgroundWork, WaitEvents.h).
-    // A poll's request holds the user's input back while it waits (TUserInputHold).
+    // user's held input waits (TBackgroundWork, WaitEvents.h). A request of background work
+    // that goes out holds the user's input back while it waits (TUserInputHold).
     bool RequestRefused(bool &errorWasIgnored);
     using TBlockRequest = std::function<bool(PZorModbus_RequestSettings)>;
     // One request with the program's settings; refused unsent while another runs.
