@@ -29,7 +29,7 @@ struct WaitState {
     InputHolder *holder = nullptr;
 };
 
-WaitState &State()
+WaitState &Waits()
 {
     static WaitState state;
     return state;
@@ -75,14 +75,14 @@ public:
         // block in the event loop): its input is handled as usual.
         if (QAbstractEventDispatcher *dispatcher = QAbstractEventDispatcher::instance())
             connect(dispatcher, &QAbstractEventDispatcher::aboutToBlock, this, [] {
-                if (State().holdDepth > 0)
-                    State().suspended = true;
+                if (Waits().holdDepth > 0)
+                    Waits().suspended = true;
             });
     }
 
     bool eventFilter(QObject *watched, QEvent *event) override
     {
-        WaitState &s = State();
+        WaitState &s = Waits();
         if (s.holdDepth == 0 || s.suspended || !IsUserInput(event, !s.held.empty()))
             return false;
         s.held.push_back({watched, std::unique_ptr<QEvent>(event->clone())});
@@ -91,7 +91,7 @@ public:
 
     void postReplay()
     {
-        WaitState &s = State();
+        WaitState &s = Waits();
         if (s.replayPosted || s.held.empty())
             return;
         s.replayPosted = true;
@@ -101,7 +101,7 @@ public:
 
 InputHolder *Holder()
 {
-    WaitState &s = State();
+    WaitState &s = Waits();
     if (!s.holder && QCoreApplication::instance())
         s.holder = new InputHolder; // lives as long as the program
     return s.holder;
@@ -109,7 +109,7 @@ InputHolder *Holder()
 
 void ReplayHeldInput()
 {
-    WaitState &s = State();
+    WaitState &s = Waits();
     s.replayPosted = false;
     // Inside another background wait: the input waits for its end.
     while (s.holdDepth == 0 && !s.held.empty()) {
@@ -125,7 +125,7 @@ void ReplayHeldInput()
         const int background = std::exchange(s.backgroundDepth, 0);
         struct Restore {
             int depth;
-            ~Restore() { State().backgroundDepth += depth; }
+            ~Restore() { Waits().backgroundDepth += depth; }
         } restore{background};
         // As it came: notify() keeps the event spontaneous, as the window system's would be.
         QCoreApplication::instance()->notify(next.receiver, next.event.get());
@@ -136,7 +136,7 @@ void ReplayHeldInput()
 
 void ProcessWaitEvents()
 {
-    WaitState &s = State();
+    WaitState &s = Waits();
     if (s.holdDepth == 0 || s.suspended) {
         QCoreApplication::processEvents();
         return;
@@ -146,34 +146,34 @@ void ProcessWaitEvents()
     s.suspended = false;
 }
 
-TBackgroundWork::TBackgroundWork() : m_refusalsAtStart(State().refusals)
+TBackgroundWork::TBackgroundWork() : m_refusalsAtStart(Waits().refusals)
 {
-    ++State().backgroundDepth;
+    ++Waits().backgroundDepth;
 }
 
 TBackgroundWork::~TBackgroundWork()
 {
-    --State().backgroundDepth;
+    --Waits().backgroundDepth;
 }
 
 bool TBackgroundWork::gaveWay() const
 {
-    return State().refusals != m_refusalsAtStart;
+    return Waits().refusals != m_refusalsAtStart;
 }
 
 bool TBackgroundWork::Running()
 {
-    return State().backgroundDepth > 0;
+    return Waits().backgroundDepth > 0;
 }
 
 void TBackgroundWork::RequestRefused()
 {
-    ++State().refusals;
+    ++Waits().refusals;
 }
 
 TUserInputHold::TUserInputHold(bool hold) : m_held(hold)
 {
-    WaitState &s = State();
+    WaitState &s = Waits();
     if (!m_held || s.holdDepth++ > 0)
         return;
     s.suspended = false;
@@ -183,7 +183,7 @@ TUserInputHold::TUserInputHold(bool hold) : m_held(hold)
 
 TUserInputHold::~TUserInputHold()
 {
-    WaitState &s = State();
+    WaitState &s = Waits();
     if (!m_held || --s.holdDepth > 0)
         return;
     s.suspended = false;
@@ -195,10 +195,10 @@ TUserInputHold::~TUserInputHold()
 
 bool UserInputWaiting()
 {
-    return !State().held.empty();
+    return !Waits().held.empty();
 }
 
 void DropHeldUserInput()
 {
-    State().held.clear();
+    Waits().held.clear();
 }
