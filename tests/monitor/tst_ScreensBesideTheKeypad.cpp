@@ -91,11 +91,13 @@ TEST_F(ScreensBesideTheKeypad, OffWhileTheStartReadsTheRatingsIsNoFailure)
         answers.clear();
         sim.clearRequestLog();
         std::optional<ActInsideWait> off;
+        qsizetype logAtClick = -1;
         Session session;
         session.then("the screen", c.shown, [&] {
             ASSERT_EQ(sim.command(QStringLiteral("fault delay 150")), QStringLiteral("OK"));
             off.emplace([&] { return *c.running && m_link.Busy(); }, [&] {
                 QTest::mouseClick(c.offButton(), Qt::LeftButton);
+                logAtClick = sim.requestLog().size();
                 EXPECT_EQ(sim.command(QStringLiteral("fault none")), QStringLiteral("OK"));
             });
             c.start();
@@ -106,6 +108,7 @@ TEST_F(ScreensBesideTheKeypad, OffWhileTheStartReadsTheRatingsIsNoFailure)
             << "waiting for " << session.waitingFor().toStdString();
         for (const QString &text : answers.texts())
             EXPECT_FALSE(text.contains(QStringLiteral("Communication"))) << text.toStdString();
-        EXPECT_LE(sim.requestLog().size(), 1) << "the one ratings read the click cancelled";
+        EXPECT_GE(logAtClick, 1);
+        EXPECT_EQ(sim.requestLog().size(), logAtClick) << "nothing is asked after the click";
     }
 }
