@@ -1,6 +1,7 @@
 #include "ZorShared.h"
 
 #include "AtomicFileWriter.h"
+#include "WaitEvents.h"
 #include "Win1252.h"
 
 #include <QCoreApplication>
@@ -206,12 +207,12 @@ void WaitMilliseconds(uint16_t interval, const volatile bool *cancel)
         QThread::msleep(1);
         if (++pass >= 50) {
             pass = 0;
-            QCoreApplication::processEvents();
+            ProcessWaitEvents();
         }
         if (clock.elapsed() >= interval || (cancel && *cancel))
             break;
     }
-    QCoreApplication::processEvents();
+    ProcessWaitEvents();
 }
 
 namespace {

@@ -57,7 +57,8 @@ int32_t MaskBitsInWidth(int32_t value, int32_t mask, int32_t width);
 
 // --- Waiting ------------------------------------------------------------------------------
 // Sleeps in 1 ms steps on a monotonic clock, lets the UI process its events every 50 passes
-// and once at the end, and returns early when *cancel becomes true. Always sleeps once.
+// and once at the end (ProcessWaitEvents, WaitEvents.h), and returns early when *cancel
+// becomes true. Always sleeps once.
 void WaitMilliseconds(uint16_t interval, const volatile bool *cancel = nullptr);
 
 // --- Debug output (stderr, only when K730_DEBUG is set in the environment) ----------------

@@ -5,7 +5,6 @@
 #include "KeypadSharing.h"
 #include "LedBar.h"
 #include "LinearGauge.h"
-#include "LinkHold.h"
 #include "LinkView.h"
 #include "ExceptionHandler.h"
 #include "Menu2.h"
@@ -526,8 +525,8 @@ void TMoni::StartBClick()
     for (int n = 1; n <= MeterCount; ++n)
         requests[size_t(n - 1)] = {MeterNodeAddress(n), GetNum(n)};
     BeginMonitorLoop(requests);
-    // The heartbeat and the main window's commands keep off the link until the loop ends.
-    const TLinkHold hold;
+    // MonitorActive keeps the heartbeat off the link until the loop ends; the loop's reads are
+    // a poll (RunMonitorPass), which lets a command the user clicks meanwhile go first.
     DigitalOperator1->setEnabled(true);
     StartScreenLoop(MonitorActive);
     Timer1Timer();
@@ -536,8 +535,15 @@ void TMoni::StartBClick()
     const bool multiDrop = IsMultiDropLink();
     for (int n = 1; n <= MeterCount; ++n) {
         if (!ReadMeterScale(n, reads, multiDrop)) {
-            if (self)
+            if (!self)
+                return;
+            // Monitor Off while the ratings were read cancelled the read: no failure.
+            if (Monitor.MonitorStopRequested) {
+                DigitalOperator1->setEnabled(false);
+                Timer1Timer();
+            } else {
                 StopMonitorOnCommFailure();
+            }
             return;
         }
     }

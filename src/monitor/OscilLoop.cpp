@@ -3,7 +3,6 @@
 #include "Oscil.h"
 
 #include "KeypadSharing.h"
-#include "LinkHold.h"
 #include "LinkView.h"
 #include "Menu2.h"
 #include "Messages.h"
@@ -131,8 +130,8 @@ void TTrender::StartBClick()
     StartLiveWindow();
     LogActivity(QStringLiteral("Start Trend Recorder"));
 
-    // The heartbeat keeps off the link while the loop runs.
-    const TLinkHold hold;
+    // TrendActive keeps the heartbeat off the link while the loop runs; the loop's reads are a
+    // poll, which lets a command the user clicks meanwhile go first.
     StartScreenLoop(TrendActive);
     const bool singleDrive = !multiDropLink();
     for (const ReadSlot &channel : Trend.Channels) {
@@ -140,11 +139,14 @@ void TTrender::StartBClick()
         if (!channel.Active)
             continue;
         if (!ReadScaleParameters(uint8_t(channel.NodeAddress), n, singleDrive, &Trend.StopRequested)) {
+            // Trender Off while the ratings were read cancelled the read: no failure.
+            const bool stopped = Trend.StopRequested;
             Trend.StopRequested = true;
             RestoreAfterRun(true);
             DigitalOperator1->setEnabled(false);
             TrendActive = false;
-            ShowMessageDialog(TrendCommFailedMessage, MessageKind::Warning);
+            if (!stopped)
+                ShowMessageDialog(TrendCommFailedMessage, MessageKind::Warning);
             return;
         }
     }

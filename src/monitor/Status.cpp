@@ -5,7 +5,6 @@
 #include "LinkView.h"
 #include "LoadScr.h"
 #include "DialogParts.h"
-#include "LinkHold.h"
 #include "Menu2.h"
 #include "Messages.h"
 #include "ModalMinimize.h"
@@ -488,11 +487,9 @@ void TStatFault::StartStatClick()
     Keypad->setEnabled(true);
     StatusScreen.StopRequested = false;
     Gauge1->setValue(0);
-    {
-        // The heartbeat and the main window's commands keep off the link while the loop runs.
-        const TLinkHold hold;
-        RunStatusLoop(m_hooks);
-    }
+    // StatusActive keeps the heartbeat off the link while the loop runs; its rounds are a poll,
+    // which lets a command the user clicks meanwhile go first.
+    RunStatusLoop(m_hooks);
     StatusScreen.KeypadRequest = false;
     setLoopCommands(false);
     Keypad->setEnabled(false);

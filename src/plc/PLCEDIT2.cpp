@@ -24,7 +24,6 @@
 
 using namespace Plc;
 
-bool PlcOutputDialogOpen = false;
 TPLCEDITFORM2 *PLCEDITFORM2 = nullptr;
 
 namespace {

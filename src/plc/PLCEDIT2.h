@@ -6,6 +6,7 @@
 // stores has passed its field's limits.
 
 #include "PLCEDIT2Rows.h"
+#include "PlcServices.h" // PlcOutputDialogOpen
 #include "PlcOutputChoice.h"
 #include "StatusPanels.h"
 
@@ -20,9 +21,6 @@ class QPushButton;
 class QTabWidget;
 class QTimer;
 class QToolButton;
-
-// True from the dialog's show to its close: the status display then serves the dialog.
-extern bool PlcOutputDialogOpen;
 
 class TPLCEDITFORM2 : public QDialog {
     Q_OBJECT

@@ -351,13 +351,24 @@ void TPlcDriveCommands::statusPass()
     // The editor's own output dialog is served too: its live fields come from this pass.
     if (!PlcFormActive && !PlcOutputDialogOpen)
         return;
-    const TLinkHold hold;
+    // A pass that finds the link in use, or gives way halfway to a command the user clicked
+    // meanwhile, shows nothing: "OFF" only ever means that the state could not be read.
+    const TLinkPoll poll;
+    if (!poll)
+        return;
 
     const uint16_t state = ReadPlcState(m_link);
+    if (poll.gaveWay())
+        return;
     const bool ioStatus = m_form.Live_IO_Status->isChecked();
     std::optional<std::array<uint16_t, Registers::StatusWordCount>> words;
-    if (ioStatus)
+    if (ioStatus) {
         words = ReadStatusWords(m_link);
+        if (poll.gaveWay()) {
+            showLamp(PlcLamp(state));
+            return;
+        }
+    }
     showLiveValues();
     m_form.PlaceLiveValues();
     showLamp(PlcLamp(state));

@@ -9,11 +9,17 @@
 #include "MainServices.h"
 #include "Menu2.h"
 #include "Messages.h"
+#include "Serial.h"
 #include "TestSupport.h"
 #include "VarDrive.h"
 #include "uReg.h"
 
+#include <QComboBox>
+#include <QLineEdit>
+#include <QRadioButton>
+#include <QStackedWidget>
 #include <QStandardPaths>
+#include <QTabWidget>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include <memory>
@@ -69,6 +75,19 @@ protected:
     }
     // The shell's own steps as the program registers them.
     void InstallWholeShell() { Install({}, true); }
+    // The Communication Setup chooses RTU frames over TCP to the simulator on port (one drive or
+    // a network line) and stores it, as a user who accepted the window would have.
+    static void ChooseRtuOverTcp(quint16 port, int responseEntry, bool network = false)
+    {
+        SerialSetup->CommunicationPage->setCurrentWidget(SerialSetup->ctsModbTcp);
+        SerialSetup->cboModbTcp_Medm->setCurrentIndex(1); // RTU over TCP
+        SerialSetup->IpAddr->setText("127.0.0.1");
+        SerialSetup->FixedPort502->setText(QString::number(port));
+        SerialSetup->Transmit_Delay_Ip->setText("0");
+        SerialSetup->Response_Delay_Ip->setText(QString::number(responseEntry));
+        (network ? SerialSetup->optModbTcp_Mult : SerialSetup->optModbTcp)->setChecked(true);
+        SerialSetup->Save_Baud();
+    }
     // A value of the start-up options (key SOFTWARE\KAPO\K730\SETUP).
     static void StoreSetupValue(const QString &section, const QString &name, const QString &value)
     {

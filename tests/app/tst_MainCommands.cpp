@@ -168,11 +168,11 @@ TEST_F(MainCommandsTest, CompareLeavesTheProgramSettings)
     EXPECT_TRUE(ProjectModified);
 }
 
-TEST_F(MainCommandsTest, ACommandIsRefusedWhileARequestRuns)
+TEST_F(MainCommandsTest, ACommandIsRefusedWhileAnotherCommandRuns)
 {
     StartDrive(Transport::Tcp);
     GoOnline();
-    BusyCount = 1; // the heartbeat's poll waits for its answer
+    BusyCount = 1; // another command or window the user started holds the link
     commands.Readsettingsfromdrive1Click();
     commands.Writesettingstodrive1Click();
     commands.Programsettingstodrive1Click();

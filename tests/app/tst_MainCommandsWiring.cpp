@@ -43,7 +43,7 @@ TEST_F(MainFormTest, OpenedProjectNamesTheWindow)
     EXPECT_EQ(main.windowTitle(), QStringLiteral("K730 Software: pump.K730Proj"));
 }
 
-TEST_F(MainFormTest, LinkCommandsWaitForTheHeartbeatsRequest)
+TEST_F(MainFormTest, LinkCommandsAreRefusedWhileAnotherCommandHoldsTheLink)
 {
     TMainForm &main = Show();
     InstallWholeShell();
@@ -52,7 +52,7 @@ TEST_F(MainFormTest, LinkCommandsWaitForTheHeartbeatsRequest)
         setupShown = true;
         setup->Cancel->click();
     });
-    BusyCount = 1; // the heartbeat's poll waits for its answer
+    BusyCount = 1; // another command or window the user started holds the link
     main.OLN->trigger();
     main.StatusPanel1->clicked();
     for (const char *caption : {"Scan Network", "K730 Model", "Basic Startup Wizard"}) {

@@ -54,16 +54,9 @@ protected:
         options.nodes = nodes;
         EXPECT_TRUE(sim.start(options)) << sim.errorText().toStdString();
         TMainForm &main = Show();
-        SerialSetup->CommunicationPage->setCurrentWidget(SerialSetup->ctsModbTcp);
-        SerialSetup->cboModbTcp_Medm->setCurrentIndex(1); // RTU over TCP
-        SerialSetup->IpAddr->setText("127.0.0.1");
-        SerialSetup->FixedPort502->setText(QString::number(sim.port()));
-        SerialSetup->Transmit_Delay_Ip->setText("0");
         // Long enough that a simulator answering late on a loaded machine causes no retry (and
         // so no repeated frame in the request log); tests that wait out a time-out shorten it.
-        SerialSetup->Response_Delay_Ip->setText(QString::number(AnswerTimeoutMs));
-        (network ? SerialSetup->optModbTcp_Mult : SerialSetup->optModbTcp)->setChecked(true);
-        SerialSetup->Save_Baud();
+        ChooseRtuOverTcp(sim.port(), AnswerTimeoutMs, network);
         return main;
     }
     void GoOnline()
@@ -117,7 +110,8 @@ TEST_F(MainFormLinkTest, HeartbeatKeepsOffTheLinkWhileBusyOrWhileAScreenUsesIt)
     };
     const Case cases[] = {{"Monitor Panel", &MonitorActive}, {"trend recorder", &TrendActive},
                           {"Keypad", &KeypadActive},         {"Status screen", &StatusActive},
-                          {"PLC editor", &PlcFormActive},    {"busy", nullptr}};
+                          {"PLC editor", &PlcFormActive},    {"PLC editor's coil dialog", &PlcOutputDialogOpen},
+                          {"busy", nullptr}};
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         if (c.flag)
@@ -343,7 +337,8 @@ TEST(NetworkEntries, AddressIsTheFirstThreeCharacters)
 
 } // namespace
 
-// A command that uses the link, started while the heartbeat's poll waits for its (delayed)
+// A command that uses the link, started by the program itself (a timer, not the user's input,
+// which is held back until the answer) while the heartbeat's poll waits for its (delayed)
 // answer, would run inside that wait, where each of its requests is refused: it is refused
 // itself, with the reason. Nothing of it reaches the drive and no window of it stays open.
 TEST_F(MainFormLinkTest, LinkCommandsStartedInsideTheHeartbeatsPollSayWhy)

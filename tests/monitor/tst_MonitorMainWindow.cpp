@@ -8,7 +8,7 @@
 #include "MainServices.h"
 #include "Menu2.h"
 #include "ModalHelper.h"
-#include "MonitorDesk.h"
+#include "MonitorDeskFixture.h"
 
 #include <QAction>
 
@@ -16,24 +16,8 @@
 
 namespace {
 
-class MonitorMainWindowTest : public MonitorTest {
+class MonitorMainWindowTest : public MonitorDeskTest {
 protected:
-    void SetUp() override
-    {
-        MonitorTest::SetUp();
-        m_setup.reset(); // the main window makes the link's window
-        installed.emplace(MonitorDeskServices());
-        ApplicationStarted = true;
-        main = std::make_unique<TMainForm>(m_link);
-        main->show();
-    }
-    void TearDown() override
-    {
-        main.reset(); // the screen goes with it
-        ApplicationStarted = false;
-        installed.reset();
-        MonitorTest::TearDown();
-    }
     // Closes the screen as soon as it shows and tells what it was shown with.
     void CloseScreenWhenShown()
     {
@@ -51,8 +35,6 @@ protected:
         bool operator==(const Shown &) const = default;
     };
     QList<Shown> shownWith;
-    std::optional<TDeskInstallation> installed;
-    std::unique_ptr<TMainForm> main;
 };
 
 } // namespace

@@ -3,6 +3,9 @@
 // link opened to it, a fresh program model.
 
 #include "CommFixture.h"
+#include "CommWindows.h"
+#include "DeskServices.h"
+#include "Menu2.h"
 #include "PLCForm.h"
 #include "PlcDriveCommands.h"
 #include "PlcImage.h"
@@ -11,7 +14,9 @@
 #include "VarPlc.h"
 
 #include <QApplication>
+#include <QTimer>
 #include <memory>
+#include <optional>
 
 #include <QStandardPaths>
 
@@ -59,9 +64,25 @@ protected:
     }
     void TearDown() override
     {
+        main.reset();
+        installed.reset();
         editor.reset();
         PlcFormActive = false;
         PlcSimTest::TearDown();
+    }
+    // The main window beside the editor, with the link's windows ("Error Detected" stays the
+    // fixture's recorder: its window would wait for a user). The editor is no modal window over
+    // it here, so the main window may be the active one when a question closes: its heartbeat
+    // ticks only when a test starts it.
+    void showMainWindow()
+    {
+        TDeskServices services;
+        RegisterCommWindows(services.link);
+        services.link.askError = LinkServices().askError;
+        installed.emplace(services);
+        main = std::make_unique<TMainForm>(link);
+        main->show();
+        main->Timer2->stop();
     }
     void show()
     {
@@ -95,4 +116,6 @@ protected:
     }
 
     std::unique_ptr<TPLCForm1> editor;
+    std::optional<TDeskInstallation> installed;
+    std::unique_ptr<TMainForm> main;
 };

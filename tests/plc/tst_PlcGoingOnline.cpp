@@ -42,13 +42,7 @@ protected:
     void SetUp() override
     {
         PlcSimEditorTest::SetUp();
-        TDeskServices services;
-        RegisterCommWindows(services.link);
-        // "Error Detected" stays the fixture's recorder (Abort): its window would wait for a user.
-        services.link.askError = LinkServices().askError;
-        installed.emplace(services);
-        main = std::make_unique<TMainForm>(link);
-        main->show();
+        showMainWindow();
         show();
         link.CloseLink();
         // I3 in rung 1 of the drive's program.
@@ -162,8 +156,6 @@ protected:
         return false;
     }
 
-    std::optional<TDeskInstallation> installed;
-    std::unique_ptr<TMainForm> main;
     std::optional<SaveFileHandler> previousSaveHandler;
     QStringList connectedAsked, fileDialogs;
     QString backupText;

@@ -436,15 +436,21 @@ void TMainForm::Timer2Timer()
         UpdateStatusBar();
         return;
     }
-    if (MonitorActive || TrendActive || KeypadActive || StatusActive || PlcFormActive || !TLinkHold::LinkIdle())
+    // The real-time screens, the keypad and the PLC editor (its dialog's passes too) poll the
+    // drive themselves; a command or window the user started holds the link.
+    if (MonitorActive || TrendActive || KeypadActive || StatusActive || PlcFormActive || PlcOutputDialogOpen
+        || !TLinkHold::LinkIdle())
         return;
-    TLinkHold busy;
+    // A request on the wire, or the user's command waiting for it: this tick shows nothing.
+    const TLinkPoll poll;
+    if (!poll)
+        return;
     HEARTBEAT->setVisible(true);
     HEARTBEAT->setOn(!HEARTBEAT->isOn());
     if (!isMultiDrop()) {
         PollDriveNode(uint8_t(DriveAddress & 0xFF));
     } else {
-        for (int node = 1; node <= NetworkNodeCount; ++node) {
+        for (int node = 1; node <= NetworkNodeCount && !poll.gaveWay(); ++node) {
             if (NetworkNodes[size_t(node)].NODE_ID)
                 PollDriveNode(uint8_t(node));
         }
@@ -469,7 +475,9 @@ void TakeLinkOffline()
 void TMainForm::PollDriveNode(uint8_t address)
 {
     uint16_t version = 0;
-    if (!ReadNodeSoftwareVersion(address, version) && DriveOnline && SerialSetup && !SerialSetup->IsConnected())
+    const TBackgroundWork poll;
+    if (!ReadNodeSoftwareVersion(address, version) && !poll.gaveWay() && DriveOnline && SerialSetup
+        && !SerialSetup->IsConnected())
         OLNClick(); // the link dropped: show the program offline
 }
 

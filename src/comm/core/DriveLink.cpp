@@ -5,6 +5,7 @@
 #include "LinkView.h"
 #include "Messages.h"
 #include "VarDrive.h"
+#include "WaitEvents.h"
 
 bool CommunicationOpened = false;
 bool ErrorRetry = false;
@@ -111,9 +112,13 @@ void TDriveLink::CloseLink()
 
 bool TDriveLink::RequestRefused(bool &errorWasIgnored)
 {
-    // Started from an event handled inside another request's wait: never share the link.
-    if (!Busy())
+    // Never two requests on the wire; and a poll gives way to the user's input that came
+    // while its last request waited.
+    const bool background = TBackgroundWork::Running();
+    if (!Busy() && !(background && UserInputWaiting()))
         return false;
+    if (background)
+        TBackgroundWork::RequestRefused();
     errorWasIgnored = false;
     m_lastResult = zmeLinkBusy;
     return true;
@@ -125,6 +130,7 @@ bool TDriveLink::SingleRequest(bool &errorWasIgnored, TZorModbus_Options options
     errorWasIgnored = false;
     if (RequestRefused(errorWasIgnored))
         return false;
+    const TUserInputHold hold(TBackgroundWork::Running());
     TZorModbus_RequestSettings settings = RequestSettings(options, cancel);
     const bool ok = request(&settings);
     m_lastResult = settings.ResponseError;
@@ -155,6 +161,8 @@ bool TDriveLink::BlockWithFallback(size_t count, bool &errorWasIgnored, TZorModb
 {
     if (failed)
         failed->assign(count, false);
+    // The fallback's requests belong to the block's: the input waits for them too.
+    const TUserInputHold hold(TBackgroundWork::Running());
     if (SingleRequest(errorWasIgnored, options, cancel, block))
         return true;
     if (!options.contains(zmoAllowIgnoreError) || !errorWasIgnored || count == 0)
@@ -253,6 +261,10 @@ TZorModbus_CheckResponseError TDriveLink::HandleRequest(uint8_t deviceAddress, u
                                                         const volatile bool *cancel)
 {
     errorWasIgnored = false;
+    data.clear();
+    if (RequestRefused(errorWasIgnored))
+        return zmeLinkBusy;
+    const TUserInputHold hold(TBackgroundWork::Running());
     TZorModbus_RequestSettings settings = RequestSettings(options, cancel);
     const TZorModbus_CheckResponseError result =
         m_modbus.HandleRequest(deviceAddress, functionCode, request, dataLength, data, &settings);

@@ -55,8 +55,9 @@ public:
     TZorModbus &Modbus() { return m_modbus; }
 
     // The result of the last request: zmeNone when it was done (or cancelled); zmeLinkBusy when it was
-    // refused unsent because another request runs on the link ("busy", not "drive silent");
-    // otherwise the error of its last attempt.
+    // refused unsent because another request runs on the link, or because it is a poll's and
+    // the user's input comes first ("busy", not "drive silent"); otherwise the error of its
+    // last attempt.
     TZorModbus_CheckResponseError LastResult() const { return m_lastResult; }
     bool LastRequestRefused() const { return m_lastResult == zmeLinkBusy; }
 
@@ -64,7 +65,9 @@ public:
     // All make at most two attempts with the caller's options and cancel flag. ErrorWasIgnored
     // tells an ignored final error from an aborted or cancelled request. A request started
     // while another one runs on the link is refused unsent (false, not ignored, LastResult
-    // zmeLinkBusy).
+    // zmeLinkBusy). While a request of background work (a poll) waits for its answer, the
+    // user's input is held back and carried out after it; the poll's further requests are
+    // refused until then.
     bool ReadHoldingRegister(uint8_t deviceAddress, uint16_t firstRegister, uint16_t &value,
                              bool &errorWasIgnored, TZorModbus_Options options, const volatile bool *cancel);
     bool ReadHoldingRegister(uint8_t deviceAddress, uint16_t firstRegister, uint16_t &value,
@@ -134,6 +137,9 @@ public:
     // Run control and clear are single-register writes of the PLC commands themselves.
 
 private:
+    // Refused unsent while another request runs, and a request of background work while the
+    // user's held input waits (TBackgroundWork, WaitEvents.h). A request of background work
+    // that goes out holds the user's input back while it waits (TUserInputHold).
     bool RequestRefused(bool &errorWasIgnored);
     using TBlockRequest = std::function<bool(PZorModbus_RequestSettings)>;
     // One request with the program's settings; refused unsent while another runs.

@@ -4,6 +4,15 @@
 #include "Messages.h"
 #include "VarDrive.h"
 
+namespace {
+
+bool RequestOnTheWire()
+{
+    return DriveLink() && DriveLink()->Busy();
+}
+
+} // namespace
+
 TLinkHold::TLinkHold() { ++BusyCount; }
 
 TLinkHold::~TLinkHold()
@@ -27,9 +36,10 @@ TLinkHold &TLinkHold::operator=(TLinkHold &&other) noexcept
 
 std::optional<TLinkHold> TLinkHold::ForCommand()
 {
-    // A command started while another request waits for its answer would interleave its
-    // requests with that one.
-    if (!LinkIdle()) {
+    // A second command while the user's first one runs would interleave its requests with
+    // that one's. The user's input never arrives inside a poll's wait (it is held back until
+    // the answer); only the program itself can start a command there.
+    if (!LinkIdle() || RequestOnTheWire()) {
         ShowMessageDialog(LinkBusyText(), MessageKind::Information, MessageButton::Ok);
         return std::nullopt;
     }
@@ -37,3 +47,5 @@ std::optional<TLinkHold> TLinkHold::ForCommand()
 }
 
 bool TLinkHold::LinkIdle() { return BusyCount == 0; }
+
+TLinkPoll::TLinkPoll() : m_linkFree(!RequestOnTheWire() && !UserInputWaiting()) {}

@@ -1,13 +1,22 @@
 #pragma once
-// The one hold on the drive link for a command or a window that uses it. While any hold is
-// taken BusyCount is above 0 and the main window's heartbeat keeps off the link. A hold is an
-// object: taken when it is made and given back when it goes, on every way out.
+// The holds on the drive link. A command or a window that the user started takes the one hold,
+// TLinkHold: while any is taken BusyCount is above 0 and the main window's heartbeat keeps off
+// the link. A hold is an object: taken when it is made and given back when it goes, on every
+// way out.
+//
+// A poll of the drive that no user started just now (the heartbeat, the keypad's poll, a
+// real-time screen's read, the PLC editor's status pass) takes a TLinkPoll instead. It holds
+// nothing back from the user: a click or key that comes while the poll's request waits for its
+// answer is carried out right after that answer, and the rest of the poll gives way to it
+// (WaitEvents.h).
+
+#include "WaitEvents.h"
 
 #include <optional>
 
 class TLinkHold {
 public:
-    // Taken whatever else holds the link: a window shown, the heartbeat's own poll.
+    // Taken whatever else holds the link: a window shown, a command's own steps.
     TLinkHold();
     ~TLinkHold();
     TLinkHold(TLinkHold &&other) noexcept;
@@ -15,12 +24,27 @@ public:
     TLinkHold(const TLinkHold &) = delete;
     TLinkHold &operator=(const TLinkHold &) = delete;
 
-    // The hold of a user command: none while something else holds the link (the heartbeat's
-    // request waits for its answer, another command runs), and the user is told why.
+    // The hold of a user command: none while another command or window the user started holds
+    // the link (or, started by the program itself, while a request waits for its answer), and
+    // the user is told why.
     static std::optional<TLinkHold> ForCommand();
-    // Nothing holds the link.
+    // No command or window holds the link.
     static bool LinkIdle();
 
 private:
     bool m_held = true;
+};
+
+// One pass of a poll. A pass that finds the link in use (a request on the wire, or the user's
+// input waiting to be carried out) does not run; one whose request was refused halfway
+// (gaveWay()) ends there. Either way it changes nothing it shows: only a read that failed says
+// that the drive does not answer.
+class TLinkPoll : public TBackgroundWork {
+public:
+    TLinkPoll();
+    // The link was free when the pass began: it may run.
+    explicit operator bool() const { return m_linkFree; }
+
+private:
+    bool m_linkFree;
 };

@@ -286,6 +286,10 @@ bool TKeypadPanel::TimerTick()
 {
     if (isMultiDrop() && !::NetworkScanned)
         return false;
+    // The link in use (a screen's first reads, the user's command about to be carried out):
+    // the poll comes at the next tick and keeps its turn.
+    if (!TLinkPoll())
+        return false;
     return KeypadTick([this] { PollDrive(); });
 }
 
@@ -308,7 +312,12 @@ void TKeypadPanel::PollDrive()
         return ReadSignalValue(address, SignalList, ParameterList, index, value, {}, cancel);
     };
 
+    // A poll: the user's clicks wait for its request's answer, and the rest of the poll then
+    // gives way to them, showing nothing it did not read.
+    const TBackgroundWork poll;
     if (!ReadSignalDependencies(address, SignalList, ParameterList, cancel)) {
+        if (poll.gaveWay())
+            return;
         v.commLost = true;
         v.faultLed = false;
         v.faultDisplayVisible = false;
@@ -318,7 +327,7 @@ void TKeypadPanel::PollDrive()
     }
     v.commLost = false;
 
-    if (!sendFirstRequest())
+    if (!sendFirstRequest(poll))
         return;
 
     const int commandSignal = KeypadSignalOf(deiFrequencyCommand);
@@ -445,9 +454,19 @@ void TKeypadPanel::refreshDisplay()
     }
 }
 
-bool TKeypadPanel::sendFirstRequest()
+bool TKeypadPanel::sendFirstRequest(const TBackgroundWork &poll)
 {
     KeypadState &k = Keypad;
+    struct KeepIfRefused {
+        const TBackgroundWork &poll;
+        std::optional<KeypadCommand> command;
+        // A command refused unsent (the user's input came first) goes at the next poll.
+        ~KeepIfRefused()
+        {
+            if (command && poll.gaveWay())
+                Keypad.setRequest(*command);
+        }
+    } keep{poll, std::nullopt};
     if (k.resetBitAddress != 0) {
         // A failed clear is tried again at the next poll; the request waits for it.
         if (!ModifySignalBits(uint8_t(k.resetBitAddress), SignalList, ParameterList, deiOperationSignal, FaultResetBit,
@@ -460,12 +479,13 @@ bool TKeypadPanel::sendFirstRequest()
         if (!k.request(command))
             continue;
         k.setRequest(command, false);
+        keep.command = command;
         switch (command) {
         case KeypadCommand::Stop: {
             showSending(command);
             const bool sent = sendStop();
             showSending(std::nullopt);
-            if (!sent) {
+            if (!sent && !poll.gaveWay()) {
                 ShowMessageDialog(QStringLiteral("The STOP command failed, address: %1. The K730 may still be running!")
                                       .arg(addressText()),
                                   MessageKind::Warning, MessageButton::Ok);

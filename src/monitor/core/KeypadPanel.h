@@ -18,6 +18,8 @@
 #include <functional>
 #include <optional>
 
+class TBackgroundWork;
+
 // In the order the poll takes them: the first pending one is sent, the others wait.
 enum class KeypadCommand : int { Stop, Run, Reset, Forward, Reverse, Reference, ControlOn, ControlOff };
 inline constexpr int KeypadCommandCount = 8;
@@ -173,7 +175,7 @@ private:
     void setKnob(double position);
     void fillNodeList();
     void fillDisplayLists();
-    bool sendFirstRequest();
+    bool sendFirstRequest(const TBackgroundWork &poll);
     // The key of a command being sent is disabled meanwhile.
     void showSending(std::optional<KeypadCommand> command);
     bool sendCommandBits(KeypadCommand command, uint16_t bits, bool set);

@@ -2,6 +2,7 @@
 
 #include "KeypadSharing.h"
 #include "VarDrive.h"
+#include "WaitEvents.h"
 
 namespace {
 
@@ -65,19 +66,21 @@ MonitorPass RunMonitorPass(const TMonitorReads &reads,
     const ReadSlot *slot = SlotOf(Monitor.Step);
     // A meter without a node or a signal is neither read nor drawn: it keeps its drawing.
     if (slot && slot->Active) {
-        if (ScreenMayRead()) {
-            if (ReadMeterSignals(Monitor.Step, reads)) {
-                pass.result = MonitorPassResult::Drawn;
-                if (draw)
-                    draw(Monitor.Step, MeterSlotReading(Monitor.Step));
-            } else {
-                pass.result = MonitorPassResult::ReadFailed;
-                Monitor.MonitorStopRequested = true;
-            }
-        } else {
+        const TBackgroundWork poll;
+        if (!ScreenMayRead()) {
             pass.result = MonitorPassResult::KeypadsTurn;
-            Monitor.Step = Monitor.Step == 1 ? MeterCount : Monitor.Step - 1;
+        } else if (ReadMeterSignals(Monitor.Step, reads)) {
+            pass.result = MonitorPassResult::Drawn;
+            if (draw)
+                draw(Monitor.Step, MeterSlotReading(Monitor.Step));
+        } else if (poll.gaveWay()) {
+            pass.result = MonitorPassResult::GaveWay;
+        } else {
+            pass.result = MonitorPassResult::ReadFailed;
+            Monitor.MonitorStopRequested = true;
         }
+        if (pass.result == MonitorPassResult::KeypadsTurn || pass.result == MonitorPassResult::GaveWay)
+            Monitor.Step = Monitor.Step == 1 ? MeterCount : Monitor.Step - 1;
     }
     SynchronizeWithKeypad(Monitor.MonitorKeypadRequest);
     return pass;

@@ -47,6 +47,8 @@ enum class MonitorPassResult {
     Drawn,         // a meter was read and drawn
     NothingToRead, // the step's meter has no node or no signal
     KeypadsTurn,   // the keypad has the link: the same meter comes again at the next pass
+    GaveWay,       // the read was refused unsent (the user's command comes first): the same
+                   // meter comes again, nothing drawn, nothing failed
     ReadFailed,    // the read failed; the stop flag is now set
 };
 struct MonitorPass {

@@ -3,6 +3,7 @@
 #include "KeypadSharing.h"
 #include "ReadPlan.h"
 #include "StatusDisplay.h"
+#include "WaitEvents.h"
 
 #include <utility>
 
@@ -55,8 +56,10 @@ QStringList ScannedNodeEntries(const std::array<STAT_REC, NetworkNodeCount + 1> 
     return entries;
 }
 
-bool ReadStatusRound(const StatusLoopHooks &hooks)
+bool ReadStatusRound(const StatusLoopHooks &hooks, bool *gaveWay)
 {
+    if (gaveWay)
+        *gaveWay = false;
     StatusScreenState &s = StatusScreen;
     const QString entry = hooks.selectedNode ? hooks.selectedNode() : QString();
     s.RoundNode = StatusRoundNode(hooks.multiDrop && hooks.multiDrop(), entry, DriveAddress);
@@ -66,11 +69,20 @@ bool ReadStatusRound(const StatusLoopHooks &hooks)
         return true;
     }
     hooks.progress(2, 0);
-    if (!hooks.readDependencies(s.RoundNode, &s.StopRequested))
-        return false;
-    hooks.progress(2, 1);
-    if (!hooks.readBlocks(s.RoundNode, StatusBlockMask(MonitorBlockRanges), &s.StopRequested))
-        return false;
+    {
+        // The round's reads are a poll; the pause after them is not.
+        const TBackgroundWork poll;
+        const auto failed = [&] {
+            if (gaveWay)
+                *gaveWay = poll.gaveWay();
+            return false;
+        };
+        if (!hooks.readDependencies(s.RoundNode, &s.StopRequested))
+            return failed();
+        hooks.progress(2, 1);
+        if (!hooks.readBlocks(s.RoundNode, StatusBlockMask(MonitorBlockRanges), &s.StopRequested))
+            return failed();
+    }
     hooks.progress(2, 2);
     hooks.wait(StatusRoundPause, &s.StopRequested);
     return true;
@@ -91,8 +103,11 @@ void RunStatusLoop(const StatusLoopHooks &hooks)
                 hooks.inform(QString::fromLatin1(StatusLinkLostText));
                 StopStatusLoop();
             } else {
-                const bool read = ReadStatusRound(hooks);
-                if (!s.StopRequested) {
+                bool gaveWay = false;
+                const bool read = ReadStatusRound(hooks, &gaveWay);
+                // A round that gave way to the user's command read nothing and failed nothing:
+                // the screen keeps what it shows.
+                if (!s.StopRequested && !gaveWay) {
                     // A link closed under the program is lost, not a slow drive: show the
                     // program offline so that the next step ends the loop.
                     if (!read && hooks.linkDropped && hooks.linkDropped())

@@ -1,6 +1,7 @@
 #include "TrendLoop.h"
 
 #include "KeypadSharing.h"
+#include "WaitEvents.h"
 
 #include <limits>
 
@@ -35,9 +36,11 @@ void TrendAcquisition::addChartPoint(double now)
 bool TrendAcquisition::readChannelValues(int n)
 {
     SelectScaleSet(n);
-    return ReadSlotNode(Trend.Channels, Trend.NodesReadInCycle, n, SignalList, [this](uint16_t node, uint16_t mask) {
-        return m_host.readMonitorBlocks(node, mask);
-    });
+    const TBackgroundWork poll;
+    const bool read = ReadSlotNode(Trend.Channels, Trend.NodesReadInCycle, n, SignalList,
+                                   [this](uint16_t node, uint16_t mask) { return m_host.readMonitorBlocks(node, mask); });
+    m_gaveWay = !read && poll.gaveWay();
+    return read;
 }
 
 Currency TrendAcquisition::channelValue(int n) const
@@ -69,10 +72,18 @@ TrendAcquisition::Exit TrendAcquisition::step()
     const bool myTurn = ScreenMayRead();
     bool sample = true;
 
+    // A read refused unsent gave way to the user's command: the step comes again, nothing
+    // sampled and nothing failed.
+    const auto deferStep = [] {
+        Trend.Step = Trend.Step == 1 ? TrendChannelCount : Trend.Step - 1;
+        return Exit::Running;
+    };
     if (Trend.Trigger.armed && myTurn) {
         bool read = true;
         for (int n = 1; n <= TrendChannelCount && read; ++n)
             read = readChannelValues(n);
+        if (!read && m_gaveWay)
+            return deferStep();
         sample = read && Trend.Trigger.decide(channelValue(Trend.Trigger.channel));
         if (!read)
             stopWhenLinkLost();
@@ -114,6 +125,8 @@ TrendAcquisition::Exit TrendAcquisition::step()
             const Currency value = channelValue(n);
             Trend.CurrentValues[size_t(n - 1)] = value;
             m_host.plot(n, value);
+        } else if (m_gaveWay) {
+            return deferStep();
         } else {
             lost = stopWhenLinkLost();
         }

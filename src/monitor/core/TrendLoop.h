@@ -88,6 +88,7 @@ private:
 
     TrendLoopHost &m_host;
     bool m_cycleHeld = false;  // painting held since this cycle's first step
+    bool m_gaveWay = false;    // the last read was refused unsent, to let the user's command go first
     int m_stoppedAt = 0;
     double m_pointTime = 0;  // of the newest chart point of the run; not a number before it
 };

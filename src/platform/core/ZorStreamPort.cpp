@@ -1,6 +1,7 @@
 #include "ZorStreamPort.h"
 
-#include <QCoreApplication>
+#include "WaitEvents.h"
+
 #include <QDeadlineTimer>
 
 namespace {
@@ -24,7 +25,7 @@ QByteArray ZorStreamPort::collect(const std::function<int(const QByteArray &)> &
             break;
         if (!waitForData(int(qMin<qint64>(remaining, kEventSliceMs)))) {
             // A quiet slice: let the UI run (Abort buttons, repaint) before waiting on.
-            QCoreApplication::processEvents();
+            ProcessWaitEvents();
         }
     }
     return input;

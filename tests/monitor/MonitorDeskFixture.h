@@ -1,0 +1,34 @@
+#pragma once
+// Tests of the Monitor Panel (and the screens beside it) opened from the main window: the main
+// window with the screens as the composition root registers them, on the fixture's link (the
+// main window makes the Communication Setup).
+
+#include "MonitorDesk.h"
+#include "MonitorFixture.h"
+#include "Menu2.h"
+
+#include <memory>
+#include <optional>
+
+class MonitorDeskTest : public MonitorTest {
+protected:
+    void SetUp() override
+    {
+        MonitorTest::SetUp();
+        m_setup.reset();
+        installed.emplace(MonitorDeskServices());
+        ApplicationStarted = true;
+        main = std::make_unique<TMainForm>(m_link);
+        main->show();
+    }
+    void TearDown() override
+    {
+        main.reset(); // the screens go with it
+        ApplicationStarted = false;
+        installed.reset();
+        MonitorTest::TearDown();
+    }
+
+    std::optional<TDeskInstallation> installed;
+    std::unique_ptr<TMainForm> main;
+};

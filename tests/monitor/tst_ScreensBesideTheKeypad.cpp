@@ -1,0 +1,114 @@
+// The real-time screens started with a click that lands while another poll waits for the
+// drive's answer (the open keypad's, the heartbeat's): each starts at once, beside the keypad,
+// and the two go on reading by turns; no "Communication failed" for it. The screens are opened
+// from the main window as the program registers them; the simulator holds the answer that is
+// in flight 150 ms, and the click is a real input event delivered inside that wait.
+
+#include "ScreensDeskFixture.h"
+
+#include "ActInsideWait.h"
+
+// Monitor On after Monitor Off, Diagnostics On after Diagnostics Off, with the keypad left
+// open: the click lands in the keypad's poll.
+TEST_F(ScreensBesideTheKeypad, StartedAgainDuringTheKeypadsPollTheScreenReadsBesideIt)
+{
+    const struct {
+        const char *name;
+        ScreenCommands screen;
+    } cases[] = {{"Monitor Panel", MonitorPanel()}, {"Diagnostics", Diagnostics()}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        answers.clear();
+        commLostSeen = 0;
+        if (!StartAgainBesideTheKeypad(c.screen, 4))
+            continue;
+        EXPECT_GE(screenReads, 4);
+        EXPECT_GE(keypadPolls, 4);
+        ExpectNoFailure();
+    }
+}
+
+// "Trender On" closes the keypad (the recorder starts alone), so the poll its click meets is
+// the heartbeat's; the keypad opened again from the running recorder's menu reads by turns.
+TEST_F(ScreensBesideTheKeypad, TrenderOnDuringTheHeartbeatsPollStartsAndTheKeypadReadsBesideIt)
+{
+    TTrender *screen = nullptr;
+    qsizetype logAtKeypad = 0;
+    Session session;
+    session.then("the trend recorder", [] { return qobject_cast<TTrender *>(QApplication::activeModalWidget()); },
+                 [&] {
+                     screen = TrendRecorderWindow();
+                     QComboBox *channel1 = screen->Signal[0];
+                     channel1->setCurrentIndex(CxComboBoxIndexOfValue(channel1, DependencySignalMap[deiDemoMode1]));
+                     ClickDuringNextPoll(screen->START1);
+                     main->Timer2Timer();
+                 });
+    session.then("Trender On", [&] { return Clicked() && TrendActive && ScreenReads(logAtClick) >= 2; }, [&] {
+        logAtKeypad = sim.requestLog().size();
+        screen->DigitalOperator1->trigger();
+    });
+    session.then("the keypad beside the recorder",
+                 [&] { return KeypadShown() && ScreenReads(logAtKeypad) >= 4 && KeypadPolls(logAtKeypad) >= 4; },
+                 [&] {
+                     screenReads = ScreenReads(logAtKeypad);
+                     keypadPolls = KeypadPolls(logAtKeypad);
+                     screen->STOP1->click();
+                 });
+    session.then("Trender Off", [] { return !TrendActive && !KeypadActive; }, [&] { screen->close(); });
+    EXPECT_TRUE(session.run([&] { main->command(QStringLiteral("Trend Recorder"))->trigger(); }, Unwind()))
+        << "waiting for " << session.waitingFor().toStdString();
+    EXPECT_GE(screenReads, 4);
+    EXPECT_GE(keypadPolls, 4);
+    EXPECT_EQ(Requests().value(int(logAtClick)), ParseRequest(QStringLiteral("01 03 0D 01 00 01")))
+        << "the heartbeat's poll, then the recorder";
+    ExpectNoFailure();
+}
+
+// Off clicked while the screen's start reads the drive's ratings cancels that read: the screen
+// stops, and nothing says that communication failed.
+TEST_F(ScreensBesideTheKeypad, OffWhileTheStartReadsTheRatingsIsNoFailure)
+{
+    const struct {
+        const char *name, *command;
+        std::function<bool()> shown;
+        std::function<void()> start;
+        std::function<QWidget *()> offButton;
+        bool *running;
+    } cases[] = {
+        {"Monitor Panel", "Monitor Panel", MonitorPanel().shown, MonitorPanel().start,
+         [] { return MonitorPanelWindow()->ToolBar->widgetForAction(MonitorPanelWindow()->Stop1); }, &MonitorActive},
+        {"trend recorder", "Trend Recorder",
+         [] { return qobject_cast<TTrender *>(QApplication::activeModalWidget()) != nullptr; },
+         [] {
+             QComboBox *channel1 = TrendRecorderWindow()->Signal[0];
+             channel1->setCurrentIndex(CxComboBoxIndexOfValue(channel1, DependencySignalMap[deiDemoMode1]));
+             TrendRecorderWindow()->START1->click();
+         },
+         [] { return TrendRecorderWindow()->STOP1; }, &TrendActive},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        answers.clear();
+        sim.clearRequestLog();
+        std::optional<ActInsideWait> off;
+        qsizetype logAtClick = -1;
+        Session session;
+        session.then("the screen", c.shown, [&] {
+            ASSERT_EQ(sim.command(QStringLiteral("fault delay 150")), QStringLiteral("OK"));
+            off.emplace([&] { return *c.running && m_link.Busy(); }, [&] {
+                QTest::mouseClick(c.offButton(), Qt::LeftButton);
+                logAtClick = sim.requestLog().size();
+                EXPECT_EQ(sim.command(QStringLiteral("fault none")), QStringLiteral("OK"));
+            });
+            c.start();
+        });
+        session.then("stopped", [&] { return off && off->acted() && !*c.running; },
+                     [] { QApplication::activeModalWidget()->close(); });
+        EXPECT_TRUE(session.run([&] { main->command(QString::fromLatin1(c.command))->trigger(); }, Unwind()))
+            << "waiting for " << session.waitingFor().toStdString();
+        for (const QString &text : answers.texts())
+            EXPECT_FALSE(text.contains(QStringLiteral("Communication"))) << text.toStdString();
+        EXPECT_GE(logAtClick, 1);
+        EXPECT_EQ(sim.requestLog().size(), logAtClick) << "nothing is asked after the click";
+    }
+}

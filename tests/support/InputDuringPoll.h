@@ -1,0 +1,104 @@
+#pragma once
+// The user's input delivered while a poll's request is on the wire: from the event loop inside
+// that request's wait, once the simulator has received the request (a "fault delay" holds its
+// answer back). That is where a click lands that comes at that moment.
+
+#include "DriveLink.h"
+#include "DriveSim.h"
+#include "WaitEvents.h"
+
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QTimer>
+
+#include <functional>
+
+#include <gtest/gtest.h>
+
+// Request frames the simulator has received so far.
+inline int SimRequestCount(DriveSim &sim)
+{
+    const QString reply = sim.command(QStringLiteral("requests"));
+    return reply.startsWith(QStringLiteral("OK ")) ? reply.mid(3).toInt() : -1;
+}
+
+// What happened on the line, in order: S a request sent, R its answer (or its time-out), I the
+// user's input.
+class WireTrace {
+public:
+    explicit WireTrace(TZorModbus &modbus) : m_modbus(modbus)
+    {
+        modbus.SetSendEvent([this](const TZorBuffer &) { m_text += QLatin1Char('S'); });
+        modbus.SetReceiveEvent([this](const TZorBuffer &) { m_text += QLatin1Char('R'); });
+    }
+    ~WireTrace()
+    {
+        m_modbus.SetSendEvent(nullptr);
+        m_modbus.SetReceiveEvent(nullptr);
+    }
+    WireTrace(const WireTrace &) = delete;
+    WireTrace &operator=(const WireTrace &) = delete;
+
+    void clear() { m_text.clear(); }
+    void mark(QChar what) { m_text += what; }
+    const QString &text() const { return m_text; }
+    // The input came while a request waited, that request's answer came before anything else
+    // went out, and no two requests were ever on the line at once.
+    void expectInputWaitedForTheAnswer() const
+    {
+        EXPECT_TRUE(m_text.startsWith(QStringLiteral("SIR"))) << m_text.left(60).toStdString();
+        EXPECT_FALSE(m_text.contains(QStringLiteral("SS"))) << m_text.toStdString();
+    }
+
+private:
+    TZorModbus &m_modbus;
+    QString m_text;
+};
+
+// Runs input once, inside the wait of the first poll request that reaches the simulator after
+// it is made: the simulator holds that answer back 150 ms, and answers at once again once the
+// input is given. The input must then wait for the answer.
+class InputWhilePollWaits {
+public:
+    InputWhilePollWaits(DriveSim &sim, std::function<void()> input, WireTrace *trace = nullptr)
+        : m_sim(sim), m_before(SimRequestCount(sim))
+    {
+        EXPECT_EQ(sim.command(QStringLiteral("fault delay 150")), QStringLiteral("OK"));
+        m_timer.setInterval(1);
+        QObject::connect(&m_timer, &QTimer::timeout, [this, input, trace] {
+            if (m_delivered || !TBackgroundWork::Running() || !DriveLink() || !DriveLink()->Busy()
+                || SimRequestCount(m_sim) <= m_before)
+                return;
+            m_delivered = true;
+            m_timer.stop();
+            if (trace)
+                trace->mark(QLatin1Char('I'));
+            input();
+            EXPECT_TRUE(UserInputWaiting()) << "the input waits for the poll's answer";
+            EXPECT_EQ(m_sim.command(QStringLiteral("fault none")), QStringLiteral("OK"));
+        });
+        m_timer.start();
+    }
+    bool delivered() const { return m_delivered; }
+
+private:
+    DriveSim &m_sim;
+    int m_before;
+    QTimer m_timer;
+    bool m_delivered = false;
+};
+
+// Lets the event loop run until condition holds; false when it still does not after a limit
+// far beyond any wait of the program (a hung test, not a slow machine).
+inline bool ProcessEventsUntil(const std::function<bool()> &condition, int limitMs = 30000)
+{
+    const QDeadlineTimer deadline(limitMs);
+    QTimer wake; // the condition is looked at again at least this often
+    wake.start(5);
+    while (!condition()) {
+        if (deadline.hasExpired())
+            return false;
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    }
+    return true;
+}
