@@ -48,7 +48,7 @@ private:
     TModelServices m_previous;
 };
 
-QByteArray FileBytes(const QString &path)
+QByteArray SavedFileBytes(const QString &path)
 {
     QFile file(path);
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
@@ -414,11 +414,7 @@ TEST_F(MainCommandsTest, ProjectInformationComesBackFromTheFileAsEntered)
         QApplication::processEvents();
         dialog->F3OK->click();
     });
-    answers.answer(MessageButton::Yes); // change the project information before saving
-    ScopedSaveFileAnswerer save;
-    const QString path = FilePath(QStringLiteral("pump.K730Proj"));
-    save.answer(path);
-    ASSERT_TRUE(commands.SaveProjectAs());
+    const QString path = SavedWithInformation(QStringLiteral("pump.K730Proj"));
     InstallModelServices(previous);
     EXPECT_EQ(answers.texts().mid(1),
               (QStringList{"\"\u03A9\" cannot be saved in a project file.", "\"U+000A\" cannot be saved in a project file.",
@@ -471,11 +467,7 @@ TEST_F(MainCommandsTest, LongInformationLinesComeBackAsTheDialogShowedThem)
         shown = dialog->USERBLOCK->toPlainText();
         dialog->F3OK->click();
     });
-    answers.answer(MessageButton::Yes); // change the project information before saving
-    ScopedSaveFileAnswerer save;
-    const QString path = FilePath(QStringLiteral("pumps.K730Proj"));
-    save.answer(path);
-    ASSERT_TRUE(commands.SaveProjectAs());
+    const QString path = SavedWithInformation(QStringLiteral("pumps.K730Proj"));
 
     const QStringList lines = shown.split(QLatin1Char('\n'));
     ASSERT_EQ(lines.size(), ProjectInfoLineCount);
@@ -525,11 +517,7 @@ TEST_F(MainCommandsTest, TwentyFullInformationLinesComeBackByteForByte)
             EXPECT_EQ(dialog->USERBLOCK->toPlainText(), expected.join(QLatin1Char('\n')));
             dialog->F3OK->click();
         });
-        answers.answer(MessageButton::Yes);
-        ScopedSaveFileAnswerer save;
-        save.answer(FilePath(name));
-        EXPECT_TRUE(commands.SaveProjectAs());
-        return FileBytes(FilePath(name));
+        return SavedFileBytes(SavedWithInformation(name));
     };
     const QByteArray first = saveThroughTheDialog(QStringLiteral("first.K730Proj"));
     QByteArray section = "[INFO]\r\n";

@@ -18,14 +18,27 @@
 #include <QPushButton>
 #include <gtest/gtest.h>
 
-TEST(FileTextPictures, ProjectInformationRefusesWhatAProjectFileCannotHold)
+namespace {
+
+// The folder of the pictures; empty (and a failure) when K730_SCREENSHOT_DIR names none.
+QString PictureFolder()
 {
     const QString folder = qEnvironmentVariable("K730_SCREENSHOT_DIR");
-    ASSERT_FALSE(folder.isEmpty()) << "K730_SCREENSHOT_DIR names the folder of the pictures";
-    const auto save = [&](QWidget *widget, const QString &name) {
-        QApplication::processEvents();
-        EXPECT_TRUE(widget->grab().save(QDir(folder).filePath(name + QStringLiteral(".png"))));
-    };
+    EXPECT_FALSE(folder.isEmpty()) << "K730_SCREENSHOT_DIR names the folder of the pictures";
+    return folder;
+}
+
+void SavePicture(QWidget *widget, const QString &name)
+{
+    QApplication::processEvents();
+    EXPECT_TRUE(widget->grab().save(QDir(qEnvironmentVariable("K730_SCREENSHOT_DIR")).filePath(name + QStringLiteral(".png"))));
+}
+
+} // namespace
+
+TEST(FileTextPictures, ProjectInformationRefusesWhatAProjectFileCannotHold)
+{
+    ASSERT_FALSE(PictureFolder().isEmpty());
     ScopedMessageAnswerer answers;
     answers.answerWith([](const MessageRequest &request) { return ShowMessageBox(request); });
     CurrentProjectName = QStringLiteral("Pump station");
@@ -37,7 +50,7 @@ TEST(FileTextPictures, ProjectInformationRefusesWhatAProjectFileCannotHold)
     bool shown = false;
     WhenModal<TUserInformation>([&](TUserInformation *shownDialog) {
         WhenModal<QMessageBox>([&](QMessageBox *box) {
-            save(box, QStringLiteral("project-information-refused"));
+            SavePicture(box, QStringLiteral("project-information-refused"));
             box->accept();
         });
         FocusField(shownDialog->username);
@@ -45,7 +58,7 @@ TEST(FileTextPictures, ProjectInformationRefusesWhatAProjectFileCannotHold)
         QApplication::processEvents();
         FocusField(shownDialog->USERBLOCK);
         EnterText(shownDialog->USERBLOCK, TextEntryWay::Composed, QStringLiteral("Budget 1200 \u20AC"));
-        save(shownDialog, QStringLiteral("project-information-typed"));
+        SavePicture(shownDialog, QStringLiteral("project-information-typed"));
         shown = true;
         shownDialog->ESCCANCEL->click();
     });
@@ -58,12 +71,7 @@ TEST(FileTextPictures, ProjectInformationRefusesWhatAProjectFileCannotHold)
 
 TEST(FileTextPictures, ProjectInformationHoldsTheLinesAProjectFileGivesBack)
 {
-    const QString folder = qEnvironmentVariable("K730_SCREENSHOT_DIR");
-    ASSERT_FALSE(folder.isEmpty()) << "K730_SCREENSHOT_DIR names the folder of the pictures";
-    const auto save = [&](QWidget *widget, const QString &name) {
-        QApplication::processEvents();
-        EXPECT_TRUE(widget->grab().save(QDir(folder).filePath(name + QStringLiteral(".png"))));
-    };
+    ASSERT_FALSE(PictureFolder().isEmpty());
     ScopedMessageAnswerer answers;
     answers.answerWith([](const MessageRequest &request) { return ShowMessageBox(request); });
     CurrentProjectName.clear();
@@ -86,16 +94,16 @@ TEST(FileTextPictures, ProjectInformationHoldsTheLinesAProjectFileGivesBack)
         EnterText(shownDialog->USERBLOCK, TextEntryWay::Pasted,
                   QStringLiteral("Starts through the drive, which ramps the pump up over twelve seconds to keep the "
                                  "water hammer in the north main down."));
-        save(shownDialog, QStringLiteral("project-information-long-lines"));
+        SavePicture(shownDialog, QStringLiteral("project-information-long-lines"));
 
         WhenModal<QMessageBox>([&](QMessageBox *box) {
-            save(box, QStringLiteral("project-information-section-name"));
+            SavePicture(box, QStringLiteral("project-information-section-name"));
             box->accept();
         });
         FocusField(shownDialog->ProjectName);
         TypeText(shownDialog->ProjectName, QStringLiteral("[Info]"));
         shownDialog->F3OK->click();
-        save(shownDialog, QStringLiteral("project-information-section-name-refused"));
+        SavePicture(shownDialog, QStringLiteral("project-information-section-name-refused"));
         shown = true;
         shownDialog->ESCCANCEL->click();
     });

@@ -138,6 +138,18 @@ void BreakTypedLines(QString &text, int width, qsizetype *cursor)
     }
 }
 
+// The lengths of what two texts have alike at their start and, after it, at their end.
+void SameTypedEnds(const QString &a, const QString &b, qsizetype *head, qsizetype *tail)
+{
+    const qsizetype shorter = std::min(a.size(), b.size());
+    *head = 0;
+    while (*head < shorter && a[*head] == b[*head])
+        ++*head;
+    *tail = 0;
+    while (*tail < shorter - *head && a[a.size() - 1 - *tail] == b[b.size() - 1 - *tail])
+        ++*tail;
+}
+
 // Judges each change of the memo against the text before it (kept here): the change the
 // document reports says where the user's text went in.
 class TypedMemoLines : public QObject {
@@ -180,13 +192,8 @@ private:
                               && QStringView(text).mid(position + added) == QStringView(m_text).mid(position + removed);
         if (!reported) {
             // The document's counts can take in the end of the text: what differs instead.
-            position = 0;
-            const qsizetype shorter = std::min(text.size(), m_text.size());
-            while (position < shorter && text[position] == m_text[position])
-                ++position;
             qsizetype same = 0;
-            while (same < shorter - position && text[text.size() - 1 - same] == m_text[m_text.size() - 1 - same])
-                ++same;
+            SameTypedEnds(text, m_text, &position, &same);
             added = text.size() - position - same;
             removed = m_text.size() - position - same;
         }
@@ -239,12 +246,8 @@ private:
         if (text == wanted)
             return;
         qsizetype head = 0;
-        const qsizetype shorter = std::min(text.size(), wanted.size());
-        while (head < shorter && text[head] == wanted[head])
-            ++head;
         qsizetype tail = 0;
-        while (tail < shorter - head && text[text.size() - 1 - tail] == wanted[wanted.size() - 1 - tail])
-            ++tail;
+        SameTypedEnds(text, wanted, &head, &tail);
         m_busy = true;
         QTextCursor edit(m_memo->document());
         edit.setPosition(int(head));
