@@ -110,3 +110,9 @@ QString CannotBeSavedText(QStringView refused, QStringView fileKind)
                                            : quoted.value(0);
     return list + QStringLiteral(" cannot be saved in a ") + fileKind.toString() + QLatin1Char('.');
 }
+
+QString ReadAsSectionHeaderText(QStringView text, QStringView fileKind)
+{
+    return QLatin1Char('"') + text.toString() + QStringLiteral("\" cannot be saved in a ") + fileKind.toString()
+           + QStringLiteral(": the file would read it as a section header. Please change it.");
+}

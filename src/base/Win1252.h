@@ -24,3 +24,7 @@ QString Win1252RefusedCharacters(QStringView text);
 // ("project file"): '"Ω" and "✓" cannot be saved in a project file.'. Each character is
 // quoted once; a control character, which would show as nothing, by its code ("U+0009").
 QString CannotBeSavedText(QStringView refused, QStringView fileKind);
+// What a user is told when a text would be read back from such a file as one of its section
+// headers: '"[INFO]" cannot be saved in a project file: the file would read it as a section
+// header. Please change it.'
+QString ReadAsSectionHeaderText(QStringView text, QStringView fileKind);

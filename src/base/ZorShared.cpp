@@ -523,6 +523,34 @@ QByteArray NewAnsiPChar(const QString &text)
     return ToWin1252(text);
 }
 
+qsizetype LineBreakPosition(QStringView line, int width, bool *atBlank)
+{
+    if (width <= 0 || line.size() <= width)
+        return -1;
+    // A blank at the very start would leave an empty line: broken at the width instead.
+    const qsizetype blank = line.left(width + 1).lastIndexOf(QLatin1Char(' '));
+    if (atBlank)
+        *atBlank = blank > 0;
+    return blank > 0 ? blank : width;
+}
+
+QStringList BrokenTextLines(const QString &text, int width)
+{
+    QString plain = text;
+    plain.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    plain.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    QStringList lines;
+    for (QStringView rest : QStringView(plain).split(QLatin1Char('\n'))) {
+        bool atBlank = false;
+        for (qsizetype at; (at = LineBreakPosition(rest, width, &atBlank)) >= 0;) {
+            lines << rest.left(at).toString();
+            rest = rest.mid(at + (atBlank ? 1 : 0));
+        }
+        lines << rest.toString();
+    }
+    return lines;
+}
+
 // --- Numbers from texts -------------------------------------------------------------------
 
 namespace {

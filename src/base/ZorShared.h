@@ -145,6 +145,13 @@ enum : int {
 bool SplitText(const QString &delimiter, QString &text, TZorStringArray &parts, int flags);
 // Zero-terminated 8-bit (Windows-1252) copy; constData() is the C string.
 QByteArray NewAnsiPChar(const QString &text);
+// Where a line longer than width characters is broken so that its first part fits: at the
+// last blank that leaves at most width characters before it (the blank goes, *atBlank set),
+// else after width characters. -1 for a line that fits.
+qsizetype LineBreakPosition(QStringView line, int width, bool *atBlank);
+// The text's lines (CR LF, CR or LF end a line), each longer one broken at LineBreakPosition
+// into lines of at most width characters.
+QStringList BrokenTextLines(const QString &text, int width);
 
 // --- Numbers from texts -------------------------------------------------------------------
 // invariant: "." as decimal point, no thousand separators. Otherwise the locale thousand

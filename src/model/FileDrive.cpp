@@ -10,6 +10,8 @@
 
 #include <QSet>
 
+#include <optional>
+
 namespace {
 
 FileDateSource g_fileDate;
@@ -160,12 +162,23 @@ struct SectionName {
     const char *name;
     TProjectSection section;
 };
+// Every section the reader knows, in any section of the file.
 const SectionName ProjectSections[] = {
     {"[CONTROL MODE]", TProjectSection::ControlMode}, {"[DRIVE TYPE]", TProjectSection::DriveType},
     {"[FLASH NO.]", TProjectSection::FlashNo},        {"[FILE INFO]", TProjectSection::FileInfo},
     {"[PROJECT NAME]", TProjectSection::ProjectName}, {"[USER NAME]", TProjectSection::UserName},
-    {"[INFO]", TProjectSection::Info},
+    {"[INFO]", TProjectSection::Info},                {"[PARAMETERS K730]", TProjectSection::Parameters},
 };
+
+// The section a line names; the line trimmed and its ASCII letters upper-cased.
+std::optional<TProjectSection> SectionNamedBy(const QString &upperTrimmed)
+{
+    for (const SectionName &s : ProjectSections) {
+        if (upperTrimmed == QLatin1String(s.name))
+            return s.section;
+    }
+    return std::nullopt;
+}
 
 bool IsKeySeparator(QChar c)
 {
@@ -229,19 +242,12 @@ TProjectLine ClassifyProjectLine(TProjectReadState &state, const QString &line)
     const QString trimmed = TrimText(line);
     const QString upper = AsciiUpperText(trimmed);
 
-    for (const SectionName &s : ProjectSections) {
-        if (upper == QLatin1String(s.name)) {
-            state.section = s.section;
-            result.kind = TProjectLineKind::Section;
-            return result;
-        }
-    }
-    if (upper == QLatin1String("[PARAMETERS K730]")) {
-        if (!state.versionRead || !state.modelRead) {
+    if (const auto section = SectionNamedBy(upper)) {
+        if (*section == TProjectSection::Parameters && (!state.versionRead || !state.modelRead)) {
             result.kind = TProjectLineKind::ParametersTooEarly;
             return result;
         }
-        state.section = TProjectSection::Parameters;
+        state.section = *section;
         result.kind = TProjectLineKind::Section;
         return result;
     }
@@ -311,6 +317,11 @@ TProjectLine ClassifyProjectLine(TProjectReadState &state, const QString &line)
         break;
     }
     return result;
+}
+
+bool IsProjectSectionName(const QString &text)
+{
+    return SectionNamedBy(AsciiUpperText(TrimText(text))).has_value();
 }
 
 int StoreProjectValue(const TPrmList &list, const QString &key, Currency value)

@@ -20,6 +20,8 @@ FileDateSource SetFileDateSource(FileDateSource source);
 
 // --- Project files -----------------------------------------------------------------------
 
+// The reader keeps the first 80 characters of an information line; the dialog's memo holds no
+// longer line, so that what it showed comes back.
 inline constexpr int ProjectInfoLineLength = 80;
 // The kind of file named when an entry refuses characters that project files cannot hold.
 inline const QString ProjectFileKind = QStringLiteral("project file");
@@ -72,6 +74,10 @@ struct TProjectLine {
 };
 // Classifies one line, updates the section state and the header globals.
 TProjectLine ClassifyProjectLine(TProjectReadState &state, const QString &line);
+// True when the reader takes the text, as a line, for one of its section names (trimmed,
+// letter case aside), whatever section it stands in: a project name, user name or
+// information line that does cannot be saved.
+bool IsProjectSectionName(const QString &text);
 // Stores the value into the transfer column of the first parameter whose SaveId matches
 // the key (any case), without marking the project modified. Returns its number, 0 when none matches.
 int StoreProjectValue(const TPrmList &list, const QString &key, Currency value);

@@ -3,6 +3,8 @@
 #include "Messages.h"
 #include "PlcSymbolEdit.h"
 #include "TypedLength.h"
+#include "Win1252.h"
+#include "ZorShared.h"
 
 #include <QCloseEvent>
 #include <QFontDatabase>
@@ -22,28 +24,6 @@
 using namespace Plc;
 
 TUserInformation_PLC *UserInformation_PLC = nullptr;
-
-QStringList InfoMemoLines(const QString &text, int width)
-{
-    QString plain = text;
-    plain.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-    plain.replace(QLatin1Char('\r'), QLatin1Char('\n'));
-    QStringList lines;
-    for (QString rest : plain.split(QLatin1Char('\n'))) {
-        while (width > 0 && rest.size() > width) {
-            const qsizetype blank = rest.left(width + 1).lastIndexOf(QLatin1Char(' '));
-            if (blank > 0) {
-                lines << rest.left(blank);
-                rest = rest.mid(blank + 1);
-            } else {
-                lines << rest.left(width);
-                rest = rest.mid(width);
-            }
-        }
-        lines << rest;
-    }
-    return lines;
-}
 
 void RunInfoDialogHandler(const std::function<void()> &handler)
 {
@@ -132,7 +112,7 @@ void TUserInformation_PLC::limitMemo()
 
 PlcProjectSections TUserInformation_PLC::sections() const
 {
-    return {ProjectName->text(), username->text(), InfoMemoLines(USERBLOCK->toPlainText())};
+    return {ProjectName->text(), username->text(), BrokenTextLines(USERBLOCK->toPlainText(), InfoLineLength)};
 }
 
 QString TUserInformation_PLC::refusedText() const
@@ -150,10 +130,7 @@ bool TUserInformation_PLC::checkTexts()
     const QString refused = refusedText();
     if (refused.isNull())
         return true;
-    ShowMessageDialog(QStringLiteral("\"%1\" cannot be saved in a PLC file: the file would read it as a section "
-                                     "header. Please change it.")
-                          .arg(refused.trimmed()),
-                      MessageKind::Error, MessageButton::Ok);
+    ShowMessageDialog(ReadAsSectionHeaderText(refused.trimmed(), PlcFileKind), MessageKind::Error, MessageButton::Ok);
     return false;
 }
 
@@ -184,7 +161,7 @@ void TUserInformation_PLC::OKBTNClick()
 {
     if (!checkTexts())
         return;
-    const QStringList memo = InfoMemoLines(USERBLOCK->toPlainText());
+    const QStringList memo = BrokenTextLines(USERBLOCK->toPlainText(), InfoLineLength);
     std::array<QString, InfoLineCount> lines;
     for (int i = 0; i < InfoLineCount && i < memo.size(); ++i)
         lines[size_t(i)] = memo[i].left(InfoLineLength);

@@ -16,10 +16,6 @@ class QLineEdit;
 class QPushButton;
 class QTextEdit;
 
-// The memo's text as the memo shows it, `width` characters wide: its lines, each longer one
-// broken at the last blank that fits (or at the width when a word is longer).
-QStringList InfoMemoLines(const QString &text, int width = Plc::InfoLineLength);
-
 // Runs one handler of the dialog: an exception is shown as "EXCEPTION ERROR : " and its
 // message, and the program goes on.
 void RunInfoDialogHandler(const std::function<void()> &handler);

@@ -93,6 +93,17 @@ protected:
         return path;
     }
 
+    // Saves the project as `name`, the project information dialog first (a test acts on it).
+    QString SavedWithInformation(const QString &name)
+    {
+        answers.answer(MessageButton::Yes); // change the project information before saving
+        ScopedSaveFileAnswerer save;
+        const QString path = FilePath(name);
+        save.answer(path);
+        EXPECT_TRUE(commands.SaveProjectAs());
+        return path;
+    }
+
     struct Window {
         int statusBar = 0, setupShown = 0, overviewRefreshed = 0, comparisonShown = 0, parameterPage = 0,
             welcomePage = 0, memoryOverview = 0, selectionShown = 0, projectInfoShown = 0;

@@ -3,8 +3,10 @@
 #include "Backup2.h"
 #include "DeskServices.h"
 #include "FileDrive.h"
+#include "KeyInput.h"
 #include "MainServices.h"
 #include "Messages.h"
+#include "ModalHelper.h"
 #include "UserInfo.h"
 #include "VarDrive.h"
 
@@ -102,11 +104,85 @@ TEST_F(ProjectInfoDialogTest, MemoKeepsTwentyLines)
     EXPECT_EQ(ProjectInfoLines[19].LINE, "20");
     dialog.show();
     EXPECT_EQ(dialog.USERBLOCK->toPlainText().split('\n').size(), ProjectInfoLineCount);
-    // What a user pastes ends at the memo's limit.
+    // What a user pastes is broken into lines a project file holds, up to the 20th.
     dialog.USERBLOCK->clear();
-    QGuiApplication::clipboard()->setText(QString(2000, 'x'));
+    const QString full = QStringList(ProjectInfoLineCount, QString(ProjectInfoLineLength, 'x')).join('\n');
+    QGuiApplication::clipboard()->setText(QString(ProjectInfoLineCount * ProjectInfoLineLength, 'x'));
     dialog.USERBLOCK->paste();
-    EXPECT_EQ(dialog.USERBLOCK->toPlainText().size(), ProjectInfoMaxCharacters);
+    EXPECT_EQ(dialog.USERBLOCK->toPlainText(), full);
+    dialog.USERBLOCK->paste();
+    EXPECT_EQ(dialog.USERBLOCK->toPlainText(), full);
+}
+
+// A name or information line that a project file would read back as one of its section
+// names is refused on Accept, with the reason, and the entry holding it gets the focus.
+TEST_F(ProjectInfoDialogTest, RefusesWhatTheFileWouldReadAsASectionName)
+{
+    enum class Entry { Project, User, Memo };
+    const struct {
+        Entry entry;
+        TextEntryWay way;
+        const char *text;
+        const char *shown; // in the message
+    } cases[] = {
+        {Entry::Project, TextEntryWay::Typed, "[INFO]", "[INFO]"},
+        {Entry::User, TextEntryWay::Typed, "[parameters k730]", "[parameters k730]"},
+        {Entry::Project, TextEntryWay::Pasted, " [User Name] ", "[User Name]"},
+        {Entry::User, TextEntryWay::Pasted, "[Drive Type]", "[Drive Type]"},
+        {Entry::Memo, TextEntryWay::Typed, "[File Info]", "[File Info]"},
+        {Entry::Memo, TextEntryWay::Pasted, "\t[FLASH NO.]  ", "[FLASH NO.]"},
+        {Entry::Memo, TextEntryWay::Composed, "[control mode]", "[control mode]"},
+    };
+    ScopedMessageAnswerer answers;
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.text);
+        answers.clear();
+        bool acted = false;
+        WhenModal<TUserInformation>([&](TUserInformation *shown) {
+            QWidget *entry = c.entry == Entry::Project ? static_cast<QWidget *>(shown->ProjectName)
+                             : c.entry == Entry::User  ? static_cast<QWidget *>(shown->username)
+                                                       : static_cast<QWidget *>(shown->USERBLOCK);
+            FocusField(entry);
+            if (auto *line = qobject_cast<QLineEdit *>(entry)) {
+                line->selectAll();
+            } else { // on the memo's fourth line, an empty one
+                for (int i = 0; i < 3; ++i)
+                    PressKey(entry, Qt::Key_Down);
+            }
+            EnterText(entry, c.way, QString::fromLatin1(c.text));
+            FocusField(shown->F3OK);
+            PressKey(shown->F3OK, Qt::Key_Space, Qt::NoModifier, QStringLiteral(" "));
+            EXPECT_TRUE(shown->isVisible()) << "refused: the dialog stays open";
+            EXPECT_EQ(QApplication::focusWidget(), entry);
+            acted = true;
+            shown->ESCCANCEL->click();
+        });
+        dialog.exec();
+        ASSERT_TRUE(acted);
+        ASSERT_EQ(answers.requests().size(), 1);
+        EXPECT_EQ(answers.requests()[0].kind, MessageKind::Error);
+        EXPECT_EQ(answers.texts()[0], QStringLiteral("\"%1\" cannot be saved in a project file: the file would read it as "
+                                                     "a section header. Please change it.")
+                                          .arg(QString::fromLatin1(c.shown)));
+        EXPECT_EQ(CurrentProjectName, "Plant");
+        EXPECT_EQ(CurrentUserName, "Ann");
+        EXPECT_EQ(ProjectInfoLines[2].LINE, "third");
+        EXPECT_FALSE(ProjectModified);
+    }
+
+    // Brackets that name no section of the file are taken.
+    answers.clear();
+    WhenModal<TUserInformation>([](TUserInformation *shown) {
+        shown->ProjectName->setText("[Info 2]");
+        shown->username->setText("[INFO] Ann");
+        shown->USERBLOCK->setPlainText("[ INFO ]");
+        shown->F3OK->click();
+    });
+    dialog.exec();
+    EXPECT_TRUE(answers.texts().isEmpty());
+    EXPECT_EQ(CurrentProjectName, "[Info 2]");
+    EXPECT_EQ(CurrentUserName, "[INFO] Ann");
+    EXPECT_EQ(ProjectInfoLines[0].LINE, "[ INFO ]");
 }
 
 TEST_F(ProjectInfoDialogTest, ViewModeIsReadOnlyAndCloseStoresNothing)

@@ -6,10 +6,12 @@
 #include "PlcServices.h"
 #include "UserInfo.h"
 #include "Default.h"
+#include "FileDrive.h"
 #include "Win1252.h"
 #include "FileDialogListing.h"
 #include "KeyInput.h"
 #include "MainServices.h"
+#include "ModalHelper.h"
 
 #include <QClipboard>
 #include <QInputMethodEvent>
@@ -29,6 +31,27 @@ QString ReadText(const QString &path)
 {
     QFile file(path);
     return file.open(QIODevice::ReadOnly) ? FromWin1252(file.readAll()) : QString();
+}
+
+// The shell lends the project writer its information dialog for one test.
+class ScopedProjectInformationDialog {
+public:
+    ScopedProjectInformationDialog()
+    {
+        RegisterShell(m_services);
+        m_previous = InstallModelServices(m_services.model);
+    }
+    ~ScopedProjectInformationDialog() { InstallModelServices(m_previous); }
+
+private:
+    TDeskServices m_services;
+    TModelServices m_previous;
+};
+
+QByteArray SavedFileBytes(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
 const char *ExtensionWarning = "The Extension specified does not match the program's file extension, the program will "
@@ -391,11 +414,7 @@ TEST_F(MainCommandsTest, ProjectInformationComesBackFromTheFileAsEntered)
         QApplication::processEvents();
         dialog->F3OK->click();
     });
-    answers.answer(MessageButton::Yes); // change the project information before saving
-    ScopedSaveFileAnswerer save;
-    const QString path = FilePath(QStringLiteral("pump.K730Proj"));
-    save.answer(path);
-    ASSERT_TRUE(commands.SaveProjectAs());
+    const QString path = SavedWithInformation(QStringLiteral("pump.K730Proj"));
     InstallModelServices(previous);
     EXPECT_EQ(answers.texts().mid(1),
               (QStringList{"\"\u03A9\" cannot be saved in a project file.", "\"U+000A\" cannot be saved in a project file.",
@@ -421,6 +440,102 @@ TEST_F(MainCommandsTest, ProjectInformationComesBackFromTheFileAsEntered)
     EXPECT_EQ(CurrentUserName, QStringLiteral("Ann \u00FC \u20AC"));
     EXPECT_EQ(ProjectInfoLines[0].LINE, QStringLiteral("Caf\u00E9 \u00FC \u20AC"));
     EXPECT_EQ(ProjectInfoLines[1].LINE, QString());
+    CurrentProjectName.clear();
+    CurrentUserName.clear();
+    ProjectInfoLines = {};
+}
+
+// A line typed past the memo's end stops there and a long pasted line is broken at its
+// blanks, so the project file gives back every line the dialog showed, as it showed it.
+TEST_F(MainCommandsTest, LongInformationLinesComeBackAsTheDialogShowedThem)
+{
+    ScopedProjectInformationDialog lent;
+    CurrentProjectName = QStringLiteral("Pumps");
+    CurrentUserName.clear();
+    ProjectInfoLines = {};
+    const QString typed = QStringLiteral("Motor M1 was rewound in March; the bearings at its drive end were replaced by sealed ones.");
+    const QString pasted = QStringLiteral("Pump P-101 runs on the north side of the plant and starts through the drive, which "
+                                          "ramps it up over twelve seconds to keep the water hammer down.");
+    ASSERT_GT(typed.size(), ProjectInfoLineLength);
+    QString shown;
+    WhenModal<TUserInformation>([&](TUserInformation *dialog) {
+        FocusField(dialog->USERBLOCK);
+        TypeText(dialog->USERBLOCK, typed);
+        PressKey(dialog->USERBLOCK, Qt::Key_Down);
+        PressKey(dialog->USERBLOCK, Qt::Key_Down);
+        EnterText(dialog->USERBLOCK, TextEntryWay::Pasted, pasted);
+        shown = dialog->USERBLOCK->toPlainText();
+        dialog->F3OK->click();
+    });
+    const QString path = SavedWithInformation(QStringLiteral("pumps.K730Proj"));
+
+    const QStringList lines = shown.split(QLatin1Char('\n'));
+    ASSERT_EQ(lines.size(), ProjectInfoLineCount);
+    EXPECT_EQ(lines[0], typed.left(ProjectInfoLineLength));
+    EXPECT_EQ(lines[1], QString());
+    EXPECT_EQ(lines.mid(2, 2).join(QLatin1Char(' ')), pasted);
+    for (const QString &line : lines)
+        EXPECT_LE(line.size(), ProjectInfoLineLength) << line.toStdString();
+
+    CurrentProjectName.clear();
+    ProjectInfoLines = {};
+    ScopedOpenFileAnswerer open;
+    open.answer(path);
+    ASSERT_TRUE(commands.OpenProject());
+    for (int i = 0; i < ProjectInfoLineCount; ++i)
+        EXPECT_EQ(ProjectInfoLines[size_t(i)].LINE, lines[i]) << i;
+    QString reopened;
+    WhenModal<TUserInformation>([&](TUserInformation *dialog) {
+        reopened = dialog->USERBLOCK->toPlainText();
+        dialog->ESCCANCEL->click();
+    });
+    EditProjectInformation();
+    EXPECT_EQ(reopened, shown);
+    CurrentProjectName.clear();
+    ProjectInfoLines = {};
+}
+
+// Twenty information lines of exactly 80 characters, blanks at their ends and characters of
+// Windows-1252 among them, pass the dialog, the file and the reader unchanged: saved again
+// after reopening, the file is the same byte for byte.
+TEST_F(MainCommandsTest, TwentyFullInformationLinesComeBackByteForByte)
+{
+    ScopedProjectInformationDialog lent;
+    const FileDateSource previousDate = SetFileDateSource([] { return QDate(2026, 3, 14); });
+    CurrentProjectName = QStringLiteral("Kl\u00E4ranlage Nord");
+    CurrentUserName = QStringLiteral("J. M\u00FCller");
+    std::array<QString, ProjectInfoLineCount> full;
+    for (int i = 0; i < ProjectInfoLineCount; ++i) {
+        const QString text = QStringLiteral("%1Line %2: caf\u00E9 \u20AC ").arg(i % 2 ? QStringLiteral("  ") : QString()).arg(i + 1);
+        full[size_t(i)] = (text + QString(ProjectInfoLineLength, QChar(u'a' + i))).left(ProjectInfoLineLength - 2)
+                          + QStringLiteral("  ");
+        ProjectInfoLines[size_t(i)].LINE = full[size_t(i)];
+    }
+    const auto saveThroughTheDialog = [&](const QString &name) {
+        WhenModal<TUserInformation>([&](TUserInformation *dialog) {
+            QStringList expected(full.begin(), full.end());
+            EXPECT_EQ(dialog->USERBLOCK->toPlainText(), expected.join(QLatin1Char('\n')));
+            dialog->F3OK->click();
+        });
+        return SavedFileBytes(SavedWithInformation(name));
+    };
+    const QByteArray first = saveThroughTheDialog(QStringLiteral("first.K730Proj"));
+    QByteArray section = "[INFO]\r\n";
+    for (const QString &line : full)
+        section += ToWin1252(line) + "\r\n";
+    EXPECT_TRUE(first.endsWith(section + "\r\n"));
+
+    CurrentProjectName.clear();
+    CurrentUserName.clear();
+    ProjectInfoLines = {};
+    ScopedOpenFileAnswerer open;
+    open.answer(FilePath(QStringLiteral("first.K730Proj")));
+    ASSERT_TRUE(commands.OpenProject());
+    for (int i = 0; i < ProjectInfoLineCount; ++i)
+        EXPECT_EQ(ProjectInfoLines[size_t(i)].LINE, full[size_t(i)]) << i;
+    EXPECT_EQ(saveThroughTheDialog(QStringLiteral("second.K730Proj")), first);
+
+    SetFileDateSource(previousDate);
     CurrentProjectName.clear();
     CurrentUserName.clear();
     ProjectInfoLines = {};

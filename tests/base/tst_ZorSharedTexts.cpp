@@ -159,6 +159,39 @@ TEST(Texts, SplitText)
     }
 }
 
+// The lines of an information memo as a file holds them: each line longer than the width
+// broken at the last blank that fits, else at the width.
+TEST(Texts, BrokenLines)
+{
+    const QString eighty(80, u'x');
+    const struct {
+        QString text;
+        QStringList lines;
+    } cases[] = {
+        {QString(), {QString()}},
+        {QStringLiteral("one\ntwo\r\nthree\rfour"), {"one", "two", "three", "four"}},
+        {QStringLiteral("a\n\nb\n"), {"a", "", "b", ""}},
+        {eighty, {eighty}},
+        {eighty + QStringLiteral("yz"), {eighty, "yz"}},
+        {eighty + QStringLiteral(" yz"), {eighty, "yz"}},
+        {QString(70, u'a') + QStringLiteral(" ") + QString(20, u'b'), {QString(70, u'a'), QString(20, u'b')}},
+        {QStringLiteral("word ") + eighty, {"word", eighty}},
+        {QStringLiteral(" ") + eighty, {QStringLiteral(" ") + QString(79, u'x'), "x"}},
+        {QString(200, u'z'), {QString(80, u'z'), QString(80, u'z'), QString(40, u'z')}},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(BrokenTextLines(c.text, 80), c.lines) << c.text.toStdString();
+    EXPECT_EQ(BrokenTextLines(QStringLiteral("abc def"), 4), (QStringList{"abc", "def"}));
+    EXPECT_EQ(BrokenTextLines(QStringLiteral("abc def"), 0), QStringList{"abc def"});
+
+    bool atBlank = true;
+    EXPECT_EQ(LineBreakPosition(eighty, 80, &atBlank), -1);
+    EXPECT_EQ(LineBreakPosition(QStringLiteral("ab cd ef"), 5, &atBlank), 5);
+    EXPECT_TRUE(atBlank);
+    EXPECT_EQ(LineBreakPosition(QStringLiteral("abcdefg"), 5, &atBlank), 5);
+    EXPECT_FALSE(atBlank);
+}
+
 TEST(Texts, AnsiCopyIsZeroTerminatedWindows1252)
 {
     const QByteArray c = NewAnsiPChar(QStringLiteral("\u00E9\u20AC!"));

@@ -332,6 +332,35 @@ TEST_F(ProjectFileTest, InformationSectionTakesTwentyLinesOfEightyCharacters)
     EXPECT_TRUE(ProjectInfoLines[0].LINE.isEmpty());
 }
 
+// What the information dialog refuses as a section name is exactly what the reader would take
+// for one: a project name comes back from the file unless the check says it cannot.
+TEST_F(ProjectFileTest, TheSectionNameCheckIsTheReaders)
+{
+    const struct {
+        const char *text;
+        bool sectionName;
+    } cases[] = {
+        {"[INFO]", true},          {"[info]", true},           {" [User Name] ", true},
+        {"\t[FILE INFO]", true},   {"[parameters k730]", true}, {"[Drive Type]", true},
+        {"[FLASH NO.]", true},     {"[CONTROL MODE]", true},   {"[PROJECT NAME]", true},
+        {"[Info 2]", false},       {"[INFO] 2", false},        {"[ INFO ]", false},
+        {"INFO", false},           {"[PARAMETERS  K730]", false}, {"[RUNG START]", false},
+        {"Plant [INFO]", false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.text);
+        const QString text = QString::fromLatin1(c.text);
+        EXPECT_EQ(IsProjectSectionName(text), c.sectionName);
+        WriteLines(path("n.K730Proj"), {"[DRIVE TYPE]", "K730-2P5", "[FLASH NO.]", "1870", "[PROJECT NAME]", text,
+                                        "[USER NAME]", "After", "[INFO]", "Line"});
+        ScopedMessageAnswerer answers;
+        ASSERT_TRUE(ReadProjectFile(path("n.K730Proj"), ParameterList, false));
+        EXPECT_EQ(CurrentProjectName == text, !c.sectionName) << CurrentProjectName.toStdString();
+        EXPECT_EQ(CurrentUserName, QStringLiteral("After"));
+        EXPECT_EQ(ProjectInfoLines[0].LINE, QStringLiteral("Line"));
+    }
+}
+
 TEST_F(ProjectFileTest, MissingFileIsReported)
 {
     ScopedMessageAnswerer answers;

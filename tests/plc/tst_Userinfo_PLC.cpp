@@ -46,26 +46,6 @@ protected:
     }
 };
 
-TEST(InfoMemoLinesTest, LinesAsTheMemoShowsThem)
-{
-    const QString eighty(80, u'x');
-    const struct {
-        QString text;
-        QStringList lines;
-    } cases[] = {
-        {QString(), {QString()}},
-        {QStringLiteral("one\ntwo\r\nthree\rfour"), {"one", "two", "three", "four"}},
-        {QStringLiteral("a\n\nb\n"), {"a", "", "b", ""}},
-        {eighty, {eighty}},
-        {eighty + QStringLiteral("yz"), {eighty, "yz"}},
-        {QString(70, u'a') + QStringLiteral(" ") + QString(20, u'b'), {QString(70, u'a'), QString(20, u'b')}},
-        {QStringLiteral("word ") + eighty, {"word", eighty}},
-    };
-    for (const auto &c : cases)
-        EXPECT_EQ(InfoMemoLines(c.text), c.lines) << c.text.toStdString();
-    EXPECT_EQ(InfoMemoLines(QStringLiteral("abc def"), 4), (QStringList{"abc", "def"}));
-}
-
 TEST_F(PlcProjectInformationTest, ShowsAndAcceptsTheInformation)
 {
     TUserInformation_PLC dialog(VarPlc);

@@ -1,5 +1,6 @@
 // Pictures of the project information dialog after a user typed a character that a project
-// file cannot hold, and of the message that says so, for a person to look at.
+// file cannot hold, and of the message that says so; of the dialog holding lines as long as a
+// project file gives back, and of its refusal of a section name; for a person to look at.
 // scripts/screenshots.sh runs this program under xvfb-run with K730_SCREENSHOT_DIR set.
 
 #include "KeyInput.h"
@@ -17,14 +18,27 @@
 #include <QPushButton>
 #include <gtest/gtest.h>
 
-TEST(FileTextPictures, ProjectInformationRefusesWhatAProjectFileCannotHold)
+namespace {
+
+// The folder of the pictures; empty (and a failure) when K730_SCREENSHOT_DIR names none.
+QString PictureFolder()
 {
     const QString folder = qEnvironmentVariable("K730_SCREENSHOT_DIR");
-    ASSERT_FALSE(folder.isEmpty()) << "K730_SCREENSHOT_DIR names the folder of the pictures";
-    const auto save = [&](QWidget *widget, const QString &name) {
-        QApplication::processEvents();
-        EXPECT_TRUE(widget->grab().save(QDir(folder).filePath(name + QStringLiteral(".png"))));
-    };
+    EXPECT_FALSE(folder.isEmpty()) << "K730_SCREENSHOT_DIR names the folder of the pictures";
+    return folder;
+}
+
+void SavePicture(QWidget *widget, const QString &name)
+{
+    QApplication::processEvents();
+    EXPECT_TRUE(widget->grab().save(QDir(qEnvironmentVariable("K730_SCREENSHOT_DIR")).filePath(name + QStringLiteral(".png"))));
+}
+
+} // namespace
+
+TEST(FileTextPictures, ProjectInformationRefusesWhatAProjectFileCannotHold)
+{
+    ASSERT_FALSE(PictureFolder().isEmpty());
     ScopedMessageAnswerer answers;
     answers.answerWith([](const MessageRequest &request) { return ShowMessageBox(request); });
     CurrentProjectName = QStringLiteral("Pump station");
@@ -36,7 +50,7 @@ TEST(FileTextPictures, ProjectInformationRefusesWhatAProjectFileCannotHold)
     bool shown = false;
     WhenModal<TUserInformation>([&](TUserInformation *shownDialog) {
         WhenModal<QMessageBox>([&](QMessageBox *box) {
-            save(box, QStringLiteral("project-information-refused"));
+            SavePicture(box, QStringLiteral("project-information-refused"));
             box->accept();
         });
         FocusField(shownDialog->username);
@@ -44,7 +58,7 @@ TEST(FileTextPictures, ProjectInformationRefusesWhatAProjectFileCannotHold)
         QApplication::processEvents();
         FocusField(shownDialog->USERBLOCK);
         EnterText(shownDialog->USERBLOCK, TextEntryWay::Composed, QStringLiteral("Budget 1200 \u20AC"));
-        save(shownDialog, QStringLiteral("project-information-typed"));
+        SavePicture(shownDialog, QStringLiteral("project-information-typed"));
         shown = true;
         shownDialog->ESCCANCEL->click();
     });
@@ -52,5 +66,51 @@ TEST(FileTextPictures, ProjectInformationRefusesWhatAProjectFileCannotHold)
     EXPECT_TRUE(shown);
     EXPECT_EQ(answers.texts(), QStringList{"\"\u2713\" cannot be saved in a project file."});
     CurrentProjectName.clear();
+    ProjectInfoLines = {};
+}
+
+TEST(FileTextPictures, ProjectInformationHoldsTheLinesAProjectFileGivesBack)
+{
+    ASSERT_FALSE(PictureFolder().isEmpty());
+    ScopedMessageAnswerer answers;
+    answers.answerWith([](const MessageRequest &request) { return ShowMessageBox(request); });
+    CurrentProjectName.clear();
+    CurrentUserName = QStringLiteral("J. M\u00FCller");
+    ProjectInfoLines = {};
+    ProjectInfoLines[0].LINE = QStringLiteral("Supply pump, line 2");
+    ProjectInfoViewOnly = false;
+
+    TUserInformation dialog;
+    bool shown = false;
+    WhenModal<TUserInformation>([&](TUserInformation *shownDialog) {
+        FocusField(shownDialog->USERBLOCK);
+        PressKey(shownDialog->USERBLOCK, Qt::Key_Down);
+        // Typed past the line's end: it stops at the 80th character.
+        TypeText(shownDialog->USERBLOCK, QStringLiteral("Motor M1 rewound in March 2024; drive-end bearing replaced by a "
+                                                        "sealed one; coupling checked."));
+        PressKey(shownDialog->USERBLOCK, Qt::Key_Down);
+        PressKey(shownDialog->USERBLOCK, Qt::Key_Home);
+        // Pasted: broken at the blanks into lines of the file.
+        EnterText(shownDialog->USERBLOCK, TextEntryWay::Pasted,
+                  QStringLiteral("Starts through the drive, which ramps the pump up over twelve seconds to keep the "
+                                 "water hammer in the north main down."));
+        SavePicture(shownDialog, QStringLiteral("project-information-long-lines"));
+
+        WhenModal<QMessageBox>([&](QMessageBox *box) {
+            SavePicture(box, QStringLiteral("project-information-section-name"));
+            box->accept();
+        });
+        FocusField(shownDialog->ProjectName);
+        TypeText(shownDialog->ProjectName, QStringLiteral("[Info]"));
+        shownDialog->F3OK->click();
+        SavePicture(shownDialog, QStringLiteral("project-information-section-name-refused"));
+        shown = true;
+        shownDialog->ESCCANCEL->click();
+    });
+    dialog.exec();
+    EXPECT_TRUE(shown);
+    EXPECT_EQ(answers.texts(), QStringList{"\"[Info]\" cannot be saved in a project file: the file would read it as a "
+                                           "section header. Please change it."});
+    CurrentUserName.clear();
     ProjectInfoLines = {};
 }

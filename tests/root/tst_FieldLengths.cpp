@@ -3,6 +3,7 @@
 // it; what a user types stops at the limit. A field that gets a limit and no row here fails
 // the table, and so does a field cut by the plain line-edit limit.
 #include "DeskWindowsFixture.h"
+#include "FileDrive.h"
 #include "KeyInput.h"
 #include "LinkSettings.h"
 #include "MonitorSettings.h"
@@ -52,12 +53,13 @@ void MoveToEnd(QWidget *field)
         memo->moveCursor(QTextCursor::End);
 }
 
-// Twenty information lines of 80 characters: with their line ends more than the memo's limit.
+// Twenty full information lines, the first longer than a line of the memo (as a trend file's
+// information may be): the limit binds each line.
 QString FullInformationLines()
 {
     QStringList lines;
     for (int i = 0; i < 20; ++i)
-        lines << QString(80, QChar(u'a' + i));
+        lines << QString(i == 0 ? 120 : 80, QChar(u'a' + i));
     return lines.join(QLatin1Char('\n'));
 }
 
@@ -248,7 +250,7 @@ TEST_F(FieldLengths, AProgramTextLongerThanTheLimitStaysWholeAndTypingStopsAtIt)
              EXPECT_EQ(Plc::VarPlc.PlcUserName, QString(60, u'u'));
          }},
         {"PLC symbols", [&plc](QWidget *f) { return plc.holdsSymbol(f); }, Plc::SymbolMax, QString(30, u's'), u'a', {}},
-        {"Project information", one(projectInformation->USERBLOCK), ProjectInfoMaxCharacters,
+        {"Project information", one(projectInformation->USERBLOCK), ProjectInfoLineLength,
          FullInformationLines(), u'a',
          [projectInformation, information](QWidget *) {
              projectInformation->F3OK->click();

@@ -4,15 +4,23 @@
 
 #include "FileDrive.h"
 #include "FileTextEntry.h"
+#include "Messages.h"
 #include "TypedLength.h"
 #include "VarDrive.h"
+#include "Win1252.h"
+#include "ZorShared.h"
 
+#include <QFontDatabase>
 #include <QFormLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScrollBar>
+#include <QTextBlock>
 #include <QVBoxLayout>
+
+#include <cmath>
 
 bool ProjectInfoCancelled = false;
 bool ProjectInfoViewOnly = false;
@@ -35,7 +43,19 @@ TUserInformation::TUserInformation(QWidget *parent)
     // The names and lines go into project and backup files: Windows-1252, a name a line.
     LimitToFileText(ProjectName, {&RefusedProjectNameCharacters, ProjectFileKind});
     LimitToFileText(username, {&RefusedProjectNameCharacters, ProjectFileKind});
+    // The memo's lines are the file's lines, as many and as long as a project file gives
+    // back: fixed pitch, unwrapped, 20 lines of 80 characters in view.
     USERBLOCK->setLineWrapMode(QPlainTextEdit::NoWrap);
+    USERBLOCK->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
+    USERBLOCK->setTabChangesFocus(true);
+    LimitTypedLines(USERBLOCK, ProjectInfoLineCount, ProjectInfoLineLength);
+    // Room for the scroll bars too, which a longer text the program shows brings.
+    const QFontMetrics memoMetrics(USERBLOCK->font());
+    const int memoMargins = 2 * (int(std::ceil(USERBLOCK->document()->documentMargin())) + USERBLOCK->frameWidth());
+    USERBLOCK->setMinimumSize(memoMetrics.horizontalAdvance(QString(ProjectInfoLineLength + 1, u'M')) + memoMargins
+                                  + USERBLOCK->verticalScrollBar()->sizeHint().width(),
+                              memoMetrics.lineSpacing() * ProjectInfoLineCount + memoMargins
+                                  + USERBLOCK->horizontalScrollBar()->sizeHint().height());
     F3OK->setToolTip(QStringLiteral("Accept user information"));
     ESCCANCEL->setToolTip(QStringLiteral("Discard changes"));
     CloseB->setToolTip(QStringLiteral("Close user information screen"));
@@ -58,7 +78,6 @@ TUserInformation::TUserInformation(QWidget *parent)
     connect(F3OK, &QPushButton::clicked, this, &TUserInformation::OKBTNClick);
     connect(CloseB, &QPushButton::clicked, this, &TUserInformation::OKBTNClick);
     connect(ESCCANCEL, &QPushButton::clicked, this, &TUserInformation::CANCELClick);
-    LimitTypedLength(USERBLOCK, ProjectInfoMaxCharacters);
 }
 
 void TUserInformation::FillProjectInformationForm()
@@ -101,8 +120,40 @@ void TUserInformation::showEvent(QShowEvent *event)
     QDialog::showEvent(event);
 }
 
+bool TUserInformation::checkSectionNames()
+{
+    const QStringList memo = USERBLOCK->toPlainText().split(QLatin1Char('\n'));
+    QWidget *entry = nullptr;
+    QString text;
+    if (IsProjectSectionName(ProjectName->text())) {
+        entry = ProjectName;
+        text = ProjectName->text();
+    } else if (IsProjectSectionName(username->text())) {
+        entry = username;
+        text = username->text();
+    } else {
+        for (int i = 0; i < ProjectInfoLineCount && i < memo.size() && !entry; ++i) {
+            if (IsProjectSectionName(memo[i])) {
+                entry = USERBLOCK;
+                text = memo[i];
+                QTextCursor line(USERBLOCK->document()->findBlockByNumber(i));
+                line.movePosition(QTextCursor::EndOfBlock);
+                USERBLOCK->setTextCursor(line);
+            }
+        }
+    }
+    if (!entry)
+        return true;
+    ShowMessageDialog(ReadAsSectionHeaderText(TrimText(text), ProjectFileKind), MessageKind::Error, MessageButton::Ok);
+    entry->setFocus();
+    return false;
+}
+
 void TUserInformation::OKBTNClick()
 {
+    // Viewing only: nothing can be changed, so there is nothing to judge.
+    if (!ProjectInfoViewOnly && !checkSectionNames())
+        return;
     ProjectInfoCancelled = false;
     if (!ProjectInfoViewOnly && StoreProjectInformation())
         ProjectModified = true;

@@ -3,7 +3,9 @@
 //
 // Project name, user name and the 20 information lines that project files carry and reports
 // print. In view-only form it shows the information read-only with a Close button. The
-// entries refuse what a project file cannot hold (FileTextEntry.h).
+// entries refuse what a project file cannot hold (FileTextEntry.h), the memo any line longer
+// than the file keeps and any line beyond the 20th (TypedLength.h), and Accept refuses a text
+// that the file would read back as one of its section names.
 
 #include <QDialog>
 
@@ -16,8 +18,6 @@ class QPushButton;
 extern bool ProjectInfoCancelled;
 // The next show is view-only (the main window sets it after opening a project).
 extern bool ProjectInfoViewOnly;
-
-inline constexpr int ProjectInfoMaxCharacters = 1600;
 
 class TUserInformation : public QDialog {
     Q_OBJECT
@@ -41,6 +41,9 @@ protected:
     void showEvent(QShowEvent *event) override;
 
 private:
+    // Says which text a project file would read as a section name, and puts the focus on
+    // it; false when one would.
+    bool checkSectionNames();
     void OKBTNClick();
     void CANCELClick();
 };

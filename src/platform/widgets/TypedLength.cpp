@@ -1,5 +1,7 @@
 #include "TypedLength.h"
 
+#include "ZorShared.h"
+
 #include <QApplication>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -9,6 +11,7 @@
 #include <QValidator>
 
 #include <algorithm>
+#include <utility>
 
 namespace {
 
@@ -90,6 +93,187 @@ private:
     int m_before;
 };
 
+const char *const MemoLinesName = "TypedLinesLimit";
+
+qsizetype TypedLineStart(const QString &text, qsizetype at)
+{
+    return at <= 0 ? 0 : text.lastIndexOf(QLatin1Char('\n'), at - 1) + 1;
+}
+
+qsizetype TypedLineEnd(const QString &text, qsizetype at)
+{
+    const qsizetype end = text.indexOf(QLatin1Char('\n'), at);
+    return end < 0 ? text.size() : end;
+}
+
+qsizetype LongestTypedLine(QStringView text)
+{
+    qsizetype longest = 0;
+    for (const QStringView line : text.split(QLatin1Char('\n')))
+        longest = std::max(longest, line.size());
+    return longest;
+}
+
+// Lines longer than width broken as BrokenTextLines breaks them; *cursor follows its character.
+void BreakTypedLines(QString &text, int width, qsizetype *cursor)
+{
+    for (qsizetype start = 0;;) {
+        const qsizetype end = TypedLineEnd(text, start);
+        bool atBlank = false;
+        const qsizetype at = LineBreakPosition(QStringView(text).mid(start, end - start), width, &atBlank);
+        if (at < 0) {
+            if (end == text.size())
+                return;
+            start = end + 1;
+            continue;
+        }
+        if (atBlank) {
+            text[start + at] = QLatin1Char('\n');
+        } else {
+            text.insert(start + at, QLatin1Char('\n'));
+            if (start + at < *cursor)
+                ++*cursor;
+        }
+        start += at + 1;
+    }
+}
+
+// The lengths of what two texts have alike at their start and, after it, at their end.
+void SameTypedEnds(const QString &a, const QString &b, qsizetype *head, qsizetype *tail)
+{
+    const qsizetype shorter = std::min(a.size(), b.size());
+    *head = 0;
+    while (*head < shorter && a[*head] == b[*head])
+        ++*head;
+    *tail = 0;
+    while (*tail < shorter - *head && a[a.size() - 1 - *tail] == b[b.size() - 1 - *tail])
+        ++*tail;
+}
+
+// Judges each change of the memo against the text before it (kept here): the change the
+// document reports says where the user's text went in.
+class TypedMemoLines : public QObject {
+public:
+    TypedMemoLines(QPlainTextEdit *memo, int maxLines, int lineLength)
+        : QObject(memo), m_memo(memo), m_maxLines(maxLines), m_lineLength(lineLength), m_text(memo->toPlainText())
+    {
+        setObjectName(QLatin1String(MemoLinesName));
+        connect(memo->document(), &QTextDocument::contentsChange, this, [this](int position, int, int added) {
+            if (!m_busy)
+                m_change = {m_change.position == -1 ? position : -2, added};
+        });
+        connect(memo, &QPlainTextEdit::textChanged, this, &TypedMemoLines::check);
+    }
+    int lineLength() const { return m_lineLength; }
+
+private:
+    struct Change {
+        qsizetype position = -1; // -2: more than one before the text was told
+        qsizetype added = 0;
+    };
+
+    void check()
+    {
+        if (m_busy)
+            return;
+        const QString text = m_memo->toPlainText();
+        const Change change = std::exchange(m_change, Change{});
+        // setPlainText leaves no undo step: the program's text is taken as it is.
+        if (!m_memo->document()->isUndoAvailable() || change.position == -1 || text == m_text) {
+            m_text = text;
+            return;
+        }
+        qsizetype position = change.position;
+        qsizetype added = change.added;
+        qsizetype removed = m_text.size() - text.size() + added;
+        const bool reported = position >= 0 && added >= 0 && position + added <= text.size() && removed >= 0
+                              && position + removed <= m_text.size()
+                              && QStringView(text).left(position) == QStringView(m_text).left(position)
+                              && QStringView(text).mid(position + added) == QStringView(m_text).mid(position + removed);
+        if (!reported) {
+            // The document's counts can take in the end of the text: what differs instead.
+            qsizetype same = 0;
+            SameTypedEnds(text, m_text, &position, &same);
+            added = text.size() - position - same;
+            removed = m_text.size() - position - same;
+        }
+
+        const qsizetype start = TypedLineStart(text, position);
+        const qsizetype oldEnd = TypedLineEnd(m_text, position + removed);
+        const qsizetype longestBefore = LongestTypedLine(QStringView(m_text).mid(start, oldEnd - start));
+        const int width = int(std::max<qsizetype>(m_lineLength, longestBefore));
+        const QStringView inserted = QStringView(text).mid(position, added);
+        const bool oneCharacter = inserted != u"\n"
+                                  && (added == 1 || (added == 2 && inserted[0].isHighSurrogate()));
+        // Refused: the text before, with what the change replaced selected again (a deleted
+        // text is put back before the cursor).
+        const auto refuse = [&] { settle(m_text, position, position + removed); };
+        if (oneCharacter) {
+            // A typed character: the line stops at its end.
+            if (TypedLineEnd(text, position) - start > width)
+                refuse();
+            else
+                m_text = text;
+            return;
+        }
+
+        const qsizetype end = TypedLineEnd(text, position + added);
+        QString region = text.mid(start, end - start);
+        qsizetype cursor = position + added - start;
+        BreakTypedLines(region, width, &cursor);
+        QString result = text.left(start) + region + text.mid(end);
+        cursor += start;
+        const qsizetype allowedLines = std::max<qsizetype>(m_maxLines, m_text.count(QLatin1Char('\n')) + 1);
+        qsizetype lines = result.count(QLatin1Char('\n')) + 1;
+        while (lines > allowedLines && result.endsWith(QLatin1Char('\n'))) {
+            result.chop(1);
+            --lines;
+        }
+        if (lines > allowedLines) {
+            refuse();
+        } else {
+            cursor = std::min(cursor, result.size());
+            settle(result, cursor, cursor);
+        }
+    }
+
+    // Makes the memo's text `wanted`, in the undo step of the user's change, with the cursor
+    // at `cursor` (a selection from `anchor`).
+    void settle(const QString &wanted, qsizetype anchor, qsizetype cursor)
+    {
+        const QString text = m_memo->toPlainText();
+        m_text = wanted;
+        if (text == wanted)
+            return;
+        qsizetype head = 0;
+        qsizetype tail = 0;
+        SameTypedEnds(text, wanted, &head, &tail);
+        m_busy = true;
+        QTextCursor edit(m_memo->document());
+        edit.setPosition(int(head));
+        edit.setPosition(int(text.size() - tail), QTextCursor::KeepAnchor);
+        edit.joinPreviousEditBlock();
+        const QString replacement = wanted.mid(head, wanted.size() - head - tail);
+        if (replacement.isEmpty())
+            edit.removeSelectedText();
+        else
+            edit.insertText(replacement);
+        edit.endEditBlock();
+        QTextCursor user = m_memo->textCursor();
+        user.setPosition(int(anchor));
+        user.setPosition(int(cursor), QTextCursor::KeepAnchor);
+        m_memo->setTextCursor(user);
+        m_busy = false;
+    }
+
+    QPlainTextEdit *m_memo;
+    int m_maxLines;
+    int m_lineLength;
+    QString m_text;
+    Change m_change;
+    bool m_busy = false;
+};
+
 } // namespace
 
 void LimitTypedLength(QLineEdit *edit, int maxCharacters)
@@ -106,6 +290,12 @@ void LimitTypedLength(QPlainTextEdit *memo, int maxCharacters)
         new TypedMemoLimit(memo, maxCharacters);
 }
 
+void LimitTypedLines(QPlainTextEdit *memo, int maxLines, int maxLineLength)
+{
+    if (memo)
+        new TypedMemoLines(memo, maxLines, maxLineLength);
+}
+
 int TypedLengthLimit(const QWidget *field)
 {
     if (const auto *edit = qobject_cast<const QLineEdit *>(field)) {
@@ -116,6 +306,9 @@ int TypedLengthLimit(const QWidget *field)
         if (const auto *limit = dynamic_cast<const TypedMemoLimit *>(
                 field->findChild<QObject *>(QLatin1String(MemoLimitName), Qt::FindDirectChildrenOnly)))
             return limit->limit();
+        if (const auto *lines = dynamic_cast<const TypedMemoLines *>(
+                field->findChild<QObject *>(QLatin1String(MemoLinesName), Qt::FindDirectChildrenOnly)))
+            return lines->lineLength();
     }
     return 0;
 }

@@ -17,8 +17,15 @@ void LimitTypedLength(QLineEdit *edit, int maxCharacters);
 // A memo: what the program sets with setPlainText is kept whole; typed or pasted characters
 // beyond the limit are dropped.
 void LimitTypedLength(QPlainTextEdit *memo, int maxCharacters);
+// A memo whose lines are a file's lines (no wrap): a user's change leaves no line longer than
+// maxLineLength and no text beyond line maxLines. A character typed at a full line is refused;
+// the long lines of a pasted, dropped or composed text, or of two lines joined, are broken at
+// the last blank that fits (BrokenTextLines). Empty lines at the end beyond maxLines go; a
+// change that still leaves too many lines is refused whole. What the program sets with
+// setPlainText is kept whole, and a longer line or more lines of it limit the user no further.
+void LimitTypedLines(QPlainTextEdit *memo, int maxLines, int maxLineLength);
 
-// The limit of a field; 0 for a field without one.
+// The limit of a field (of each line, for a memo limited by lines); 0 for a field without one.
 int TypedLengthLimit(const QWidget *field);
 // The fields with a limit under window, or in every widget of the program when window is null.
 QList<QWidget *> TypedLengthLimitedFields(const QWidget *window = nullptr);
