@@ -285,7 +285,14 @@ bool TCustomRegistry::readText(const QString &section, const QString &keyName, Q
 
 void TCustomRegistry::writeText(const QString &section, const QString &keyName, const QString &text)
 {
-    openStore().setValue(groupOf(section) + QLatin1Char('/') + valueKey(keyName), text);
+    QSettings &store = openStore();
+    const QString key = groupOf(section) + QLatin1Char('/') + valueKey(keyName);
+    // A value written as it already is changes nothing: the file is not written again for it
+    // (every start writes the install path and version, and a synced write costs time).
+    const QVariant stored = store.value(key);
+    if (stored.typeId() == QMetaType::QString && stored.toString() == text)
+        return;
+    store.setValue(key, text);
     storeChanged();
 }
 
