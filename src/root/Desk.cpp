@@ -120,7 +120,7 @@ int RunK730Desk(int argc, char **argv)
         TMainForm mainForm(link);
         // Program Properties' part of the start: the options, before any screen is used.
         LoadProgramOptions();
-        InitAutoUpdate(&mainForm);
+        PrepareAutoUpdate(&mainForm);
         CompleteProgramStart();
         InstallAutoCloseHook(mainForm);
         startLog.mark("main window made");
