@@ -47,7 +47,7 @@ TEST(ProgramRun, StartsShowsTheMainWindowAndExitsWithZeroWhenClosed)
 }
 
 // K730DESK_START_LOG: the moments of the start in their order, up to the painted window; by
-// then the program has loaded no library that only an export or print needs.
+// then the program has loaded no library that only an export or the network needs.
 TEST(ProgramRun, StartLogTellsTheMomentsUpToThePaintedWindow)
 {
     QTemporaryDir home;
@@ -80,7 +80,7 @@ TEST(ProgramRun, StartLogTellsTheMomentsUpToThePaintedWindow)
     QFile maps(QStringLiteral("/proc/%1/maps").arg(program.processId()));
     ASSERT_TRUE(maps.open(QIODevice::ReadOnly));
     const QByteArray mapped = maps.readAll();
-    for (const char *library : {"libxlsxwriter", "libcrypto.so", "libminizip"})
+    for (const char *library : {"libxlsxwriter", "libcrypto.so", "libminizip", "libQt6Network", "libk730network"})
         EXPECT_FALSE(mapped.contains(library)) << library;
     program.kill();
     program.waitForFinished(30000);

@@ -439,7 +439,7 @@ TEST_F(AutoUpdate, HttpsServerMustBeTrusted)
     EXPECT_TRUE(https.requests().isEmpty());
 
     messages.clear();
-    dialog->WebUpdate1->ExtraCaCertificates = {certificate};
+    dialog->WebUpdate1->ExtraCaCertificates = {certificate.toPem()};
     openFileList();
     dialog->FilesNextButton->click();
     dialog->RestartNowButton->click();
