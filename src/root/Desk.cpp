@@ -117,7 +117,7 @@ int RunK730Desk(int argc, char **argv)
         // Made before and gone after everything that uses them.
         TDriveLink link;
         const TDeskInstallation installed(ComposeDesk());
-        TMainForm mainForm(link);
+        TMainForm mainForm(link, nullptr, TMainForm::CommunicationSetupMade::AfterFirstPaint);
         // Program Properties' part of the start: the options, before any screen is used.
         LoadProgramOptions();
         PrepareAutoUpdate(&mainForm);
