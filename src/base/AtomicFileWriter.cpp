@@ -320,12 +320,18 @@ bool WriteFileAtomically(const QString &fileName, const std::function<bool(QIODe
 bool FlushAndSyncFile(QFileDevice &file, QString *errorString)
 {
     QString reason;
-    if (!file.isOpen())
+    if (!file.isOpen()) {
         reason = QStringLiteral("not open");
-    else if (!file.flush() || file.error() != QFileDevice::NoError)
+    } else if (!file.flush() || file.error() != QFileDevice::NoError) {
         reason = file.errorString();
-    else if (::fsync(file.handle()) != 0)
+        // A flush that stopped part-way has no reason from Qt ("Unknown error"); what is
+        // left stays buffered, and flushing it once more fails at once with the system's.
+        file.unsetError();
+        if (!file.flush() && file.error() != QFileDevice::NoError)
+            reason = file.errorString();
+    } else if (::fsync(file.handle()) != 0) {
         reason = ErrnoText(errno);
+    }
     if (errorString)
         *errorString = reason;
     return reason.isEmpty();

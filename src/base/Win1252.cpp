@@ -10,6 +10,27 @@ constexpr char16_t kHigh[32] = {
     0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0,      0x017E, 0x0178,
 };
 
+// The byte of c, false when Windows-1252 has none.
+bool Win1252Byte(char16_t c, char &byte)
+{
+    if (c < 0x80 || (c >= 0xA0 && c <= 0xFF)) {
+        byte = char(c);
+        return true;
+    }
+    if (c >= 0x80 && c <= 0x9F) {
+        // An undefined byte read back as its C1 control round-trips unchanged.
+        byte = char(c);
+        return kHigh[c - 0x80] == 0;
+    }
+    for (int k = 0; k < 32; ++k) {
+        if (kHigh[k] == c) {
+            byte = char(0x80 + k);
+            return true;
+        }
+    }
+    return false;
+}
+
 } // namespace
 
 QString FromWin1252(const QByteArray &bytes)
@@ -32,23 +53,60 @@ QByteArray ToWin1252(QStringView text)
     QByteArray bytes;
     bytes.resize(text.size());
     for (qsizetype i = 0; i < text.size(); ++i) {
-        const char16_t c = text[i].unicode();
-        char b = '?';
-        if (c < 0x80 || (c >= 0xA0 && c <= 0xFF)) {
-            b = char(c);
-        } else if (c >= 0x80 && c <= 0x9F) {
-            // An undefined byte read back as its C1 control round-trips unchanged.
-            if (kHigh[c - 0x80] == 0)
-                b = char(c);
-        } else {
-            for (int k = 0; k < 32; ++k) {
-                if (kHigh[k] == c) {
-                    b = char(0x80 + k);
-                    break;
-                }
-            }
-        }
-        bytes[i] = b;
+        char b = 0;
+        bytes[i] = Win1252Byte(text[i].unicode(), b) ? b : '?';
     }
     return bytes;
+}
+
+bool Win1252Holds(QStringView text)
+{
+    char byte = 0;
+    for (const QChar c : text) {
+        if (!Win1252Byte(c.unicode(), byte))
+            return false;
+    }
+    return true;
+}
+
+QStringList TextCharacters(QStringView text)
+{
+    QStringList characters;
+    for (qsizetype i = 0; i < text.size();) {
+        const qsizetype length = text[i].isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate() ? 2 : 1;
+        characters << text.mid(i, length).toString();
+        i += length;
+    }
+    return characters;
+}
+
+QString RefusedCharacters(QStringView text, bool (*refused)(QStringView character))
+{
+    QStringList found;
+    for (const QString &character : TextCharacters(text)) {
+        if (refused(character) && !found.contains(character))
+            found << character;
+    }
+    return found.join(QString());
+}
+
+QString Win1252RefusedCharacters(QStringView text)
+{
+    return RefusedCharacters(text, [](QStringView c) { return !Win1252Holds(c); });
+}
+
+QString CannotBeSavedText(QStringView refused, QStringView fileKind)
+{
+    QStringList quoted;
+    for (QString character : TextCharacters(refused)) {
+        if (character.size() == 1 && !character[0].isPrint())
+            character = QStringLiteral("U+") + QString::number(character[0].unicode(), 16).rightJustified(4, u'0').toUpper();
+        const QString text = QLatin1Char('"') + character + QLatin1Char('"');
+        if (!quoted.contains(text))
+            quoted << text;
+    }
+    const QString list = quoted.size() > 1 ? quoted.mid(0, quoted.size() - 1).join(QStringLiteral(", "))
+                                                 + QStringLiteral(" and ") + quoted.last()
+                                           : quoted.value(0);
+    return list + QStringLiteral(" cannot be saved in a ") + fileKind.toString() + QLatin1Char('.');
 }

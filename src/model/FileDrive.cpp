@@ -5,6 +5,7 @@
 #include "Default.h"
 #include "Messages.h"
 #include "VarDriveTexts.h"
+#include "Win1252.h"
 #include "ZorShared.h"
 
 #include <QSet>
@@ -89,6 +90,11 @@ bool HasProjectInformation()
             return true;
     }
     return false;
+}
+
+QString RefusedProjectNameCharacters(QStringView name)
+{
+    return RefusedCharacters(name, [](QStringView c) { return c[0].unicode() < 0x20 || !Win1252Holds(c); });
 }
 
 QStringList ProjectFileLines(const TPrmList &list, bool withProjectInformation)

@@ -21,6 +21,11 @@ FileDateSource SetFileDateSource(FileDateSource source);
 // --- Project files -----------------------------------------------------------------------
 
 inline constexpr int ProjectInfoLineLength = 80;
+// The kind of file named when an entry refuses characters that project files cannot hold.
+inline const QString ProjectFileKind = QStringLiteral("project file");
+// What a project or user name entry refuses, each character once: control characters (a
+// line break would split the name's line) and what Windows-1252 cannot hold.
+QString RefusedProjectNameCharacters(QStringView name);
 
 // True when a project name, a user name or an information line is held.
 bool HasProjectInformation();

@@ -8,6 +8,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <optional>
 
 // --- Globals ---------------------------------------------------------------------------
 
@@ -85,6 +86,15 @@ const std::vector<TOptionStart> OptionStartValues = [] {
     return values;
 }();
 const int OptionMaxScanNodeStart = OptionMaxScanNode;
+
+// The model and software the tables were last built for (none before the first build).
+struct TTablesDriveType {
+    int modelCode = 0;
+    int flashIndex = 0;
+    uint16_t softwareVersion = 0;
+    bool operator==(const TTablesDriveType &) const = default;
+};
+std::optional<TTablesDriveType> TablesBuiltFor;
 
 } // namespace
 
@@ -177,6 +187,7 @@ void ResetDriveData()
     ApplicationStarted = false;
     InitNumberFormat();
     ClearTables();
+    TablesBuiltFor.reset();
     SelectedSoftwareVersion = 0;
     ValueColumn = 0;
     FlashIndex = 0;
@@ -722,6 +733,12 @@ TAdvancedOscRange MakeIndexedRange(TDependencyIndex index, TAdvancedOscIndexType
 
 void BuildDriveTables(uint8_t mode)
 {
+    // Tables of another drive type hold its defaults, not the project file's settings: Save
+    // asks for a name then instead of writing them over that file.
+    const TTablesDriveType driveType{DriveModelCode, FlashIndex, SelectedSoftwareVersion};
+    if (TablesBuiltFor && *TablesBuiltFor != driveType)
+        CurrentFileName.clear();
+    TablesBuiltFor = driveType;
     if (g_services.setCaption)
         g_services.setCaption(QStringLiteral("K730 Desk Software"));
     BuildParameterTable(mode);

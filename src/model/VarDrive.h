@@ -616,7 +616,9 @@ TAdvancedOscRange MakeIndexedRange(TDependencyIndex index, TAdvancedOscIndexType
 
 // Builds (mode 0, once) or rebuilds in place (mode 1) the parameter table, option lists,
 // signal table and signal value lists for DriveModelCode and FlashIndex; refreshes the
-// main window through the hooks once ApplicationStarted is set.
+// main window through the hooks once ApplicationStarted is set. Built for another model or
+// software than the last time, the program settings are that drive type's defaults, so
+// CurrentFileName is forgotten (the caption shows no file either).
 void BuildDriveTables(uint8_t mode);
 // Releases every record and option; counts become 0 and the lists empty.
 void FreeDriveTables();
@@ -696,6 +698,9 @@ Currency DependencyValue(const TPrmList &signalList, const TPrmList &parameterLi
                          TDependencyIndex index, bool takeClock, bool demo, int column);
 Currency AdvancedValue(const TAdvancedOscValue &value, bool demo);
 int64_t AdvancedValueInteger(const TAdvancedOscValue &value, bool demo);
+// The scale table's row in use (1..6): the selected one, row 1 while none was selected
+// (0 counts as 1, above 6 as 6). Every reader and writer of the table's values goes by it.
+int SelectedScaleRow();
 Currency ScaleValue(TDependencyIndex index);
 void SelectScaleSet(int row);
 void SetScaleValue(TDependencyIndex index, Currency value);

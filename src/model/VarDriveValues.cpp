@@ -703,20 +703,24 @@ void SelectScaleSet(int row)
     SignalScaleTable.Row = uint8_t(NormalisedScaleRow(row));
 }
 
+int SelectedScaleRow()
+{
+    SelectScaleSet(SignalScaleTable.Row);
+    return SignalScaleTable.Row;
+}
+
 Currency ScaleValue(TDependencyIndex index)
 {
     if (!IsScaleDependency(index))
         return Currency();
-    SelectScaleSet(SignalScaleTable.Row);
-    return SignalScaleTable.Values[size_t(index - Max_AIn1)][size_t(SignalScaleTable.Row - 1)];
+    return SignalScaleTable.Values[size_t(index - Max_AIn1)][size_t(SelectedScaleRow() - 1)];
 }
 
 void SetScaleValue(TDependencyIndex index, Currency value)
 {
     if (!IsScaleDependency(index))
         return;
-    SelectScaleSet(SignalScaleTable.Row);
-    SignalScaleTable.Values[size_t(index - Max_AIn1)][size_t(SignalScaleTable.Row - 1)] = value;
+    SignalScaleTable.Values[size_t(index - Max_AIn1)][size_t(SelectedScaleRow() - 1)] = value;
 }
 
 // --- Ranges ----------------------------------------------------------------------------

@@ -324,7 +324,7 @@ void TTrender::PlaybackClick()
     }
     case 2: {
         const QString chosen = AskOpenFileName(this, {QStringLiteral("Open K730 Trend Recorder Files"), QString(),
-                                                      QtFileFilter(TrendFileFilter), QString()});
+                                                      QtFileFilter(TrendFileFilter), QStringLiteral("*.K7O")});
         if (!chosen.isEmpty())
             LoadPlaybackFile(chosen, true);
         break;
@@ -441,8 +441,9 @@ bool TTrender::AdoptFileInformation(const TrendFileCheck &check)
     if (!ActivateFileDrive())
         return false;
     TrendFileInfo adopted = info;
-    if (!drive.sameAsProgram) {
-        // The signal numbers and ranges are read again against the new drive's tables.
+    if (!drive.sameAsProgram || info.fromSignals) {
+        // The signal numbers and ranges are read again against the adopted drive's tables and
+        // scale row: a file shows the same whatever ran before it.
         const TrendFileCheck again = m_reader.check(m_loadedFile, SignalList);
         if (!again.ok)
             return false;

@@ -1,6 +1,7 @@
 // The trend recorder's controls: button bar, menu, the three pages and the status line.
 #include "Oscil.h"
 
+#include "FileTextEntry.h"
 #include "Knob.h"
 #include "Led.h"
 #include "OscSig.h"
@@ -8,6 +9,7 @@
 #include "StripChart.h"
 #include "TrendData.h"
 #include "Trigger.h"
+#include "TypedLength.h"
 #include "VarDriveTexts.h"
 #include "ZorUiHelper.h"
 
@@ -31,7 +33,6 @@
 #include <QTabWidget>
 #include <QToolButton>
 #include <QVBoxLayout>
-#include <QValidator>
 
 #include <algorithm>
 
@@ -64,31 +65,6 @@ QLabel *StatusLabel(QWidget *parent, const QString &text = {})
     label->setMinimumWidth(80);
     return label;
 }
-
-// Limits what a user types to a length; a longer text the program sets is kept whole, and
-// typing may shorten it but not make it longer.
-class TypedLengthValidator : public QValidator {
-public:
-    TypedLengthValidator(QLineEdit *edit, int length) : QValidator(edit), m_edit(edit), m_length(length)
-    {
-        connect(edit, &QLineEdit::textChanged, this, [this](const QString &text) {
-            if (!m_edit->isModified())
-                m_setLength = int(text.size());
-        });
-    }
-    State validate(QString &input, int &) const override
-    {
-        // Unmodified: the program's own text.
-        if (!m_edit->isModified())
-            return Acceptable;
-        return input.size() <= std::max(m_length, m_setLength) ? Acceptable : Invalid;
-    }
-
-private:
-    QLineEdit *m_edit;
-    int m_length;
-    int m_setLength = 0;
-};
 
 } // namespace
 
@@ -487,9 +463,11 @@ QWidget *TTrender::BuildSetupPage()
         MINL[size_t(k)] = new QLineEdit(Scaling);
         MAXL[size_t(k)] = new QLineEdit(Scaling);
         SIGUNIT[size_t(k)] = new QLineEdit(Scaling);
-        MINL[size_t(k)]->setMaxLength(8);
-        MAXL[size_t(k)]->setMaxLength(8);
-        SIGUNIT[size_t(k)]->setValidator(new TypedLengthValidator(SIGUNIT[size_t(k)], 3));
+        LimitTypedLength(MINL[size_t(k)], 8);
+        LimitTypedLength(MAXL[size_t(k)], 8);
+        // A unit goes into the trend files.
+        LimitToFileText(SIGUNIT[size_t(k)], {&RefusedTrendUnitCharacters, TrendFileKind});
+        LimitTypedLength(SIGUNIT[size_t(k)], 3);
         scaling->addWidget(CB[size_t(k)], k, 0);
         scaling->addWidget(MINL[size_t(k)], k, 1);
         scaling->addWidget(MAXL[size_t(k)], k, 2);

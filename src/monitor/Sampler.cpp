@@ -1,6 +1,7 @@
 #include "Sampler.h"
 
 #include "TrendData.h"
+#include "TypedLength.h"
 #include "ZorUiHelper.h"
 
 #include <QEvent>
@@ -18,7 +19,7 @@ TSmp::TSmp(QWidget *parent) : QDialog(parent)
     auto *note = new QLabel(QStringLiteral("Example: Sample rate set to 4 means that 1 out of 4 samples is stored."), this);
     note->setWordWrap(true);
     SAMPLER = new QLineEdit(QStringLiteral("10"), this);
-    SAMPLER->setMaxLength(4);
+    LimitTypedLength(SAMPLER, 4);
     SAMPLER->setFixedWidth(SAMPLER->fontMetrics().horizontalAdvance(QStringLiteral("00000")) + 16);
     InstallKeyPressHandler(SAMPLER, [this](QChar &key) {
         if (key == QLatin1Char('\r')) {

@@ -1,6 +1,7 @@
 #include "Scl.h"
 
 #include "MonitorSettings.h"
+#include "TypedLength.h"
 #include "VarDrive.h"
 #include "ZorUiHelper.h"
 #include "uReg.h"
@@ -25,7 +26,7 @@ TScale::TScale(QWidget *parent)
     MaxL = new QLineEdit(this);
     MaxL->setObjectName(QStringLiteral("MaxL"));
     MaxL->setToolTip(QStringLiteral("Enter maximum level"));
-    MaxL->setMaxLength(8);
+    LimitTypedLength(MaxL, 8);
     MaxL->setText(ScaleFieldText(Currency::fromInt(100)));
     Comment = new QLabel(this);
     Comment->setObjectName(QStringLiteral("Comment"));

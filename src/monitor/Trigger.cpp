@@ -1,6 +1,7 @@
 #include "Trigger.h"
 
 #include "TrendData.h"
+#include "TypedLength.h"
 #include "VarDrive.h"
 #include "VarDriveTexts.h"
 #include "ZorUiHelper.h"
@@ -13,7 +14,7 @@
 TTriggerPanel::TTriggerPanel(QWidget *parent) : QGroupBox(QStringLiteral("Triggering"), parent)
 {
     TRIGGERLEV = new QLineEdit(this);
-    TRIGGERLEV->setMaxLength(10);
+    LimitTypedLength(TRIGGERLEV, 10);
     TRIGGERLEV->setToolTip(QStringLiteral("Trigger level (real value)"));
     InstallKeyPressHandler(TRIGGERLEV, [this](QChar &key) {
         if (key == QLatin1Char('\r')) {

@@ -1,6 +1,6 @@
 #include "UserInfo2.h"
 
-#include "ZorUiHelper.h"
+#include "TypedLength.h"
 
 #include <QAction>
 #include <QHBoxLayout>
@@ -48,7 +48,7 @@ TUserInformation2::TUserInformation2(QWidget *parent)
     connect(F3OK, &QPushButton::clicked, this, &TUserInformation2::OKBTNClick);
     connect(CloseB, &QPushButton::clicked, this, &TUserInformation2::OKBTNClick);
     connect(ESCCANCEL, &QPushButton::clicked, this, &TUserInformation2::CANCELClick);
-    connect(USERBLOCK, &QPlainTextEdit::textChanged, this, &TUserInformation2::limitMemo);
+    LimitTypedLength(USERBLOCK, ReportInfoMaxCharacters);
 }
 
 void TUserInformation2::setCaption(const QString &caption)
@@ -76,11 +76,6 @@ void TUserInformation2::FormShow()
     if (USERBLOCK->toPlainText() != ReportInfo.Text)
         USERBLOCK->setPlainText(ReportInfo.Text);
     USERBLOCK->setFocus();
-}
-
-void TUserInformation2::limitMemo()
-{
-    LimitPlainTextLength(USERBLOCK, ReportInfoMaxCharacters);
 }
 
 void TUserInformation2::OKBTNClick()

@@ -41,7 +41,6 @@ protected:
     void done(int result) override;
 
 private:
-    void limitMemo();
     QString m_caption;
 };
 

@@ -127,7 +127,6 @@ TPLCEDITFORM::TPLCEDITFORM(QWidget *parent)
     side->addWidget(new QLabel(QStringLiteral("Symbol:"), this));
     Symbol = new QLineEdit(this);
     Symbol->setObjectName(QStringLiteral("Symbol"));
-    Symbol->setMaxLength(Plc::SymbolMax);
     LimitToFileSymbols(Symbol);
     side->addWidget(Symbol);
     auto *note = new QLabel(QStringLiteral("Click Select button after Step 3 has been completed."), this);

@@ -239,7 +239,6 @@ QWidget *TPLCEDITFORM2::buildPage(OutputKind kind, QWidget *options)
         "Compare_A_Symbol", "Operation_Symbol",  "Add_Subtract_Symbol", "Mult_Div_Symbol"};
     auto *symbol = new QLineEdit(frame);
     symbol->setObjectName(QString::fromLatin1(symbolNames[k]));
-    symbol->setMaxLength(SymbolMax);
     LimitToFileSymbols(symbol);
     SymbolEdit[size_t(k)] = symbol;
     column->addWidget(symbol);

@@ -78,7 +78,6 @@ TPLCFORM3::TPLCFORM3(QWidget *parent)
     symbolRow->addWidget(new QLabel(QStringLiteral("Symbol:"), this));
     Symbol = new QLineEdit(this);
     Symbol->setObjectName(QStringLiteral("Symbol"));
-    Symbol->setMaxLength(Plc::SymbolMax);
     LimitToFileSymbols(Symbol);
     symbolRow->addWidget(Symbol);
     layout->addLayout(symbolRow);

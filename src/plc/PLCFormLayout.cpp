@@ -354,7 +354,6 @@ QWidget *TPLCForm1::buildSymbolPage(SymbolSide side)
         auto *caption = new QLabel(QStringLiteral("%1:").arg(k), page);
         auto *edit = new QLineEdit(page);
         edit->setObjectName(QStringLiteral("%1_Label%2").arg(contacts ? u'C' : u'O').arg(k, 2, 10, QChar(u'0')));
-        edit->setMaxLength(SymbolMax);
         LimitToFileSymbols(edit);
         caption->setBuddy(edit);
         form->addWidget(caption, k - 1, 0);

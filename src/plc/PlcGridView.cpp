@@ -46,6 +46,13 @@ QVariant TPlcGridModel::data(const QModelIndex &index, int role) const
     return symbol.isEmpty() ? label : label + u'\n' + symbol;
 }
 
+Qt::ItemFlags TPlcGridModel::flags(const QModelIndex &index) const
+{
+    if (!index.isValid() || index.column() == 0)
+        return Qt::NoItemFlags;
+    return QAbstractTableModel::flags(index);
+}
+
 void TPlcGridModel::refresh()
 {
     emit dataChanged(index(0, 0), index(RungCount - 1, GridColumnCount - 1));
@@ -139,6 +146,11 @@ void TPlcGridView::currentChanged(const QModelIndex &current, const QModelIndex 
     QTableView::currentChanged(current, previous);
     if (m_syncing || !current.isValid())
         return;
+    if (!(m_model->flags(current) & Qt::ItemIsEnabled)) {
+        // Set from outside onto a rung label: the cursor stays where it was.
+        showCursor();
+        return;
+    }
     m_grid.setCurrent(current.row() + 1, current.column());
     emit cellSelected(current.row() + 1, current.column());
 }
@@ -195,6 +207,11 @@ void TPlcGridView::mouseDoubleClickEvent(QMouseEvent *event)
         QTableView::mouseDoubleClickEvent(event);
         return;
     }
+    // A rung label edits nothing.
+    if (!(m_model->flags(index) & Qt::ItemIsEnabled)) {
+        event->accept();
+        return;
+    }
     setCurrentIndex(index);
     emit cellDoubleClicked();
     event->accept();
@@ -203,8 +220,11 @@ void TPlcGridView::mouseDoubleClickEvent(QMouseEvent *event)
 void TPlcGridView::contextMenuEvent(QContextMenuEvent *event)
 {
     const QModelIndex index = indexAt(event->pos());
+    event->accept();
+    // The menu's commands act on the cursor's cell and rung, never on another rung's label.
+    if (index.isValid() && !(m_model->flags(index) & Qt::ItemIsEnabled))
+        return;
     if (index.isValid())
         setCurrentIndex(index);
     emit contextMenuAt(event->globalPos());
-    event->accept();
 }

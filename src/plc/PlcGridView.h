@@ -18,6 +18,8 @@ public:
     int columnCount(const QModelIndex &parent = {}) const override;
     // Display: the label and the symbol on two lines; tool tip: the same for a cell.
     QVariant data(const QModelIndex &index, int role) const override;
+    // The rung labels (column 0) are no place for the cursor: a click there selects nothing.
+    Qt::ItemFlags flags(const QModelIndex &index) const override;
 
     Plc::TPlcGrid &grid() { return m_grid; }
     // Everything may have changed (after any command): repaint the whole grid.

@@ -1,24 +1,16 @@
 #include "PlcSymbolEdit.h"
 
 #include "FILEPLC.h"
-
-#include <QLineEdit>
-#include <QValidator>
-
-namespace {
-
-class TPlcSymbolValidator : public QValidator {
-public:
-    using QValidator::QValidator;
-    State validate(QString &input, int &) const override
-    {
-        return Plc::IsValidSymbolText(input) ? Acceptable : Invalid;
-    }
-};
-
-} // namespace
+#include "PlcCell.h"
+#include "TypedLength.h"
 
 void LimitToFileSymbols(QLineEdit *edit)
 {
-    edit->setValidator(new TPlcSymbolValidator(edit));
+    LimitToFileText(edit, {&Plc::RefusedSymbolCharacters, Plc::PlcFileKind.toString()});
+    LimitTypedLength(edit, Plc::SymbolMax);
+}
+
+FileTextRule PlcInfoTextRule()
+{
+    return {&Plc::RefusedInfoCharacters, Plc::PlcFileKind.toString()};
 }

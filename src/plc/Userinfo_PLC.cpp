@@ -1,6 +1,8 @@
 #include "Userinfo_PLC.h"
 
 #include "Messages.h"
+#include "PlcSymbolEdit.h"
+#include "TypedLength.h"
 
 #include <QCloseEvent>
 #include <QFontDatabase>
@@ -61,11 +63,13 @@ TUserInformation_PLC::TUserInformation_PLC(TVarPlc &model, QWidget *parent)
     setWindowTitle(QStringLiteral("PLC Project Information"));
     ProjectName = new QLineEdit(this);
     ProjectName->setObjectName(QStringLiteral("ProjectName"));
-    ProjectName->setMaxLength(ProjectNameLength);
+    LimitToFileText(ProjectName, PlcInfoTextRule());
+    LimitTypedLength(ProjectName, ProjectNameLength);
     username = new QLineEdit(this);
     username->setObjectName(QStringLiteral("username"));
-    username->setMaxLength(UserNameLength);
-    USERBLOCK = new QTextEdit(this);
+    LimitToFileText(username, PlcInfoTextRule());
+    LimitTypedLength(username, UserNameLength);
+    USERBLOCK = new TFileTextMemo<QTextEdit>(PlcInfoTextRule(), this);
     USERBLOCK->setObjectName(QStringLiteral("USERBLOCK"));
     USERBLOCK->setAcceptRichText(false);
     // A fixed-pitch font wrapped at the line length: the lines shown are the lines stored.

@@ -1,8 +1,9 @@
 #pragma once
 // The "PLC Project Information" dialog: the PLC project's name, user name and 20 information
-// lines, which the PLC project file carries and the PLC report prints. The file has no
-// quoting, so the dialog refuses a text that the file's reader would take for one of its
-// section headers. An exception in one of its handlers is shown; it never ends the program.
+// lines, which the PLC project file carries and the PLC report prints. The file is
+// Windows-1252 without quoting: the entries refuse characters it cannot hold as they are
+// typed or pasted, and the dialog refuses a text that the file's reader would take for one
+// of its section headers. An exception in one of its handlers is shown; it never ends the program.
 
 #include "VarPlc.h"
 

@@ -8,8 +8,12 @@
 #include "PlcServices.h"
 #include "PrmOverview.h"
 #include "SaveFileDialog.h"
+#include "Ribbon.h"
 #include "Serial.h"
 #include "StatusPanels.h"
+#include "Backup2.h"
+#include "WinView4.h"
+#include "Win1252.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -24,6 +28,8 @@
 #include <QTabWidget>
 #include <QTimer>
 #include <QToolBar>
+#include <QMouseEvent>
+#include <QToolButton>
 
 namespace {
 
@@ -453,4 +459,171 @@ TEST_F(MainFormLinkTest, LinkCommandsStartedInsideTheHeartbeatsPollSayWhy)
     });
     main.overview()->EditRow(parameter);
     EXPECT_TRUE(opened);
+}
+
+// --- A project and a drive of another type ------------------------------------------------
+
+namespace {
+
+// A project of another drive type than the simulator's K730-2P5 with software 1870.
+const QStringList PumpProject = {"[DRIVE TYPE]", "", "K730-401", "", "[FLASH NO.]", "", "1740", "",
+                                 "[PARAMETERS K730]", "", "00-14=12.5;"};
+const QString PumpCaption = QStringLiteral("K730 Desk Software: pump.K730Proj");
+
+QByteArray FileBytes(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+int ParameterNumbered(const QString &id)
+{
+    for (int n = 1; n <= ParameterCount; ++n) {
+        if (ParameterList[n]->PARAMETER_ID == id)
+            return n;
+    }
+    ADD_FAILURE() << "no parameter " << id.toStdString();
+    return 1;
+}
+
+Currency ProgramSetting(const QString &id)
+{
+    return ParameterColumnValue(ParameterList, ParameterNumbered(id), ValueColumn, false);
+}
+
+class AnotherDriveTypeTest : public MainFormLinkTest {
+protected:
+    void SetUp() override
+    {
+        MainFormLinkTest::SetUp();
+        // The project information is not wanted before saving; a bad line ends the read.
+        answers.answerWith([](const MessageRequest &request) {
+            if (request.text.startsWith(QStringLiteral("Would you like to change or view the project information")))
+                return MessageButton::No;
+            if (request.text.startsWith(QStringLiteral("Error in line")))
+                return MessageButton::Cancel;
+            return DefaultButtonOf(request);
+        });
+    }
+    void TearDown() override
+    {
+        CurrentFileName.clear();
+        ProjectModified = false;
+        MainFormLinkTest::TearDown();
+    }
+
+    QString ProjectPath(const QString &name) const { return m_dir.filePath(name); }
+    void WriteProject(const QString &path, const QStringList &lines)
+    {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(ToWin1252(lines.join("\r\n") + "\r\n"));
+    }
+    // Opens a project through the ribbon's "&Open".
+    void Open(TMainForm &main, const QString &path)
+    {
+        ScopedOpenFileAnswerer open;
+        open.answer(path);
+        main.command(QStringLiteral("&Open"))->trigger();
+    }
+    // Writes pump.K730Proj (K730-401, 1740, 00-14 at 12.5) and opens it.
+    QString OpenPump(TMainForm &main)
+    {
+        const QString pump = ProjectPath(QStringLiteral("pump.K730Proj"));
+        WriteProject(pump, PumpProject);
+        Open(main, pump);
+        EXPECT_EQ(main.windowTitle(), PumpCaption);
+        EXPECT_EQ(DriveModelCode, 401);
+        EXPECT_EQ(SelectedSoftwareVersion, 1740);
+        EXPECT_EQ(ProgramSetting("00-14"), Currency::fromDouble(12.5));
+        return pump;
+    }
+    // Clicks the ribbon's "&Save" button as a user would.
+    static void PressSave(TMainForm &main)
+    {
+        const QList<QToolButton *> buttons = main.RibbonMenu->buttonsOf(main.command(QStringLiteral("&Save")));
+        ASSERT_FALSE(buttons.isEmpty());
+        for (int tab = 0; tab < main.RibbonMenu->count() && !buttons.first()->isVisible(); ++tab)
+            main.RibbonMenu->setCurrentIndex(tab);
+        QToolButton *button = buttons.first();
+        ASSERT_TRUE(button->isVisible());
+        const QPointF at = QRectF(button->rect()).center();
+        for (const QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
+            QMouseEvent event(type, at, button->mapToGlobal(at), Qt::LeftButton,
+                              type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton, Qt::NoModifier);
+            QApplication::sendEvent(button, &event);
+        }
+    }
+};
+
+} // namespace
+
+TEST_F(AnotherDriveTypeTest, SaveAfterAdoptingADriveOfAnotherTypeAsksForANameAndLeavesTheProject)
+{
+    TMainForm &main = StartWithDrive();
+    InstallWholeShell();
+    const struct {
+        const char *name;
+        std::function<void()> adopt;
+    } cases[] = {
+        {"going online, the connection question answered Yes",
+         [&] {
+             WhenModal<TSerialSetup>([](TSerialSetup *setup) { setup->OkBtnClick(); });
+             WhenModal<TConnectedWindow>([](TConnectedWindow *question) { question->YesButton->click(); });
+             WhenModal<TBackupView>([](TBackupView *backup) { backup->ESCCANCEL->click(); });
+             main.OLN->trigger();
+         }},
+        {"Read from Drive",
+         [&] {
+             GoOnline();
+             main.command(QStringLiteral("&Read from Drive"))->trigger();
+         }},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString pump = OpenPump(main);
+        const QByteArray before = FileBytes(pump);
+        ASSERT_FALSE(before.isEmpty());
+        c.adopt();
+        ASSERT_TRUE(DriveOnline);
+        ASSERT_EQ(DriveModelCode, 1205);
+        ASSERT_EQ(SelectedSoftwareVersion, 1870);
+        EXPECT_EQ(main.windowTitle(), QStringLiteral("K730 Desk Software"));
+        {
+            ScopedSaveFileAnswerer save; // the dialog is cancelled
+            PressSave(main);
+            ASSERT_EQ(save.requests().size(), 1);
+            EXPECT_EQ(save.requests()[0].caption, QStringLiteral("Save K730 File"));
+        }
+        EXPECT_EQ(FileBytes(pump), before);
+        main.OLN->trigger(); // offline again
+        ASSERT_FALSE(DriveOnline);
+    }
+}
+
+TEST_F(AnotherDriveTypeTest, AProjectOfAnotherModelKeepsItsNameEvenWhenAnotherFailsToOpen)
+{
+    TMainForm &main = Show();
+    InstallWholeShell();
+    ASSERT_EQ(DriveModelCode, 1205);
+    const QString pump = OpenPump(main);
+    EXPECT_EQ(CurrentFileName, pump);
+
+    // A file of a third model rebuilds the tables before its bad line ends the read.
+    const QString broken = ProjectPath(QStringLiteral("broken.K730Proj"));
+    WriteProject(broken, {"[DRIVE TYPE]", "K730-201", "[FLASH NO.]", "1870", "[PARAMETERS K730]", "00-14 12"});
+    Open(main, broken);
+    EXPECT_TRUE(answers.texts().contains(QStringLiteral("Error in line: 6.")));
+    EXPECT_EQ(DriveModelCode, 401);
+    EXPECT_EQ(main.windowTitle(), PumpCaption);
+    EXPECT_EQ(CurrentFileName, pump);
+
+    // Save writes the open project, without a dialog.
+    SetParameterValue(ParameterList, ParameterNumbered("00-14"), ValueColumn, true, Currency::fromDouble(13.5));
+    ScopedSaveFileAnswerer save;
+    PressSave(main);
+    EXPECT_TRUE(save.requests().isEmpty());
+    EXPECT_FALSE(ProjectModified);
+    EXPECT_TRUE(FromWin1252(FileBytes(pump)).contains(QStringLiteral("\r\n00-14=13.5;")));
+    EXPECT_TRUE(FromWin1252(FileBytes(pump)).contains(QStringLiteral("\r\nK730-401\r\n")));
 }

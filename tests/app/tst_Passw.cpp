@@ -1,5 +1,6 @@
 #include "AppTestSupport.h"
 #include "Passw.h"
+#include "TypedLength.h"
 
 #include <QApplication>
 #include <QKeyEvent>
@@ -66,7 +67,7 @@ TEST_F(PasswordDialog, AcceptsTheDefaultPasswordAndRefusesAWrongOne)
     dialog.show();
     EXPECT_EQ(dialog.windowTitle(), "Password Dialog");
     EXPECT_EQ(dialog.findChild<QLabel *>()->text(), "PASSWORD (case sensitive):");
-    EXPECT_EQ(dialog.Password->maxLength(), 20);
+    EXPECT_EQ(TypedLengthLimit(dialog.Password), 20);
     EXPECT_EQ(dialog.Password->echoMode(), QLineEdit::Password);
     EXPECT_EQ(dialog.Password->style()->styleHint(QStyle::SH_LineEdit_PasswordCharacter, nullptr, dialog.Password),
               '*');

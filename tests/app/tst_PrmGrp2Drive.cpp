@@ -1,10 +1,14 @@
 // The edit dialog's write to a simulated drive: the value goes out with function 16 and
 // becomes the program setting; a parameter the drive cannot take while running keeps its
-// old program value.
+// old program value; a drive that does not answer is told and gets nothing.
 
 #include "../comm/widgets/CommWindowsFixture.h"
+#include "../monitor/WidgetInput.h"
+#include "KeyInput.h"
 #include "PrmGrp2.h"
 #include "VarDriveTexts.h"
+
+#include <QLocale>
 
 class PrmGrp2DriveTest : public CommWindowTest {
 protected:
@@ -16,6 +20,7 @@ protected:
         OptionStandardSoftware = false;
         ReportInactiveParameters = true;
         SelectedSoftwareVersion = 1870;  // the simulated drive's
+        InitNumberFormatFrom(QLocale(QLocale::English, QLocale::UnitedStates));
         StartDrive(Transport::Tcp);
         GoOnline();
     }
@@ -68,4 +73,73 @@ TEST_F(PrmGrp2DriveTest, ARefusedParameterKeepsItsOldProgramValue)
     EXPECT_EQ(answers.texts(), QStringList{"This parameter cannot be changed during running."});
     EXPECT_EQ(Column(stopped, ValueColumn), before);
     EXPECT_EQ(sim.reg(1, ParameterList[stopped]->PRMADDR), register_);
+}
+
+namespace {
+
+// What a user does: the value typed into the field and Enter; the field then.
+QLineEdit *TypeIntoField(TGroupPrm2 &dialog, int n, const QString &typed)
+{
+    dialog.FillControls(n, 0);
+    dialog.show();
+    QLineEdit *edit = dialog.PrmEdits.value(0).EditBox;
+    if (!edit) {
+        ADD_FAILURE() << "no field";
+        return nullptr;
+    }
+    FocusField(edit);
+    edit->selectAll();
+    TypeText(edit, typed);
+    PressEnter(edit);
+    return edit;
+}
+
+} // namespace
+
+// A value of 1,000 and more keeps its decimals when the field shows it with its thousand
+// separator (seven characters in a six-character field), and the drive gets it whole.
+TEST_F(PrmGrp2DriveTest, AFourDigitValueKeepsItsDecimalsOnTheWayToTheDrive)
+{
+    const int accel = Parameter("00-14");  // 0.1 to 3,600.0 sec.
+    const struct {
+        const char *typed, *shown;
+        uint16_t written;
+        Currency program;
+    } cases[] = {
+        {"1234.5", "1,234.5", 12345, Currency::fromDouble(1234.5)},
+        {"99999", "3,600.0", 36000, Currency::fromInt(3600)},  // above the range: the maximum
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.typed);
+        QLineEdit *edit = TypeIntoField(dialog, accel, c.typed);
+        ASSERT_NE(edit, nullptr);
+        EXPECT_EQ(edit->text(), c.shown);
+        ASSERT_TRUE(dialog.WriteToDrive->isVisible());
+        ClickWidget(dialog.WriteToDrive);
+        EXPECT_EQ(sim.reg(1, ParameterList[accel]->PRMADDR), c.written);
+        EXPECT_EQ(Column(accel, ValueColumn), c.program);
+    }
+    EXPECT_TRUE(answers.texts().isEmpty()) << answers.texts().join("|").toStdString();
+}
+
+// The drive answers later than the time-out: the check before the write fails, which the user
+// is told; nothing is written and the value typed stays the working value, also after an
+// earlier write that the drive refused.
+TEST_F(PrmGrp2DriveTest, ADriveThatDoesNotAnswerInTimeIsToldAndGetsNoWrite)
+{
+    SingleTransmitRefused = true;  // left by a refused write before
+    setup->Close_Communications();
+    setup->Response_Delay_Ip->setText("5");  // 50 ms
+    GoOnline();
+    Command("fault delay 300");
+    const int decel = Parameter("00-15");
+    ASSERT_NE(TypeIntoField(dialog, decel, "20"), nullptr);
+    ClickWidget(dialog.WriteToDrive);
+    EXPECT_EQ(answers.texts(), QStringList{"Unable to communicate with the K730."});
+    EXPECT_FALSE(Requests().isEmpty());
+    for (const LoggedRequest &request : Requests())
+        EXPECT_EQ(request.function, 3);
+    EXPECT_EQ(Column(decel, ValueColumn), Currency::fromInt(20));
+    EXPECT_TRUE(ParameterList[decel]->Refresh_Prm);
+    EXPECT_FALSE(dialog.isVisible());
 }

@@ -6,6 +6,7 @@
 #include "OverviewFixture.h"
 #include "PrmOverview.h"
 #include "PrmReport.h"
+#include "ReportTables.h"
 #include "SaveFileDialog.h"
 
 #include "TestSupport.h"
@@ -301,6 +302,155 @@ TEST_F(PrmReportTest, EveryFormatHoldsTheReport)
             EXPECT_GT(page.height(), page.width());
             break;
         }
+        }
+    }
+}
+
+namespace {
+
+// Texts of a cell compared as a reader sees them: blanks and line breaks alike, a number
+// cell equal to the same number written with its decimals.
+bool SameCellText(const QString &cell, const QString &expected)
+{
+    const QString a = cell.simplified(), b = expected.simplified();
+    bool numberA = false, numberB = false;
+    const double x = a.toDouble(&numberA), y = b.toDouble(&numberB);
+    return a == b || (numberA && numberB && x == y);
+}
+
+const ReportTableCell *CellAt(const ReportTableRow &row, int column)
+{
+    for (const ReportTableCell &cell : row) {
+        if (cell.column == column)
+            return &cell;
+    }
+    return nullptr;
+}
+
+const ReportTableRow *RowHolding(const QList<ReportTableRow> &table, const QString &text)
+{
+    for (const ReportTableRow &row : table) {
+        for (const ReportTableCell &cell : row) {
+            if (SameCellText(cell.text, text))
+                return &row;
+        }
+    }
+    return nullptr;
+}
+
+// A header of a view and the texts a parameter's row shows under it, column by column.
+struct HeaderOver {
+    const char *header;
+    std::function<QStringList(const TParameterReportRow &)> data;
+};
+
+QStringList NumberAndTitle(const TParameterReportRow &row)
+{
+    return {(row.modified ? QStringLiteral("*") : QString()) + row.number,
+            row.modified ? ShortenedReportTitle(row.title) + QStringLiteral(" [M]") : row.title};
+}
+
+} // namespace
+
+TEST_F(PrmReportTest, TableExportsHoldTheGroupHeadingsAndEachHeaderOverItsData)
+{
+    SetParameterValue(ParameterList, plain, TransferColumn, false, Default(plain) + Currency::fromInt(2));
+    const auto value = [](const TParameterReportRow &r) { return QStringList{r.value}; };
+    const auto info = [](const TParameterReportRow &r) { return QStringList{r.info}; };
+    const auto defaultValue = [](const TParameterReportRow &r) { return QStringList{r.defaultValue}; };
+    const struct {
+        const char *name;
+        uint8_t mode;
+        QList<HeaderOver> headers;
+    } views[] = {
+        {"program view",
+         ofmProgram,
+         {{"Parameter", NumberAndTitle}, {"Value", value}, {"Information", info}, {"Default Setting", defaultValue}}},
+        {"comparison view",
+         ofmComparison,
+         {{"Parameter", NumberAndTitle},
+          {"Program Setting", value},
+          {"Program Information", info},
+          {"K730 Setting", [](const TParameterReportRow &r) { return QStringList{r.driveValue}; }},
+          {"K730 Setting Info", [](const TParameterReportRow &r) { return QStringList{r.driveInfo}; }},
+          {"Default Setting", defaultValue}}},
+    };
+    const struct {
+        const char *name;
+        ZorExportFormat format;
+        std::function<QList<ReportTableRow>(const QString &)> read;
+    } formats[] = {
+        {"XLSX", ZorExportFormat::Xls, [](const QString &file) { return WorkbookTable(file); }},
+        {"HTM", ZorExportFormat::Html, HtmlTable},
+        {"RTF", ZorExportFormat::Rtf, RtfTable},
+    };
+    for (const auto &view : views) {
+        SCOPED_TRACE(view.name);
+        const TParameterReportData data =
+            CurrentParameterReportData(view.mode, {}, {DriveModelCode, SelectedSoftwareVersion});
+        QStringList headings;
+        TParameterReportRow sample;
+        for (const TParameterReportRow &row : data.rows) {
+            if (row.heading)
+                headings.append(row.title);
+            else if (row.number == ParameterList[plain]->PARAMETER_ID)
+                sample = row;
+        }
+        ASSERT_GT(headings.size(), 1);
+        ASSERT_TRUE(sample.modified);
+        // The PDF shows the headings as rows of their own, in this order.
+        const QStringList pdfLines = PdfText(view.mode).split(u'\n');
+        qsizetype at = 0;
+        for (const QString &heading : headings) {
+            while (at < pdfLines.size() && pdfLines[at].trimmed() != heading)
+                ++at;
+            EXPECT_LT(at, pdfLines.size()) << heading.toStdString();
+        }
+
+        for (const auto &format : formats) {
+            SCOPED_TRACE(format.name);
+            const QString file = Export(format.format, data);
+            const QList<ReportTableRow> table = format.read(file);
+            ASSERT_FALSE(table.isEmpty());
+            const ReportTableRow *header = RowHolding(table, QStringLiteral("Parameter"));
+            const ReportTableRow *parameter = RowHolding(table, QStringLiteral("*") + sample.number);
+            ASSERT_NE(header, nullptr);
+            ASSERT_NE(parameter, nullptr);
+            EXPECT_EQ(header->size(), view.headers.size());
+            const int columns = header->last().column + header->last().span;
+            // Each heading is a row of its own: one cell across every column.
+            QStringList tableHeadings;
+            for (const ReportTableRow &row : table) {
+                if (row.size() == 1 && row[0].column == 0 && row[0].span == columns)
+                    tableHeadings.append(row[0].text);
+            }
+            EXPECT_EQ(tableHeadings.join(u'|').toStdString(), headings.join(u'|').toStdString());
+            if (format.format == ZorExportFormat::Xls) {
+                // Both lines of the two-line headers show: the row is two lines high.
+                QList<double> heights;
+                WorkbookTable(file, &heights);
+                EXPECT_GE(heights.value(header - table.constData()), 30.0);
+            }
+
+            // Each header stands over exactly the columns of its data (a spreadsheet leaves
+            // an empty cell out).
+            for (const HeaderOver &over : view.headers) {
+                SCOPED_TRACE(over.header);
+                const auto label = std::find_if(header->cbegin(), header->cend(), [&](const ReportTableCell &cell) {
+                    return SameCellText(cell.text, QString::fromLatin1(over.header));
+                });
+                ASSERT_NE(label, header->cend());
+                const QStringList expected = over.data(sample);
+                EXPECT_EQ(label->span, expected.size());
+                for (int k = 0; k < expected.size(); ++k) {
+                    const ReportTableCell *cell = CellAt(*parameter, label->column + k);
+                    const QString text = cell ? cell->text : QString();
+                    EXPECT_TRUE(!cell || cell->span == 1);
+                    EXPECT_TRUE(SameCellText(text, expected[k]))
+                        << "column " << label->column + k << ": " << text.toStdString() << " | "
+                        << expected[k].toStdString();
+                }
+            }
         }
     }
 }

@@ -9,6 +9,7 @@
 #include "VarDrive.h"
 
 #include <QApplication>
+#include <QClipboard>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -101,7 +102,10 @@ TEST_F(ProjectInfoDialogTest, MemoKeepsTwentyLines)
     EXPECT_EQ(ProjectInfoLines[19].LINE, "20");
     dialog.show();
     EXPECT_EQ(dialog.USERBLOCK->toPlainText().split('\n').size(), ProjectInfoLineCount);
-    dialog.USERBLOCK->setPlainText(QString(2000, 'x'));
+    // What a user pastes ends at the memo's limit.
+    dialog.USERBLOCK->clear();
+    QGuiApplication::clipboard()->setText(QString(2000, 'x'));
+    dialog.USERBLOCK->paste();
     EXPECT_EQ(dialog.USERBLOCK->toPlainText().size(), ProjectInfoMaxCharacters);
 }
 

@@ -8,6 +8,13 @@
 #include "Default.h"
 #include "Win1252.h"
 #include "FileDialogListing.h"
+#include "KeyInput.h"
+#include "MainServices.h"
+
+#include <QClipboard>
+#include <QInputMethodEvent>
+#include <QLineEdit>
+#include <QPlainTextEdit>
 
 namespace {
 
@@ -350,6 +357,73 @@ TEST_F(MainCommandsTest, PlcFilesGoToTheEditor)
     EXPECT_TRUE(ProjectModified);
     InstallShellServices(previous);
     PlcHandOver = {};
+}
+
+// What a user types, pastes or composes into the project information goes into the file and
+// comes back as it was; a character a project file cannot hold is refused on the way in and
+// the user is told, never saved as "?".
+TEST_F(MainCommandsTest, ProjectInformationComesBackFromTheFileAsEntered)
+{
+    TDeskServices services;
+    RegisterShell(services);
+    const TModelServices previous = InstallModelServices(services.model);
+    CurrentProjectName.clear();
+    CurrentUserName.clear();
+    ProjectInfoLines = {};
+    WhenModal<TUserInformation>([](TUserInformation *dialog) {
+        FocusField(dialog->ProjectName);
+        TypeText(dialog->ProjectName, QStringLiteral("Pump \u00E9\u03A9\u00FC \u20AC"));
+        QApplication::processEvents();
+        // A line break would split the name's line in the file.
+        QGuiApplication::clipboard()->setText(QStringLiteral("\nNorth"));
+        PressKey(dialog->ProjectName, Qt::Key_V, Qt::ControlModifier);
+        FocusField(dialog->username);
+        QGuiApplication::clipboard()->setText(QStringLiteral("Ann \u00FC \u20AC"));
+        PressKey(dialog->username, Qt::Key_V, Qt::ControlModifier);
+        QGuiApplication::clipboard()->setText(QStringLiteral(" \u2713"));
+        PressKey(dialog->username, Qt::Key_V, Qt::ControlModifier);
+        FocusField(dialog->USERBLOCK);
+        for (const QString &composed : {QStringLiteral("Caf\u00E9 \u00FC \u20AC"), QStringLiteral("\U0001F600")}) {
+            QInputMethodEvent commit;
+            commit.setCommitString(composed);
+            QApplication::sendEvent(dialog->USERBLOCK, &commit);
+        }
+        QApplication::processEvents();
+        dialog->F3OK->click();
+    });
+    answers.answer(MessageButton::Yes); // change the project information before saving
+    ScopedSaveFileAnswerer save;
+    const QString path = FilePath(QStringLiteral("pump.K730Proj"));
+    save.answer(path);
+    ASSERT_TRUE(commands.SaveProjectAs());
+    InstallModelServices(previous);
+    EXPECT_EQ(answers.texts().mid(1),
+              (QStringList{"\"\u03A9\" cannot be saved in a project file.", "\"U+000A\" cannot be saved in a project file.",
+                           "\"\u2713\" cannot be saved in a project file.",
+                           "\"\U0001F600\" cannot be saved in a project file."}));
+
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray bytes = file.readAll();
+    const QByteArray information = bytes.mid(bytes.indexOf("[PROJECT NAME]"));
+    EXPECT_TRUE(information.startsWith(ToWin1252(u"[PROJECT NAME]\r\nPump \u00E9\u00FC \u20AC\r\n[USER NAME]\r\n"
+                                                 u"Ann \u00FC \u20AC\r\n\r\n[INFO]\r\nCaf\u00E9 \u00FC \u20AC\r\n")))
+        << information.left(120).toStdString();
+    EXPECT_FALSE(information.contains('?'));
+
+    CurrentProjectName.clear();
+    CurrentUserName.clear();
+    ProjectInfoLines = {};
+    ScopedOpenFileAnswerer open;
+    open.answer(path);
+    ASSERT_TRUE(commands.OpenProject());
+    EXPECT_EQ(CurrentProjectName, QStringLiteral("Pump \u00E9\u00FC \u20AC"));
+    EXPECT_EQ(CurrentUserName, QStringLiteral("Ann \u00FC \u20AC"));
+    EXPECT_EQ(ProjectInfoLines[0].LINE, QStringLiteral("Caf\u00E9 \u00FC \u20AC"));
+    EXPECT_EQ(ProjectInfoLines[1].LINE, QString());
+    CurrentProjectName.clear();
+    CurrentUserName.clear();
+    ProjectInfoLines = {};
 }
 
 TEST_F(MainCommandsTest, OpenBackupLoadsWithoutAFileName)

@@ -2,6 +2,7 @@
 #include "DeskServices.h"
 #include "Passw.h"
 #include "Setup.h"
+#include "TypedLength.h"
 #include "VarDrive.h"
 #include "DesktopUrl.h"
 #include "uHelp.h"
@@ -300,7 +301,7 @@ TEST_F(ProgramProperties, PagesAndCaptions)
     EXPECT_EQ(dialog.optionBox("L1A")->toolTip(), "Software works independent from firmware revision");
     EXPECT_EQ(dialog.SaveSetup->text(), "&Accept");
     EXPECT_EQ(dialog.SaveSetup->toolTip(), "Accept drive setup");
-    EXPECT_EQ(dialog.SCANNODE->maxLength(), 3);
+    EXPECT_EQ(TypedLengthLimit(dialog.SCANNODE), 3);
     for (const char *hidden : {"L4", "L5", "L6", "L9", "L14", "L15", "L26"})
         EXPECT_TRUE(dialog.optionBox(hidden)->isHidden()) << hidden;
 }

@@ -12,6 +12,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <vector>
 
 namespace {
 
@@ -78,21 +79,34 @@ protected:
 
 } // namespace
 
-TEST_F(AtomicWrites, DiskFullLeavesTheOldFileAndReportsIt)
+TEST_F(AtomicWrites, DiskFullLeavesTheOldFileAndGivesTheSystemsReason)
 {
+    // A small file stays in the file's buffer until the flush, so the flush meets the limit;
+    // a larger one meets it in a write, at or around the buffer's edges.
     const QByteArray old = "the user's project\r\n";
-    const QByteArray content = ProjectSizedContent();
-    for (const Style style : {Style::Whole, Style::Lines, Style::Stream}) {
-        for (const qint64 limit : DiskFullLimits) {
-            const QString file = path("project.K730Proj");
-            ASSERT_TRUE(WriteFileBytes(file, old));
-            const TLimitedRun run = SaveWithLimit(limit, file, content, style);
-            const auto where = testing::Message() << "style " << int(style) << ", limit " << limit;
-            EXPECT_TRUE(run.exited) << where;
-            EXPECT_EQ(run.exitCode, 1) << where << ": the save must report the failure";
-            EXPECT_TRUE(run.output.startsWith(file.toUtf8() + ": ")) << where << ": " << run.output.constData();
-            EXPECT_EQ(ReadFileBytes(file), old) << where;
-            EXPECT_EQ(FilesIn(m_dir.path()), QStringList{"project.K730Proj"}) << where;
+    const QByteArray small = ProjectSizedContent().left(600);
+    const struct {
+        QByteArray content;
+        std::vector<qint64> limits;
+    } cases[] = {
+        {small, {0, 1, 260, 512, 520, 599}},
+        {ProjectSizedContent(), {0, 1, 4095, 4096, 4097, 16383, 16384, 16385, 20000, 23000, 23954}},
+    };
+    const QByteArray reason = std::strerror(EFBIG);
+    for (const auto &c : cases) {
+        for (const Style style : {Style::Whole, Style::Lines, Style::Stream}) {
+            for (const qint64 limit : c.limits) {
+                const QString file = path("project.K730Proj");
+                ASSERT_TRUE(WriteFileBytes(file, old));
+                const TLimitedRun run = SaveWithLimit(limit, file, c.content, style);
+                const auto where = testing::Message()
+                                   << c.content.size() << " bytes, style " << int(style) << ", limit " << limit;
+                EXPECT_TRUE(run.exited) << where;
+                EXPECT_EQ(run.exitCode, 1) << where << ": the save must report the failure";
+                EXPECT_EQ(run.output.toStdString(), (file.toUtf8() + ": " + reason).toStdString()) << where;
+                EXPECT_EQ(ReadFileBytes(file), old) << where;
+                EXPECT_EQ(FilesIn(m_dir.path()), QStringList{"project.K730Proj"}) << where;
+            }
         }
     }
 }

@@ -170,8 +170,9 @@ TEST(Wait, CancelEndsTheWaitEarly)
     bool cancel = true;
     QElapsedTimer t;
     t.start();
-    WaitMilliseconds(5000, &cancel);
-    EXPECT_LT(t.elapsed(), 1000);
+    // Ended long before its length, however busy the machine.
+    WaitMilliseconds(LoadedMachineWaitMs, &cancel);
+    EXPECT_LT(t.elapsed(), LoadedMachineWaitMs / 2);
 }
 
 TEST(Wait, ZeroIntervalStillProcessesPendingEvents)

@@ -108,6 +108,12 @@ protected:
         OptionCheckLimitsOnRead = false;
     }
 
+    // Answer time-outs of the link, in units of 10 ms. Patient: a simulator answering late on a
+    // busy machine causes no second attempt (one more request in the log); short: for the
+    // steps that wait out a drive that does not answer.
+    static constexpr int PatientResponseEntry = 100;
+    static constexpr int ShortResponseEntry = 10;
+
     // Starts the simulator and chooses the link to it; responseEntry is in units of 10 ms.
     void StartDrive(Transport transport, const QStringList &extraArgs = {}, int responseEntry = 30,
                     bool wireTime = false)
@@ -162,6 +168,13 @@ protected:
         link.OpenLink(choice);
         ASSERT_TRUE(DriveOnline);
         sim.clearRequestLog();
+    }
+    // Opens the link again with another answer time-out (as a user changing it in the
+    // Communication Setup); the request log starts empty.
+    void GoOnlineWithResponse(int responseEntry)
+    {
+        ChooseLink(responseEntry);
+        GoOnline();
     }
 
     void Command(const QString &line)

@@ -3,6 +3,8 @@
 // a request started while another one waits on the link.
 #include "CommFixture.h"
 
+#include "ActInsideWait.h"
+
 #include <QCoreApplication>
 
 namespace {
@@ -14,7 +16,7 @@ protected:
     void SetUp() override
     {
         CommTest::SetUp();
-        StartDrive(Transport::Tcp, {}, 10);
+        StartDrive(Transport::Tcp, {}, PatientResponseEntry);
         GoOnline();
     }
 
@@ -29,6 +31,7 @@ protected:
 
 TEST_F(DriveLinkRequests, ARequestMakesAtMostTwoAttempts)
 {
+    GoOnlineWithResponse(ShortResponseEntry);
     Command("fault silent");
     uint16_t value = 7;
     bool ignored = false;
@@ -122,6 +125,7 @@ TEST_F(DriveLinkRequests, ABlockWriteTheDriveRefusesIsWrittenRegisterByRegister)
 
 TEST_F(DriveLinkRequests, ADriveThatStopsAnsweringFailsTheFallback)
 {
+    GoOnlineWithResponse(ShortResponseEntry);
     Command("fault silent");
     std::vector<uint16_t> values(10, 0);
     bool ignored = false;
@@ -145,7 +149,9 @@ TEST_F(DriveLinkRequests, ADriveThatFailsEveryRegisterFailsTheFallback)
 TEST_F(DriveLinkRequests, CancellingDuringTheFallbackEndsIt)
 {
     Command(QStringLiteral("unmap 1 %1").arg(kBlock));
-    Command("fault delay 100");
+    // The block and its first register are refused; the second register's answer never
+    // comes, so the cancel finds its request waiting however late it is.
+    Command("fault silent-after 2");
     bool cancel = false;
     OnSend([&](int count) {
         if (count == 3)
@@ -160,11 +166,12 @@ TEST_F(DriveLinkRequests, CancellingDuringTheFallbackEndsIt)
 
 TEST_F(DriveLinkRequests, ARequestStartedWhileAnotherWaitsIsRefusedUnsent)
 {
-    Command("fault delay 60");
+    // The answer comes late enough for the second request to start while the first waits.
+    Command("fault delay 500");
     std::optional<bool> second;
     bool secondIgnored = true;
     TZorModbus_CheckResponseError secondResult = zmeNone;
-    QTimer::singleShot(10, [&] {
+    const ActInsideWait whileWaiting([&] { return link.Busy(); }, [&] {
         uint16_t values[2] = {};
         second = link.ReadHoldingRegisters(1, 3328, values, secondIgnored, {zmoAllowIgnoreError}, nullptr);
         secondResult = link.LastResult();
@@ -187,6 +194,7 @@ TEST_F(DriveLinkRequests, ARequestStartedWhileAnotherWaitsIsRefusedUnsent)
 
 TEST_F(DriveLinkRequests, ErrorDetectedShowsTheDriveWordingOfTheError)
 {
+    GoOnlineWithResponse(ShortResponseEntry); // busy drives are waited for between attempts
     const struct {
         const char *fault;
         QString text;

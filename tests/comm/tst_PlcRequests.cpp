@@ -12,7 +12,7 @@ protected:
     {
         CommTest::SetUp();
         PlcRegisterBase = 0;
-        StartDrive(Transport::Tcp, {}, 10);
+        StartDrive(Transport::Tcp, {}, PatientResponseEntry);
         GoOnline();
     }
     void TearDown() override
@@ -54,6 +54,7 @@ TEST_F(PlcRequests, RunControlAndRunState)
 
 TEST_F(PlcRequests, AnUnansweredStatusIs9999AfterTwoAttemptsWithoutADialog)
 {
+    GoOnlineWithResponse(ShortResponseEntry);
     Command("fault silent");
     uint16_t state = 0;
     link.PLC_STATUS(1, state);

@@ -13,7 +13,7 @@ protected:
     void SetUp() override
     {
         CommTest::SetUp();
-        StartDrive(Transport::Tcp, {}, 10);
+        StartDrive(Transport::Tcp, {}, PatientResponseEntry);
         GoOnline();
     }
 
@@ -120,6 +120,7 @@ TEST_F(TransferSignals, ScaleRowsResetToTheModelAndTakeTheDrivesRatings)
     Is50HzDefaultClass = false;
     DriveModelCode = DefaultDriveModelCode;
 
+    GoOnlineWithResponse(ShortResponseEntry);
     Command("fault silent");
     EXPECT_FALSE(ReadScaleParameters(1, 3, true, nullptr));
     for (int row = 3; row <= 6; ++row) {
@@ -185,7 +186,9 @@ TEST_F(TransferSignals, VersionModelAndProbe)
     EXPECT_EQ(ProbedSoftwareVersion, 1870);
     EXPECT_EQ(ProbedModelText, DriveModelRatingText(9999));
 
-    // No drive at address 2: the unit identifier is refused, silently.
+    // No drive at address 2: the unit identifier is refused, silently (the gateway's refusal
+    // is retried after a pause that follows the answer time-out).
+    GoOnlineWithResponse(ShortResponseEntry);
     EXPECT_EQ(ProbeNetworkNode(2, nullptr), -1);
     EXPECT_EQ(ReadDriveModelNumber(2, nullptr), -1);
     EXPECT_FALSE(ReadNodeSoftwareVersion(2, version));

@@ -482,7 +482,9 @@ TEST_F(TransmitTest, AWriteStartedInsideAnotherRequestsWaitSaysTheLinkIsBusy)
          }},
         {"all", [] { return TransmitAllParameters(ParameterList, ValueColumn, wkAll); }},
     };
-    ASSERT_EQ(sim.command("fault delay 150"), "OK");
+    // Late enough that the write starts while the read waits, even on a busy machine, and in
+    // time for the answer time-out.
+    ASSERT_EQ(sim.command("fault delay 500"), "OK");
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
         answers.clear();

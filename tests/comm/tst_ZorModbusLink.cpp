@@ -1,6 +1,7 @@
 // The Modbus master against the drive simulator on all three transports: the bytes each
 // request puts on the wire (from the simulator's request log), time-outs, retries, cancel,
 // faults of the line and of the drive, and the link's own state.
+#include "ActInsideWait.h"
 #include "DriveSim.h"
 #include "TestSupport.h"
 #include "ZorModbus.h"
@@ -597,11 +598,11 @@ TEST_P(ModbusLink, CancelDuringTheDelayEndsTheRequestUnsent)
 
 TEST_P(ModbusLink, RequestInsideAnotherRequestsWaitIsRefused)
 {
-    open(kSilenceMs);
+    // The whole answer time-out to act in, however late the wait's first turn comes.
     fault("fault silent");
     TZorModbus_CheckResponseError nested = zmeNone;
     bool openedInside = true;
-    QTimer::singleShot(20, [&] {
+    const ActInsideWait inside([this] { return link.Busy() > 0; }, [&] {
         uint16_t value = 0;
         TZorModbus_RequestSettings rs;
         link.ReadHoldingRegister(1, kModelRegister, value, &rs);
@@ -622,11 +623,11 @@ TEST_P(ModbusLink, RequestInsideAnotherRequestsWaitIsRefused)
 
 TEST_P(ModbusLink, CloseDuringARequestWaitsForItsEnd)
 {
-    open(kSilenceMs);
+    // The whole answer time-out to act in, however late the wait's first turn comes.
     fault("fault silent");
     bool closed = false;
     bool openWhileRunning = false;
-    QTimer::singleShot(20, [&] {
+    const ActInsideWait inside([this] { return link.Busy() > 0; }, [&] {
         closed = link.Close();
         openWhileRunning = link.IsOpen();
     });

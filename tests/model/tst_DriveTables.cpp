@@ -360,6 +360,28 @@ TEST_F(DriveModelTest, BuildRefreshesTheMainWindowOnlyOnceStarted)
     EXPECT_EQ(captions, QStringList({"K730 Desk Software", "K730 Desk Software"}));
 }
 
+TEST_F(DriveModelTest, ARebuildForAnotherDriveTypeForgetsTheProjectFile)
+{
+    const struct {
+        const char *name;
+        int modelCode, flashIndex;
+        uint16_t softwareVersion;
+        bool forgotten;
+    } cases[] = {
+        {"the same drive type (defaults restored)", DriveModelCode, FlashIndex, SelectedSoftwareVersion, false},
+        {"another model", 401, FlashIndex, SelectedSoftwareVersion, true},
+        {"another software", 401, 2, 1740, true},
+        {"both back", DefaultDriveModelCode, 0, 0, true},
+    };
+    for (const auto &c : cases) {
+        CurrentFileName = QStringLiteral("/projects/pump.K730Proj");
+        SelectedSoftwareVersion = c.softwareVersion;
+        Select(c.modelCode, c.flashIndex);
+        EXPECT_EQ(CurrentFileName.isEmpty(), c.forgotten) << c.name;
+    }
+    CurrentFileName.clear();
+}
+
 TEST_F(DriveModelTest, FreeDriveTablesLeavesNothingBehind)
 {
     ProjectInfoLines[3].LINE = "line";

@@ -101,6 +101,12 @@ protected:
         KeypadActive = MonitorActive = StatusActive = TrendActive = false;
     }
 
+    // Answer time-outs of the link, in units of 10 ms: patient, so that a simulator answering
+    // late on a busy machine causes no second attempt (one more request in the log); short,
+    // for a test that waits out a drive that does not answer.
+    static constexpr int PatientResponseEntry = 100;
+    static constexpr int ShortResponseEntry = 10;
+
     // The simulator on Modbus TCP, the link opened; the request log starts empty.
     void GoOnline(const QStringList &extraArgs = {})
     {
@@ -112,10 +118,18 @@ protected:
         setup->IpAddr->setText(QStringLiteral("127.0.0.1"));
         setup->FixedPort502->setText(QString::number(sim.port()));
         setup->Transmit_Delay_Ip->setText(QStringLiteral("0"));
-        setup->Response_Delay_Ip->setText(QStringLiteral("10"));
+        setup->Response_Delay_Ip->setText(QString::number(PatientResponseEntry));
         setup->open_communications();
         ASSERT_TRUE(DriveOnline);
         sim.clearRequestLog();
+    }
+    // Opens the link again with another answer time-out, as a user changing it in the
+    // Communication Setup.
+    void ReopenWithResponse(int responseEntry)
+    {
+        setup->Response_Delay_Ip->setText(QString::number(responseEntry));
+        setup->open_communications();
+        ASSERT_TRUE(DriveOnline);
     }
     // The run command and the reference from the serial link (00-02 = 2, 00-05 = 5).
     void SerialControl(bool on)
@@ -136,8 +150,10 @@ protected:
         if (!panel)
             panel = std::make_unique<TOperatorPanel>();
         panel->show();
-        QApplication::processEvents();
+        // Stopped before the messages run: on a busy machine the poll's 10 ms are over by
+        // then, and a poll of its own would move the panel on before the test's first.
         panel->Timer1->stop();
+        QApplication::processEvents();
         return *panel;
     }
     void Poll(int count = 1)

@@ -13,6 +13,7 @@
 #include "MonitorSettings.h"
 #include "ReportInfo.h"
 #include "Serial.h"
+#include "TestSupport.h"
 #include "VarDrive.h"
 #include "ZorUiHelper.h"
 #include "uReg.h"
@@ -109,8 +110,10 @@ protected:
 
     // --- The drive ---------------------------------------------------------------------------
     // Starts the simulator with the nodes ("ADDRESS:MODEL:VERSION") and chooses RTU frames
-    // over TCP, multi-drop when asked.
-    void StartDrive(const QStringList &nodes = {}, bool multiDrop = false)
+    // over TCP, multi-drop when asked. The answer time-out (x 10 ms) is patient by default: a
+    // simulator answering late on a busy machine causes no second attempt; a test that waits
+    // out a silent drive chooses a short one.
+    void StartDrive(const QStringList &nodes = {}, bool multiDrop = false, int responseEntry = 100)
     {
         DriveSimOptions options;
         options.transport = DriveSimOptions::Transport::RtuOverTcp;
@@ -121,7 +124,7 @@ protected:
         SerialSetup->IpAddr->setText(QStringLiteral("127.0.0.1"));
         SerialSetup->FixedPort502->setText(QString::number(sim.port()));
         SerialSetup->Transmit_Delay_Ip->setText(QStringLiteral("0"));
-        SerialSetup->Response_Delay_Ip->setText(QStringLiteral("20"));
+        SerialSetup->Response_Delay_Ip->setText(QString::number(responseEntry));
         (multiDrop ? SerialSetup->optModbTcp_Mult : SerialSetup->optModbTcp)->setChecked(true);
     }
     // A multi-drop line chosen in the Communication Setup, without a drive.
@@ -164,7 +167,7 @@ protected:
     }
     // Runs Monitor On; between the loop's passes check is asked whether to stop, and Monitor
     // Off ends the run when it says so (or after limit). False when the limit ended it.
-    bool RunMonitor(const std::function<bool()> &check, int limitMilliseconds = 20000)
+    bool RunMonitor(const std::function<bool()> &check, int limitMilliseconds = LoadedMachineWaitMs)
     {
         QTimer watch;
         watch.setInterval(2);

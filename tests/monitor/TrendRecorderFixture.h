@@ -5,6 +5,7 @@
 
 #include "Default.h"
 #include "DriveSim.h"
+#include "TestSupport.h"
 #include "ScreenFiles.h"
 #include "TrendFile.h"
 #include "DriveSize.h"
@@ -160,8 +161,11 @@ protected:
     // --- The loop ----------------------------------------------------------------------------
     // Runs the acquisition loop; every 10 ms during it, tick may act and returns true once the
     // run may end (or the time is up), then the recorder is stopped as by "Trender Off".
-    void RunUntil(const std::function<bool()> &tick, int timeoutMs = 8000)
+    void RunUntil(const std::function<bool()> &tick, int timeoutMs = LoadedMachineWaitMs)
     {
+        // The ticks start before the loop does (the scale reads come first and take long on a
+        // busy machine): they must not see the rows of an earlier run.
+        Trend.Samples.clear();
         QElapsedTimer clock;
         clock.start();
         QTimer poll;

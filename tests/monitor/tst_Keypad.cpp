@@ -7,11 +7,11 @@
 #include "Knob.h"
 #include "Led.h"
 #include "SevenSegmentDisplay.h"
+#include "TestSupport.h"
 #include "Transmit.h"
 #include "ZorShared.h"
 
 #include <QAction>
-#include <QElapsedTimer>
 #include <QFrame>
 #include <QKeyEvent>
 #include <QLabel>
@@ -250,6 +250,56 @@ TEST_F(KeypadTest, EveryResetClearsAFaultOnADriveThatResetsOnTheRisingBit)
     EXPECT_TRUE(answers.texts().isEmpty());
 }
 
+// A RESET whose answers were lost: the keypad cannot know whether the bit reached the drive.
+struct LostReset {
+    const char *fault;
+    bool writeSent; // the reset bit went out; only the answers were lost
+};
+class KeypadLostResetTest : public KeypadTest, public testing::WithParamInterface<LostReset> {};
+
+TEST_P(KeypadLostResetTest, TheNextPollClearsTheBitSoThatTheNextResetRisesAgain)
+{
+    ShowUnderSerialControl();
+    Command(QStringLiteral("trip 1 13"));
+    Poll();
+    ClickWidget(panel->RESET1);
+    EXPECT_EQ(Writes(PollAndLog()), QList<KeypadRequest>{Write(Reg::CommandWord, 0x0000)}) << "STOP first";
+
+    Command(QString::fromLatin1(GetParam().fault));
+    const QList<KeypadRequest> lost = Writes(PollAndLog());
+    EXPECT_EQ(lost, GetParam().writeSent ? QList<KeypadRequest>(2, Write(Reg::CommandWord, 0x0008))
+                                         : QList<KeypadRequest>())
+        << "both attempts of the write";
+    EXPECT_FALSE(activity.contains("Keypad RESET command, address: 1"));
+    if (GetParam().writeSent) {
+        // The simulator drops a request it does not answer; the drive here took it.
+        Command(QStringLiteral("set 1 9473 8"));
+        Command(QStringLiteral("trip 1 0"));
+    }
+
+    // Answers again: the next poll clears the bit, answered or not, and only that one.
+    Command(QStringLiteral("fault none"));
+    EXPECT_EQ(Writes(PollAndLog()), QList<KeypadRequest>{Write(Reg::CommandWord, 0x0000)});
+    EXPECT_EQ(sim.reg(1, Reg::CommandWord) & 0x0008, 0);
+    EXPECT_TRUE(Writes(PollAndLog()).isEmpty());
+
+    // So the next RESET rises again and resets a fault.
+    Command(QStringLiteral("trip 1 2"));
+    Poll();
+    ClickWidget(panel->RESET1);
+    EXPECT_EQ(Writes(PollAndLog(3)), (QList<KeypadRequest>{Write(Reg::CommandWord, 0x0000),
+                                                           Write(Reg::CommandWord, 0x0008),
+                                                           Write(Reg::CommandWord, 0x0000)}));
+    EXPECT_EQ(sim.reg(1, Reg::FaultCode), 0);
+    EXPECT_TRUE(activity.contains("Keypad RESET command, address: 1"));
+}
+
+// The poll's three scale reads and the read of the command word are answered, the write is
+// not; or the command word does not answer at all.
+INSTANTIATE_TEST_SUITE_P(Keypad, KeypadLostResetTest,
+                         testing::Values(LostReset{"fault silent-after 4", true},
+                                         LostReset{"fault silent-register 9473", false}));
+
 TEST_F(KeypadTest, TheFocusStaysOnTheKeyWhoseCommandWasSent)
 {
     ShowUnderSerialControl();
@@ -363,6 +413,7 @@ TEST_F(KeypadTest, ASilencedDriveMakesCommunicationLostBlinkUntilItAnswersAgain)
     Command(QStringLiteral("trip 1 3"));
     Poll();
     ASSERT_TRUE(panel->FAULTDISPLAY->isVisible());
+    ReopenWithResponse(ShortResponseEntry);
     Command(QStringLiteral("fault silent"));
     Poll();
     EXPECT_TRUE(panel->CommLostTimer->isActive());
@@ -375,14 +426,12 @@ TEST_F(KeypadTest, ASilencedDriveMakesCommunicationLostBlinkUntilItAnswersAgain)
     EXPECT_FALSE(panel->SIG[0]->isEnabled());
     // "Communication Lost" blinks every 500 ms.
     QList<bool> shown;
-    QElapsedTimer clock;
-    clock.start();
-    while (clock.elapsed() < 1300) {
-        QApplication::processEvents(QEventLoop::AllEvents, 20);
+    EXPECT_TRUE(WaitUntil([&] {
         if (shown.isEmpty() || shown.last() != panel->COMMLOSTLABEL->isVisible())
             shown.append(panel->COMMLOSTLABEL->isVisible());
-    }
-    EXPECT_GE(shown.size(), 3);
+        return shown.size() >= 3;
+    })) << "it changed " << shown.size() - 1 << " times";
+    EXPECT_EQ(panel->CommLostTimer->interval(), 500);
     // Still silent: the keypad keeps polling.
     Poll();
     EXPECT_TRUE(panel->CommLostTimer->isActive());
@@ -537,11 +586,7 @@ protected:
     }
     void WaitForPendingStop()
     {
-        QElapsedTimer clock;
-        clock.start();
-        while (panel->PendingStopTimer->isActive() && clock.elapsed() < 15000)
-            QApplication::processEvents(QEventLoop::AllEvents, 10);
-        EXPECT_FALSE(panel->PendingStopTimer->isActive());
+        EXPECT_TRUE(WaitUntil([this] { return !panel->PendingStopTimer->isActive(); }));
     }
 };
 

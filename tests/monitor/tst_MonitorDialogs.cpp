@@ -11,6 +11,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
+#include <QClipboard>
 #include <QKeyEvent>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -193,7 +194,9 @@ TEST_F(ReportInfoDialogTest, TheScreenChoosesTheCommandAndTheCaption)
     ReportInfo.ReportInfoReadOnly = true;
     WhenModal<TUserInformation2>([&](TUserInformation2 *dialog) {
         EXPECT_FALSE(dialog->USERBLOCK->isReadOnly()) << "the command opens it for editing";
-        dialog->USERBLOCK->setPlainText(QString(2000, QLatin1Char('x')));
+        // What a user pastes ends at the memo's limit.
+        QGuiApplication::clipboard()->setText(QString(2000, QLatin1Char('x')));
+        dialog->USERBLOCK->paste();
         EXPECT_EQ(dialog->USERBLOCK->toPlainText().size(), ReportInfoMaxCharacters);
         dialog->reject(); // the window's close box or Escape
     });

@@ -138,7 +138,7 @@ TEST_F(MonitorPollingTest, OnASingleDriveTheMetersReadTheirBlocksEveryCycle)
 
 TEST_F(MonitorPollingTest, AFailedScaleReadStopsBeforeThePolling)
 {
-    StartDrive();
+    StartDrive({}, false, 20); // the silence is waited out
     GoOnline();
     TMoni &moni = Show();
     ChooseSignal(1, frequency);
@@ -158,7 +158,7 @@ TEST_F(MonitorPollingTest, AFailedScaleReadStopsBeforeThePolling)
 
 TEST_F(MonitorPollingTest, AReadThatFailsWhileTheLinkStaysUpStopsTheMonitorWithoutAMessage)
 {
-    StartDrive();
+    StartDrive({}, false, 20); // the silence is waited out
     GoOnline();
     sim.setReg(1, 9508, 4000);
     TMoni &moni = Show();

@@ -6,6 +6,7 @@
 
 #include "Led.h"
 #include "MonitorMeters.h"
+#include "TestSupport.h"
 
 #include <QAction>
 #include <QLabel>
@@ -218,7 +219,7 @@ TEST_F(StatusScreenTest, NodeEntriesThatNameNoNodePollNothing)
 
 TEST_F(StatusScreenTest, FailedRoundsMarkTheValuesUntilOneSucceeds)
 {
-    StartDrive();
+    StartDrive({}, false, 5); // the silent round waits out every read
     GoOnline();
     TStatFault &s = ShowScreen();
     sim.setReg(1, 9507, 4550);
@@ -329,7 +330,7 @@ TEST_F(StatusScreenTest, ClosingTheModalScreenDuringTheLoopEndsBoth)
             s.close();
     };
     QTimer::singleShot(0, &s, [&s] { s.StartStatClick(); });
-    QTimer::singleShot(20000, &s, [&s] { s.CloseBClick(); }); // a loop that never ends fails below
+    QTimer::singleShot(LoadedMachineWaitMs, &s, [&s] { s.CloseBClick(); }); // a loop that never ends fails below
     s.exec();
     EXPECT_EQ(refreshes, 2);
     EXPECT_FALSE(s.isVisible());

@@ -9,9 +9,11 @@
 #include "LinkView.h"
 #include "ModalHelper.h"
 #include "TrendLoad.h"
+#include "Win1252.h"
 
 #include <QFileDevice>
 #include <QFileInfo>
+#include <QImage>
 #include <QProgressBar>
 #include <QTest>
 
@@ -56,13 +58,16 @@ protected:
             rows.push_back(Trend.Samples.at(i));
         return rows;
     }
-    // Records channels 1 and 2 from the simulator while their values change every few ms.
-    void Record(int cycles)
+    // Records channels 1 and 2 from the simulator while their values change every few ms;
+    // prepare runs on the screen just before recording starts.
+    void Record(int cycles, const std::function<void()> &prepare = {})
     {
         StartDrive();
         Open();
         Select(1, SignalOf(deiDcBusVoltage));
         Select(2, SignalOf(deiOutputCurrent));
+        if (prepare)
+            prepare();
         trender->RecordingClick();
         ASSERT_TRUE(Trend.Recorder.isRecording());
         int tick = 0;
@@ -105,6 +110,37 @@ TEST_F(TrendRecordingTest, RecordSaveAndPlayBackGiveTheSameValuesTimesAndSignals
     }
     EXPECT_EQ(trender->OSC1->pointCount(), int(recorded.size()));
     EXPECT_EQ(trender->PLAYBACKBAR->maximum(), int(recorded.size()));
+}
+
+// A unit typed into a unit field goes into the recording and comes back with it; a character
+// a trend file cannot hold, or its unit separator ";", is refused as it is typed and the user
+// is told, never written as "?".
+TEST_F(TrendRecordingTest, ATypedUnitComesBackFromTheFileAsTyped)
+{
+    Record(3, [this] {
+        trender->MainPageControl->setCurrentWidget(trender->cxTabSheet2);
+        trender->CB[0]->setChecked(true);
+        for (QLineEdit *unit : {trender->SIGUNIT[0], trender->SIGUNIT[2]}) {
+            unit->clear();
+            for (const QChar c : QStringLiteral("\u00B0\u03A9;C"))
+                QTest::sendKeyEvent(QTest::Click, unit, Qt::Key_unknown, QString(c), Qt::NoModifier);
+        }
+        QApplication::processEvents();
+    });
+    EXPECT_EQ(answers.texts(), (QStringList{"\"\u03A9\" and \";\" cannot be saved in a trend file.",
+                                            "\"\u03A9\" and \";\" cannot be saved in a trend file."}));
+    saveAnswers.answer(path("units.K7O"));
+    answers.clear();
+    trender->SaveRecordClick();
+    const QByteArray bytes = ReadAll(path("units.K7O"));
+    EXPECT_TRUE(bytes.contains(ToWin1252(u"U1=\u00B0C;U2=A;U3=\u00B0C;")))
+        << bytes.mid(bytes.indexOf("[TREND RECORDER UNITS]"), 60).toStdString();
+
+    trender->SIGUNIT[0]->clear();
+    ASSERT_TRUE(trender->LoadPlaybackFile(path("units.K7O"), false));
+    EXPECT_EQ(trender->SIGUNIT[0]->text(), QStringLiteral("\u00B0C"));
+    EXPECT_EQ(Trend.FileUnits[0], QStringLiteral("\u00B0C"));
+    EXPECT_EQ(Trend.FileUnits[2], QStringLiteral("\u00B0C"));
 }
 
 TEST_F(TrendRecordingTest, CancelledSaveKeepsTheRecording)
@@ -378,6 +414,23 @@ TEST_F(TrendRecordingTest, EachFileDialogListsTheFilesOfItsKind)
                              });
 }
 
+// "&Playback", "Open Trend file from disk": the open dialog names its files and offers "*.K7O"
+// as the file name, as the Monitor Panel's offers "*.K7M".
+TEST_F(TrendRecorderTest, TheOpenDialogOffersTheTrendFiles)
+{
+    const QString file = WriteTrendFile(QStringLiteral("plant.K7O"), DefaultFile());
+    Open(true);
+    WhenModal<TOscTransfer>([](TOscTransfer *dialog) { dialog->OpenFromDisk->click(); });
+    openAnswers.answer(file);
+    trender->PlayBack1->click();
+    ASSERT_EQ(openAnswers.requests().size(), 1);
+    const OpenFileRequest &request = openAnswers.requests()[0];
+    EXPECT_EQ(request.caption, QStringLiteral("Open K730 Trend Recorder Files"));
+    EXPECT_EQ(request.filter, QStringLiteral("K730 Trend Recorder Files (*.K7O)"));
+    EXPECT_EQ(request.fileName, QStringLiteral("*.K7O"));
+    EXPECT_TRUE(Trend.ShowingFile) << "the chosen file is played back";
+}
+
 // "&Playback" while the offline demonstration runs: the demonstration ends and the file is
 // shown.
 TEST_F(TrendRecorderTest, PlaybackDuringTheDemonstrationShowsTheFile)
@@ -386,11 +439,7 @@ TEST_F(TrendRecorderTest, PlaybackDuringTheDemonstrationShowsTheFile)
     Open(true);
     trender->DemoModeClick();
     ASSERT_TRUE(trender->DemoTimer->isActive());
-    QElapsedTimer clock;
-    clock.start();
-    while (!TrendActive && clock.elapsed() < 3000)
-        QApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
-    ASSERT_TRUE(TrendActive) << "the demonstration ticks";
+    ASSERT_TRUE(WaitUntil([] { return TrendActive; })) << "the demonstration ticks";
     ASSERT_TRUE(trender->PlayBack1->isEnabled());
 
     WhenModal<TOscTransfer>([](TOscTransfer *dialog) { dialog->OpenFromDisk->click(); });
@@ -436,6 +485,91 @@ TEST_F(TrendRecordingTest, RowsOfAFileWithoutMillisecondsCarryTheFirstLinesTime)
     ASSERT_GE(csv.size(), 6);
     for (int row = 2; row < 6; ++row)
         EXPECT_TRUE(csv[row].startsWith("10:00:05:000,")) << csv[row].toStdString();
+}
+
+// An older file takes its channels' ranges and units from the signals ("VALUES" sections) and
+// carries times without milliseconds. It plays back the same in a fresh start and after a live
+// run: the scales of its drive's ratings and the same lines, neither an empty scale table nor
+// the ratings the last run read from a drive.
+TEST_F(TrendRecorderTest, AnOlderFilePlaysBackTheSameFreshAndAfterALiveRun)
+{
+    const auto signalNamed = [](const char *id) {
+        for (int s = 1; s <= SignalCount; ++s) {
+            if (SignalList[s] && SignalList[s]->SaveId == QLatin1String(id))
+                return s;
+        }
+        return 1;
+    };
+    const std::array<int, TrendChannelCount> signalNumbers{signalNamed("OtpFrq"), 1, signalNamed("FrqRef"), 1,
+                                                           signalNamed("OtpVlt"), 1};
+    TrendFileHeader header;
+    for (int k = 0; k < TrendChannelCount; ++k) {
+        header.signalTexts[size_t(k)] = SignalList[signalNumbers[size_t(k)]]->Title;
+        header.signalIds[size_t(k)] = FileSignalId(SignalList, signalNumbers[size_t(k)]);
+    }
+    header.driveModelName = DriveModelNameText(DriveModelCode);
+    header.softwareVersion = SelectedSoftwareVersion;
+    QStringList lines = TrendFileHeaderLines(header, QDate::currentDate());
+    for (QString line : TrendScalingLines(TrendScaling())) {
+        line.replace(QStringLiteral(" SCALING]"), QStringLiteral(" VALUES]"));
+        lines << line;
+    }
+    for (int i = 0; i < 4; ++i) {
+        const QTime time(9, 30, i);
+        const QString line = TrendDataLine({Currency::fromInt(30 + 6 * i), Currency(), Currency::fromInt(15 * i),
+                                            Currency(), Currency::fromInt(66 * (i + 1)), Currency()},
+                                           time);
+        lines << line.left(75) + time.toString(QStringLiteral("hh:mm:ss")) + u';';
+    }
+    ASSERT_EQ(lines.last().size(), 84);
+    const QString file = path(QStringLiteral("older.K7O"));
+    {
+        QFile out(file);
+        ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+        out.write(TextFileBytes(lines));
+    }
+
+    struct Shown {
+        std::string scales; // the six scale labels
+        std::vector<double> percent; // channels 1, 3 and 5, point by point
+        QImage chart;                // as painted
+    };
+    const auto playBack = [&] {
+        Shown shown;
+        EXPECT_TRUE(trender->LoadPlaybackFile(file, false));
+        QStringList scales;
+        for (QLabel *label : trender->SIGSCALE)
+            scales << label->text();
+        shown.scales = scales.join(QStringLiteral(" | ")).toStdString();
+        for (int n : {1, 3, 5}) {
+            for (int i = 0; i < trender->OSC1->pointCount(); ++i)
+                shown.percent.push_back(trender->OSC1->value(TrendChartChannel(n, tbPercent), i));
+        }
+        shown.chart = trender->OSC1->grab().toImage();
+        return shown;
+    };
+
+    Open(true);
+    const Shown fresh = playBack();
+    EXPECT_EQ(fresh.scales, "100% = 60.00 Hz | - | 100% = 60.00 Hz | - | 100% = 264.0 V | -");
+    ASSERT_EQ(fresh.percent.size(), 12u);
+    EXPECT_DOUBLE_EQ(fresh.percent[0], 50.0) << "30 Hz of 60 Hz";
+    EXPECT_DOUBLE_EQ(fresh.percent[11], 100.0) << "264 V of 264 V";
+    trender->hide();
+    trender.reset();
+
+    // A live run against a drive rated otherwise leaves its ratings in the scale table.
+    StartDrive();
+    const int maximumFrequency = DependencyParameterMap[size_t(deiMaximumFrequency)];
+    ASSERT_GT(maximumFrequency, 0);
+    sim.setReg(1, ParameterList[maximumFrequency]->PRMADDR, 5000);
+    Open();
+    Select(1, SignalOf(deiDcBusVoltage));
+    RunUntil([] { return CompleteCycles() >= 2; });
+    const Shown afterRun = playBack();
+    EXPECT_EQ(afterRun.scales, fresh.scales);
+    EXPECT_EQ(afterRun.percent, fresh.percent);
+    EXPECT_EQ(afterRun.chart, fresh.chart);
 }
 
 // A file of a software version the program does not know: refused with its warning, but the

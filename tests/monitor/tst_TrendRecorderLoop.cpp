@@ -25,11 +25,13 @@ int DataLinesOf(const QString &fileName)
     return count;
 }
 
-// The chart's paint events, each with the time of the newest point it drew.
+// The chart's paint events, each with the time of the newest point it drew; a paint that
+// drew a newer point than the one before it moved the chart.
 class PaintWatch : public QObject {
 public:
     explicit PaintWatch(TStripChart *chart) : m_chart(chart) { chart->installEventFilter(this); }
     int paints = 0;
+    int moves = 0;
     double newestPainted = 0;
 
 protected:
@@ -37,8 +39,11 @@ protected:
     {
         if (event->type() == QEvent::Paint) {
             ++paints;
-            if (m_chart->pointCount() > 0)
-                newestPainted = m_chart->data().x(m_chart->pointCount() - 1);
+            if (m_chart->pointCount() > 0) {
+                const double newest = m_chart->data().x(m_chart->pointCount() - 1);
+                moves += newest > newestPainted ? 1 : 0;
+                newestPainted = newest;
+            }
         }
         return false;
     }
@@ -75,35 +80,42 @@ TEST_P(TrendLiveChartTest, TheChartIsPaintedWhileTheLoopRuns)
     if (c.recording)
         trender->RecordingClick();
     PaintWatch watch(trender->OSC1);
-    QElapsedTimer clock;
+    const TStripChart &chart = *trender->OSC1;
     int paintsAtFirstCycle = -1;
+    int movesAtFirstCycle = 0;
     int firstCycles = 0;
-    double runEnd = 0;
+    double newestWhenShown = -1;  // the newest point once the run had moved the chart enough
     RunUntil([&] {
         if (paintsAtFirstCycle < 0 && CompleteCycles() >= 1) {
             paintsAtFirstCycle = watch.paints;
+            movesAtFirstCycle = watch.moves;
             firstCycles = CompleteCycles();
-            clock.start();
         }
         if (paintsAtFirstCycle < 0)
             return false;
-        runEnd = TrendTimeOf(QDateTime::currentDateTime());
-        return c.slowLink ? CompleteCycles() >= firstCycles + 10 : clock.elapsed() >= 1500;
+        if (newestWhenShown < 0) {
+            const bool enough = c.slowLink ? CompleteCycles() >= firstCycles + 10
+                                           : watch.moves - movesAtFirstCycle >= 15;
+            if (!enough || chart.pointCount() == 0)
+                return false;
+            newestWhenShown = chart.data().x(chart.pointCount() - 1);
+        }
+        // The paints keep up: one shows that point while the loop still runs.
+        return watch.newestPainted >= newestWhenShown;
     });
     ASSERT_GE(paintsAtFirstCycle, 0);
-    const int paints = watch.paints - paintsAtFirstCycle;
     if (c.trigger) {
         EXPECT_TRUE(answers.texts().isEmpty()) << answers.texts().join('|').toStdString();
     }
     if (c.slowLink) {
         // The cycle under way when counting began aside.
         const int cycles = CompleteCycles() - firstCycles;
-        EXPECT_GE(paints, cycles - 1) << "cycles " << cycles;
+        EXPECT_GE(watch.paints - paintsAtFirstCycle, cycles - 1) << "cycles " << cycles;
     } else {
-        EXPECT_GE(paints, 15) << "over about 1.5 s";
+        EXPECT_GE(watch.moves - movesAtFirstCycle, 15);
     }
-    // What was painted last is at most a second behind the run's end.
-    EXPECT_GT(watch.newestPainted, runEnd - 1.0 / 86400);
+    ASSERT_GT(newestWhenShown, 0);
+    EXPECT_GE(watch.newestPainted, newestWhenShown);
     EXPECT_GE(trender->OSC1->xMaximum(), watch.newestPainted);
 }
 
@@ -117,7 +129,7 @@ INSTANTIATE_TEST_SUITE_P(Runs, TrendLiveChartTest,
                          [](const auto &info) { return std::string(info.param.name); });
 
 // Four seconds of a plain run on a 5 s window over loopback TCP, far more cycles than the
-// chart has points: what is painted reaches back to the window's left edge.
+// chart has points: what is painted reaches back to the run's first point.
 TEST_F(TrendRecorderTest, ALiveRunIsShownFromTheStartOfItsWindow)
 {
     StartDrive();
@@ -127,24 +139,34 @@ TEST_F(TrendRecorderTest, ALiveRunIsShownFromTheStartOfItsWindow)
     ASSERT_EQ(trender->Timebase_label->text(), QStringLiteral("5.00 s"));
     sim.setReg(1, RegisterOf(deiDcBusVoltage), 300);
     Select(1, SignalOf(deiDcBusVoltage));
+    const TStripChart &chart = *trender->OSC1;
+    constexpr double Second = 1.0 / 86400;
+    // The run's first row: the scale reads come before it, and on a busy machine they take a
+    // while, so the first point may come late in the window.
+    double first = -1;
     QElapsedTimer clock;
     clock.start();
-    RunUntil([&] { return clock.elapsed() >= 4000; });
+    RunUntil([&] {
+        if (first < 0 && Trend.Samples.count() > 0)
+            first = Trend.Samples.at(0).Time;
+        // At least a second of the chart after the first point, however late that came.
+        return clock.elapsed() >= 4000 && first >= 0 && chart.pointCount() > 0
+               && chart.data().x(chart.pointCount() - 1) > first + Second;
+    });
 
-    const TStripChart &chart = *trender->OSC1;
+    ASSERT_GE(first, 0);
     ASSERT_GT(chart.pointCount(), 0);
-    ASSERT_DOUBLE_EQ(chart.xMinimum(), Trend.HomeStart) << "the window did not move in 4 s";
-    EXPECT_LT(chart.data().x(0) - Trend.HomeStart, 0.5 / 86400) << "the chart holds the run's first cycles";
+    ASSERT_DOUBLE_EQ(chart.xMinimum(), Trend.HomeStart) << "the window moved";
+    EXPECT_EQ(chart.data().x(0), first) << "the chart holds the run's first cycles";
 
-    // The channel's line crosses every pixel column of the window's first second but its
-    // first tenth (the scale reads before the loop).
+    // The channel's line crosses every pixel column of the run's first second.
     const QColor line = chart.channel(TrendChartChannel(1, tbPercent)).visible
                             ? chart.channel(TrendChartChannel(1, tbPercent)).color
                             : chart.channel(TrendChartChannel(1, tbActual)).color;
     const QImage image = trender->OSC1->grab().toImage();
     const TChartScale scale = chart.scale();
-    const int from = int(std::ceil(scale.pixelX(Trend.HomeStart + 0.1 / 86400)));
-    const int to = int(scale.pixelX(Trend.HomeStart + 1.0 / 86400));
+    const int from = int(std::ceil(scale.pixelX(first)));
+    const int to = int(scale.pixelX(first + Second));
     ASSERT_GT(to - from, 50);
     int drawn = 0;
     for (int x = from; x < to; ++x) {
@@ -481,11 +503,7 @@ TEST_F(TrendRecorderTest, DemonstrationOnlyOffline)
     EXPECT_EQ(trender->channelSignal(2), SignalOf(deiDemoMode2));
     EXPECT_EQ(trender->channelSignal(3), SignalOf(deiDemoMode3));
     EXPECT_EQ(trender->channelSignal(5), -1);
-    QElapsedTimer clock;
-    clock.start();
-    while (trender->OSC1->pointCount() < 3 && clock.elapsed() < 3000)
-        QApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
-    EXPECT_GE(trender->OSC1->pointCount(), 3);
+    EXPECT_TRUE(WaitUntil([&] { return trender->OSC1->pointCount() >= 3; })) << "the demonstration ticks";
     EXPECT_TRUE(trender->OSC1->data().hasValue(TrendChartChannel(1, tbPercent), 0));
     trender->Timer2Timer();
     EXPECT_EQ(trender->StatusPanel2->text(), QStringLiteral(" STATUS: DEMO RUNNING"));

@@ -173,7 +173,8 @@ TEST_F(TrendReportTest, NodeColumnOnAMultiDropLine)
 
 TEST_F(TrendReportTest, PdfExportHoldsWhatTheScreenShows)
 {
-    comments = {QStringLiteral("After the repair")};
+    // A comment goes into no file of the program's own: it keeps any character.
+    comments = {QStringLiteral("After the repair \u03A9 \u2713 \u00E9")};
     ReportInfo.Text = comments.join(QLatin1Char('\n'));
     RecordFromTheDrive();
     ZorExportOptions options;
@@ -185,7 +186,7 @@ TEST_F(TrendReportTest, PdfExportHoldsWhatTheScreenShows)
     EXPECT_EQ(QFileInfo(file).fileName(), QStringLiteral("K730PROJECT Trend.pdf"));
     const QString text = QString::fromUtf8(RunTool(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), file, QStringLiteral("-")}));
     ASSERT_FALSE(text.isEmpty()) << "pdftotext could not read the PDF";
-    for (const QString &expected : {QStringLiteral("Trend Report"), QStringLiteral("After the repair"),
+    for (const QString &expected : {QStringLiteral("Trend Report"), comments[0],
                                     QStringLiteral("Trend Chart"), trender->Signal[0]->currentText(),
                                     trender->Signal[1]->currentText(), QStringLiteral("ONLINE"), QStringLiteral("1/1")})
         EXPECT_TRUE(text.contains(expected)) << expected.toStdString() << "\n" << text.toStdString();

@@ -28,7 +28,7 @@ protected:
         FlashIndex = 6;
         SelectedSoftwareVersion = 1870;
         BuildDriveTables(RebuildMode);
-        StartDrive(Transport::Tcp, {}, 10);
+        StartDrive(Transport::Tcp, {}, PatientResponseEntry);
         GoOnline();
     }
     void TearDown() override

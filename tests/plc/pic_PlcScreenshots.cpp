@@ -5,13 +5,17 @@
 
 #include "CellData.h"
 #include "CellInfoPanel.h"
+#include "MessageBoxes.h"
 #include "ModalHelper.h"
 #include "PLCEDIT2.h"
 #include "Userinfo_PLC.h"
 
+#include <QClipboard>
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QLineEdit>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QToolButton>
 #include <QTabWidget>
@@ -265,6 +269,22 @@ TEST_F(PlcScreenshots, ProjectInformation)
     VarPlc.PlcInfoLines[1] = QString(80, u'x');
     WhenModal<TUserInformation_PLC>([&](TUserInformation_PLC *dialog) {
         save(*dialog, "plc-project-information");
+        dialog->ESCCANCEL->click();
+    });
+    form.command(QStringLiteral("&Project information"))->trigger();
+
+    // A pasted character that the file cannot hold is refused with a message.
+    answers.answerWith([](const MessageRequest &request) { return ShowMessageBox(request); });
+    WhenModal<TUserInformation_PLC>([&](TUserInformation_PLC *dialog) {
+        WhenModal<QMessageBox>([&](QMessageBox *box) {
+            save(*box, "plc-project-information-refused");
+            box->accept();
+        });
+        dialog->ProjectName->setFocus();
+        dialog->ProjectName->end(false);
+        QGuiApplication::clipboard()->setText(QStringLiteral(" \u03A9 \u2713"));
+        dialog->ProjectName->paste();
+        QApplication::processEvents();
         dialog->ESCCANCEL->click();
     });
     form.command(QStringLiteral("&Project information"))->trigger();

@@ -7,8 +7,8 @@
 #include "CellData.h"
 #include "CellInfoPanel.h"
 #include "PlcCellInfo.h"
+#include "TestSupport.h"
 
-#include <QElapsedTimer>
 #include <QLCDNumber>
 #include <QLabel>
 #include <QTextBlock>
@@ -230,11 +230,8 @@ TEST_F(PlcCellViews, TheCellDataViewFollowsTheCursor)
 
     // The view follows the grid's cursor by itself.
     select(6, 3);
-    QElapsedTimer waited;
-    waited.start();
-    while (CellView->RW1->text() != QStringLiteral("6") && waited.elapsed() < 5000)
-        QApplication::processEvents(QEventLoop::AllEvents, 20);
-    EXPECT_EQ(CellView->RW1->text(), QStringLiteral("6"));
+    EXPECT_TRUE(WaitUntil([] { return CellView->RW1->text() == QStringLiteral("6"); }))
+        << "row " << CellView->RW1->text().toStdString();
     EXPECT_EQ(CellView->CL1->text(), QStringLiteral("3"));
     EXPECT_EQ(CellView->Block_id_Field->text(), QStringLiteral("Hex A0"));
     EXPECT_EQ(CellView->Number_Field->text(), QStringLiteral("Hex 05"));

@@ -98,6 +98,7 @@ TEST_F(PlcDrive, ReadSendsTheProbeAndTheImageInTheDrivesOrder)
 TEST_F(PlcDrive, ATimeOutInTheLadderLeavesTheProgramAndSendsNothingAfterIt)
 {
     // Block 9 of the ladder does not answer; the link asks, the user aborts.
+    GoOnlineWithResponse(ShortResponseEntry);
     Command(QStringLiteral("fault silent-register 0xA05A"));
     PlcLadderCells ladder = WriteTestProgram();
     const PlcLadderCells before = ladder;
@@ -308,6 +309,7 @@ TEST_F(PlcDrive, LampAndStatusWords)
     DecodeStatusWords(*read, live, coil);
     EXPECT_TRUE(coil.value(LiveKind::AS, 1) && coil.value(LiveKind::MD, 4));
 
+    GoOnlineWithResponse(ShortResponseEntry);
     Command(QStringLiteral("fault silent-register 0xA600"));
     EXPECT_EQ(PlcLamp(ReadPlcState(requests)), PlcLamp(PlcStateUnknown));
     EXPECT_EQ(PlcLamp(PlcStateUnknown).text, QStringLiteral("OFF"));
@@ -361,6 +363,7 @@ TEST_F(PlcDrive, LiveValuesOfTheBlockUnderTheCursor)
 
     // Columns 1..6 empty the box; a failed read keeps the old texts.
     EXPECT_EQ(ReadLiveValueBox(requests, 3, timer, VarPlc), LiveValueBox{});
+    GoOnlineWithResponse(ShortResponseEntry);
     Command(QStringLiteral("fault silent-register 0x0F04"));
     EXPECT_FALSE(ReadLiveValueBox(requests, 7, timer, VarPlc));
     EXPECT_FALSE(ReadDialogLiveValues(requests, int(OutputKind::Timer), 3, timer, VarPlc).timerOn);

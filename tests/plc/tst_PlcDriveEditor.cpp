@@ -103,6 +103,7 @@ TEST_F(PlcDriveEditor, TheLampStopsARunningPlcAndTheNextPassShowsIt)
     EXPECT_EQ(editor->drive().lamp().colour, ColourRed);
 
     // Unreadable: yellow, and a click does nothing.
+    GoOnlineWithResponse(ShortResponseEntry);
     Command(QStringLiteral("fault silent-register 0xA600"));
     pass();
     EXPECT_EQ(editor->PLCSTATUS->text(), QStringLiteral("OFF"));

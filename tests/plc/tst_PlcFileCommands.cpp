@@ -13,6 +13,7 @@
 #include "SaveFileDialog.h"
 #include "Userinfo_PLC.h"
 
+#include <QClipboard>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -21,6 +22,7 @@
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QTest>
 #include <QTextEdit>
 
 #include <deque>
@@ -599,6 +601,50 @@ TEST_F(PlcFileCommandsTest, TheProjectInformationGoesIntoTheFile)
     VarPlc.PlcInfoLines = {};
     trigger(QStringLiteral("Save"));
     EXPECT_FALSE(Bytes(path("info.K730PLC")).contains("[PROJECT NAME]"));
+}
+
+TEST_F(PlcFileCommandsTest, TheProjectInformationKeepsOnlyWhatTheFileHolds)
+{
+    Show();
+    // Typed and pasted into the dialog of the save: what the file cannot hold never gets in.
+    const auto type = [](QWidget *entry, const QString &text) {
+        for (const QChar ch : text)
+            QTest::sendKeyEvent(QTest::Click, entry, Qt::Key_unknown, QString(ch), Qt::NoModifier);
+        QApplication::processEvents();
+    };
+    const auto paste = [](QWidget *entry, const QString &text) {
+        QGuiApplication::clipboard()->setText(text);
+        QTest::keyClick(entry, Qt::Key_V, Qt::ControlModifier);
+        QApplication::processEvents();
+    };
+    reply(InfoQuestion, MessageButton::Yes);
+    WhenModal<TUserInformation_PLC>([&](TUserInformation_PLC *dialog) {
+        dialog->ProjectName->setFocus();
+        type(dialog->ProjectName, QStringLiteral("Pump \u03A9 caf\u00E9"));
+        paste(dialog->username, QStringLiteral("\u00DC. Engineer \u2713"));
+        paste(dialog->username, QStringLiteral("\u00DC. Engineer \u20AC"));
+        dialog->USERBLOCK->setFocus();
+        type(dialog->USERBLOCK, QStringLiteral("Line \u2713 \u00FC"));
+        paste(dialog->USERBLOCK, QStringLiteral("\nPasted \u03A9"));
+        dialog->F3OK->click();
+    });
+    saves.answer(path("texts.K730PLC"));
+    trigger(QStringLiteral("Save as..."));
+    EXPECT_EQ(shown(QStringLiteral("\"")), 4) << "each refusal was told";
+    const QByteArray bytes = Bytes(path("texts.K730PLC"));
+    EXPECT_TRUE(bytes.endsWith("[PROJECT NAME]\r\nPump  caf\xE9\r\n[USER NAME]\r\n\xDC. Engineer \x80\r\n\r\n"
+                               "[INFO]\r\nLine  \xFC\r\n"))
+        << bytes.right(120).toStdString();
+    EXPECT_FALSE(bytes.contains('?'));
+
+    // Reopened, the project shows what was typed.
+    VarPlc.PlcModified = false;
+    VarPlc.PlcProjectName.clear();
+    openFile(path("texts.K730PLC"));
+    EXPECT_EQ(VarPlc.PlcProjectName, QStringLiteral("Pump  caf\u00E9"));
+    EXPECT_EQ(VarPlc.PlcUserName, QStringLiteral("\u00DC. Engineer \u20AC"));
+    EXPECT_EQ(VarPlc.PlcInfoLines[0], QStringLiteral("Line  \u00FC"));
+    EXPECT_EQ(VarPlc.PlcInfoLines[1], QString());
 }
 
 TEST_F(PlcFileCommandsTest, TheMainWindowsHandOverOpensTheFile)

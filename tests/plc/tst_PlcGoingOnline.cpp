@@ -14,6 +14,7 @@
 #include "PlcGridView.h"
 #include "SaveFileDialog.h"
 #include "Serial.h"
+#include "TestSupport.h"
 #include "VarDrive.h"
 #include "WinView.h"
 
@@ -119,8 +120,8 @@ protected:
         if (!previousSaveHandler)
             previousSaveHandler = previous;
     }
-    // A modal window nobody answers would hang the whole program: after 10 s it fails the
-    // test and is closed.
+    // A modal window nobody answers would hang the whole program: after a long while it fails
+    // the test and is closed.
     void guardModals()
     {
         modalGuard.setInterval(100);
@@ -129,7 +130,7 @@ protected:
             if (window != modalSeen) {
                 modalSeen = window;
                 modalAge.start();
-            } else if (window && modalAge.hasExpired(10000)) {
+            } else if (window && modalAge.hasExpired(LoadedMachineWaitMs)) {
                 ADD_FAILURE() << "a modal " << window->metaObject()->className() << " was left open";
                 if (auto *dialog = qobject_cast<QDialog *>(window))
                     dialog->reject();
@@ -308,11 +309,13 @@ TEST_F(PlcGoingOnline, ABackupWhoseReadFailsSavesNothingAndKeepsTheEditorsProgra
     const struct {
         const char *name;
         QString fault, error;
+        int responseEntry;  // the silence is waited out
     } cases[] = {
         // Silence first: the refusal stays for the rest of the simulator's run.
         {"drive silent", QStringLiteral("fault silent-register %1").arg(failing),
-         QStringLiteral("No response received.")},
-        {"register refused", QStringLiteral("unmap 1 %1").arg(failing), QStringLiteral("Illegal data address.")},
+         QStringLiteral("No response received."), ShortResponseEntry},
+        {"register refused", QStringLiteral("unmap 1 %1").arg(failing), QStringLiteral("Illegal data address."),
+         PatientResponseEntry},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
@@ -326,6 +329,7 @@ TEST_F(PlcGoingOnline, ABackupWhoseReadFailsSavesNothingAndKeepsTheEditorsProgra
         PutPlcCell(1, 1, Contact::InputNC, 5);
         VarPlc.PlcModified = true;
         answers.answer(MessageButton::No); // the edits are not saved first
+        ChooseLink(c.responseEntry);
         Command(c.fault);
         sim.clearRequestLog();
         clickOnline();

@@ -3,6 +3,7 @@
 
 #include "PlcEditorFixture.h"
 
+#include "CellInfoPanel.h"
 #include "ModalHelper.h"
 #include "PLCEDIT2.h"
 
@@ -14,6 +15,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTabWidget>
+#include <QTest>
 #include <QToolButton>
 
 using namespace Plc;
@@ -82,6 +84,87 @@ TEST_F(PlcEditorTest, KeyboardPaths)
     EXPECT_EQ(page, 0);
     EXPECT_EQ(code(8, 7), Empty);
     EXPECT_EQ(form.grid().column(), 7);
+}
+
+// Column 0 holds the rung labels and is never the cursor's: a click or a double-click on a
+// label leaves the cursor, the tool buttons and the Information page as they were and opens
+// nothing; the keys stop at cell 1. The right rail, column 8, stays selectable.
+TEST_F(PlcEditorTest, TheRungLabelsAreNoPlaceForTheCursor)
+{
+    TPLCForm1 &form = Show();
+    put(5, 3, 0x20, 3); // a T3 contact
+    put(9, 7, 0x60, 2); // counter C2
+    QStringList opened; // any modal window a label would open
+    QTimer dialogs;
+    QObject::connect(&dialogs, &QTimer::timeout, [&] {
+        if (QWidget *modal = QApplication::activeModalWidget()) {
+            opened << modal->objectName();
+            modal->close();
+        }
+    });
+    dialogs.start(5);
+    QList<int> outputDialogs;
+    form.setOutputBlockDialog([&](int page) { outputDialogs << page; });
+    const auto label = [&](int rung) {
+        const QModelIndex index = grid().model()->index(rung - 1, 0);
+        grid().scrollTo(index);
+        return grid().visualRect(index).center();
+    };
+    // What the user sees of the selected cell: cursor, view, Information page, tool buttons.
+    const auto seen = [&] {
+        return QStringList{QString::number(form.grid().row()), QString::number(form.grid().column()),
+                           QString::number(grid().currentIndex().row() + 1),
+                           QString::number(grid().currentIndex().column()),
+                           form.CellInfoPanel->CellInfoType->text(), form.CellInfoPanel->settingsText(),
+                           QString::number(form.Horizontal_Line_left->isEnabled()),
+                           QString::number(form.Vertical_Line_up->isEnabled()),
+                           QString::number(form.Vertical_Line_down->isEnabled()),
+                           QString::number(form.Contact_NO->isEnabled()),
+                           QString::number(form.FunctionPanel->isVisible())}
+            .join(QStringLiteral(" | "))
+            .toStdString();
+    };
+    const struct {
+        int rung, column;
+        const char *type;
+    } cursors[] = {{5, 3, "Timer Contact"}, {7, 2, "-"}, {9, 7, "Counter"}};
+    for (const auto &c : cursors) {
+        SCOPED_TRACE(testing::Message() << "cursor on rung " << c.rung << " cell " << c.column);
+        select(c.rung, c.column);
+        const std::string before = seen();
+        EXPECT_NE(before.find(std::string(" | ") + c.type + " | "), std::string::npos) << before;
+        QTest::mouseClick(grid().viewport(), Qt::LeftButton, Qt::NoModifier, label(c.rung + 2));
+        EXPECT_EQ(seen(), before);
+        QTest::mouseDClick(grid().viewport(), Qt::LeftButton, Qt::NoModifier, label(c.rung));
+        QApplication::processEvents();
+        EXPECT_EQ(seen(), before);
+    }
+    EXPECT_TRUE(popped.isEmpty()) << popped.join(',').toStdString();
+    EXPECT_TRUE(outputDialogs.isEmpty());
+    EXPECT_TRUE(opened.isEmpty()) << opened.join(',').toStdString();
+
+    // The keys: Left stops at cell 1, Home goes to cell 1, Right and End reach the right rail.
+    select(4, 1);
+    QTest::keyClick(&grid(), Qt::Key_Left);
+    EXPECT_EQ(form.grid().column(), 1);
+    select(4, 5);
+    QTest::keyClick(&grid(), Qt::Key_Home);
+    EXPECT_EQ(form.grid().column(), 1);
+    EXPECT_EQ(grid().currentIndex().column(), 1);
+    QTest::keyClick(&grid(), Qt::Key_End);
+    EXPECT_EQ(form.grid().column(), RightRailColumn);
+    select(4, 7);
+    QTest::keyClick(&grid(), Qt::Key_Right);
+    EXPECT_EQ(form.grid().column(), RightRailColumn);
+
+    // A click on the right rail selects it: no cell, so an empty Information page.
+    select(5, 3);
+    const QModelIndex rail = grid().model()->index(5, RightRailColumn);
+    QTest::mouseClick(grid().viewport(), Qt::LeftButton, Qt::NoModifier, grid().visualRect(rail).center());
+    EXPECT_EQ(form.grid().row(), 6);
+    EXPECT_EQ(form.grid().column(), RightRailColumn);
+    EXPECT_TRUE(form.CellInfoPanel->CellInfoType->text().isEmpty());
+    EXPECT_FALSE(form.Contact_NO->isEnabled());
 }
 
 TEST_F(PlcEditorTest, DoubleClickInEachKindOfColumn)

@@ -7,11 +7,14 @@
 #include "ModalHelper.h"
 #include "Userinfo_PLC.h"
 
+#include <QClipboard>
 #include <QCloseEvent>
+#include <QInputMethodEvent>
 #include <QDir>
 #include <QFile>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTest>
 #include <QTextEdit>
 
 #include <stdexcept>
@@ -27,6 +30,12 @@ protected:
     {
         WhenModal<TUserInformation_PLC>(std::move(act));
         dialog.exec();
+    }
+    static QString text(QWidget *entry)
+    {
+        if (auto *line = qobject_cast<QLineEdit *>(entry))
+            return line->text();
+        return qobject_cast<QTextEdit *>(entry)->toPlainText();
     }
     static void type(QWidget *widget, const QString &text)
     {
@@ -182,6 +191,68 @@ TEST_F(PlcProjectInformationTest, RefusesWhatTheFileWouldReadAsAHeader)
     EXPECT_EQ(VarPlc.PlcInfoLines[0], QStringLiteral("[info]"));
 }
 
+TEST_F(PlcProjectInformationTest, EntriesRefuseWhatTheFileCannotHoldAndSaySo)
+{
+    const struct {
+        const char *name;
+        QWidget *(*entry)(TUserInformation_PLC *);
+        const QString &(*stored)();
+    } entries[] = {
+        {"project name", [](TUserInformation_PLC *d) -> QWidget * { return d->ProjectName; },
+         []() -> const QString & { return VarPlc.PlcProjectName; }},
+        {"user name", [](TUserInformation_PLC *d) -> QWidget * { return d->username; },
+         []() -> const QString & { return VarPlc.PlcUserName; }},
+        {"information", [](TUserInformation_PLC *d) -> QWidget * { return d->USERBLOCK; },
+         []() -> const QString & { return VarPlc.PlcInfoLines[0]; }},
+    };
+    enum class Way { Typed, Pasted, InputMethod };
+    // Typed a key at a time, only the refused keys are dropped; a paste or an input method's
+    // text holding one is refused whole.
+    const auto input = [](QWidget *entry, Way way, const QString &text) {
+        switch (way) {
+        case Way::Typed:
+            for (const QChar ch : text)
+                QTest::sendKeyEvent(QTest::Click, entry, Qt::Key_unknown, QString(ch), Qt::NoModifier);
+            break;
+        case Way::Pasted:
+            QGuiApplication::clipboard()->setText(text);
+            QTest::keyClick(entry, Qt::Key_V, Qt::ControlModifier);
+            break;
+        case Way::InputMethod: {
+            QInputMethodEvent commit;
+            commit.setCommitString(text);
+            QApplication::sendEvent(entry, &commit);
+            break;
+        }
+        }
+        QApplication::processEvents(); // the message comes once the input is handled
+    };
+    const QString kept = QStringLiteral("Pump caf\u00E9 \u00FC \u20AC");
+    for (const auto &e : entries) {
+        for (const Way way : {Way::Typed, Way::Pasted, Way::InputMethod}) {
+            SCOPED_TRACE(testing::Message() << e.name << ", way " << int(way));
+            answers.clear();
+            TUserInformation_PLC dialog(VarPlc);
+            const QString held = way == Way::Typed ? kept + QStringLiteral("  ") : kept;
+            execWith(dialog, [&](TUserInformation_PLC *shown) {
+                QWidget *entry = e.entry(shown);
+                entry->setFocus();
+                input(entry, way, kept);
+                input(entry, way, QStringLiteral("\u03A9"));
+                input(entry, way, QStringLiteral(" \u2713 \u03A9"));
+                EXPECT_EQ(text(entry), held);
+                shown->F3OK->click();
+            });
+            EXPECT_EQ(e.stored(), held);
+            EXPECT_EQ(answers.texts(), (QStringList{"\"\u03A9\" cannot be saved in a PLC file.",
+                                                    "\"\u2713\" and \"\u03A9\" cannot be saved in a PLC file."}));
+            for (const MessageRequest &request : answers.requests())
+                EXPECT_EQ(request.kind, MessageKind::Information);
+            VarPlc = {};
+        }
+    }
+}
+
 TEST_F(PlcProjectInformationTest, AnExceptionIsShownAndTheProgramGoesOn)
 {
     ScopedFatalErrorCatcher fatal;
@@ -220,6 +291,9 @@ TEST_F(PlcProjectInformationTest, SymbolEditsRefuseTheFilesSeparators)
     panel->clear();
     type(panel, QStringLiteral("Pump, start; now"));
     EXPECT_EQ(panel->text(), QStringLiteral("Pump start now"));
+    QApplication::processEvents();
+    EXPECT_EQ(answers.texts(), QStringList{"\",\" and \";\" cannot be saved in a PLC file."})
+        << "one message for the keys of one burst";
     EXPECT_EQ(VarPlc.PlcContactSymbols[SymbolPanelRow(SymbolSide::Contact, 0)][1], QStringLiteral("Pump start now"));
     QLineEdit *output = form.O_Label[0];
     output->clear();

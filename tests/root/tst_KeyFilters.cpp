@@ -1,10 +1,7 @@
 // Every field of the program that filters its keys, found through the filter itself: what a
 // user types there, what Tab, Enter and Escape do. A field that gets a key filter and no row
 // here fails the table.
-#include "Desk.h"
-#include "DeskServices.h"
-#include "DriveLink.h"
-#include "DriveSize.h"
+#include "DeskWindowsFixture.h"
 #include "KeyInput.h"
 #include "Messages.h"
 #include "OperatorPanel.h"
@@ -31,16 +28,11 @@
 #include <QAbstractButton>
 #include <QComboBox>
 #include <QLineEdit>
-#include <QLocale>
 #include <QPushButton>
-#include <QStackedWidget>
-#include <QStandardPaths>
-#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 #include <functional>
 #include <memory>
-#include <optional>
 
 namespace {
 
@@ -59,26 +51,6 @@ public:
     }
 };
 
-// A field on a page or in a panel the window does not show now is brought into view (a
-// field a user cannot reach is judged as well).
-void Reveal(QWidget *field)
-{
-    if (!field->window()->isVisible())
-        field->window()->show();
-    // Pages first: a page's change may set what its fields show and enable.
-    for (QWidget *w = field; w && !w->isWindow(); w = w->parentWidget()) {
-        if (auto *pages = qobject_cast<QStackedWidget *>(w->parentWidget()))
-            pages->setCurrentWidget(w);
-    }
-    for (QWidget *w = field; w && !w->isWindow(); w = w->parentWidget()) {
-        if (w->isHidden())
-            w->show();
-        if (!w->testAttribute(Qt::WA_ForceDisabled))
-            continue;
-        w->setEnabled(true);
-    }
-}
-
 struct FieldRow {
     const char *name;
     std::function<bool(QWidget *)> holds; // the fields of the row
@@ -93,43 +65,8 @@ struct FieldRow {
     std::function<QAbstractButton *()> escape; // the window's Cancel or Close; empty: none
 };
 
-class KeyFilters : public ::testing::Test {
+class KeyFilters : public DeskWindowsTest {
 protected:
-    KeyFilters() { QStandardPaths::setTestModeEnabled(true); }
-    void SetUp() override
-    {
-        ASSERT_TRUE(dir.isValid());
-        InitializeDriveModel();
-        InitNumberFormatFrom(QLocale(QLocale::English, QLocale::UnitedStates));
-        Plc::VarPlc = {};
-        PlcHandOver = {};
-        installed.emplace(ComposeDesk());
-        DriveOnline = false;
-        OpenedOffline = true;
-        TrendOpenedOffline = false;
-        ApplicationStarted = true;
-    }
-    void TearDown() override
-    {
-        windows.clear();
-        setup.reset();
-        installed.reset();
-        ApplicationStarted = false;
-        OpenedOffline = false;
-        Plc::VarPlc = {};
-        PlcHandOver = {};
-        FreeDriveTables();
-    }
-
-    template <typename Window, typename... Args>
-    Window *make(Args &&...args)
-    {
-        auto window = std::make_unique<Window>(std::forward<Args>(args)...);
-        Window *raw = window.get();
-        windows.push_back(std::unique_ptr<QWidget>(window.release()));
-        return raw;
-    }
-
     static int PlainNumberParameter()
     {
         for (int n = 1; n <= ParameterCount; ++n) {
@@ -140,15 +77,6 @@ protected:
         }
         return 0;
     }
-
-    QTemporaryDir dir;
-    ScopedSettingsStoreRoot root{dir.path()};
-    ScopedMessageAnswerer answers;
-    TDriveLink link;
-    std::optional<TDeskInstallation> installed;
-    std::unique_ptr<TSerialSetup> setup;
-    std::vector<std::unique_ptr<QWidget>> windows;
-    Plc::TPlcGrid grid;
 };
 
 TEST_F(KeyFilters, EveryFilteredFieldTypesMovesOnAndCancelsAsItsWindowSays)
@@ -224,28 +152,12 @@ TEST_F(KeyFilters, EveryFilteredFieldTypesMovesOnAndCancelsAsItsWindowSays)
     };
 
     // Every filtered field has exactly one row, and every row has a field.
-    std::vector<int> found(std::size(rows), 0);
     const QList<QWidget *> filtered = KeyFilteredControls();
-    for (QWidget *field : filtered) {
-        int matches = 0;
-        for (size_t r = 0; r < std::size(rows); ++r) {
-            if (rows[r].holds(field)) {
-                ++matches;
-                ++found[r];
-            }
-        }
-        EXPECT_EQ(matches, 1) << "a filtered field of " << field->window()->metaObject()->className() << ": "
-                              << field->metaObject()->className() << " " << field->objectName().toStdString();
-    }
-    for (size_t r = 0; r < std::size(rows); ++r)
-        EXPECT_GT(found[r], 0) << rows[r].name;
+    const std::vector<const FieldRow *> rowOf = RowOfEachField(filtered, rows, "a filtered field");
 
-    for (QWidget *field : filtered) {
-        const FieldRow *row = nullptr;
-        for (const FieldRow &r : rows) {
-            if (r.holds(field))
-                row = &r;
-        }
+    for (qsizetype f = 0; f < filtered.size(); ++f) {
+        QWidget *field = filtered[f];
+        const FieldRow *row = rowOf[size_t(f)];
         if (!row)
             continue;
         SCOPED_TRACE(std::string(row->name) + " / " + field->objectName().toStdString());

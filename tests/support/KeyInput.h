@@ -2,8 +2,12 @@
 // The user's keyboard: key presses delivered to the focused widget as the platform delivers
 // them, so event filters, the widget and its parents (up to its window) all take their turn.
 
+#include <QAbstractScrollArea>
 #include <QApplication>
+#include <QClipboard>
+#include <QInputMethodEvent>
 #include <QKeyEvent>
+#include <QMimeData>
 #include <QWidget>
 
 // Shows the window and gives it the keyboard, the focus in `field`.
@@ -48,4 +52,60 @@ inline void TypeText(QWidget *fallback, const QString &text)
         const int code = c.unicode() < 128 ? c.toUpper().unicode() : int(Qt::Key_unknown);
         PressKey(fallback, code, Qt::NoModifier, QString(c));
     }
+}
+
+// The ways a user puts a text into a field.
+enum class TextEntryWay { Typed, Pasted, Dropped, Composed };
+
+inline const char *TextEntryWayName(TextEntryWay way)
+{
+    switch (way) {
+    case TextEntryWay::Typed: return "typed";
+    case TextEntryWay::Pasted: return "pasted";
+    case TextEntryWay::Dropped: return "dropped";
+    case TextEntryWay::Composed: return "composed by an input method";
+    }
+    return "";
+}
+
+// The text put into the field, which has the focus, the given way; then the events that
+// follow are handled (a message the field posts shows).
+inline void EnterText(QWidget *field, TextEntryWay way, const QString &text)
+{
+    switch (way) {
+    case TextEntryWay::Typed:
+        // A key a character, as a keyboard gives them: a surrogate pair is one key.
+        for (qsizetype i = 0; i < text.size();) {
+            const qsizetype length = text[i].isHighSurrogate() && i + 1 < text.size() ? 2 : 1;
+            PressKey(field, Qt::Key_unknown, Qt::NoModifier, text.mid(i, length));
+            i += length;
+        }
+        break;
+    case TextEntryWay::Pasted:
+        QGuiApplication::clipboard()->setText(text);
+        PressKey(field, Qt::Key_V, Qt::ControlModifier);
+        break;
+    case TextEntryWay::Dropped: {
+        // At the end of what the field shows.
+        auto *area = qobject_cast<QAbstractScrollArea *>(field);
+        QWidget *target = area ? area->viewport() : field;
+        const QPoint at(target->width() - 2, target->height() - 2);
+        QMimeData data;
+        data.setText(text);
+        QDragEnterEvent enter(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(target, &enter);
+        QDragMoveEvent move(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(target, &move);
+        QDropEvent drop(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(target, &drop);
+        break;
+    }
+    case TextEntryWay::Composed: {
+        QInputMethodEvent commit;
+        commit.setCommitString(text);
+        QApplication::sendEvent(field, &commit);
+        break;
+    }
+    }
+    QApplication::processEvents();
 }

@@ -6,6 +6,17 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+
+// How long a test waits for a condition before it gives up. Tests wait on conditions, never on
+// time spans: this only bounds a wait that will not end, and is long enough for a machine that
+// runs many test programs on one core.
+inline constexpr int LoadedMachineWaitMs = 60000;
+
+// Handles events until done() holds (checked every few milliseconds) or timeoutMs has passed;
+// whether it holds.
+bool WaitUntil(const std::function<bool()> &done, int timeoutMs = LoadedMachineWaitMs);
+
 // "01 03 00 00" or "01030000" -> bytes.
 QByteArray HexBytes(const char *hex);
 // bytes -> "01 03 00 00" (upper-case, single blanks).

@@ -43,7 +43,9 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QKeyEvent>
 #include <QLCDNumber>
+#include <QLineEdit>
 #include <QLabel>
 #include <QListWidget>
 #include <QProgressBar>
@@ -192,6 +194,23 @@ void Dialogs(Camera &camera, TMainForm &main)
     TGroupPrm2 editor(&main);
     editor.FillControls(DependencyParameterMap[deiAccelerationTime1], 0);
     one(&editor, QStringLiteral("parameter-edit"));
+    // A value of 1,000 and more typed and taken with Enter: its text is longer than what may
+    // be typed, and shows whole.
+    if (QLineEdit *field = editor.PrmEdits.value(0).EditBox) {
+        editor.show();
+        editor.activateWindow();
+        QCoreApplication::processEvents();
+        field->setFocus();
+        field->selectAll();
+        for (const QChar c : QStringLiteral("1234.5\r")) {
+            const int key = c == u'\r' ? int(Qt::Key_Return) : int(c.unicode());
+            QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, QString(c));
+            QApplication::sendEvent(field, &press);
+            QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier, QString(c));
+            QApplication::sendEvent(field, &release);
+        }
+        one(&editor, QStringLiteral("parameter-edit-thousands"));
+    }
 
     TInitMode reset(&main);
     one(&reset, QStringLiteral("factory-reset"));

@@ -2,6 +2,7 @@
 
 #include "DialogParts.h"
 #include "Messages.h"
+#include "TypedLength.h"
 #include "uReg.h"
 
 #include <QApplication>
@@ -177,7 +178,7 @@ TPasswordDlg::TPasswordDlg(QWidget *parent)
     auto *label = new QLabel(QStringLiteral("PASSWORD (case sensitive):"), this);
     Password = new QLineEdit(this);
     Password->setObjectName(QStringLiteral("Password"));
-    Password->setMaxLength(20);
+    LimitTypedLength(Password, 20);
     Password->setEchoMode(QLineEdit::Password);
     auto *starStyle = new StarPasswordStyle;
     starStyle->setParent(this);

@@ -4,6 +4,7 @@
 #include "DialogParts.h"
 #include "Messages.h"
 #include "Passw.h"
+#include "TypedLength.h"
 #include "VarDrive.h"
 #include "ZorUiHelper.h"
 #include "uHelp.h"
@@ -241,7 +242,7 @@ QWidget *TPSetup::buildPage(int page)
         auto *scanLabel = new QLabel(QStringLiteral("Maximum Number of Nodes to Scan:"), widget);
         SCANNODE = new QLineEdit(QStringLiteral("16"), widget);
         SCANNODE->setObjectName(QStringLiteral("SCANNODE"));
-        SCANNODE->setMaxLength(3);
+        LimitTypedLength(SCANNODE, 3);
         SCANNODE->setFixedWidth(SCANNODE->fontMetrics().horizontalAdvance(QStringLiteral("00000")) + 12);
         scanLabel->setBuddy(SCANNODE);
         scanRow->addWidget(scanLabel);

@@ -309,8 +309,13 @@ bool TMainCommands::CompareWithDrive()
         return false;
     if (!chooseNode())
         return false;
-    if (!CompareSettingsWithDrive())
+    if (!CompareSettingsWithDrive()) {
+        // The drive columns would show an earlier comparison, or part of this one, as the
+        // drive's settings: the overview goes back to the program view.
+        if (m_access.refreshProgramOverview)
+            m_access.refreshProgramOverview();
         return false;
+    }
     if (m_access.showParameterPage)
         m_access.showParameterPage();
     if (m_access.showDriveComparison)

@@ -20,7 +20,8 @@ struct TMainWindowAccess {
     std::function<bool()> chooseNetworkNode;
     // The Communication Setup command (SerialSetup1Click).
     std::function<void()> communicationSetup;
-    // After a read-all: drive columns hidden, program view, grid and tree refilled.
+    // After a read-all or a failed comparison: drive columns hidden, program view, grid and
+    // tree refilled.
     std::function<void()> refreshProgramOverview;
     // After a comparison: drive columns shown, grid rebuilt in the comparison view.
     std::function<void()> showDriveComparison;
@@ -29,6 +30,7 @@ struct TMainWindowAccess {
     // The program-memory overview (MemorySettings1Click).
     std::function<void()> programMemoryOverview;
     std::function<void(const QString &caption)> setCaption;
+    std::function<QString()> caption;
     // The model and software selection shown modally; true when accepted.
     std::function<bool()> driveSelection;
     // The project information dialog shown modally (ProjectInfoViewOnly decides its form).

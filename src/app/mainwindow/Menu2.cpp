@@ -160,6 +160,7 @@ TMainWindowAccess TMainForm::commandAccess()
     access.showParameterPage = [form] { form->ShowParametersScreen(); };
     access.showWelcomePage = [form] { form->ShowWelcomeScreen(); };
     access.setCaption = [form](const QString &caption) { form->setWindowTitle(caption); };
+    access.caption = [form] { return form->windowTitle(); };
     access.driveSelection = [form] {
         if (ShellServices().driveSelection)
             return ShellServices().driveSelection();

@@ -41,7 +41,8 @@ public:
     TProgramSnapshot()
         : m_modelIndex(DriveModelIndex), m_flashIndex(FlashIndex), m_modelCode(DriveModelCode),
           m_softwareVersion(SelectedSoftwareVersion), m_modified(ProjectModified),
-          m_projectName(CurrentProjectName), m_userName(CurrentUserName), m_info(ProjectInfoLines)
+          m_projectName(CurrentProjectName), m_userName(CurrentUserName), m_fileName(CurrentFileName),
+          m_info(ProjectInfoLines)
     {
         for (int n = 1; n <= ParameterCount; ++n)
             m_values.push_back(ParameterList[n]->Value_Index);
@@ -64,6 +65,8 @@ public:
                 ParameterList[n]->Value_Index = m_values[size_t(n - 1)];
         }
         ProjectModified = m_modified;
+        // After the rebuild, which forgets the name of a file of another drive type.
+        CurrentFileName = m_fileName;
         CurrentProjectName = m_projectName;
         CurrentUserName = m_userName;
         ProjectInfoLines = m_info;
@@ -73,7 +76,7 @@ private:
     int m_modelIndex, m_flashIndex, m_modelCode;
     uint16_t m_softwareVersion;
     bool m_modified;
-    QString m_projectName, m_userName;
+    QString m_projectName, m_userName, m_fileName;
     std::array<INFO_REC, ProjectInfoLineCount> m_info;
     std::vector<decltype(PRM_REC::Value_Index)> m_values;
 };
@@ -98,18 +101,20 @@ TMainCommands::LoadResult TMainCommands::LoadProjectFile(const QString &fileName
                                                          const QString &captionPrefix, const QString &logText)
 {
     const TProgramSnapshot before;
-    if (!ReadProjectFile(fileName, ParameterList, false)) {
+    const QString caption = m_access.caption ? m_access.caption() : QString();
+    const auto undo = [&](LoadResult result) {
         before.Restore();
-        return LoadResult::Failed;
-    }
-    if (!AdoptDriveType(FileSoftwareVersion, FileDriveModelCode)) {
-        before.Restore();
-        return LoadResult::Refused;
-    }
-    if (!ReadProjectFile(fileName, ParameterList, true)) {
-        before.Restore();
-        return LoadResult::Failed;
-    }
+        // A rebuild for the file's drive type took the file name from the caption too.
+        if (m_access.caption && m_access.setCaption)
+            m_access.setCaption(caption);
+        return result;
+    };
+    if (!ReadProjectFile(fileName, ParameterList, false))
+        return undo(LoadResult::Failed);
+    if (!AdoptDriveType(FileSoftwareVersion, FileDriveModelCode))
+        return undo(LoadResult::Refused);
+    if (!ReadProjectFile(fileName, ParameterList, true))
+        return undo(LoadResult::Failed);
     // Every value of the file is taken, whatever a former drive read refused.
     ParametersNotAdopted.clear();
     AdoptDriveSettings();

@@ -6,6 +6,7 @@
 #include "Serial.h"
 #include "TransferProgress.h"
 #include "Transmit.h"
+#include "TypedLength.h"
 #include "VarDriveTexts.h"
 #include "ZorUiHelper.h"
 #include "uHelp.h"
@@ -98,6 +99,9 @@ TDriveWriteResult TransmitEditedParameter(int n)
     if (!GoOnlineForWrite())
         return TDriveWriteResult::Failed;
     TransferAborted = false;
+    // A refusal of an earlier write must not count for this one when its check fails.
+    SingleTransmitRefused = false;
+    ParametersNotWritten.clear();
     QList<int> writes;
     if (n == DependencyRow(deiMotorFla)) {
         for (TDependencyIndex index : {deiCtValue, deiFrameRating, deiNumberOfTurnsThroughCt, deiServiceFactor}) {
@@ -227,7 +231,7 @@ void TGroupPrm2::FillControls(int ParameterNumber, int Highlight)
             box->setObjectName(QStringLiteral("Edt_") + number);
             const bool text = IsTextParameter(ParameterList, n);
             box->setFixedWidth(text ? 150 : 100);
-            box->setMaxLength(text ? 15 : 6);
+            LimitTypedLength(box, text ? 15 : 6);
             SetParameterTag(box, n);
             auto *units = new QLabel(ParameterUnitText(ParameterList, n, ValueColumn), body);
             units->setObjectName(QStringLiteral("Ext_") + number);

@@ -55,7 +55,7 @@ QString StoredPathText(const QString &path)
     const bool plain = !path.startsWith(QLatin1String("file:"), Qt::CaseInsensitive)
                        && !(!path.isEmpty() && path.back().isSpace())
                        && std::none_of(path.begin(), path.end(), [](QChar c) { return c.unicode() < 32; })
-                       && FromWin1252(ToWin1252(path)) == path;
+                       && Win1252Holds(path);
     return plain ? path : UrlPrefix + QString::fromLatin1(QUrl::toPercentEncoding(path, "/"));
 }
 

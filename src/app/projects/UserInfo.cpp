@@ -3,8 +3,9 @@
 #include "UserInfo.h"
 
 #include "FileDrive.h"
+#include "FileTextEntry.h"
+#include "TypedLength.h"
 #include "VarDrive.h"
-#include "ZorUiHelper.h"
 
 #include <QFormLayout>
 #include <QLabel>
@@ -21,7 +22,7 @@ TUserInformation::TUserInformation(QWidget *parent)
     : QDialog(parent)
     , ProjectName(new QLineEdit(this))
     , username(new QLineEdit(this))
-    , USERBLOCK(new QPlainTextEdit(this))
+    , USERBLOCK(new TFileTextMemo<QPlainTextEdit>(Win1252FileText(ProjectFileKind), this))
     , F3OK(new QPushButton(tr("&Accept"), this))
     , ESCCANCEL(new QPushButton(tr("&Cancel"), this))
     , CloseB(new QPushButton(tr("&Close"), this))
@@ -31,6 +32,9 @@ TUserInformation::TUserInformation(QWidget *parent)
     ProjectName->setObjectName(QStringLiteral("ProjectName"));
     username->setObjectName(QStringLiteral("username"));
     USERBLOCK->setObjectName(QStringLiteral("USERBLOCK"));
+    // The names and lines go into project and backup files: Windows-1252, a name a line.
+    LimitToFileText(ProjectName, {&RefusedProjectNameCharacters, ProjectFileKind});
+    LimitToFileText(username, {&RefusedProjectNameCharacters, ProjectFileKind});
     USERBLOCK->setLineWrapMode(QPlainTextEdit::NoWrap);
     F3OK->setToolTip(QStringLiteral("Accept user information"));
     ESCCANCEL->setToolTip(QStringLiteral("Discard changes"));
@@ -54,12 +58,7 @@ TUserInformation::TUserInformation(QWidget *parent)
     connect(F3OK, &QPushButton::clicked, this, &TUserInformation::OKBTNClick);
     connect(CloseB, &QPushButton::clicked, this, &TUserInformation::OKBTNClick);
     connect(ESCCANCEL, &QPushButton::clicked, this, &TUserInformation::CANCELClick);
-    connect(USERBLOCK, &QPlainTextEdit::textChanged, this, &TUserInformation::limitMemo);
-}
-
-void TUserInformation::limitMemo()
-{
-    LimitPlainTextLength(USERBLOCK, ProjectInfoMaxCharacters);
+    LimitTypedLength(USERBLOCK, ProjectInfoMaxCharacters);
 }
 
 void TUserInformation::FillProjectInformationForm()

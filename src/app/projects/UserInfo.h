@@ -2,7 +2,8 @@
 // The "Project Information" dialog.
 //
 // Project name, user name and the 20 information lines that project files carry and reports
-// print. In view-only form it shows the information read-only with a Close button.
+// print. In view-only form it shows the information read-only with a Close button. The
+// entries refuse what a project file cannot hold (FileTextEntry.h).
 
 #include <QDialog>
 
@@ -42,7 +43,6 @@ protected:
 private:
     void OKBTNClick();
     void CANCELClick();
-    void limitMemo();
 };
 
 // The one instance, created with the main window (nullptr before).

@@ -3,6 +3,7 @@
 #include "DialogParts.h"
 #include "Messages.h"
 #include "Setup.h"
+#include "TypedLength.h"
 #include "VarDrive.h"
 #include "ZorWebUpdate.h"
 #include "uReg.h"
@@ -89,10 +90,12 @@ QLabel *TextLabel(const QString &text, QWidget *parent)
     return label;
 }
 
-QLineEdit *LimitedEdit(int maxLength, QWidget *parent)
+QLineEdit *LimitedEdit(int maxLength, QWidget *parent, QValidator *validator = nullptr)
 {
     auto *edit = new QLineEdit(parent);
-    edit->setMaxLength(maxLength);
+    if (validator)
+        edit->setValidator(validator);
+    LimitTypedLength(edit, maxLength);
     return edit;
 }
 
@@ -261,9 +264,8 @@ QWidget *TUpdateAvailableDialog::buildPage(int page)
         auto *form = new QFormLayout(group);
         UseProxy = new QCheckBox(QStringLiteral("Use Proxy Server"), group);
         ProxyAddress = LimitedEdit(ProxyTextLength, group);
-        ProxyPort = LimitedEdit(5, group);
+        ProxyPort = LimitedEdit(5, group, new QIntValidator(0, 65535, group));
         ProxyPort->setText(QStringLiteral("8100"));
-        ProxyPort->setValidator(new QIntValidator(0, 65535, ProxyPort));
         ProxyUserName = LimitedEdit(ProxyTextLength, group);
         ProxyPassword = LimitedEdit(ProxyTextLength, group);
         ProxyPassword->setEchoMode(QLineEdit::Password);

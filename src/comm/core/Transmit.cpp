@@ -463,7 +463,8 @@ void ResetScaleRow(int row)
     set(Scaling_Hz, Currency::fromInt(100));
 }
 
-void ResetScaleSet() { ResetScaleRow(SignalScaleTable.Row); }
+// The row the values are read from, also before any row was selected.
+void ResetScaleSet() { ResetScaleRow(SelectedScaleRow()); }
 
 bool ReadScaleParameters(uint8_t address, int row, bool copyToFollowingRows, const volatile bool *cancel)
 {

@@ -156,7 +156,8 @@ bool TransmitAllParameters(const TPrmList &list, int column, uint8_t writeKind);
 bool TransmitSingleParameter(const TPrmList &list, int index, int column);
 // Before a write from the parameter editor: the link (opened with the stored settings when
 // closed), the drive scan of the selection, and the drive's software version and model
-// against the program's selection, with the questions of a mismatch.
+// against the program's selection, with the questions of a mismatch. A drive that does not
+// answer is told: "Unable to communicate with the K730.".
 bool CheckDriveBeforeTransmit();
 // One function-16 block with the register-by-register fallback; refused[i] tells which
 // registers the drive refused. False when the drive stopped answering or when cancelled.

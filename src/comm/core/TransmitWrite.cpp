@@ -52,6 +52,17 @@ bool RefusedReadTold()
     return false;
 }
 
+// The drive scan before a write failed: a busy link and a silent drive are told here, a drive
+// type the lists do not know was told by the scan itself.
+bool ScanFailureTold()
+{
+    if (DriveLink() && DriveLink()->LastRequestRefused())
+        TransferMessage(LinkBusyText(), MessageKind::Information);
+    else if (ScannedSoftwareVersion < 0 || ScannedModelCode < 0)
+        TransferMessage(QStringLiteral("Unable to communicate with the K730."), MessageKind::Information);
+    return false;
+}
+
 void NoteNotWritten(int p)
 {
     if (!ParametersNotWritten.contains(p))
@@ -279,7 +290,7 @@ bool CheckDriveBeforeTransmit()
     if (!DriveOnline && DriveLink())
         DriveLink()->OpenWithStoredSettings();
     if (!ScanDriveSelection())
-        return RefusedReadTold();
+        return ScanFailureTold();
     const int version = ScannedSoftwareVersion;
     const int model = ScannedModelCode;
 

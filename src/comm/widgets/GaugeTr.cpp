@@ -1,5 +1,6 @@
 #include "GaugeTr.h"
 
+#include "MainWindowPlace.h"
 #include "Messages.h"
 
 #include <QApplication>
@@ -7,8 +8,6 @@
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QMainWindow>
-#include <QScreen>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -18,16 +17,6 @@
 namespace {
 
 TStatusWin *g_statusWin = nullptr;
-
-// The program's main window the transfer belongs to; null while none is shown.
-QWidget *ShownMainWindow()
-{
-    for (QWidget *window : QApplication::topLevelWidgets()) {
-        if (qobject_cast<QMainWindow *>(window) && window->isVisible() && !window->isMinimized())
-            return window;
-    }
-    return nullptr;
-}
 
 } // namespace
 
@@ -88,23 +77,10 @@ void TStatusWin::AbortClick() { TransferAborted = true; }
 
 void TStatusWin::ShowWindow()
 {
-    centreOnMainWindow();
+    CentreOnMainWindow(this);
     show();
-    centreOnMainWindow(); // again with the frame it got on showing
+    CentreOnMainWindow(this); // again with the frame it got on showing
     raise();
-}
-
-void TStatusWin::centreOnMainWindow()
-{
-    QRect area;
-    if (const QWidget *main = ShownMainWindow())
-        area = main->frameGeometry();
-    else if (const QScreen *shown = screen())
-        area = shown->availableGeometry();
-    if (area.isEmpty())
-        return;
-    const QSize outer = isVisible() ? frameGeometry().size() : size();
-    move(area.left() + (area.width() - outer.width()) / 2, area.top() + (area.height() - outer.height()) / 2);
 }
 
 void TStatusWin::HideWindow() { hide(); }

@@ -38,9 +38,6 @@ protected:
     void closeEvent(QCloseEvent *event) override;
 
 private:
-    // Over the middle of the main window (of the screen while none is shown).
-    void centreOnMainWindow();
-
     uint16_t m_barMaximum = 0;
 };
 

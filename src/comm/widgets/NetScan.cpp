@@ -1,6 +1,7 @@
 #include "NetScan.h"
 
 #include "LinkHoldWhileShown.h"
+#include "MainWindowPlace.h"
 #include "NetwTree.h"
 #include "VarDrive.h"
 
@@ -74,8 +75,16 @@ TNetwScan::TNetwScan(TNetworkTree *tree, QWidget *parent) : QDialog(parent), m_t
     HoldLinkWhileShown(this);
 }
 
+void TNetwScan::setVisible(bool visible)
+{
+    if (visible)
+        AttachToMainWindow(this);
+    QDialog::setVisible(visible);
+}
+
 void TNetwScan::showEvent(QShowEvent *event)
 {
+    CentreOnMainWindow(this);
     LabelMaxNode->setText(QString::number(ScanNodeLimit()));
     lblFond_Valu->setText(QStringLiteral("0"));
     lstNode->clear();

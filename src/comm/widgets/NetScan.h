@@ -34,6 +34,9 @@ public:
     QPushButton *ESCCANCEL = nullptr;
     QTimer *Timer1 = nullptr;
 
+    // Shown as a window of the main window, over its middle.
+    void setVisible(bool visible) override;
+
 protected:
     void showEvent(QShowEvent *event) override;
     void hideEvent(QHideEvent *event) override;

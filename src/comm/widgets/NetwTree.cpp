@@ -1,5 +1,6 @@
 #include "NetwTree.h"
 
+#include "MainWindowPlace.h"
 #include "Messages.h"
 #include "VarDrive.h"
 
@@ -145,12 +146,22 @@ TNwT::TNwT(QWidget *parent) : QDialog(parent)
     connect(CloseButton, &QPushButton::clicked, this, &TNwT::CloseButtonClick);
 }
 
+void TNwT::setVisible(bool visible)
+{
+    if (visible)
+        AttachToMainWindow(this);
+    QDialog::setVisible(visible);
+}
+
 void TNwT::showEvent(QShowEvent *event)
 {
     SelectDrive->setVisible(NodeSelectMode);
     if (!NodeSelectMode)
         setWindowTitle(QStringLiteral("Network Tree"));
     NETWORK->FillFromNetworkNodes(false);
+    // Centred at the size the filled tree gives it.
+    layout()->activate();
+    CentreOnMainWindow(this);
     QDialog::showEvent(event);
 }
 

@@ -47,6 +47,9 @@ public:
     QPushButton *SelectDrive = nullptr;
     QPushButton *CloseButton = nullptr;
 
+    // Shown as a window of the main window, over its middle.
+    void setVisible(bool visible) override;
+
 protected:
     void showEvent(QShowEvent *event) override;
     void reject() override; // Escape answers like "Select node"

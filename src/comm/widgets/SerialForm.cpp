@@ -1,6 +1,7 @@
 // The widgets of the "Communication Setup" window.
 #include "Serial.h"
 
+#include "TypedLength.h"
 #include "ZorSerialPort.h"
 #include "ZorUiHelper.h"
 
@@ -42,7 +43,7 @@ QLineEdit *Edit(QWidget *parent, const char *name, int maxLength, const QString 
 {
     auto *edit = new QLineEdit(parent);
     edit->setObjectName(QString::fromLatin1(name));
-    edit->setMaxLength(maxLength);
+    LimitTypedLength(edit, maxLength);
     edit->setToolTip(hint);
     return edit;
 }

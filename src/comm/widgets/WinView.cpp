@@ -1,6 +1,7 @@
 #include "WinView.h"
 
 #include "Default.h"
+#include "MainWindowPlace.h"
 #include "Transmit.h"
 #include "VarDrive.h"
 
@@ -59,6 +60,21 @@ void TWinV::CloseBClick()
     REGIST->Close();
     OptionShowScanInfo = show;
     accept();
+}
+
+void TWinV::setVisible(bool visible)
+{
+    if (visible)
+        AttachToMainWindow(this);
+    QDialog::setVisible(visible);
+}
+
+void TWinV::showEvent(QShowEvent *event)
+{
+    // Centred at the size this drive's texts give it.
+    layout()->activate();
+    CentreOnMainWindow(this);
+    QDialog::showEvent(event);
 }
 
 TWinV *WinV()

@@ -18,12 +18,17 @@ public:
 
     // Stores the opposite of "Hide Dialog" as PRG L12 and in OptionShowScanInfo, then closes.
     void CloseBClick();
+    // Shown as a window of the main window, over its middle.
+    void setVisible(bool visible) override;
 
     QLabel *DTLABEL = nullptr; // model rating text
     QLabel *FVLABEL = nullptr; // software version text
     QCheckBox *ShowDialog = nullptr;
     QPushButton *CloseB = nullptr;
     TReg *REGIST = nullptr;
+
+protected:
+    void showEvent(QShowEvent *event) override;
 };
 
 // The single instance, created on first use.

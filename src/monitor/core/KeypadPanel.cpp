@@ -479,8 +479,10 @@ bool TKeypadPanel::sendFirstRequest()
             }
             return true;
         case KeypadCommand::Reset:
+            // Cleared again at the next poll also when the answers were lost: the write may
+            // have reached the drive, and a bit left set would keep the next RESET from rising.
+            k.resetBitAddress = DriveAddress;
             if (sendCommandBits(command, FaultResetBit, true)) {
-                k.resetBitAddress = DriveAddress;
                 k.stopSent = true;
                 LogActivity(QStringLiteral("Keypad RESET command, address: ") + addressText());
             }

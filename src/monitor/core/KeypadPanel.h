@@ -67,8 +67,8 @@ struct KeypadState {
     int64_t maximumFrequency = DefaultKeypadMaximumFrequency; // the knob's 100 %
     bool running = false, reverse = false;
     bool stopSent = false;             // makes the RUN LED blink while the drive still runs
-    // The drive whose fault-reset bit the last RESET set (0: none): the next poll clears it
-    // again, so that every RESET is a rising edge of the bit.
+    // The drive of the last RESET, answered or not (0: none): the next poll clears its
+    // fault-reset bit again, so that every RESET is a rising edge of the bit.
     int resetBitAddress = 0;
     bool faultLedPhase = false, runLedPhase = false;
     int displayCursor = 0;             // 1..5: the display the last poll refreshed

@@ -155,6 +155,11 @@ bool IsTrendUnitWritable(const QString &unit)
     return !unit.contains(QLatin1Char(';')) && !unit.contains(QLatin1Char('\r')) && !unit.contains(QLatin1Char('\n'));
 }
 
+QString RefusedTrendUnitCharacters(QStringView unit)
+{
+    return RefusedCharacters(unit, [](QStringView c) { return c == u";" || c[0].unicode() < 0x20 || !Win1252Holds(c); });
+}
+
 QString TrendScalingProblem(const TrendScaling &scaling)
 {
     for (int k = 0; k < TrendChannelCount; ++k) {

@@ -73,6 +73,11 @@ QString TrendDataLine(const std::array<Currency, TrendChannelCount> &values, con
 bool TrendValueFits(Currency value);
 // A unit text the unit line can carry (no ";" and no line break).
 bool IsTrendUnitWritable(const QString &unit);
+// What a unit entry refuses, each character once: ";" (the unit line's separator), control
+// characters and what Windows-1252 cannot hold.
+QString RefusedTrendUnitCharacters(QStringView unit);
+// The kind of file named when an entry refuses characters.
+inline const QString TrendFileKind = QStringLiteral("trend file");
 // Why a recording with this scaling would write a file its reader refuses; empty when none.
 QString TrendScalingProblem(const TrendScaling &scaling);
 

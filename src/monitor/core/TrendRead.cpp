@@ -252,11 +252,13 @@ TrendLineCode TrendLineClassifier::heading(QByteArrayView upper)
     if (is("[TREND RECORDER MIN VALUES]") || is("[TREND RECORDER MIN SCALING]")) {
         m_section = Section::Minimum;
         m_minimumValues = upper.contains(QByteArrayView("VALUES"));
+        m_info.fromSignals = m_minimumValues || m_maximumValues;
         return tlcSection;
     }
     if (is("[TREND RECORDER MAX VALUES]") || is("[TREND RECORDER MAX SCALING]")) {
         m_section = Section::Maximum;
         m_maximumValues = upper.contains(QByteArrayView("VALUES"));
+        m_info.fromSignals = m_minimumValues || m_maximumValues;
         return tlcSection;
     }
     if (is("[TREND RECORDER SCALE ACTIVE]")) {

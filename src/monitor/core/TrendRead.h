@@ -60,6 +60,9 @@ struct TrendFileInfo {
     QStringList infoLines;  // at most 20, each at most 200 characters
     bool versionRead = false, driveTypeRead = false, signalsRead = false;
     bool minimumRead = false, maximumRead = false, unitsRead = false, scaleActiveRead = false;
+    // Ranges and units were taken from the signals ("VALUES" sections, older files): they
+    // follow the drive tables and scale row in use when the file was read.
+    bool fromSignals = false;
 };
 
 // The last data line a classifier has read.

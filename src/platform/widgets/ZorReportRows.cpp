@@ -38,11 +38,18 @@ ZorFlowCell CellOf(const ZorReportObject &o)
 
 bool ByLeft(const ZorReportObject *a, const ZorReportObject *b) { return a->rect.left() < b->rect.left(); }
 
-// A band-wide fill (the shading of every second row) becomes the line's background.
+// A band-wide object without text (the shading of every second row) is the line's
+// background; a band-wide text (a group heading) is a cell like any other.
+bool IsRowFill(const ZorReportObject &o, const ZorPlacedBand &band)
+{
+    return o.visible && o.rect.width() >= 0.9 * band.rect.width()
+           && (o.kind != ZorObjectKind::Text || o.plainText().isEmpty());
+}
+
 QColor BackgroundOf(const ZorPlacedBand &band)
 {
     for (const ZorReportObject &o : band.objects)
-        if (o.visible && o.fillColor.isValid() && o.rect.width() >= 0.9 * band.rect.width())
+        if (IsRowFill(o, band) && o.fillColor.isValid())
             return o.fillColor;
     return {};
 }
@@ -51,7 +58,7 @@ void AddDataLine(QList<ZorFlowLine> &lines, const ZorPlacedBand &band)
 {
     std::vector<const ZorReportObject *> fields;
     for (const ZorReportObject &o : band.objects)
-        if (Exported(o) && o.rect.width() < 0.9 * band.rect.width())
+        if (Exported(o) && !IsRowFill(o, band))
             fields.push_back(&o);
     std::stable_sort(fields.begin(), fields.end(), ByLeft);
     ZorFlowLine line;
@@ -60,6 +67,7 @@ void AddDataLine(QList<ZorFlowLine> &lines, const ZorPlacedBand &band)
     // A text running over the empty fields to its right spans their columns.
     for (size_t i = 0; i < fields.size();) {
         ZorFlowCell cell = CellOf(*fields[i]);
+        cell.left = fields[i]->rect.left() - band.rect.left();
         const double right = fields[i]->rect.right();
         size_t next = i + 1;
         while (next < fields.size() && fields[next]->rect.left() < right - 0.5
@@ -89,11 +97,14 @@ bool ExportedFree(const ZorReportObject &o, const ZorPlacedBand &band)
     return false;
 }
 
-ZorFlowCell FreeCellOf(const ZorReportObject &o)
+ZorFlowCell FreeCellOf(const ZorReportObject &o, const ZorPlacedBand &band)
 {
-    if (o.kind == ZorObjectKind::Text)
-        return CellOf(o);
     ZorFlowCell cell;
+    if (o.kind == ZorObjectKind::Text)
+        cell = CellOf(o);
+    cell.left = o.rect.left() - band.rect.left();
+    if (o.kind == ZorObjectKind::Text)
+        return cell;
     cell.width = o.rect.width();
     cell.height = o.rect.height();
     if (o.kind == ZorObjectKind::Picture)
@@ -123,8 +134,104 @@ void AddFreeLines(QList<ZorFlowLine> &lines, const ZorPlacedBand &band)
         ZorFlowLine line;
         line.band = band.kind;
         for (const ZorReportObject *o : row)
-            line.cells.append(FreeCellOf(*o));
+            line.cells.append(FreeCellOf(*o, band));
         lines.append(line);
+    }
+}
+
+// The columns of a table: the left edges of the fullest data line's cells and each
+// column's width up to the next one.
+struct TableColumns {
+    std::vector<double> lefts;
+    std::vector<double> widths;
+};
+
+TableColumns ColumnsOfTable(const QList<ZorFlowLine> &lines, qsizetype first, qsizetype end)
+{
+    const ZorFlowLine *fullest = nullptr;
+    for (qsizetype i = first; i < end; ++i)
+        if (lines[i].band == ZorBandKind::Data && (!fullest || lines[i].cells.size() > fullest->cells.size()))
+            fullest = &lines[i];
+    TableColumns columns;
+    if (!fullest)
+        return columns;
+    for (const ZorFlowCell &cell : fullest->cells) {
+        if (!columns.lefts.empty() && cell.left <= columns.lefts.back())
+            continue;
+        columns.lefts.push_back(cell.left);
+        columns.widths.push_back(cell.width);
+    }
+    for (size_t c = 0; c + 1 < columns.lefts.size(); ++c)
+        columns.widths[c] = columns.lefts[c + 1] - columns.lefts[c];
+    return columns;
+}
+
+// Puts each cell of a table line under the data columns it stands over: a text that covers
+// two columns (a heading over the number and the title) spans exactly those two, a column
+// the line leaves out gets an empty cell, and every cell takes the columns' width, so that
+// a header stands over its own data in every row writer.
+void AlignToColumns(ZorFlowLine &line, const TableColumns &columns)
+{
+    // A text placed a little off its column's edge still belongs to it.
+    constexpr double kSlack = 3.0;
+    const int count = int(columns.lefts.size());
+    auto columnAt = [&](double x) {
+        int column = 0;
+        while (column + 1 < count && columns.lefts[size_t(column + 1)] <= x)
+            ++column;
+        return column;
+    };
+    auto widthOf = [&](int from, int to) {
+        double width = 0;
+        for (int c = from; c <= to; ++c)
+            width += columns.widths[size_t(c)];
+        return width;
+    };
+    QList<ZorFlowCell> cells;
+    int next = 0;
+    for (ZorFlowCell cell : line.cells) {
+        const int start = qMax(next, columnAt(cell.left + kSlack));
+        if (start >= count) {
+            // Beyond the last column: joined to the cell before, so that nothing is lost.
+            cells.last().runs.append(ZorTextRun{QStringLiteral(" "), false, false, {}});
+            cells.last().runs += cell.runs;
+            continue;
+        }
+        const int last = qMax(start, columnAt(cell.left + cell.width - kSlack));
+        for (; next < start; ++next) {
+            ZorFlowCell gap;
+            gap.left = columns.lefts[size_t(next)];
+            gap.width = columns.widths[size_t(next)];
+            cells.append(gap);
+        }
+        cell.left = columns.lefts[size_t(start)];
+        cell.width = widthOf(start, last);
+        cell.span = last - start + 1;
+        cells.append(cell);
+        next = last + 1;
+    }
+    line.cells = cells;
+}
+
+// Page header and data rows form one table; its lines follow the data rows' columns.
+void AlignTables(QList<ZorFlowLine> &lines)
+{
+    auto inTable = [](const ZorFlowLine &line) {
+        return line.band == ZorBandKind::PageHeader || line.band == ZorBandKind::Data;
+    };
+    for (qsizetype first = 0; first < lines.size();) {
+        if (!inTable(lines[first])) {
+            ++first;
+            continue;
+        }
+        qsizetype end = first;
+        while (end < lines.size() && inTable(lines[end]))
+            ++end;
+        const TableColumns columns = ColumnsOfTable(lines, first, end);
+        if (!columns.lefts.empty())
+            for (qsizetype i = first; i < end; ++i)
+                AlignToColumns(lines[i], columns);
+        first = end;
     }
 }
 
@@ -147,6 +254,7 @@ QList<ZorFlowLine> ReportFlowLines(const ZorPreparedReport &report)
         else
             AddFreeLines(lines, *band);
     }
+    AlignTables(lines);
     return lines;
 }
 

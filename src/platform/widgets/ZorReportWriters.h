@@ -1,7 +1,9 @@
 #pragma once
 // The writers behind the report exports. The row writers (spreadsheet, HTML, RTF) see the
 // prepared report as lines of cells: a data row is one line with one cell per field; the
-// other bands are cut into lines of texts that stand side by side.
+// other bands are cut into lines of texts that stand side by side. The page header and the
+// data rows form one table: each of their cells stands in the data column it is placed over
+// and spans the columns it covers.
 
 #include "ZorReport.h"
 
@@ -9,8 +11,9 @@
 
 struct ZorFlowCell {
     QList<ZorTextRun> runs;
+    double left = 0.0;  // report units from the band's left edge
     double width = 0.0; // report units
-    int span = 1;       // columns of the data rows it covers (a heading over empty fields)
+    int span = 1;       // columns of the data rows it covers (a heading over two fields)
     QImage picture;     // a picture (a chart) in place of text, shown at width x height
     double height = 0.0;
     QColor fill;        // a colour square (a signal's colour) in place of text

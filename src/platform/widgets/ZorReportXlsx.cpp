@@ -19,6 +19,8 @@
 
 namespace {
 
+constexpr double kLinePoints = 15.0; // height of one line of text, the default row height
+
 struct Style {
     bool bold = false;
     bool underline = false;
@@ -155,6 +157,19 @@ lxw_error WriteCell(lxw_worksheet *sheet, Formats &formats, int row, int col, co
         list.push_back(&t);
     list.push_back(nullptr);
     return worksheet_write_rich_string(sheet, row, col, list.data(), formats.get(cellStyle));
+}
+
+// A text over several columns (a group heading, a header over two fields) is one merged
+// cell over exactly those columns, shaded like the rest of its line.
+lxw_error WriteMergedCell(lxw_worksheet *sheet, Formats &formats, int row, int col, const ZorFlowCell &cell,
+                          const QColor &background)
+{
+    Style fill;
+    fill.background = FillKey(cell.fill.isValid() ? cell.fill : background);
+    const lxw_error merged = worksheet_merge_range(sheet, lxw_row_t(row), lxw_col_t(col), lxw_row_t(row),
+                                                   lxw_col_t(col + cell.span - 1), "", formats.get(fill));
+    // The library merges with a plain text only: the styled text goes into the first cell.
+    return merged != LXW_NO_ERROR ? merged : WriteCell(sheet, formats, row, col, cell, background);
 }
 
 // A picture floats over the cells from its corner; the next line starts below it.
@@ -346,12 +361,19 @@ bool WriteReportXlsx(const ZorPreparedReport &report, QByteArray &bytes, QString
                                      qMax(4.0, line.cells[c].width / 7.0), nullptr);
             widthsSet = true;
         }
+        // The row shows every line of its texts: a reader keeping the default height shows
+        // only the first line of a two-line header.
+        qsizetype textLines = 1;
+        for (const ZorFlowCell &cell : line.cells)
+            textLines = qMax(textLines, cell.plainText().count(QLatin1Char('\n')) + 1);
+        if (textLines > 1)
+            worksheet_set_row(sheet, lxw_row_t(row), kLinePoints * double(textLines), nullptr);
         int column = 0;
         int rowsBelow = 0;
         for (const ZorFlowCell &cell : line.cells) {
-            const lxw_error e = cell.picture.isNull()
-                                    ? WriteCell(sheet, formats, row, column, cell, line.background)
-                                    : InsertPicture(sheet, row, column, cell, pictures, rowsBelow);
+            const lxw_error e = !cell.picture.isNull() ? InsertPicture(sheet, row, column, cell, pictures, rowsBelow)
+                                : cell.span > 1       ? WriteMergedCell(sheet, formats, row, column, cell, line.background)
+                                                      : WriteCell(sheet, formats, row, column, cell, line.background);
             if (e != LXW_NO_ERROR && status == LXW_NO_ERROR)
                 status = e;
             column += cell.span;

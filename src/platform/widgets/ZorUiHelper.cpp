@@ -290,17 +290,6 @@ void SetControlVisible(QWidget *control, bool visible)
 
 // --- Keys and edited values ---------------------------------------------------------------
 
-void LimitPlainTextLength(QPlainTextEdit *memo, int maxCharacters)
-{
-    if (!memo)
-        return;
-    const QString text = memo->toPlainText();
-    if (text.size() <= maxCharacters)
-        return;
-    memo->setPlainText(text.left(maxCharacters));
-    memo->moveCursor(QTextCursor::End);
-}
-
 bool FilterKey(QChar &key, const TZorCharSet &allowed)
 {
     if (IsCharInSet(key, allowed))

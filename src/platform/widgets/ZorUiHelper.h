@@ -78,10 +78,6 @@ void SetLabelCaption(QLabel *label, const QString &text);
 void SetControlText(QWidget *control, const QString &text);
 void SetControlVisible(QWidget *control, bool visible);
 
-// Cuts a memo's text to at most maxCharacters, the cursor at its end (a memo has no length
-// limit of its own: call it on every text change).
-void LimitPlainTextLength(QPlainTextEdit *memo, int maxCharacters);
-
 // Keeps key when it is in allowed, else sets it to 0; the result says whether it was kept.
 bool FilterKey(QChar &key, const TZorCharSet &allowed);
 // Key-press handler of a control: called with the typed character of every key press that

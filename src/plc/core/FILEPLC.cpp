@@ -307,14 +307,21 @@ PlcFileRead ReadPlcFileBytes(const QByteArray &bytes, const PlcLadderCells &curr
 
 // --- What the edits refuse ----------------------------------------------------------------
 
-bool IsValidSymbolText(const QString &symbol)
+QString RefusedSymbolCharacters(QStringView symbol)
 {
-    for (const QChar ch : symbol) {
-        if (ch == QLatin1Char(',') || ch == QLatin1Char(';') || ch.unicode() < 0x20)
-            return false;
-    }
-    // The file and the cells hold Windows-1252: anything else would come back as "?".
-    return FromWin1252(ToWin1252(symbol)) == symbol;
+    return RefusedCharacters(symbol, [](QStringView c) {
+        return c == u"," || c == u";" || c[0].unicode() < 0x20 || !Win1252Holds(c);
+    });
+}
+
+QString RefusedInfoCharacters(QStringView text)
+{
+    return Win1252RefusedCharacters(text);
+}
+
+QString RefusedCharactersText(QStringView refused)
+{
+    return CannotBeSavedText(refused, PlcFileKind);
 }
 
 bool IsValidInfoText(const QString &line)

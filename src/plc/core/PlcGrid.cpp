@@ -35,7 +35,7 @@ TPlcGrid::TPlcGrid(TVarPlc &model)
 void TPlcGrid::setCurrent(int row, int column)
 {
     m_row = std::clamp(row, 1, RungCount);
-    m_column = std::clamp(column, 0, RightRailColumn);
+    m_column = std::clamp(column, FirstCell, RightRailColumn);
 }
 
 PlcCell *TPlcGrid::currentCell()

@@ -5,7 +5,8 @@
 // the whole editing path headless.
 //
 // Grid row r is rung r (1-80); grid column c (1-7) is cell c of the rung; columns 0 and 8
-// are the rails and hold no cell.
+// are the rails and hold no cell. Column 0 carries the rung labels and is never the cursor's;
+// the right rail, column 8, may be.
 
 #include "PlcGuard.h"
 #include "PlcLines.h"
@@ -62,9 +63,9 @@ public:
     // --- Cursor ------------------------------------------------------------------------
     int row() const { return m_row; }
     int column() const { return m_column; }
-    // Row clamped to 1-80, column to 0-8.
+    // Row clamped to 1-80, column to 1-8.
     void setCurrent(int row, int column);
-    // The cell under the cursor, or nullptr on a rail column.
+    // The cell under the cursor, or nullptr on the right rail.
     PlcCell *currentCell();
     bool autoAdvanceHorizontal = true;
     bool autoAdvanceVertical = true;

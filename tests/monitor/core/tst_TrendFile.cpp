@@ -224,6 +224,9 @@ TEST_F(TrendFileTest, RecordingRefusedAtStart)
     }
     EXPECT_TRUE(IsTrendUnitWritable(QStringLiteral("m/s")));
     EXPECT_FALSE(IsTrendUnitWritable(QStringLiteral("a\nb")));
+    // What a unit entry refuses, so that a recording never meets it.
+    EXPECT_EQ(RefusedTrendUnitCharacters(u"\u00B0C"), QString());
+    EXPECT_EQ(RefusedTrendUnitCharacters(u"k\u03A9;\n;\u03A9"), QStringLiteral("\u03A9;\n"));
 }
 
 TEST_F(TrendFileTest, FailingDiskStopsTheRecorder)

@@ -3,6 +3,7 @@
 #include "FileDialogListing.h"
 #include "FileSizeLimit.h"
 #include "Messages.h"
+#include "ModalHelper.h"
 #include "SampleReport.h"
 #include "SaveFileDialog.h"
 #include "TestSupport.h"
@@ -17,7 +18,6 @@
 #include <QPrinter>
 #include <QProcess>
 #include <QTemporaryDir>
-#include <QTimer>
 #include <QWidget>
 #include <cstdio>
 #include <fcntl.h>
@@ -658,10 +658,8 @@ TEST_F(ZorReportTest, PrintsOnAPrinter)
 TEST_F(ZorReportTest, PreviewShowsAndCloses)
 {
     ScopedMessageAnswerer messages;
-    QTimer::singleShot(200, [] {
-        if (QWidget *dialog = QApplication::activeModalWidget())
-            dialog->close();
-    });
+    // Closed once it shows, however long that takes.
+    WhenModal<QWidget>([](QWidget *dialog) { dialog->close(); });
     EXPECT_TRUE(PreviewReport(report, nullptr));
     EXPECT_TRUE(messages.texts().isEmpty());
 }

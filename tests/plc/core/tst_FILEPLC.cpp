@@ -295,7 +295,7 @@ TEST_F(PlcFileTest, EditsRefuseWhatTheFileCouldNotReadBack)
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.text);
-        EXPECT_EQ(IsValidSymbolText(QString::fromLatin1(c.text)), c.symbol);
+        EXPECT_EQ(RefusedSymbolCharacters(QString::fromLatin1(c.text)).isEmpty(), c.symbol);
         EXPECT_EQ(IsValidInfoText(QString::fromLatin1(c.text)), c.info);
     }
     // Symbols hold Windows-1252 only: what a cell could not keep is refused, not turned into "?".
@@ -304,7 +304,34 @@ TEST_F(PlcFileTest, EditsRefuseWhatTheFileCouldNotReadBack)
         {"Temp \u00B0C \u00B5s", true}, {"Preis \u20AC \u2013 caf\u00E9", true}, {"what?", true},
     };
     for (const auto &[text, valid] : symbols)
-        EXPECT_EQ(IsValidSymbolText(QString::fromUtf8(text)), valid) << text;
+        EXPECT_EQ(RefusedSymbolCharacters(QString::fromUtf8(text)).isEmpty(), valid) << text;
+}
+
+TEST_F(PlcFileTest, RefusedCharactersAreNamedOnce)
+{
+    const struct {
+        const char *text;
+        const char *symbol; // refused in a symbol
+        const char *info;   // refused in a project name, user name or information line
+        const char *message;
+    } cases[] = {
+        {"Pump caf\u00E9 \u20AC", "", "", nullptr},
+        {"Motor \u03A9", "\u03A9", "\u03A9", "\"\u03A9\" cannot be saved in a PLC file."},
+        {"\u2713 \u03A9 \u2713", "\u2713\u03A9", "\u2713\u03A9",
+         "\"\u2713\" and \"\u03A9\" cannot be saved in a PLC file."},
+        {"a,b;c,\U0001F600", ",;\U0001F600", "\U0001F600",
+         "\",\", \";\" and \"\U0001F600\" cannot be saved in a PLC file."},
+        {"tab\there", "\t", "", "\"U+0009\" cannot be saved in a PLC file."},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.text);
+        const QString text = QString::fromUtf8(c.text);
+        EXPECT_EQ(RefusedSymbolCharacters(text), QString::fromUtf8(c.symbol));
+        EXPECT_EQ(RefusedInfoCharacters(text), QString::fromUtf8(c.info));
+        if (c.message) {
+            EXPECT_EQ(RefusedCharactersText(RefusedSymbolCharacters(text)), QString::fromUtf8(c.message));
+        }
+    }
 }
 
 } // namespace

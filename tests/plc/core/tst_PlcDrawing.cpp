@@ -48,13 +48,15 @@ TEST_F(PlcDrawing, PaintCellStoresTheCodeDrawsAndMarksTheProgram)
 TEST_F(PlcDrawing, RailColumnsHoldNoCell)
 {
     TPlcGrid grid;
-    for (int column : {0, 8}) {
-        grid.setCurrent(5, column);
-        EXPECT_EQ(grid.currentCell(), nullptr);
-        grid.PaintCell(0x10, 1, false);
-        EXPECT_FALSE(VarPlc.PlcModified) << column;
-        EXPECT_EQ(grid.picture(5, column), Picture::None);
-    }
+    grid.setCurrent(5, RightRailColumn);
+    EXPECT_EQ(grid.currentCell(), nullptr);
+    grid.PaintCell(0x10, 1, false);
+    EXPECT_FALSE(VarPlc.PlcModified);
+    EXPECT_EQ(grid.picture(5, RightRailColumn), Picture::None);
+    EXPECT_EQ(grid.picture(5, 0), Picture::None);
+    // The rung labels' column is never the cursor's.
+    grid.setCurrent(5, 0);
+    EXPECT_EQ(grid.column(), 1);
     grid.setCurrent(99, 42);
     EXPECT_EQ(grid.row(), 80);
     EXPECT_EQ(grid.column(), 8);

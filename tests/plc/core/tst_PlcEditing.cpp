@@ -189,11 +189,11 @@ TEST_F(PlcEditing, OtherColumnsPopTheConnectionMenu)
     int connectionMenus = 0;
     grid.dialogs.connectionMenu = [&] { ++connectionMenus; };
     contactDialogAnswers(false);
-    for (int column : {2, 4, 6, 8, 0}) {
+    for (int column : {2, 4, 6, 8}) {
         grid.setCurrent(3, column);
         grid.DoubleClick();
     }
-    EXPECT_EQ(connectionMenus, 5);
+    EXPECT_EQ(connectionMenus, 4);
     EXPECT_EQ(contactDialogs, 0);
 }
 

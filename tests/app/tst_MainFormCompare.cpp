@@ -1,0 +1,128 @@
+// The comparison with the drive through the main window and its overview, against the drive
+// simulator: a comparison that fails leaves no drive values of an earlier one on the page.
+
+#include "DriveSim.h"
+#include "MainFormFixture.h"
+#include "PrmOverview.h"
+#include "Serial.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QHeaderView>
+#include <QLineEdit>
+#include <QRadioButton>
+#include <QTableView>
+
+namespace {
+
+class MainFormCompareTest : public MainFormTest {
+protected:
+    void TearDown() override
+    {
+        if (SerialSetup)
+            SerialSetup->Close_Communications();
+        MainFormTest::TearDown();
+        sim.stop();
+    }
+
+    // The main window online to the simulator (Modbus TCP), with the time-out given in the
+    // Communication Setup's units of 10 ms.
+    TMainForm &StartOnline(int responseTimeout)
+    {
+        EXPECT_TRUE(sim.start({})) << sim.errorText().toStdString();
+        TMainForm &main = Show();
+        GoOnline(responseTimeout);
+        return main;
+    }
+    void GoOnline(int responseTimeout)
+    {
+        SerialSetup->Close_Communications();
+        SerialSetup->CommunicationPage->setCurrentWidget(SerialSetup->ctsModbTcp);
+        SerialSetup->cboModbTcp_Medm->setCurrentIndex(0);
+        SerialSetup->optModbTcp->setChecked(true);
+        SerialSetup->IpAddr->setText("127.0.0.1");
+        SerialSetup->FixedPort502->setText(QString::number(sim.port()));
+        SerialSetup->Transmit_Delay_Ip->setText("0");
+        SerialSetup->Response_Delay_Ip->setText(QString::number(responseTimeout));
+        SerialSetup->open_communications();
+        ASSERT_TRUE(DriveOnline);
+    }
+    void Compare(TMainForm &main)
+    {
+        QAction *compare = main.command(QStringLiteral("Compare to K730"));
+        ASSERT_NE(compare, nullptr);
+        ASSERT_TRUE(compare->isEnabled());
+        compare->trigger();
+    }
+
+    // The captions of the grid's columns that show, and the texts they show in the row of
+    // parameter n.
+    static QStringList ShownCaptions(const QTableView *grid)
+    {
+        QStringList captions;
+        for (int c = 0; c < grid->model()->columnCount(); ++c) {
+            if (!grid->isColumnHidden(c))
+                captions << grid->model()->headerData(c, Qt::Horizontal).toString();
+        }
+        return captions;
+    }
+    static QStringList ShownTexts(const QTableView *grid, int n)
+    {
+        const QAbstractItemModel *m = grid->model();
+        for (int r = 0; r < m->rowCount(); ++r) {
+            if (m->index(r, 0).data(TParameterOverviewModel::ParameterRole).toInt() != n)
+                continue;
+            QStringList texts;
+            for (int c = 0; c < m->columnCount(); ++c) {
+                if (!grid->isColumnHidden(c))
+                    texts << m->index(r, c).data().toString();
+            }
+            return texts;
+        }
+        return {};
+    }
+    static int Parameter(const QString &id)
+    {
+        for (int n = 1; n <= ParameterCount; ++n) {
+            if (ParameterList[n]->PARAMETER_ID == id)
+                return n;
+        }
+        ADD_FAILURE() << "no parameter " << id.toStdString();
+        return 0;
+    }
+
+    DriveSim sim;
+};
+
+TEST_F(MainFormCompareTest, AFailedComparisonReturnsToTheProgramView)
+{
+    TMainForm &main = StartOnline(300);  // 3 s: the good comparison waits out a loaded machine
+    const QTableView *grid = main.overview()->PRMGRID;
+    const int accel2 = Parameter("00-16");  // acceleration time 2
+    const int address = ParameterList[accel2]->PRMADDR;
+    sim.setReg(1, address, 123);  // 12.3 s, not the program's setting
+    Compare(main);
+    ASSERT_EQ(OverviewFilterMode, ofmComparison) << answers.texts().join('|').toStdString();
+    EXPECT_TRUE(ShownCaptions(grid).contains(QStringLiteral("Drive Setting")));
+    EXPECT_TRUE(ShownTexts(grid, accel2).join('|').contains(QStringLiteral("12.3")))
+        << ShownTexts(grid, accel2).join('|').toStdString();
+
+    // The drive's value changes, and the next comparison gets no answer in time.
+    sim.setReg(1, address, 300);
+    GoOnline(5);  // 50 ms
+    ASSERT_EQ(sim.command("fault delay 300"), "OK");
+    answers.clear();
+    Compare(main);
+    EXPECT_EQ(answers.texts(), QStringList{"Unable to communicate with the K730."});
+    EXPECT_EQ(OverviewFilterMode, ofmProgram);
+    const QStringList captions = ShownCaptions(grid);
+    EXPECT_FALSE(captions.contains(QStringLiteral("Drive Setting"))) << captions.join('|').toStdString();
+    EXPECT_FALSE(captions.contains(QStringLiteral("Info (Drive)")));
+    EXPECT_TRUE(captions.contains(QStringLiteral("Program Setting")));
+    const QString shown = ShownTexts(grid, accel2).join('|');
+    EXPECT_FALSE(shown.contains(QStringLiteral("12.3"))) << shown.toStdString();
+    EXPECT_TRUE(shown.contains(QStringLiteral("Acceleration Time 2"))) << shown.toStdString();
+    EXPECT_EQ(BusyCount, 0);
+}
+
+} // namespace
