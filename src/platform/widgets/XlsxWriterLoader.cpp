@@ -1,8 +1,9 @@
 // The workbook library (libxlsxwriter) is loaded when a workbook is first written, not at every
 // start: it brings libcrypto and minizip with it, whose loading and relocation alone took a
 // tenth of the program's start. These are the library's functions the spreadsheet writer
-// calls; each forwards to the library's own once it is loaded. When the library cannot be
-// loaded, workbook_new_opt() gives no workbook, which the writer reports.
+// calls (a call of another one fails the link until it is added here); each forwards to the
+// library's own once it is loaded. When the library cannot be loaded, workbook_new_opt() gives
+// no workbook, which the writer reports.
 //
 // The program exports none of these names, so the loaded library's calls among its own
 // functions stay inside it.
@@ -106,6 +107,18 @@ lxw_error worksheet_set_column(lxw_worksheet *worksheet, lxw_col_t first_col, lx
 {
     K730_XLSX_FORWARD(worksheet_set_column, LXW_ERROR_MEMORY_MALLOC_FAILED, worksheet, first_col, last_col, width,
                       format);
+}
+
+lxw_error worksheet_set_row(lxw_worksheet *worksheet, lxw_row_t row, double height, lxw_format *format)
+{
+    K730_XLSX_FORWARD(worksheet_set_row, LXW_ERROR_MEMORY_MALLOC_FAILED, worksheet, row, height, format);
+}
+
+lxw_error worksheet_merge_range(lxw_worksheet *worksheet, lxw_row_t first_row, lxw_col_t first_col,
+                                lxw_row_t last_row, lxw_col_t last_col, const char *string, lxw_format *format)
+{
+    K730_XLSX_FORWARD(worksheet_merge_range, LXW_ERROR_MEMORY_MALLOC_FAILED, worksheet, first_row, first_col,
+                      last_row, last_col, string, format);
 }
 
 lxw_error worksheet_write_blank(lxw_worksheet *worksheet, lxw_row_t row, lxw_col_t col, lxw_format *format)
