@@ -25,6 +25,9 @@ k730_install_packages() {
   DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"
 }
 
+# k730_build [TARGET ...]: configures build/ and builds the targets named (and what they need),
+# or every target without names. run.sh and test.sh configure build/ alike, so one after the
+# other rebuilds nothing that is up to date.
 k730_build() {
   local root
   root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
@@ -36,12 +39,14 @@ k730_build() {
     build_args=(-DK730_UNITY=ON "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O2 -g1 -DNDEBUG")
   fi
   cmake -S "$root" -B "$root/build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo "${build_args[@]}" >/dev/null
-  if ! cmake --build "$root/build" --parallel "$(nproc)"; then
+  local targets=()
+  [ $# -gt 0 ] && targets=(--target "$@")
+  if ! cmake --build "$root/build" --parallel "$(nproc)" "${targets[@]}"; then
     # A build folder from before a change that added Qt classes can keep stale generated
     # sources (link errors about missing vtables): generate them afresh once.
     echo "Build failed; regenerating the Qt generated sources and building once more."
     find "$root/build" -type d -name '*_autogen' -prune -exec rm -rf {} +
-    cmake --build "$root/build" --parallel "$(nproc)"
+    cmake --build "$root/build" --parallel "$(nproc)" "${targets[@]}"
   fi
 }
 

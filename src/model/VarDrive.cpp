@@ -346,13 +346,34 @@ void SetFirstRange(TPrmRangeStep &rangeStep, Currency divisor, Currency minimum,
 
 } // namespace
 
+namespace {
+
+// "%1" with width 2 and '0' fill, put together by hand: the tables are built twice at every
+// start, 750 identifiers each time, and formatting through arg() was a fifth of that.
+void AppendTwoDigits(QString &text, int value)
+{
+    if (value < 0 || value > 99) {
+        text += QStringLiteral("%1").arg(value, 2, 10, QLatin1Char('0'));
+        return;
+    }
+    text += QChar(u'0' + value / 10);
+    text += QChar(u'0' + value % 10);
+}
+
+} // namespace
+
 QString ParameterIdText(QChar groupLetter, int number)
 {
     const char16_t c = groupLetter.unicode();
-    const QString group = (c >= u'A' && c <= u'Z')
-                              ? QStringLiteral("%1").arg(int(c - u'A'), 2, 10, QLatin1Char('0'))
-                              : QStringLiteral("@@");
-    return group + QLatin1Char('-') + QStringLiteral("%1").arg(number, 2, 10, QLatin1Char('0'));
+    QString text;
+    text.reserve(5);
+    if (c >= u'A' && c <= u'Z')
+        AppendTwoDigits(text, int(c - u'A'));
+    else
+        text += QStringLiteral("@@");
+    text += QLatin1Char('-');
+    AppendTwoDigits(text, number);
+    return text;
 }
 
 void RegisterParameterEntry(uint8_t mode, const TParameterEntry &e)

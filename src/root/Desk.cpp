@@ -16,6 +16,8 @@
 #include "ZorAutoUpdate.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
+#include <QEvent>
 #include <QTimer>
 
 #include <cstdio>
@@ -47,6 +49,41 @@ void InstallAutoCloseHook(TMainForm &mainForm)
     timer->start(delay);
 }
 
+// See RunK730Desk: the moments of the start on standard error.
+class TStartLog : public QObject {
+public:
+    TStartLog() : m_enabled(qEnvironmentVariableIsSet("K730DESK_START_LOG")) { m_clock.start(); }
+
+    void mark(const char *moment) const
+    {
+        if (!m_enabled)
+            return;
+        std::fprintf(stderr, "start: %.1f ms %s\n", double(m_clock.nsecsElapsed()) / 1e6, moment);
+        std::fflush(stderr);
+    }
+
+    // The window's first paint: told once that paint (and its flush to the screen) is done.
+    void watchFirstPaint(QWidget &window)
+    {
+        if (m_enabled)
+            window.installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::Paint) {
+            watched->removeEventFilter(this);
+            QTimer::singleShot(0, this, [this] { mark("main window painted"); });
+        }
+        return false;
+    }
+
+private:
+    bool m_enabled;
+    QElapsedTimer m_clock;
+};
+
 } // namespace
 
 TDeskServices ComposeDesk()
@@ -61,6 +98,7 @@ TDeskServices ComposeDesk()
 
 int RunK730Desk(int argc, char **argv)
 {
+    TStartLog startLog;
     TK730Application app(argc, argv);
     QApplication::setOrganizationName(QStringLiteral("KAPO"));
     QApplication::setApplicationName(QStringLiteral("K730"));
@@ -72,19 +110,23 @@ int RunK730Desk(int argc, char **argv)
     loading.show();
     loading.repaint();
     QCoreApplication::processEvents();
+    startLog.mark("splash shown");
 
     int code = 0;
     {
         // Made before and gone after everything that uses them.
         TDriveLink link;
         const TDeskInstallation installed(ComposeDesk());
-        TMainForm mainForm(link);
+        TMainForm mainForm(link, nullptr, TMainForm::CommunicationSetupMade::AfterFirstPaint);
         // Program Properties' part of the start: the options, before any screen is used.
         LoadProgramOptions();
-        InitAutoUpdate(&mainForm);
+        PrepareAutoUpdate(&mainForm);
         CompleteProgramStart();
         InstallAutoCloseHook(mainForm);
+        startLog.mark("main window made");
+        startLog.watchFirstPaint(mainForm);
         mainForm.show();
+        startLog.mark("main window shown");
         code = app.exec();
         ApplicationStarted = false;
     }

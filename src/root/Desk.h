@@ -15,4 +15,7 @@ TDeskServices ComposeDesk();
 // milliseconds, the main window is asked to close that long after its first show, and every
 // question is answered with its default button (the answers are written to stderr). It lets
 // a test run the real program to its end on a display-less platform.
+//
+// With K730DESK_START_LOG set, the moments of the start (splash shown, main window made,
+// shown, first painted) are written to stderr as "start: <ms since entry> ms <moment>".
 int RunK730Desk(int argc, char **argv);

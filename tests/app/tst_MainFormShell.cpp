@@ -394,6 +394,35 @@ TEST(WelcomePage, HotSpotsStayOnTheCentredPicture)
         EXPECT_EQ(WelcomeHotSpotPosition(c.width, c.height, c.top), c.expected) << c.width << "x" << c.height;
 }
 
+// The first paint draws the picture into the page; the copy that later paints take is made
+// once the page showed, and shows the same pixels.
+TEST(WelcomePage, TheFirstPaintAndLaterPaintsShowTheSamePicture)
+{
+    TWelcomePage page;
+    page.resize(1180, 700);
+    const QImage first = page.grab().toImage();
+    EXPECT_TRUE(page.keptPicture().isNull());
+    QCoreApplication::processEvents();
+    ASSERT_FALSE(page.keptPicture().isNull());
+    EXPECT_EQ(page.keptPicture().size(), QSize(WelcomePictureWidth, WelcomePictureHeight));
+    const QImage later = page.grab().toImage();
+    EXPECT_EQ(later, first);
+    // The picture is there: the page's background around it, its own colours inside.
+    const QColor background = page.palette().color(QPalette::Window);
+    EXPECT_EQ(first.pixelColor(5, 5), background);
+    EXPECT_NE(first.pixelColor(200, 100), background);
+
+    // Another background: the picture is drawn anew over it.
+    QPalette dark = page.palette();
+    dark.setColor(QPalette::Window, QColor(40, 40, 40));
+    page.setPalette(dark);
+    EXPECT_TRUE(page.keptPicture().isNull());
+    const QImage darkFirst = page.grab().toImage();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(page.grab().toImage(), darkFirst);
+    EXPECT_EQ(darkFirst.pixelColor(5, 5), QColor(40, 40, 40));
+}
+
 // --- Unhandled exceptions ------------------------------------------------------------------
 
 TEST_F(MainFormTest, UnhandledExceptionEndsTheProgramThroughTheFatalSeam)

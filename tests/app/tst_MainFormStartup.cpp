@@ -2,6 +2,7 @@
 #include "MainFormFixture.h"
 #include "ModalHelper.h"
 #include "Backup2.h"
+#include "LinkSettings.h"
 #include "Serial.h"
 #include "WinView4.h"
 #include "SeachIt.h"
@@ -13,6 +14,7 @@
 #include <QStackedWidget>
 #include <QDeadlineTimer>
 #include <QTimer>
+#include <QToolBar>
 
 namespace {
 
@@ -41,6 +43,70 @@ TEST_F(MainFormTest, StandardSoftwareOptionSelectsTheSoftwareAtFirstShow)
         EXPECT_FALSE(ProjectModified);
         form.reset();
         TReg().DeleteSection(QStringLiteral("SOFTWARE\\KAPO\\K730\\SETUP\\PRG"));
+    }
+}
+
+// The program's start makes the Communication Setup once the main window was first painted;
+// until then the window shows the stored link as the Communication Setup would have loaded
+// it, and the setup then made holds those settings.
+TEST_F(MainFormTest, CommunicationSetupMadeAfterTheFirstPaintShowsTheStoredLink)
+{
+    using namespace CommSettings;
+    struct Case {
+        const char *name;
+        int medium, type, tcpInterface, address; // -1: not stored
+        bool network;
+    };
+    const Case cases[] = {
+        {"nothing stored", -1, -1, -1, -1, false},
+        {"serial, single drive", 0, 1, -1, 7, false},
+        {"serial, RS485 network", 0, 13, -1, 12, true},
+        {"serial, RS422 network (its button hidden)", 0, 12, -1, -1, true},
+        {"serial, a type no button has", 0, 5, -1, -1, false},
+        {"serial, a type beyond the range (read as the highest)", 0, 99, -1, -1, true},
+        {"Ethernet, multi-drop", 1, 13, 14, 3, true},
+        {"Ethernet, direct IP", 1, 13, 4, -1, false},
+        {"Ethernet, a serial identifier", 1, 1, 13, -1, false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        TReg store;
+        store.setPath(Path);
+        store.DeleteSection(Section);
+        for (const auto &[value, index] : {std::pair{c.medium, Medium}, std::pair{c.type, Type},
+                                           std::pair{c.tcpInterface, TcpInterface}, std::pair{c.address, Address}}) {
+            if (value >= 0)
+                store.WriteInteger(Section, Integers[index], value);
+        }
+
+        // As the window makes it with itself.
+        TMainForm &withWindow = Show();
+        const QString linkPanel = withWindow.StatusPanel1->text();
+        const bool networkBar = withWindow.NetworkBar->isVisibleTo(&withWindow);
+        const uint16_t address = DriveAddress;
+        const bool multiDrop = SerialSetup->IsMultiDrop();
+        const bool ethernet = SerialSetup->IsModbusTcp();
+        EXPECT_EQ(multiDrop, c.network);
+        EXPECT_EQ(linkPanel, c.network ? " OFFLINE, NETWORK" : " OFFLINE, SINGLE");
+        form.reset();
+        ASSERT_EQ(SerialSetup, nullptr);
+        DriveAddress = 0;
+
+        form = std::make_unique<TMainForm>(link, nullptr, TMainForm::CommunicationSetupMade::AfterFirstPaint);
+        form->show();
+        EXPECT_EQ(SerialSetup, nullptr);
+        EXPECT_EQ(form->StatusPanel1->text(), linkPanel);
+        EXPECT_EQ(form->NetworkBar->isVisibleTo(form.get()), networkBar);
+        EXPECT_EQ(DriveAddress, address);
+        const QDeadlineTimer deadline(30000);
+        while (!SerialSetup && !deadline.hasExpired())
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+        ASSERT_NE(SerialSetup, nullptr);
+        EXPECT_EQ(SerialSetup->parentWidget(), form.get());
+        EXPECT_EQ(SerialSetup->IsMultiDrop(), multiDrop);
+        EXPECT_EQ(SerialSetup->IsModbusTcp(), ethernet);
+        EXPECT_EQ(DriveAddress, address);
+        form.reset();
     }
 }
 

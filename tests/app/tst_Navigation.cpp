@@ -59,7 +59,7 @@ TEST_F(MainFormTest, EveryEnabledCommandOpensSomething)
             continue;
         // Help without a help folder stays silent, as with no help file; "Go!" with nothing
         // picked in the network box has nothing to go to; the update check needs the update
-        // window the program makes at start (InitAutoUpdate).
+        // window the program prepares at start (PrepareAutoUpdate).
         if (action->text() == "Help Contents" || action->text() == "Go!" || action->text() == "Check for updates")
             continue;
         SCOPED_TRACE(action->text().toStdString());

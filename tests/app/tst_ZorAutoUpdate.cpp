@@ -439,7 +439,7 @@ TEST_F(AutoUpdate, HttpsServerMustBeTrusted)
     EXPECT_TRUE(https.requests().isEmpty());
 
     messages.clear();
-    dialog->WebUpdate1->ExtraCaCertificates = {certificate};
+    dialog->WebUpdate1->ExtraCaCertificates = {certificate.toPem()};
     openFileList();
     dialog->FilesNextButton->click();
     dialog->RestartNowButton->click();
@@ -504,6 +504,75 @@ TEST_F(AutoUpdate, FirstStartAsksAboutTheNotification)
     EXPECT_EQ(store.ReadString(kNotification, "FirstTimeStartID", ""), QString::fromLatin1(UpdateStartKey));
     EXPECT_FALSE(store.ReadBoolean(kNotification, "UpdateNotification", true));
     EXPECT_FALSE(dialog->AuFirstTimeStart);
+}
+
+// The program start leaves the dialog for later: a start that neither shows it nor asks the
+// server makes none, and the first use makes it on the main window as the start would have.
+TEST_F(AutoUpdate, TheStartMakesTheDialogWhenItIsFirstNeeded)
+{
+    publishNewVersion();
+    QWidget mainWindow;
+    TReg store;
+    store.setPath(kSetup);
+    enum class Use { StartCheck, CheckForUpdates, ProgramProperties };
+    const struct {
+        const char *name;
+        bool notification, firstStart;
+        Use use;
+        bool madeAtStart;
+    } cases[] = {
+        {"notification off: Check for updates", false, false, Use::CheckForUpdates, false},
+        {"notification off: Program Properties", false, false, Use::ProgramProperties, false},
+        {"notification on: the check at start", true, false, Use::StartCheck, true},
+        {"first start: the notification page", false, true, Use::StartCheck, true},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        FreeAutoUpdate();
+        const qsizetype requestsBefore = server.requests().size();
+        store.WriteBoolean(kNotification, "UpdateNotification", c.notification);
+        if (c.firstStart)
+            store.DeleteValue(kNotification, "FirstTimeStartID");
+        else
+            store.WriteString(kNotification, "FirstTimeStartID", QString::fromLatin1(UpdateStartKey));
+        PrepareAutoUpdate(&mainWindow);
+        EXPECT_EQ(UpdateAvailableDialog, nullptr);
+        EXPECT_EQ(AutoUpdateNotificationEnabled(), c.notification);
+
+        int shownPage = -1;
+        QTimer::singleShot(0, [&] {
+            if (auto *modal = qobject_cast<TUpdateAvailableDialog *>(QApplication::activeModalWidget())) {
+                shownPage = modal->cxUpdatePageControl->currentIndex();
+                modal->reject();
+            }
+        });
+        const bool found = CheckForUpdateAtStart();
+        EXPECT_EQ(found, c.notification);
+        EXPECT_EQ(UpdateAvailableDialog != nullptr, c.madeAtStart);
+        EXPECT_EQ(server.requests().size() - requestsBefore, c.notification ? 1 : 0);
+        EXPECT_EQ(shownPage, c.firstStart ? int(TUpdateAvailableDialog::PageNotification) : -1);
+        if (c.use == Use::CheckForUpdates) {
+            QTimer::singleShot(0, [&] {
+                if (auto *modal = qobject_cast<TUpdateAvailableDialog *>(QApplication::activeModalWidget())) {
+                    shownPage = modal->cxUpdatePageControl->currentIndex();
+                    EXPECT_EQ(modal->windowTitle(), "Check for Update");
+                    EXPECT_FALSE(modal->AutoUpdateNoteCheckBox->isChecked());
+                    modal->reject();
+                }
+            });
+            CheckForUpdatesClick();
+            EXPECT_EQ(shownPage, int(TUpdateAvailableDialog::PageCheck));
+        } else if (c.use == Use::ProgramProperties) {
+            AutoUpdateSettingsAccess().setCheckForUpdateFlag(true);
+            EXPECT_TRUE(store.ReadBoolean(kNotification, "UpdateNotification", false));
+            EXPECT_TRUE(AutoUpdateNotificationEnabled());
+        }
+        ASSERT_NE(UpdateAvailableDialog, nullptr);
+        EXPECT_EQ(UpdateAvailableDialog->parentWidget(), &mainWindow);
+        EXPECT_TRUE(UpdateAvailableDialog->AuInitialized);
+    }
+    FreeAutoUpdate();
+    dialog = InitAutoUpdate(); // for the fixture's tear-down
 }
 
 TEST_F(AutoUpdate, ProxyPasswordIsStoredOnlyWhenRemembered)

@@ -107,6 +107,10 @@ TEST(DriveRegistration, ParameterIdsAndFixedValues)
     EXPECT_EQ(ParameterIdText(QLatin1Char('A'), 5), "00-05");
     EXPECT_EQ(ParameterIdText(QLatin1Char('Z'), 12), "25-12");
     EXPECT_EQ(ParameterIdText(QLatin1Char('#'), 5), "@@-05");
+    EXPECT_EQ(ParameterIdText(QLatin1Char('B'), 0), "01-00");
+    EXPECT_EQ(ParameterIdText(QLatin1Char('C'), 99), "02-99");
+    EXPECT_EQ(ParameterIdText(QLatin1Char('C'), 100), "02-100");
+    EXPECT_EQ(ParameterIdText(QLatin1Char('C'), -3), "02--3");
 
     StartEmptyParameterTable();
     TParameterEntry e;

@@ -97,6 +97,10 @@ TEST(UpdateAddresses, HttpsOnlyExceptLoopback)
         {"http://127.0.0.1:8080/x", true},
         {"http://127.1.2.3/x", true},
         {"http://[::1]:80/x", true},
+        {"http://[::ffff:127.0.0.1]/x", true}, // an IPv4 loopback address written as IPv6
+        {"http://[::2]/x", false},
+        {"http://[fe80::1]/x", false},
+        {"http://127.0.0.1.example/x", false},
         {"http://localhost/x", true},
         {"http://192.168.1.1/x", false},
         {"ftp://127.0.0.1/x", false},

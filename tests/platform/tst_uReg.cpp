@@ -221,6 +221,44 @@ TEST_F(SettingsStore, AChangeSetReachesTheFileOnceAndAnEditOutsideIsRead)
     EXPECT_EQ(reg.ReadString("SETTINGS", "Port", ""), "COM3");
 }
 
+TEST_F(SettingsStore, ValuesWrittenAsTheyAreLeaveTheFileAlone)
+{
+    const auto inode = [] {
+        struct stat info {};
+        return ::stat(QFile::encodeName(TReg::storeFileName()).constData(), &info) == 0 ? info.st_ino : ino_t(0);
+    };
+    reg.Open();
+    reg.WriteString("SETTINGS", "Port", "COM3");
+    reg.WriteInteger("SETTINGS", "Baud", 19200);
+    reg.WriteBoolean("SETTINGS", "Echo", true);
+    reg.Close();
+    const ino_t written = inode();
+    ASSERT_NE(written, ino_t(0));
+    const QByteArray before = ReadFileBytes(TReg::storeFileName());
+
+    // The same values again, in a change set and on their own: no new file replaces the old.
+    reg.Open();
+    reg.WriteString("SETTINGS", "Port", "COM3");
+    reg.WriteInteger("SETTINGS", "Baud", 19200);
+    reg.Close();
+    reg.WriteBoolean("SETTINGS", "Echo", true);
+    reg.WriteString("settings", "PORT", "COM3"); // any letter case names the same value
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(reg.LastWriteSucceeded());
+    EXPECT_EQ(inode(), written);
+    EXPECT_EQ(ReadFileBytes(TReg::storeFileName()), before);
+
+    // One changed value writes the file, with the others as they were.
+    reg.WriteString("SETTINGS", "Port", "COM4");
+    TCustomRegistry::SyncStore();
+    EXPECT_NE(inode(), written);
+    EXPECT_EQ(reg.ReadString("SETTINGS", "Port", ""), "COM4");
+    EXPECT_EQ(reg.ReadInteger("SETTINGS", "Baud", 0), 19200);
+    // An empty text where the value is missing is still a change.
+    reg.WriteString("SETTINGS", "Empty", "");
+    EXPECT_TRUE(reg.ValueExists("SETTINGS", "Empty"));
+}
+
 TEST_F(SettingsStore, AFullDiskKeepsTheOldFileAndReportsIt)
 {
     // A store larger than every limit tried.

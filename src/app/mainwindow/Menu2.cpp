@@ -60,10 +60,11 @@ const QString ScanQuestion = QStringLiteral(
 
 // --- Creation ----------------------------------------------------------------------------
 
-TMainForm::TMainForm(TDriveLink &link, QWidget *parent)
+TMainForm::TMainForm(TDriveLink &link, QWidget *parent, CommunicationSetupMade setupMade)
     : QMainWindow(parent)
     , m_link(link)
     , m_driveCommands(std::make_unique<TMainCommands>())
+    , m_communicationSetupPending(setupMade == CommunicationSetupMade::AfterFirstPaint)
 {
     MainForm = this;
     FormCreate();
@@ -112,8 +113,32 @@ void TMainForm::FormCreate()
     refreshCommandStates();
 
     // The Communication Setup edits the settings of the program's one link and opens it.
-    if (!SerialSetup)
-        new TSerialSetup(m_link, this);
+    if (!m_communicationSetupPending)
+        ensureCommunicationSetup();
+}
+
+void TMainForm::ensureCommunicationSetup()
+{
+    const bool pending = m_communicationSetupPending;
+    m_communicationSetupPending = false;
+    if (SerialSetup)
+        return;
+    new TSerialSetup(m_link, this);
+    // Made after the first show: it takes the settings that show loaded from the store.
+    if (pending && m_firstShowDone)
+        SerialSetup->Load_Baud();
+}
+
+void TMainForm::paintEvent(QPaintEvent *event)
+{
+    QMainWindow::paintEvent(event);
+    // The Communication Setup's window (a third of the main window's widgets) is made once
+    // the main window is up, before anything can ask for it.
+    if (m_communicationSetupPending && m_firstShowDone)
+        QTimer::singleShot(0, this, [this] {
+            if (m_communicationSetupPending)
+                ensureCommunicationSetup();
+        });
 }
 
 void TMainForm::setOnlineButton(const TOnlineButtonState &state)
@@ -198,6 +223,8 @@ void TMainForm::FormShow()
         Network->setEditText(QStringLiteral("K730 Network"));
     if (SerialSetup)
         SerialSetup->Load_Baud();
+    else
+        DriveAddress = TSerialSetup::StoredDriveAddress();
 
     ShowWelcomeScreen();
 
@@ -323,6 +350,8 @@ void TMainForm::FormClose()
 
 bool TMainForm::isMultiDrop() const
 {
+    if (!SerialSetup && m_communicationSetupPending)
+        return TSerialSetup::StoredLinkIsMultiDrop();
     return SerialSetup && SerialSetup->IsMultiDrop();
 }
 
@@ -699,6 +728,7 @@ void TMainForm::SerialSetup1Click()
 {
     TLinkHold busy;
     ShowBusyText(QString());
+    ensureCommunicationSetup();
     SerialSetup->exec();
     setNetworkBarVisible(isMultiDrop());
     if (DriveOnline && OptionAutoScanDriveType) {
@@ -716,6 +746,7 @@ void TMainForm::OLNClick()
     TLinkHold busy;
     ShowBusyText(QString());
     if (DriveOnline) {
+        ensureCommunicationSetup();
         SerialSetup->Close_Communications();
         setNetworkBarVisible(false);
     } else {

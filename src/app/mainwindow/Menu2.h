@@ -55,9 +55,13 @@ class TMainCommands;
 class TMainForm : public QMainWindow {
     Q_OBJECT
 public:
+    // When the window makes its Communication Setup: with the window, or once the window has
+    // first been painted (the program's start: nothing of it shows before).
+    enum class CommunicationSetupMade { WithTheWindow, AfterFirstPaint };
     // The window's Communication Setup opens and closes the link. The shell services are
     // installed before the window is made (see TDeskInstallation).
-    explicit TMainForm(TDriveLink &link, QWidget *parent = nullptr);
+    explicit TMainForm(TDriveLink &link, QWidget *parent = nullptr,
+                       CommunicationSetupMade setupMade = CommunicationSetupMade::WithTheWindow);
     ~TMainForm() override;
 
     // Enables the commands whose screens are registered in ShellServices().
@@ -193,6 +197,7 @@ public:
 
 protected:
     void showEvent(QShowEvent *event) override;
+    void paintEvent(QPaintEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
 
 private:
@@ -223,6 +228,8 @@ private:
     void runStartupConnection();
     void setNetworkBarVisible(bool visible);
     bool isMultiDrop() const;
+    // The Communication Setup, made now with the stored settings when it was left for later.
+    void ensureCommunicationSetup();
 
     TDriveLink &m_link;
     std::unique_ptr<TMainCommands> m_driveCommands;
@@ -240,6 +247,8 @@ private:
     bool m_closeDeferred = false;
     bool m_closing = false;
     bool m_setupConnected = false;
+    // The Communication Setup waits for the first paint (CommunicationSetupMade).
+    bool m_communicationSetupPending = false;
 
     // Commands that wait for another unit: the service that enables each.
     struct PendingCommand {

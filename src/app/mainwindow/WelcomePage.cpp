@@ -4,9 +4,11 @@
 #include "RibbonIcons.h"
 
 #include <QAction>
+#include <QEvent>
 #include <QLinearGradient>
 #include <QPainter>
 #include <QPainterPath>
+#include <QTimer>
 #include <QToolButton>
 
 namespace {
@@ -15,12 +17,9 @@ constexpr int HotSpotWidth = 290;
 constexpr int HotSpotHeight = 46;
 
 // The picture: title and a drawing of a drive on the left, the "get started" panel behind
-// the hot spots on the right.
-QPixmap paintWelcomePicture()
+// the hot spots on the right; drawn with its top left corner at the painter's origin.
+void PaintWelcomePicture(QPainter &p)
 {
-    QPixmap pixmap(WelcomePictureWidth, WelcomePictureHeight);
-    pixmap.fill(Qt::transparent);
-    QPainter p(&pixmap);
     p.setRenderHint(QPainter::Antialiasing);
 
     QLinearGradient background(0, 0, WelcomePictureWidth, WelcomePictureHeight);
@@ -98,7 +97,6 @@ QPixmap paintWelcomePicture()
     p.setPen(QColor(26, 95, 180));
     p.drawText(QRectF(WelcomeHotSpotLeft, 88, 290, 36), Qt::AlignLeft | Qt::AlignVCenter,
                QStringLiteral("Get started"));
-    return pixmap;
 }
 
 } // namespace
@@ -117,7 +115,7 @@ QPoint WelcomeHotSpotPosition(int width, int height, int top)
 }
 
 TWelcomePage::TWelcomePage(QWidget *parent)
-    : QWidget(parent), m_picture(paintWelcomePicture())
+    : QWidget(parent)
 {
     setAutoFillBackground(true);
     QPalette pal = palette();
@@ -154,7 +152,45 @@ void TWelcomePage::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
     const QPoint origin = WelcomeHotSpotPosition(width(), height(), 0) - QPoint(WelcomeHotSpotLeft, 0);
-    painter.drawPixmap(origin, m_picture);
+    if (!m_picture.isNull() && m_picture.devicePixelRatio() == devicePixelRatioF()) {
+        painter.drawPixmap(origin, m_picture);
+        return;
+    }
+    // Until the window is up the picture is drawn straight into it: a copy of its own is a
+    // buffer of 2.4 MB, whose memory alone took longer to get than the drawing. The copy
+    // that later paints (hot spots under the mouse, resizing) take is made once the window
+    // shows.
+    painter.translate(origin);
+    painter.setClipRect(QRect(0, 0, WelcomePictureWidth, WelcomePictureHeight), Qt::IntersectClip);
+    PaintWelcomePicture(painter);
+    if (!m_pictureQueued) {
+        m_pictureQueued = true;
+        QTimer::singleShot(0, this, [this] {
+            m_pictureQueued = false;
+            keepPicture();
+        });
+    }
+}
+
+void TWelcomePage::keepPicture()
+{
+    // Drawn over the page's own background as the page draws it, so the copy is the page's
+    // picture pixel for pixel.
+    const qreal ratio = devicePixelRatioF();
+    QPixmap picture(QSize(WelcomePictureWidth, WelcomePictureHeight) * ratio);
+    picture.setDevicePixelRatio(ratio);
+    picture.fill(palette().color(backgroundRole()));
+    QPainter painter(&picture);
+    PaintWelcomePicture(painter);
+    painter.end();
+    m_picture = picture;
+}
+
+void TWelcomePage::changeEvent(QEvent *event)
+{
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::PaletteChange)
+        m_picture = QPixmap(); // made again over the new background
 }
 
 void TWelcomePage::resizeEvent(QResizeEvent *event)

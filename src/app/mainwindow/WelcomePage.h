@@ -29,13 +29,19 @@ public:
     // The widget below the hot spots that holds the web-site link.
     void setLinkWidget(QWidget *link);
 
+    // The picture as later paints take it; null until the page was first painted.
+    const QPixmap &keptPicture() const { return m_picture; }
+
 protected:
     void paintEvent(QPaintEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
+    void changeEvent(QEvent *event) override;
 
 private:
     void placeHotSpots();
+    void keepPicture();
     QPixmap m_picture;
+    bool m_pictureQueued = false;
     std::array<QToolButton *, 5> m_hotSpots{};
     QWidget *m_link = nullptr;
 };

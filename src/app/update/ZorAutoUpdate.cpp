@@ -19,6 +19,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
@@ -691,39 +692,106 @@ void TUpdateAvailableDialog::NotificationBoxClick(QCheckBox *box, bool checked)
 
 // --- Entry points ------------------------------------------------------------------------
 
-TUpdateAvailableDialog *InitAutoUpdate(QWidget *parent)
+namespace {
+
+// The window the dialog is made for when the program first needs it (PrepareAutoUpdate).
+struct TDeferredUpdateDialog {
+    QPointer<QWidget> parent;
+    bool pending = false;
+};
+TDeferredUpdateDialog g_deferredUpdateDialog;
+
+// What initializeAU is given: the update server settings, with the built-in defaults.
+struct TUpdateSettings {
+    QString key, programName, user, password, infoFileUrl, startKey;
+};
+
+TUpdateSettings ReadUpdateSettings()
 {
-    if (!UpdateAvailableDialog)
-        UpdateAvailableDialog = new TUpdateAvailableDialog(parent);
-    const QString key = QString::fromLatin1(SetupSettingsPath);
-    const UpdateStore store(key);
+    TUpdateSettings settings;
+    settings.key = QString::fromLatin1(SetupSettingsPath);
+    const UpdateStore store(settings.key);
     const QString server = QString::fromLatin1(UpdateServerKey);
     QString base = store.ReadString(server, QStringLiteral("URL"), QString::fromLatin1(DefaultUpdateServer)).trimmed();
     while (base.endsWith(QLatin1Char('/')))
         base.chop(1);
-    UpdateAvailableDialog->initializeAU(
-        key, QString::fromLatin1(ApplicationTitle),
-        store.ReadString(server, QStringLiteral("UN"), QString::fromLatin1(DefaultUpdateUser)),
-        store.ReadString(server, QStringLiteral("PW"), QString::fromLatin1(DefaultUpdatePassword)),
-        base + QString::fromLatin1(UpdateInfoPath), QString::fromLatin1(UpdateStartKey));
+    settings.programName = QString::fromLatin1(ApplicationTitle);
+    settings.user = store.ReadString(server, QStringLiteral("UN"), QString::fromLatin1(DefaultUpdateUser));
+    settings.password = store.ReadString(server, QStringLiteral("PW"), QString::fromLatin1(DefaultUpdatePassword));
+    settings.infoFileUrl = base + QString::fromLatin1(UpdateInfoPath);
+    settings.startKey = QString::fromLatin1(UpdateStartKey);
+    return settings;
+}
 
+bool StoredNotificationEnabled()
+{
+    return UpdateStore(QString::fromLatin1(SetupSettingsPath))
+        .ReadBoolean(QString::fromLatin1(UpdateNotificationKey), NotificationValue, true);
+}
+
+// The start's check needs the dialog for the first start's notification page, for the check
+// itself when the user wants to hear of updates, and to say that the update is not set up.
+// Otherwise the start asks the server nothing and shows nothing.
+bool StartCheckNeedsDialog()
+{
+    const TUpdateSettings settings = ReadUpdateSettings();
+    for (const QString *value : {&settings.user, &settings.password, &settings.infoFileUrl}) {
+        if (value->isEmpty())
+            return true;
+    }
+    const QString firstStart = UpdateStore(settings.key)
+                                   .ReadString(QString::fromLatin1(UpdateNotificationKey), FirstStartValue, QString());
+    return firstStart != settings.startKey || StoredNotificationEnabled();
+}
+
+// The dialog, made now when the program start left it for later.
+TUpdateAvailableDialog *UpdateDialog()
+{
+    if (!UpdateAvailableDialog && g_deferredUpdateDialog.pending)
+        InitAutoUpdate(g_deferredUpdateDialog.parent);
     return UpdateAvailableDialog;
+}
+
+} // namespace
+
+TUpdateAvailableDialog *InitAutoUpdate(QWidget *parent)
+{
+    g_deferredUpdateDialog = {};
+    if (!UpdateAvailableDialog)
+        UpdateAvailableDialog = new TUpdateAvailableDialog(parent);
+    const TUpdateSettings settings = ReadUpdateSettings();
+    UpdateAvailableDialog->initializeAU(settings.key, settings.programName, settings.user, settings.password,
+                                        settings.infoFileUrl, settings.startKey);
+    return UpdateAvailableDialog;
+}
+
+void PrepareAutoUpdate(QWidget *parent)
+{
+    if (UpdateAvailableDialog)
+        return;
+    g_deferredUpdateDialog.parent = parent;
+    g_deferredUpdateDialog.pending = true;
 }
 
 bool CheckForUpdateAtStart()
 {
-    return UpdateAvailableDialog && UpdateAvailableDialog->CheckForUpdateAuto(true);
+    if (!UpdateAvailableDialog && g_deferredUpdateDialog.pending && !StartCheckNeedsDialog())
+        return false; // as the dialog's check with the notification off
+    TUpdateAvailableDialog *dialog = UpdateDialog();
+    return dialog && dialog->CheckForUpdateAuto(true);
 }
 
 void CheckForUpdatesClick()
 {
-    if (UpdateAvailableDialog)
-        UpdateAvailableDialog->ShowUpdateDialog(QString());
+    if (TUpdateAvailableDialog *dialog = UpdateDialog())
+        dialog->ShowUpdateDialog(QString());
 }
 
 bool AutoUpdateNotificationEnabled()
 {
-    return UpdateAvailableDialog && UpdateAvailableDialog->boolAutoUpdateNotificationEnabled;
+    if (UpdateAvailableDialog)
+        return UpdateAvailableDialog->boolAutoUpdateNotificationEnabled;
+    return g_deferredUpdateDialog.pending && StoredNotificationEnabled();
 }
 
 TUpdateSettingsAccess AutoUpdateSettingsAccess()
@@ -731,18 +799,19 @@ TUpdateSettingsAccess AutoUpdateSettingsAccess()
     TUpdateSettingsAccess access;
     access.notificationEnabled = [] { return AutoUpdateNotificationEnabled(); };
     access.setCheckForUpdateFlag = [](bool value) {
-        if (UpdateAvailableDialog)
-            UpdateAvailableDialog->SetAUU_CheckForUpdateFlag(value);
+        if (TUpdateAvailableDialog *dialog = UpdateDialog())
+            dialog->SetAUU_CheckForUpdateFlag(value);
     };
     access.showProxySettingDialog = [] {
-        if (UpdateAvailableDialog)
-            UpdateAvailableDialog->ShowProxySettingDialog();
+        if (TUpdateAvailableDialog *dialog = UpdateDialog())
+            dialog->ShowProxySettingDialog();
     };
     return access;
 }
 
 void FreeAutoUpdate()
 {
+    g_deferredUpdateDialog = {};
     delete UpdateAvailableDialog;
     UpdateAvailableDialog = nullptr;
 }

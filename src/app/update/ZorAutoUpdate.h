@@ -174,6 +174,10 @@ extern TUpdateAvailableDialog *UpdateAvailableDialog;
 // Entry points of the main window. InitAutoUpdate creates the dialog when missing and
 // initialises it with the update server settings (built-in defaults).
 TUpdateAvailableDialog *InitAutoUpdate(QWidget *parent = nullptr);
+// The program start's form of InitAutoUpdate: the dialog is made with that parent when it is
+// first needed (the check at start needs it only on a first start, with the notification on
+// or for an update that is not set up; else "Check for updates" or Program Properties make it).
+void PrepareAutoUpdate(QWidget *parent);
 // The check at start; true when an update is available (also signalled by updateAvailable).
 bool CheckForUpdateAtStart();
 // "Check for updates": the update dialog.

@@ -128,6 +128,27 @@ bool TSerialSetup::IsMultiDrop() const
     return connectionTypeText == QLatin1String("Network");
 }
 
+bool TSerialSetup::StoredLinkIsMultiDrop()
+{
+    TReg store;
+    store.setPath(Path);
+    // The pages as Load_Baud chooses them: the Ethernet page is the second.
+    const bool ethernet = store.ReadInteger(Section, Integers[Medium]) == 1;
+    const int stored = store.ReadInteger(Section, Integers[ethernet ? TcpInterface : Type]);
+    const auto tags = ethernet ? std::span<const int>(EthernetRadioTags) : std::span<const int>(SerialRadioTags);
+    const int identifier = std::find(tags.begin(), tags.end(), stored) != tags.end() ? stored : tags.front();
+    QString interfaceText, connectionTypeText;
+    GetInterfaceDescription(identifier, interfaceText, connectionTypeText);
+    return connectionTypeText == QLatin1String("Network");
+}
+
+uint16_t TSerialSetup::StoredDriveAddress()
+{
+    TReg store;
+    store.setPath(Path);
+    return uint16_t(store.ReadInteger(Section, Integers[CommSettings::Address]));
+}
+
 bool TSerialSetup::Load_Baud()
 {
     const QString &s = Section;

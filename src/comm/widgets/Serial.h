@@ -46,6 +46,14 @@ public:
     // The checked connection type of the active page.
     void GetInterfaceDescription(QString &interfaceText, QString &connectionTypeText) const;
     bool IsMultiDrop() const;
+    // What IsMultiDrop and Load_Baud's drive address would give after Load_Baud, read from the
+    // store without a window (the program makes its window once the main window shows).
+    static bool StoredLinkIsMultiDrop();
+    static uint16_t StoredDriveAddress();
+    // The connection-type buttons' interface identifiers (their tags), serial and Ethernet; the
+    // first of each is checked when the store names none of its group.
+    static constexpr int SerialRadioTags[] = {1, 13, 12};
+    static constexpr int EthernetRadioTags[] = {4, 14};
     TLinkChoice LinkChoice() const;
     TZorModbus &Modbus() { return m_link.Modbus(); }
 

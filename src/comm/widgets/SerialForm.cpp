@@ -91,9 +91,9 @@ void TSerialSetup::BuildForm()
     ctsModb->setObjectName(QStringLiteral("ctsModb"));
     ConnectionType = new QGroupBox(QStringLiteral(" Connection Type "), ctsModb);
     ConnectionType->setObjectName(QStringLiteral("ConnectionType"));
-    Rs232L = Radio(ConnectionType, "Rs232L", 1);
-    Rs485L = Radio(ConnectionType, "Rs485L", 13);
-    Rs422L = Radio(ConnectionType, "Rs422L", 12);
+    Rs232L = Radio(ConnectionType, "Rs232L", SerialRadioTags[0]);
+    Rs485L = Radio(ConnectionType, "Rs485L", SerialRadioTags[1]);
+    Rs422L = Radio(ConnectionType, "Rs422L", SerialRadioTags[2]);
     Rs232L->setChecked(true);
     auto *typeLayout = new QVBoxLayout(ConnectionType);
     for (QRadioButton *button : SerialRadios())
@@ -164,8 +164,8 @@ void TSerialSetup::BuildForm()
     note->setWordWrap(true);
     auto *tcpType = new QGroupBox(QStringLiteral(" Connection Type "), ctsModbTcp);
     tcpType->setObjectName(QStringLiteral("grbModbTcp_Type"));
-    optModbTcp = Radio(tcpType, "optModbTcp", 4);
-    optModbTcp_Mult = Radio(tcpType, "optModbTcp_Mult", 14);
+    optModbTcp = Radio(tcpType, "optModbTcp", EthernetRadioTags[0]);
+    optModbTcp_Mult = Radio(tcpType, "optModbTcp_Mult", EthernetRadioTags[1]);
     optModbTcp->setChecked(true);
     auto *tcpTypeLayout = new QVBoxLayout(tcpType);
     tcpTypeLayout->addWidget(optModbTcp);

@@ -1,6 +1,6 @@
 #include "ZorTcpClient.h"
 
-#include <QTcpSocket>
+#include "ZorNetworkModule.h"
 
 ZorTcpClient::ZorTcpClient() = default;
 
@@ -21,16 +21,19 @@ bool ZorTcpClient::reconnect()
 {
     disconnectFromHost();
     m_errorText.clear();
-    m_socket = std::make_unique<QTcpSocket>();
+    const ZorNetworkModule *network = NetworkModule(&m_errorText);
+    if (!network)
+        return false;
+    m_socket.reset(network->newTcpSocket());
     // Modbus frames are small request/response pairs: do not let Nagle hold them back.
-    m_socket->setSocketOption(QAbstractSocket::LowDelayOption, 1);
+    m_socket->setLowDelay();
     m_socket->connectToHost(m_host, m_port);
     if (!m_socket->waitForConnected(qMax(m_connectTimeoutMs, 1))) {
         m_errorText = m_socket->errorString();
         m_socket.reset();
         return false;
     }
-    m_socket->setSocketOption(QAbstractSocket::LowDelayOption, 1);
+    m_socket->setLowDelay();
     return true;
 }
 
@@ -44,7 +47,7 @@ void ZorTcpClient::disconnectFromHost()
 
 bool ZorTcpClient::isOpen() const
 {
-    return m_socket && m_socket->state() == QAbstractSocket::ConnectedState;
+    return m_socket && m_socket->isConnected();
 }
 
 bool ZorTcpClient::write(const QByteArray &bytes)

@@ -1,13 +1,13 @@
 #pragma once
-// TCP client layer on QTcpSocket: blocking connect with a time-out, and the byte-stream
-// operations of the Modbus link.
+// TCP client layer on QTcpSocket (from the network module, ZorNetworkModule.h): blocking
+// connect with a time-out, and the byte-stream operations of the Modbus link.
 
 #include "ZorStreamPort.h"
 
 #include <QString>
 #include <memory>
 
-class QTcpSocket;
+class ZorTcpSocket;
 
 class ZorTcpClient : public ZorStreamPort
 {
@@ -33,7 +33,7 @@ public:
     void clearInput() override;
 
 private:
-    std::unique_ptr<QTcpSocket> m_socket;
+    std::unique_ptr<ZorTcpSocket> m_socket;
     QString m_errorText;
     QString m_host;
     quint16 m_port = 0;

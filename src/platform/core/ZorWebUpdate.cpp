@@ -4,19 +4,19 @@
 #include "Win1252.h"
 #include "ZorShared.h"
 
+#include "ZorNetworkModule.h"
+
 #include <QCryptographicHash>
 #include <QDir>
 #include <QEventLoop>
 #include <QFile>
 #include <QFileInfo>
-#include <QHostAddress>
-#include <QNetworkProxy>
-#include <QNetworkReply>
-#include <QNetworkRequest>
 #include <QRegularExpression>
 #include <QSet>
-#include <QSslConfiguration>
 #include <QTemporaryDir>
+#include <algorithm>
+#include <arpa/inet.h>
+#include <iterator>
 
 namespace {
 
@@ -35,16 +35,22 @@ bool ValidFileName(const QString &name)
     return true;
 }
 
-// Frees a reply once control is back in the event loop, cut off from the locals its
-// handlers captured.
-struct ReplyDeleter {
-    void operator()(QNetworkReply *reply) const
-    {
-        reply->disconnect();
-        reply->deleteLater();
-    }
-};
-using ReplyPtr = std::unique_ptr<QNetworkReply, ReplyDeleter>;
+// A loopback address (127.0.0.0/8, ::1, or an IPv4 loopback address as IPv6), as a URL gives
+// its host.
+bool IsLoopbackHost(const QString &host)
+{
+    const QByteArray text = host.toLatin1();
+    in_addr ipv4{};
+    if (inet_pton(AF_INET, text.constData(), &ipv4) == 1)
+        return (ntohl(ipv4.s_addr) >> 24) == 127;
+    in6_addr ipv6{};
+    if (inet_pton(AF_INET6, text.constData(), &ipv6) != 1)
+        return false;
+    static const unsigned char loopback[16] = {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1};
+    static const unsigned char mappedPrefix[12] = {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0xff, 0xff};
+    return std::equal(std::begin(loopback), std::end(loopback), ipv6.s6_addr)
+           || (std::equal(std::begin(mappedPrefix), std::end(mappedPrefix), ipv6.s6_addr) && ipv6.s6_addr[12] == 127);
+}
 
 QList<int> VersionParts(const QString &text)
 {
@@ -174,9 +180,7 @@ bool UpdateUrlAllowed(const QUrl &url)
         return true;
     if (scheme != QLatin1String("http"))
         return false;
-    const QHostAddress address(url.host());
-    return url.host().compare(QLatin1String("localhost"), Qt::CaseInsensitive) == 0 ||
-           (!address.isNull() && address.isLoopback());
+    return url.host().compare(QLatin1String("localhost"), Qt::CaseInsensitive) == 0 || IsLoopbackHost(url.host());
 }
 
 TWebUpdate::TWebUpdate(QObject *parent)
@@ -192,57 +196,65 @@ void TWebUpdate::fail(int code)
         Q_EMIT Status(code);
 }
 
-void TWebUpdate::beginOperation()
+bool TWebUpdate::beginOperation()
 {
     m_busy = true;
     m_cancelled = false;
+    if (!m_http) {
+        if (const ZorNetworkModule *network = NetworkModule())
+            m_http.reset(network->newHttpClient());
+    }
+    if (!m_http) {
+        fail(wusAccessError);
+        m_busy = false;
+        return false;
+    }
     // Connections are kept with the proxy and trust they were opened with; settings may
     // have changed since.
-    m_manager.clearConnectionCache();
+    m_http->clearConnectionCache();
+    return true;
 }
 
-QNetworkReply *TWebUpdate::startGet(const QUrl &url)
+std::unique_ptr<ZorHttpReply> TWebUpdate::startGet(const QUrl &url)
 {
-    if (Proxy.isEmpty())
-        m_manager.setProxy(QNetworkProxy(QNetworkProxy::NoProxy));
-    else
-        m_manager.setProxy(QNetworkProxy(QNetworkProxy::HttpProxy, Proxy, quint16(Port), ProxyUserID, ProxyPassword));
-    QNetworkRequest request(url);
-    // A redirect could lead elsewhere with our credentials; the server must answer itself.
-    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
-    request.setTransferTimeout(ReceiveTimeOut);
-    request.setHeader(QNetworkRequest::UserAgentHeader, Agent);
-    if (!ExtraCaCertificates.isEmpty()) {
-        QSslConfiguration ssl = QSslConfiguration::defaultConfiguration();
-        ssl.addCaCertificates(ExtraCaCertificates);
-        request.setSslConfiguration(ssl);
-    }
+    ZorHttpRequest request;
+    request.url = url;
+    request.userAgent = Agent;
     if (!UserID.isEmpty() || !Password.isEmpty())
-        request.setRawHeader("Authorization", "Basic " + (UserID + QLatin1Char(':') + Password).toUtf8().toBase64());
-    m_reply = m_manager.get(request);
-    return m_reply;
+        request.authorization = "Basic " + (UserID + QLatin1Char(':') + Password).toUtf8().toBase64();
+    if (!Proxy.isEmpty()) {
+        request.proxyHost = Proxy;
+        request.proxyPort = quint16(Port);
+        request.proxyUser = ProxyUserID;
+        request.proxyPassword = ProxyPassword;
+    }
+    request.extraCaCertificates = ExtraCaCertificates;
+    request.transferTimeoutMs = ReceiveTimeOut;
+    std::unique_ptr<ZorHttpReply> reply(m_http->get(request));
+    m_reply = reply.get();
+    return reply;
 }
 
-void TWebUpdate::waitFor(QNetworkReply *reply)
+void TWebUpdate::waitFor(ZorHttpReply *reply)
 {
     if (!reply->isFinished()) {
         QEventLoop loop;
-        connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
+        reply->onFinished([&loop] { loop.quit(); });
         loop.exec();
     }
     m_reply = nullptr;
 }
 
-bool TWebUpdate::replySucceeded(QNetworkReply *reply)
+bool TWebUpdate::replySucceeded(ZorHttpReply *reply)
 {
     if (m_cancelled)
         return false;
-    const int httpStatus = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-    if (reply->error() == QNetworkReply::ContentNotFoundError || httpStatus == 404) {
+    const int httpStatus = reply->httpStatus();
+    if (reply->outcome() == ZorHttpReply::Outcome::ContentNotFound || httpStatus == 404) {
         fail(wusNotFound);
         return false;
     }
-    if (reply->error() != QNetworkReply::NoError || httpStatus != 200) {
+    if (reply->outcome() != ZorHttpReply::Outcome::Succeeded || httpStatus != 200) {
         fail(wusAccessError);
         return false;
     }
@@ -253,16 +265,17 @@ bool TWebUpdate::NewVersionAvailable()
 {
     if (m_busy)
         return false;
-    beginOperation();
     m_info = TUpdateInfo();
+    if (!beginOperation())
+        return false;
     bool result = false;
     const QUrl url(URL);
     if (!UpdateUrlAllowed(url)) {
         fail(wusIncorrectSource);
     } else {
-        ReplyPtr reply(startGet(url));
+        const std::unique_ptr<ZorHttpReply> reply = startGet(url);
         bool tooLarge = false;
-        connect(reply.get(), &QNetworkReply::downloadProgress, this, [&](qint64 received, qint64) {
+        reply->onDownloadProgress([&](qint64 received) {
             if (received > MaxInfoFileSize && !tooLarge) {
                 tooLarge = true;
                 reply->abort();
@@ -299,9 +312,9 @@ bool TWebUpdate::downloadFile(const QUrl &baseUrl, const TUpdateFile &file)
     qint64 received = 0;
     bool oversize = false;
     bool writeFailed = false;
-    ReplyPtr reply(startGet(baseUrl.resolved(QUrl(file.name))));
+    const std::unique_ptr<ZorHttpReply> reply = startGet(baseUrl.resolved(QUrl(file.name)));
     const QString shownName = QFileInfo(file.name).fileName();
-    connect(reply.get(), &QNetworkReply::readyRead, this, [&] {
+    reply->onReadyRead([&] {
         const QByteArray chunk = reply->readAll();
         received += chunk.size();
         if (received > file.size) {
@@ -342,8 +355,9 @@ bool TWebUpdate::Download()
 {
     if (m_busy)
         return false;
-    beginOperation();
     m_downloadComplete = false;
+    if (!beginOperation())
+        return false;
     m_download = std::make_unique<QTemporaryDir>();
     bool ok = m_download->isValid();
     if (!ok)

@@ -17,15 +17,14 @@
 
 #include <QByteArray>
 #include <QList>
-#include <QNetworkAccessManager>
 #include <QObject>
-#include <QSslCertificate>
 #include <QString>
 #include <QUrl>
 #include <memory>
 
-class QNetworkReply;
 class QTemporaryDir;
+class ZorHttpClient;
+class ZorHttpReply;
 
 struct TUpdateFile {
     QString name;
@@ -78,9 +77,9 @@ public:
     int Port = 21;
     QString ProxyUserID;
     QString ProxyPassword;
-    // Certificate authorities trusted besides the system's; empty in the program (tests trust
-    // the certificate of their own server).
-    QList<QSslCertificate> ExtraCaCertificates;
+    // Certificate authorities (PEM) trusted besides the system's; empty in the program (tests
+    // trust the certificate of their own server).
+    QList<QByteArray> ExtraCaCertificates;
     // A transfer that receives nothing for this long fails.
     int ReceiveTimeOut = 20000;
     // The running program's version; an update is newer than this.
@@ -115,19 +114,21 @@ Q_SIGNALS:
     void FileProgress(const QString &fileName, qint64 position, qint64 maximum);
 
 private:
-    void beginOperation();
-    QNetworkReply *startGet(const QUrl &url);
-    void waitFor(QNetworkReply *reply);
+    // False, with an access error reported, when the network part cannot be loaded.
+    bool beginOperation();
+    // The GET, started; nullptr (and an access error reported) without the network part.
+    std::unique_ptr<ZorHttpReply> startGet(const QUrl &url);
+    void waitFor(ZorHttpReply *reply);
     // Reports the reply's failure unless cancelled; true when it succeeded.
-    bool replySucceeded(QNetworkReply *reply);
+    bool replySucceeded(ZorHttpReply *reply);
     bool downloadFile(const QUrl &baseUrl, const TUpdateFile &file);
     void fail(int code);
 
-    QNetworkAccessManager m_manager;
+    std::unique_ptr<ZorHttpClient> m_http; // made by the first operation
     TUpdateInfo m_info;
     std::unique_ptr<QTemporaryDir> m_download;
     bool m_downloadComplete = false;
-    QNetworkReply *m_reply = nullptr;
+    ZorHttpReply *m_reply = nullptr;
     bool m_cancelled = false;
     bool m_busy = false;
 };

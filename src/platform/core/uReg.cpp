@@ -5,8 +5,8 @@
 
 #include <QCoreApplication>
 #include <QDateTime>
+#include <QFile>
 #include <QFileDevice>
-#include <QFileInfo>
 #include <QScopeGuard>
 #include <QSettings>
 #include <QTimer>
@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <sys/stat.h>
 
 namespace {
 
@@ -83,6 +84,31 @@ QSettings::Format StoreFormat()
     return format;
 }
 
+// The store file as it was when last read or written. Every read looks at it (one stat: a
+// read is frequent, 80 at the start alone, and QFileInfo's times went through the local
+// time zone file each time).
+struct TStoreFileState {
+    bool exists = false;
+    qint64 size = 0;
+    qint64 modifiedSeconds = 0;
+    qint64 modifiedNanoseconds = 0;
+    quint64 inode = 0;
+};
+
+TStoreFileState StoreFileState(const QString &fileName)
+{
+    struct stat info {};
+    TStoreFileState state;
+    if (::stat(QFile::encodeName(fileName).constData(), &info) != 0)
+        return state;
+    state.exists = true;
+    state.size = info.st_size;
+    state.modifiedSeconds = info.st_mtim.tv_sec;
+    state.modifiedNanoseconds = info.st_mtim.tv_nsec;
+    state.inode = info.st_ino;
+    return state;
+}
+
 // One store per run: the file is read once and written once per change set (the writes of one
 // event, or of an Open/Close block), not once per value.
 struct SharedStore {
@@ -90,7 +116,7 @@ struct SharedStore {
     std::unique_ptr<QSettings> settings;
     bool pending = false;        // written but not yet on disk
     bool flushQueued = false;
-    QFileInfo seen;              // the file as last read or written
+    TStoreFileState seen;        // the file as last read or written
     int openBlocks = 0;
     bool lastSyncSucceeded = true;
 };
@@ -106,9 +132,10 @@ SharedStore &sharedStore()
     return *store;
 }
 
-bool SameFile(const QFileInfo &a, const QFileInfo &b)
+bool SameFile(const TStoreFileState &a, const TStoreFileState &b)
 {
-    return a.exists() == b.exists() && a.size() == b.size() && a.lastModified() == b.lastModified();
+    return a.exists == b.exists && a.size == b.size && a.modifiedSeconds == b.modifiedSeconds
+           && a.modifiedNanoseconds == b.modifiedNanoseconds && a.inode == b.inode;
 }
 
 QSettings &openStore()
@@ -119,17 +146,15 @@ QSettings &openStore()
         TCustomRegistry::SyncStore();
         store.settings = std::make_unique<QSettings>(fileName, StoreFormat());
         store.fileName = fileName;
-        store.seen = QFileInfo(fileName);
-        store.seen.stat();
+        store.seen = StoreFileState(fileName);
         return *store.settings;
     }
     // Changed on disk since (another program, a hand edit): read it again.
     if (!store.pending) {
-        QFileInfo now(fileName);
+        const TStoreFileState now = StoreFileState(fileName);
         if (!SameFile(now, store.seen)) {
             store.settings->sync();
             store.seen = now;
-            store.seen.stat();
         }
     }
     return *store.settings;
@@ -199,8 +224,7 @@ void TCustomRegistry::SyncStore()
                                            : store.settings->status() == QSettings::NoError;
     store.lastSyncSucceeded = ok;
     store.pending = !ok;
-    store.seen = QFileInfo(store.fileName);
-    store.seen.stat();
+    store.seen = StoreFileState(store.fileName);
 }
 
 ScopedSettingsStoreRoot::ScopedSettingsStoreRoot(const QString &folder)
@@ -285,7 +309,14 @@ bool TCustomRegistry::readText(const QString &section, const QString &keyName, Q
 
 void TCustomRegistry::writeText(const QString &section, const QString &keyName, const QString &text)
 {
-    openStore().setValue(groupOf(section) + QLatin1Char('/') + valueKey(keyName), text);
+    QSettings &store = openStore();
+    const QString key = groupOf(section) + QLatin1Char('/') + valueKey(keyName);
+    // A value written as it already is changes nothing: the file is not written again for it
+    // (every start writes the install path and version, and a synced write costs time).
+    const QVariant stored = store.value(key);
+    if (stored.typeId() == QMetaType::QString && stored.toString() == text)
+        return;
+    store.setValue(key, text);
     storeChanged();
 }
 

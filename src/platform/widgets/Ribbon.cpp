@@ -62,8 +62,10 @@ QToolButton *makeButton(QAction *action, bool large, QWidget *parent)
     button->setDefaultAction(action);
     button->setAutoRaise(true);
     button->setFocusPolicy(Qt::NoFocus);
-    // A hidden command hides its button, as on a toolbar.
-    button->setHidden(!action->isVisible());
+    // A hidden command hides its button, as on a toolbar. (Showing it explicitly would polish
+    // it at once, under the ribbon's style sheet, though its tab may never be opened.)
+    if (!action->isVisible())
+        button->setHidden(true);
     QObject::connect(action, &QAction::changed, button, [button, action] { button->setHidden(!action->isVisible()); });
     if (large) {
         button->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
@@ -258,16 +260,31 @@ TRibbon::TRibbon(QWidget *parent)
     outer->addWidget(m_pages);
 
     connect(m_tabBar, &QTabBar::currentChanged, this, [this](int index) {
-        if (index >= 0 && index < m_tabs.size())
+        if (index >= 0 && index < m_tabs.size()) {
+            if (m_pages->indexOf(m_tabs[index]) < 0)
+                m_pages->addWidget(m_tabs[index]);
             m_pages->setCurrentWidget(m_tabs[index]);
+        }
         Q_EMIT currentChanged(index);
     });
 }
 
+TRibbon::~TRibbon()
+{
+    for (TRibbonTab *page : std::as_const(m_tabs)) {
+        if (!page->parent())
+            delete page;
+    }
+}
+
 TRibbonTab *TRibbon::addTab(const QString &caption, const QString &keyTip)
 {
-    auto *page = new TRibbonTab(m_pages);
-    m_pages->addWidget(page);
+    // A tab's page joins the band when the tab is first opened: until then its groups and
+    // buttons are neither polished nor laid out with the window (a quarter of its widgets at
+    // the start). The first tab is the one shown.
+    auto *page = new TRibbonTab(m_tabs.isEmpty() ? m_pages : nullptr);
+    if (m_tabs.isEmpty())
+        m_pages->addWidget(page);
     m_tabs.append(page);
     const int index = m_tabBar->addTab(caption);
     if (!keyTip.isEmpty())

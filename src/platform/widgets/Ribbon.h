@@ -73,6 +73,7 @@ class TRibbon : public QWidget {
     Q_OBJECT
 public:
     explicit TRibbon(QWidget *parent = nullptr);
+    ~TRibbon() override;
 
     // Key tips are kept for the tab's hint; they are not bound to keys.
     TRibbonTab *addTab(const QString &caption, const QString &keyTip = {});

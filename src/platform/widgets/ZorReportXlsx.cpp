@@ -15,7 +15,7 @@
 #include <memory>
 #include <tuple>
 #include <xlsxwriter.h>
-#include <zlib.h> // linked with the workbook library, which needs it itself
+#include <zlib.h> // the written workbook is unpacked and checked
 
 namespace {
 
