@@ -186,6 +186,11 @@ TEST_F(SettingsStore, AnUnwritableStoreIsSilentlyIgnored)
     EXPECT_FALSE(QFile::exists(TReg::storeFileName()));
     // The run goes on with what the user chose.
     EXPECT_EQ(reg.ReadInteger("SETTINGS", "Baud", 1), 9600);
+    // The values still wait for their file: let them reach it inside the test's folder, or the
+    // store's last write at exit makes the folder again after the test removed it.
+    ASSERT_TRUE(QFile::remove(blocker));
+    TReg::SyncStore();
+    EXPECT_TRUE(reg.LastWriteSucceeded());
 }
 
 TEST_F(SettingsStore, AChangeSetReachesTheFileOnceAndAnEditOutsideIsRead)
