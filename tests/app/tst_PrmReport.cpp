@@ -381,7 +381,7 @@ TEST_F(PrmReportTest, TableExportsHoldTheGroupHeadingsAndEachHeaderOverItsData)
         std::function<QList<ReportTableRow>(const QString &)> read;
     } formats[] = {
         {"XLSX", ZorExportFormat::Xls, [](const QString &file) { return WorkbookTable(file); }},
-        {"HTM", ZorExportFormat::Html, HtmlTable},
+        {"HTM", ZorExportFormat::Html, [](const QString &file) { return HtmlTable(file); }},
         {"RTF", ZorExportFormat::Rtf, RtfTable},
     };
     for (const auto &view : views) {
@@ -418,9 +418,14 @@ TEST_F(PrmReportTest, TableExportsHoldTheGroupHeadingsAndEachHeaderOverItsData)
             ASSERT_NE(parameter, nullptr);
             EXPECT_EQ(header->size(), view.headers.size());
             const int columns = header->last().column + header->last().span;
-            // Each heading is a row of its own: one cell across every column.
+            // Each heading is a row of its own among the data rows: one cell across every
+            // column (a spreadsheet gives the title block's texts room the same way).
             QStringList tableHeadings;
-            for (const ReportTableRow &row : table) {
+            qsizetype lastData = table.size() - 1;
+            while (lastData > 0 && table[lastData].size() < 2)
+                --lastData;
+            for (qsizetype r = header - table.constData(); r <= lastData; ++r) {
+                const ReportTableRow &row = table[r];
                 if (row.size() == 1 && row[0].column == 0 && row[0].span == columns)
                     tableHeadings.append(row[0].text);
             }
@@ -555,4 +560,39 @@ TEST_F(PrmReportTest, PreviewShowsTheReportOfTheCurrentView)
     EXPECT_TRUE(messages.texts().isEmpty());
     EXPECT_EQ(page.reportData().mode, ofmModified);
     EXPECT_EQ(Parameters(page.reportData().rows).size(), 2);
+}
+
+// Every cell of the workbook shows its text whole, and the title block reads as the HTML's,
+// label beside value.
+TEST_F(PrmReportTest, TheWorkbookShowsEveryTextWhole)
+{
+    for (const uint8_t mode : {ofmProgram, ofmComparison}) {
+        SCOPED_TRACE(mode == ofmProgram ? "program view" : "comparison view");
+        const TParameterReportData data = CurrentParameterReportData(mode, {}, {DriveModelCode, SelectedSoftwareVersion});
+        const QString workbook = Export(ZorExportFormat::Xls, data);
+        const QList<ReportTableRow> sheet = WorkbookTable(workbook);
+        ExpectEveryWorkbookCellShowsWhole(workbook);
+
+        const QString html = Export(ZorExportFormat::Html, data);
+        QStringList expected;
+        for (const ReportTableRow &row : HtmlTable(html, QStringLiteral("info"))) {
+            QStringList texts;
+            for (const ReportTableCell &cell : row)
+                texts << cell.text;
+            expected << texts.join(u' ');
+        }
+        ASSERT_GT(expected.size(), 3);
+        QStringList titleBlock;
+        for (qsizetype r = 0; r < expected.size(); ++r) {
+            QStringList texts;
+            for (const ReportTableCell &cell : sheet.value(r))
+                if (!cell.text.isEmpty())
+                    texts << cell.text;
+            titleBlock << texts.join(u' ');
+        }
+        // The two exports were made a moment apart.
+        static const QRegularExpression clock(QStringLiteral("\\d\\d:\\d\\d:\\d\\d"));
+        EXPECT_EQ(titleBlock.join(u'|').replace(clock, QStringLiteral("hh:mm:ss")).toStdString(),
+                  expected.join(u'|').replace(clock, QStringLiteral("hh:mm:ss")).toStdString());
+    }
 }

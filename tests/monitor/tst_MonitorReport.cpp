@@ -4,6 +4,7 @@
 #include "DesktopUrl.h"
 #include "MonitorFixture.h"
 #include "OutlookMail.h"
+#include "ReportTables.h"
 #include "SaveFileDialog.h"
 #include "TestSupport.h"
 #include "VarDriveTexts.h"
@@ -194,4 +195,30 @@ TEST_F(MonitorReportTest, AnExportThatFailsIsShown)
         EXPECT_TRUE(QFile::exists(WithReportExtension(path, format))) << button->text().toStdString();
     }
     EXPECT_EQ(answers.requests().size(), 1) << "only the failed export was told";
+}
+
+// The workbook of a screen without a table of rows: each text shows whole beside the next.
+TEST_F(MonitorReportTest, TheWorkbookShowsEveryTextWhole)
+{
+    StartDrive();
+    GoOnline();
+    sim.setReg(1, 9508, 4520); // 45.20 Hz
+    CurrentProjectName = QStringLiteral("Pump station 4");
+    CurrentUserName = QStringLiteral("Commissioning team");
+    ProjectInfoLines[0].LINE = QStringLiteral("Raw water pump, north wall");
+    TMoni &moni = Show();
+    ChooseSignal(1, Signal(deiDemoMode1));
+    ChooseSignal(3, Signal(deiOutputVoltage));
+    const QString file = m_files.filePath(QStringLiteral("report.xlsx"));
+    EXPECT_TRUE(RunMonitor([&] {
+        ScopedSaveFileAnswerer save;
+        save.answer(file);
+        const ZorReportResult result = moni.ExportClick(ZorExportFormat::Xls);
+        EXPECT_TRUE(result.ok) << result.error.toStdString();
+        return true;
+    }));
+    const QList<ReportTableRow> sheet = WorkbookTable(file);
+    ASSERT_GT(sheet.size(), 4);
+    EXPECT_EQ(sheet.value(1).value(1).text, QStringLiteral("Pump station 4"));
+    ExpectEveryWorkbookCellShowsWhole(file);
 }

@@ -19,6 +19,8 @@ ZorFlowCell CellOf(const ZorReportObject &o)
 {
     ZorFlowCell cell;
     cell.width = o.rect.width();
+    cell.alignment = o.alignment & Qt::AlignHorizontal_Mask;
+    cell.wordWrap = o.wordWrap;
     for (ZorTextRun run : o.effectiveRuns()) {
         run.text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
         run.text.replace(QLatin1Char('\r'), QLatin1Char('\n'));

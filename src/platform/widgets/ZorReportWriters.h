@@ -17,6 +17,8 @@ struct ZorFlowCell {
     QImage picture;     // a picture (a chart) in place of text, shown at width x height
     double height = 0.0;
     QColor fill;        // a colour square (a signal's colour) in place of text
+    Qt::Alignment alignment = Qt::AlignLeft; // horizontal, as the text stands in its box
+    bool wordWrap = false; // the text breaks its lines to the box's width
     QString plainText() const;
 };
 

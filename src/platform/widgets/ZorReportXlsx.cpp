@@ -28,10 +28,11 @@ struct Style {
     QRgb background = 0; // 0: none
     bool wrap = false;
     int decimals = -1;   // a number cell shown with this many decimals; -1: text
+    uint8_t align = LXW_ALIGN_NONE; // horizontal; none: the reader's own (numbers to the right)
     bool operator<(const Style &o) const
     {
-        return std::tie(bold, underline, color, background, wrap, decimals)
-               < std::tie(o.bold, o.underline, o.color, o.background, o.wrap, o.decimals);
+        return std::tie(bold, underline, color, background, wrap, decimals, align)
+               < std::tie(o.bold, o.underline, o.color, o.background, o.wrap, o.decimals, o.align);
     }
     bool sameFont(const Style &o) const { return bold == o.bold && underline == o.underline && color == o.color; }
 };
@@ -56,7 +57,7 @@ public:
     lxw_format *get(const Style &style)
     {
         if (!style.bold && !style.underline && !style.color && !style.background && !style.wrap
-            && style.decimals < 0)
+            && style.decimals < 0 && style.align == LXW_ALIGN_NONE)
             return nullptr;
         auto it = m_formats.constFind(style);
         if (it != m_formats.constEnd())
@@ -80,6 +81,8 @@ public:
                                            : QByteArray("0.") + QByteArray(style.decimals, '0');
             format_set_num_format(f, pattern.constData());
         }
+        if (style.align != LXW_ALIGN_NONE)
+            format_set_align(f, style.align);
         format_set_align(f, LXW_ALIGN_VERTICAL_TOP);
         m_formats.insert(style, f);
         return f;
@@ -115,6 +118,17 @@ bool PlainNumber(const QString &text, double &value, int &decimals)
     return ok;
 }
 
+// The report's horizontal alignment. A left-aligned text needs none, but a number does: a
+// reader puts numbers to the right of their cells, away from where the report shows them.
+uint8_t HorizontalAlignment(const ZorFlowCell &cell, bool number)
+{
+    if (cell.alignment & Qt::AlignRight)
+        return LXW_ALIGN_RIGHT;
+    if (cell.alignment & Qt::AlignHCenter)
+        return LXW_ALIGN_CENTER;
+    return number ? LXW_ALIGN_LEFT : LXW_ALIGN_NONE;
+}
+
 lxw_error WriteCell(lxw_worksheet *sheet, Formats &formats, int row, int col, const ZorFlowCell &cell,
                     const QColor &background)
 {
@@ -130,6 +144,7 @@ lxw_error WriteCell(lxw_worksheet *sheet, Formats &formats, int row, int col, co
     Style cellStyle;
     cellStyle.background = FillKey(cell.fill.isValid() ? cell.fill : background);
     cellStyle.wrap = cell.plainText().contains(QLatin1Char('\n'));
+    cellStyle.align = HorizontalAlignment(cell, false);
     if (parts.isEmpty())
         return cellStyle.background ? worksheet_write_blank(sheet, row, col, formats.get(cellStyle))
                                     : LXW_NO_ERROR;
@@ -138,9 +153,12 @@ lxw_error WriteCell(lxw_worksheet *sheet, Formats &formats, int row, int col, co
         style.background = cellStyle.background;
         style.wrap = cellStyle.wrap;
         double value = 0;
-        if (PlainNumber(parts.first().second, value, style.decimals))
+        if (PlainNumber(parts.first().second, value, style.decimals)) {
+            style.align = HorizontalAlignment(cell, true);
             return worksheet_write_number(sheet, row, col, value, formats.get(style));
+        }
         style.decimals = -1;
+        style.align = cellStyle.align;
         return worksheet_write_string(sheet, row, col, parts.first().second.toUtf8().constData(),
                                       formats.get(style));
     }
@@ -185,6 +203,135 @@ lxw_error InsertPicture(lxw_worksheet *sheet, int row, int col, const ZorFlowCel
     return worksheet_insert_image_buffer_opt(sheet, lxw_row_t(row), lxw_col_t(col),
                                              reinterpret_cast<const unsigned char *>(pictures.back().constData()),
                                              size_t(pictures.back().size()), &options);
+}
+
+// The sheet's columns: those of the first data row whose fields stand one to a column, in
+// report units and in the characters the sheet shows of each.
+struct SheetColumns {
+    std::vector<double> lefts;
+    std::vector<double> chars;
+};
+
+bool OneFieldPerColumn(const ZorFlowLine &line)
+{
+    return line.band == ZorBandKind::Data
+           && std::all_of(line.cells.cbegin(), line.cells.cend(), [](const ZorFlowCell &cell) { return cell.span == 1; });
+}
+
+qsizetype LongestTextLine(const ZorFlowCell &cell)
+{
+    qsizetype longest = 0;
+    for (const QString &part : cell.plainText().split(QLatin1Char('\n')))
+        longest = qMax(longest, part.size());
+    return longest;
+}
+
+// The width a cell needs, in the sheet's character units (the width of a digit). Letters
+// run wider than digits in the fonts readers put in place of the sheet's own, bold ones
+// more: a column a little too wide is harmless, one too narrow cuts the text.
+double CharsNeeded(const ZorFlowCell &cell)
+{
+    const bool bold = std::any_of(cell.runs.cbegin(), cell.runs.cend(), [](const ZorTextRun &run) { return run.bold; });
+    return double(LongestTextLine(cell)) * (bold ? 1.3 : 1.1) + 1.0;
+}
+
+// Each column shows its widest text whole: the sheet's font is larger than the page's, so
+// the page's widths alone cut a title or a parameter number. A report without data rows
+// (a screen's values) has its texts one to a column, side by side, and the same rule.
+SheetColumns SheetColumnsOf(const QList<ZorFlowLine> &lines)
+{
+    constexpr double kMostChars = 80.0;
+    constexpr double kReaderDefault = 8.43;
+    SheetColumns columns;
+    const bool table = std::any_of(lines.cbegin(), lines.cend(), OneFieldPerColumn);
+    if (!table) {
+        // A text alone on its line runs on over the empty cells beside it.
+        for (const ZorFlowLine &line : lines) {
+            for (qsizetype c = 0; line.cells.size() > 1 && c < line.cells.size(); ++c) {
+                while (columns.chars.size() <= size_t(c))
+                    columns.chars.push_back(kReaderDefault);
+                if (line.cells[c].picture.isNull())
+                    columns.chars[size_t(c)] = qMax(columns.chars[size_t(c)], qMin(kMostChars, CharsNeeded(line.cells[c])));
+            }
+        }
+        return columns;
+    }
+    for (const ZorFlowLine &line : lines) {
+        if (!OneFieldPerColumn(line))
+            continue;
+        for (const ZorFlowCell &cell : line.cells) {
+            columns.lefts.push_back(cell.left);
+            columns.chars.push_back(qMax(4.0, cell.width / 7.0));
+        }
+        break;
+    }
+    for (const ZorFlowLine &line : lines) {
+        if (line.band != ZorBandKind::Data && line.band != ZorBandKind::PageHeader)
+            continue;
+        size_t column = 0;
+        for (const ZorFlowCell &cell : line.cells) {
+            if (cell.span == 1 && column < columns.chars.size())
+                columns.chars[column] = qMax(columns.chars[column], qMin(kMostChars, CharsNeeded(cell)));
+            column += size_t(cell.span);
+        }
+    }
+    return columns;
+}
+
+// A line of free texts (the title block: a label, its value, the next label) laid over the
+// sheet's columns by where each text stands on the page. Each text takes the columns up to
+// the next one's; a text that would not show whole there (a label over the narrow number
+// column) takes the text after it into its cell, so that "Series:" reads beside its value
+// instead of being cut by it. The line's last text takes the columns up to the last.
+// Lines with pictures or colour squares keep one cell per item.
+QList<ZorFlowCell> PlaceFreeLine(const ZorFlowLine &line, const SheetColumns &columns)
+{
+    const int count = int(columns.lefts.size());
+    const bool textsOnly = std::all_of(line.cells.cbegin(), line.cells.cend(), [](const ZorFlowCell &cell) {
+        return cell.picture.isNull() && !cell.fill.isValid();
+    });
+    if (count == 0 || line.band == ZorBandKind::Data || line.band == ZorBandKind::PageHeader || !textsOnly)
+        return line.cells;
+    constexpr double kSlack = 3.0; // a text placed a little off a column's edge still belongs to it
+    auto columnAt = [&](double x) {
+        int column = 0;
+        while (column + 1 < count && columns.lefts[size_t(column + 1)] <= x)
+            ++column;
+        return column;
+    };
+    QList<int> starts;
+    int next = 0;
+    for (const ZorFlowCell &cell : line.cells) {
+        starts.append(qMin(count - 1, qMax(next, columnAt(cell.left + kSlack))));
+        next = starts.last() + 1;
+    }
+    QList<ZorFlowCell> placed;
+    int column = 0;
+    for (qsizetype i = 0; i < line.cells.size();) {
+        ZorFlowCell cell = line.cells[i];
+        const int start = qMax(column, starts[i]);
+        qsizetype following = i + 1;
+        auto end = [&] { return following < line.cells.size() ? qMax(start, starts[following] - 1) : count - 1; };
+        auto fits = [&] {
+            double chars = 0;
+            for (int c = start; c <= end(); ++c)
+                chars += columns.chars[size_t(c)];
+            return CharsNeeded(cell) <= chars;
+        };
+        while (following < line.cells.size() && (starts[following] <= start || !fits())) {
+            cell.runs.append(ZorTextRun{QStringLiteral(" "), false, false, {}});
+            cell.runs += line.cells[following].runs;
+            ++following;
+        }
+        // Empty columns before the text keep it in its place.
+        for (; column < start; ++column)
+            placed.append(ZorFlowCell{});
+        cell.span = end() - start + 1;
+        placed.append(cell);
+        column = start + cell.span;
+        i = following;
+    }
+    return placed;
 }
 
 
@@ -346,21 +493,15 @@ bool WriteReportXlsx(const ZorPreparedReport &report, QByteArray &bytes, QString
     lxw_error status = sheet ? LXW_NO_ERROR : LXW_ERROR_MEMORY_MALLOC_FAILED;
 
     const QList<ZorFlowLine> lines = ReportFlowLines(report);
-    bool widthsSet = false;
+    const SheetColumns columns = SheetColumnsOf(lines);
+    for (size_t c = 0; sheet && c < columns.chars.size(); ++c)
+        worksheet_set_column(sheet, lxw_col_t(c), lxw_col_t(c), columns.chars[c], nullptr);
     int row = 0;
     std::vector<QByteArray> pictures; // the library reads them when the book is closed
     pictures.reserve(size_t(lines.size()));
     for (const ZorFlowLine &line : lines) {
         if (!sheet)
             break;
-        const bool plainRow = std::all_of(line.cells.cbegin(), line.cells.cend(),
-                                          [](const ZorFlowCell &cell) { return cell.span == 1; });
-        if (!widthsSet && line.band == ZorBandKind::Data && plainRow) {
-            for (int c = 0; c < line.cells.size(); ++c)
-                worksheet_set_column(sheet, lxw_col_t(c), lxw_col_t(c),
-                                     qMax(4.0, line.cells[c].width / 7.0), nullptr);
-            widthsSet = true;
-        }
         // The row shows every line of its texts: a reader keeping the default height shows
         // only the first line of a two-line header.
         qsizetype textLines = 1;
@@ -370,7 +511,7 @@ bool WriteReportXlsx(const ZorPreparedReport &report, QByteArray &bytes, QString
             worksheet_set_row(sheet, lxw_row_t(row), kLinePoints * double(textLines), nullptr);
         int column = 0;
         int rowsBelow = 0;
-        for (const ZorFlowCell &cell : line.cells) {
+        for (const ZorFlowCell &cell : PlaceFreeLine(line, columns)) {
             const lxw_error e = !cell.picture.isNull() ? InsertPicture(sheet, row, column, cell, pictures, rowsBelow)
                                 : cell.span > 1       ? WriteMergedCell(sheet, formats, row, column, cell, line.background)
                                                       : WriteCell(sheet, formats, row, column, cell, line.background);

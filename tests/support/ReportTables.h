@@ -113,6 +113,47 @@ inline QList<ReportTableRow> WorkbookTable(const QString &file, QList<double> *h
     return table;
 }
 
+// The widths of the first sheet's columns, in the characters a reader shows of each.
+inline QList<double> WorkbookColumnWidths(const QString &file)
+{
+    QList<double> widths;
+    QXmlStreamReader xml(ReadZipEntry(file, QStringLiteral("xl/worksheets/sheet1.xml")));
+    while (!xml.atEnd()) {
+        xml.readNext();
+        if (!xml.isStartElement() || xml.name() != QLatin1String("col"))
+            continue;
+        const int first = xml.attributes().value(QLatin1String("min")).toInt();
+        const int last = xml.attributes().value(QLatin1String("max")).toInt();
+        const double width = xml.attributes().value(QLatin1String("width")).toDouble();
+        while (widths.size() < last)
+            widths.append(widths.size() + 1 < first ? 8.43 : width); // 8.43: a reader's default
+    }
+    return widths;
+}
+
+// A reader shows no more of a text than its cell's width when the cell beside it holds one
+// or the cell is merged: every cell of the first sheet is wide enough for its longest line,
+// but the last of its row when it runs on over empty cells or stands at the sheet's edge.
+inline void ExpectEveryWorkbookCellShowsWhole(const QString &file)
+{
+    const QList<ReportTableRow> sheet = WorkbookTable(file);
+    const QList<double> widths = WorkbookColumnWidths(file);
+    ASSERT_FALSE(sheet.isEmpty());
+    for (const ReportTableRow &row : sheet) {
+        for (qsizetype i = 0; i < row.size(); ++i) {
+            const ReportTableCell &cell = row[i];
+            const bool runsOn = cell.span == 1 && !cell.text.contains(u'\n');
+            if (i + 1 == row.size() && (runsOn || cell.column + cell.span >= widths.size()))
+                continue;
+            double chars = 0;
+            for (int c = cell.column; c < cell.column + cell.span; ++c)
+                chars += widths.value(c, 8.43);
+            for (const QString &line : cell.text.split(u'\n'))
+                EXPECT_LE(line.size(), chars) << line.toStdString();
+        }
+    }
+}
+
 inline QString HtmlCellText(QString html)
 {
     html.replace(QRegularExpression(QStringLiteral("<br\\s*/?>")), QStringLiteral("\n"));
@@ -124,14 +165,15 @@ inline QString HtmlCellText(QString html)
         .replace(QLatin1String("&amp;"), QLatin1String("&"));
 }
 
-// The HTML table of rows (class "rows"): header and data rows, columns counted by colspan.
-inline QList<ReportTableRow> HtmlTable(const QString &file)
+// An HTML table by its class: "rows" holds the header and data rows, "info" the title
+// block; columns counted by colspan.
+inline QList<ReportTableRow> HtmlTable(const QString &file, const QString &tableClass = QStringLiteral("rows"))
 {
     QFile in(file);
     if (!in.open(QIODevice::ReadOnly))
         return {};
     const QString html = QString::fromUtf8(in.readAll());
-    const qsizetype start = html.indexOf(QLatin1String("<table class=\"rows\">"));
+    const qsizetype start = html.indexOf(QStringLiteral("<table class=\"%1\">").arg(tableClass));
     const qsizetype end = html.indexOf(QLatin1String("</table>"), start);
     if (start < 0 || end < 0)
         return {};
