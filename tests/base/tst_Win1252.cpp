@@ -69,10 +69,11 @@ TEST(Win1252, RefusedCharactersAreNamedOnceInTheFilesMessage)
     for (const auto &c : cases) {
         const QString text = QString::fromUtf8(c.text);
         EXPECT_EQ(Win1252RefusedCharacters(text), QString::fromUtf8(c.refused)) << c.text;
-        if (*c.message)
+        if (*c.message) {
             EXPECT_EQ(CannotBeSavedText(Win1252RefusedCharacters(text), QString::fromUtf8(c.kind)),
                       QString::fromUtf8(c.message))
                 << c.text;
+        }
     }
     // A lone half of a surrogate pair is a character of its own; a control character is named by its code.
     const QString lone = QString(QChar(0xD83D)) + QStringLiteral("x");

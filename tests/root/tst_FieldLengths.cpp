@@ -156,11 +156,13 @@ TEST_F(FieldLengths, AProgramTextLongerThanTheLimitStaysWholeAndTypingStopsAtIt)
             {setup->FixedPort502, stored.tcpPortText, Integers[CommSettings::TcpPort].MaxValue},
         };
         for (const auto &n : numbers) {
-            if (n.field == field)
+            if (n.field == field) {
                 EXPECT_EQ(n.text, QString::number(n.maximum));
+            }
         }
-        if (field == setup->IpAddr)
+        if (field == setup->IpAddr) {
             EXPECT_EQ(stored.ipAddress, FieldText(field));
+        }
     };
     const auto storedProxy = [update](QWidget *field, const std::function<QString()> &used) {
         update->UseProxy->setChecked(true);
@@ -271,9 +273,10 @@ TEST_F(FieldLengths, AProgramTextLongerThanTheLimitStaysWholeAndTypingStopsAtIt)
     // No field cuts with the line edit's own limit.
     const int noLimit = QLineEdit().maxLength();
     for (QWidget *widget : QApplication::allWidgets()) {
-        if (auto *line = qobject_cast<QLineEdit *>(widget))
+        if (auto *line = qobject_cast<QLineEdit *>(widget)) {
             EXPECT_EQ(line->maxLength(), noLimit)
                 << line->window()->metaObject()->className() << " " << line->objectName().toStdString();
+        }
     }
 
     for (qsizetype f = 0; f < limited.size(); ++f) {
