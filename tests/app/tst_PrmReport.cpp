@@ -596,3 +596,35 @@ TEST_F(PrmReportTest, TheWorkbookShowsEveryTextWhole)
                   expected.join(u'|').replace(clock, QStringLiteral("hh:mm:ss")).toStdString());
     }
 }
+
+// The comparison view marks a drive value that differs from the program's on the page; each
+// table export shades the same cells, and only those.
+TEST_F(PrmReportTest, TheDriveValuesThatDifferAreShadedInEveryTableExport)
+{
+    SetParameterValue(ParameterList, plain, TransferColumn, false, Default(plain) + Currency::fromInt(2));
+    const TParameterReportData data = CurrentParameterReportData(ofmComparison, {}, {DriveModelCode, SelectedSoftwareVersion});
+    QStringList differing;
+    for (const TParameterReportRow &row : data.rows)
+        if (row.driveDiffers)
+            differing << row.driveValue;
+    ASSERT_FALSE(differing.isEmpty());
+    const QString marked = QColor(0xFF, 0xFF, 0x80).name();
+    const struct {
+        const char *name;
+        ZorExportFormat format;
+        std::function<QList<ReportTableRow>(const QString &)> read;
+    } formats[] = {
+        {"XLSX", ZorExportFormat::Xls, [](const QString &file) { return WorkbookTable(file); }},
+        {"HTM", ZorExportFormat::Html, [](const QString &file) { return HtmlTable(file); }},
+        {"RTF", ZorExportFormat::Rtf, RtfTable},
+    };
+    for (const auto &format : formats) {
+        SCOPED_TRACE(format.name);
+        QStringList shaded;
+        for (const ReportTableRow &row : format.read(Export(format.format, data)))
+            for (const ReportTableCell &cell : row)
+                if (cell.shade == marked)
+                    shaded << cell.text;
+        EXPECT_EQ(shaded.join(u'|').toStdString(), differing.join(u'|').toStdString());
+    }
+}

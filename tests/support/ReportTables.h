@@ -6,6 +6,7 @@
 
 #include "TestSupport.h"
 
+#include <QColor>
 #include <QFile>
 #include <QList>
 #include <QMap>
@@ -19,6 +20,7 @@ struct ReportTableCell {
     int column = 0;
     int span = 1;
     QString text; // line breaks as "\n"
+    QString shade; // the cell's background as "#rrggbb", empty for none
 };
 using ReportTableRow = QList<ReportTableCell>;
 
@@ -61,7 +63,26 @@ inline QList<ReportTableRow> WorkbookTable(const QString &file, QList<double> *h
                 strings.append(current);
         }
     }
+    // The fill of each cell format: the formats' fill numbers, the fills' colours.
+    QStringList fills;
+    QList<int> formatFills;
+    {
+        QXmlStreamReader xml(ReadZipEntry(file, QStringLiteral("xl/styles.xml")));
+        bool inFormats = false;
+        while (!xml.atEnd()) {
+            xml.readNext();
+            if (xml.isStartElement() && xml.name() == QLatin1String("fill"))
+                fills.append(QString());
+            else if (xml.isStartElement() && xml.name() == QLatin1String("fgColor") && !fills.isEmpty())
+                fills.last() = QLatin1Char('#') + xml.attributes().value(QLatin1String("rgb")).toString().right(6).toLower();
+            else if (xml.name() == QLatin1String("cellXfs"))
+                inFormats = xml.isStartElement();
+            else if (inFormats && xml.isStartElement() && xml.name() == QLatin1String("xf"))
+                formatFills.append(xml.attributes().value(QLatin1String("fillId")).toInt());
+        }
+    }
     QMap<int, QMap<int, QString>> cells; // row, column, text
+    QMap<int, QMap<int, QString>> shades;
     QMap<int, QList<std::pair<int, int>>> merges; // row, first and last column
     QMap<int, double> rowHeights;
     QXmlStreamReader xml(ReadZipEntry(file, QStringLiteral("xl/worksheets/sheet1.xml")));
@@ -78,6 +99,7 @@ inline QList<ReportTableRow> WorkbookTable(const QString &file, QList<double> *h
             CellAddress(xml.attributes().value(QLatin1String("r")).toString(), column, row);
             type = xml.attributes().value(QLatin1String("t")).toString();
             cells[row][column];
+            shades[row][column] = fills.value(formatFills.value(xml.attributes().value(QLatin1String("s")).toInt()));
         } else if (xml.name() == QLatin1String("v")) {
             const QString value = xml.readElementText();
             cells[row][column] = type == QLatin1String("s") ? strings.value(value.toInt()) : value;
@@ -96,7 +118,7 @@ inline QList<ReportTableRow> WorkbookTable(const QString &file, QList<double> *h
     for (auto r = cells.cbegin(); r != cells.cend(); ++r) {
         ReportTableRow line;
         for (auto c = r.value().cbegin(); c != r.value().cend(); ++c) {
-            ReportTableCell cell{c.key(), 1, c.value()};
+            ReportTableCell cell{c.key(), 1, c.value(), shades[r.key()][c.key()]};
             bool covered = false;
             for (const auto &[first, last] : merges.value(r.key())) {
                 covered |= c.key() > first && c.key() <= last;
@@ -183,13 +205,17 @@ inline QList<ReportTableRow> HtmlTable(const QString &file, const QString &table
     static const QRegularExpression cellPattern(QStringLiteral("<(td|th)([^>]*)>(.*?)</\\1>"),
                                                 QRegularExpression::DotMatchesEverythingOption);
     static const QRegularExpression spanPattern(QStringLiteral("colspan=\"(\\d+)\""));
+    static const QRegularExpression shadePattern(QStringLiteral("background-color:(#[0-9a-f]{6})"));
     QList<ReportTableRow> table;
     for (const QRegularExpressionMatch &tr : rowPattern.globalMatch(rows)) {
         ReportTableRow line;
         int column = 0;
+        const QString rowShade = shadePattern.match(tr.captured(0).section(QLatin1Char('>'), 0, 0)).captured(1);
         for (const QRegularExpressionMatch &td : cellPattern.globalMatch(tr.captured(1))) {
             const QRegularExpressionMatch span = spanPattern.match(td.captured(2));
-            ReportTableCell cell{column, span.hasMatch() ? span.captured(1).toInt() : 1, HtmlCellText(td.captured(3))};
+            const QRegularExpressionMatch shade = shadePattern.match(td.captured(2));
+            ReportTableCell cell{column, span.hasMatch() ? span.captured(1).toInt() : 1, HtmlCellText(td.captured(3)),
+                                 shade.hasMatch() ? shade.captured(1) : rowShade};
             column += cell.span;
             line.append(cell);
         }
@@ -256,17 +282,26 @@ inline QList<ReportTableRow> RtfTable(const QString &file)
     struct RawRow {
         QList<int> rights;
         QList<QString> texts;
+        QStringList shades;
     };
+    QStringList colors{QString()}; // colour 0 is the automatic one
+    static const QRegularExpression colorPattern(QStringLiteral("\\\\red(\\d+)\\\\green(\\d+)\\\\blue(\\d+);"));
+    const qsizetype colorTable = rtf.indexOf("{\\colortbl");
+    const QString colorTableText = QString::fromLatin1(rtf.mid(colorTable, rtf.indexOf('}', colorTable) - colorTable));
+    for (const QRegularExpressionMatch &c : colorPattern.globalMatch(colorTableText))
+        colors.append(QColor(c.captured(1).toInt(), c.captured(2).toInt(), c.captured(3).toInt()).name());
     QList<RawRow> raw;
     static const QRegularExpression rowPattern(QStringLiteral("\\\\trowd(.*?)\\\\row\\n"),
                                                QRegularExpression::DotMatchesEverythingOption);
-    static const QRegularExpression boundary(QStringLiteral("\\\\cellx(\\d+)"));
+    static const QRegularExpression boundary(QStringLiteral("((?:\\\\clcbpat(\\d+))?)\\\\cellx(\\d+)"));
     static const QRegularExpression cellPattern(QStringLiteral("\\\\pard\\\\intbl (.*?)\\\\cell\\n"),
                                                 QRegularExpression::DotMatchesEverythingOption);
     for (const QRegularExpressionMatch &row : rowPattern.globalMatch(QString::fromLatin1(rtf))) {
         RawRow line;
-        for (const QRegularExpressionMatch &x : boundary.globalMatch(row.captured(1)))
-            line.rights.append(x.captured(1).toInt());
+        for (const QRegularExpressionMatch &x : boundary.globalMatch(row.captured(1))) {
+            line.rights.append(x.captured(3).toInt());
+            line.shades.append(x.captured(2).isEmpty() ? QString() : colors.value(x.captured(2).toInt()));
+        }
         for (const QRegularExpressionMatch &cell : cellPattern.globalMatch(row.captured(1)))
             line.texts.append(RtfCellText(cell.captured(1).toLatin1()));
         raw.append(line);
@@ -283,7 +318,7 @@ inline QList<ReportTableRow> RtfTable(const QString &file)
             const int first = left == 0 ? 0 : int(columns.indexOf(left)) + 1;
             const int last = int(columns.indexOf(row.rights[c]));
             const bool placed = (left == 0 || first > 0) && last >= first;
-            line.append({placed ? first : -1, placed ? last - first + 1 : 0, row.texts[c]});
+            line.append({placed ? first : -1, placed ? last - first + 1 : 0, row.texts[c], row.shades.value(c)});
             left = row.rights[c];
         }
         table.append(line);

@@ -39,6 +39,8 @@ QString LineHtml(const ZorFlowLine &line, const char *cellTag)
         QString open = cell.span > 1 ? QStringLiteral("%1 colspan=\"%2\"").arg(tag).arg(cell.span) : tag;
         if (cell.fill.isValid())
             open += QStringLiteral(" style=\"background-color:%1; width:%2px\"").arg(cell.fill.name()).arg(qRound(cell.width));
+        else if (cell.background.isValid())
+            open += QStringLiteral(" style=\"background-color:%1\"").arg(cell.background.name());
         html += QStringLiteral("<%1>%2</%3>").arg(open, CellHtml(cell), tag);
     }
     return html + QStringLiteral("</tr>\n");

@@ -20,6 +20,7 @@ ZorFlowCell CellOf(const ZorReportObject &o)
     ZorFlowCell cell;
     cell.width = o.rect.width();
     cell.alignment = o.alignment & Qt::AlignHorizontal_Mask;
+    cell.background = o.fillColor;
     cell.wordWrap = o.wordWrap;
     for (ZorTextRun run : o.effectiveRuns()) {
         run.text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
@@ -245,6 +246,11 @@ QString ZorFlowCell::plainText() const
     for (const ZorTextRun &run : runs)
         out += run.text;
     return out;
+}
+
+QColor ZorFlowCell::shade(const QColor &lineBackground) const
+{
+    return fill.isValid() ? fill : background.isValid() ? background : lineBackground;
 }
 
 QList<ZorFlowLine> ReportFlowLines(const ZorPreparedReport &report)

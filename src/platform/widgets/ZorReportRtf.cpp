@@ -68,8 +68,8 @@ QByteArray RowRtf(const ZorFlowLine &line, RtfColors &colors)
     QByteArray out = "\\trowd\\trgaph60";
     int right = 0;
     for (const ZorFlowCell &cell : line.cells) {
-        if (line.background.isValid())
-            out += "\\clcbpat" + QByteArray::number(colors.index(line.background, true));
+        if (const QColor shade = cell.shade(line.background); shade.isValid())
+            out += "\\clcbpat" + QByteArray::number(colors.index(shade, true));
         right += qMax(1, qRound(cell.width * kTwipsPerUnit));
         out += "\\cellx" + QByteArray::number(right);
     }

@@ -17,9 +17,12 @@ struct ZorFlowCell {
     QImage picture;     // a picture (a chart) in place of text, shown at width x height
     double height = 0.0;
     QColor fill;        // a colour square (a signal's colour) in place of text
+    QColor background;  // the text's own shading (a value marked on the page); invalid: none
     Qt::Alignment alignment = Qt::AlignLeft; // horizontal, as the text stands in its box
     bool wordWrap = false; // the text breaks its lines to the box's width
     QString plainText() const;
+    // What the cell is shaded with: its colour square, its own shading, else its line's.
+    QColor shade(const QColor &lineBackground) const;
 };
 
 struct ZorFlowLine {

@@ -142,7 +142,7 @@ lxw_error WriteCell(lxw_worksheet *sheet, Formats &formats, int row, int col, co
             parts.append({style, run.text});
     }
     Style cellStyle;
-    cellStyle.background = FillKey(cell.fill.isValid() ? cell.fill : background);
+    cellStyle.background = FillKey(cell.shade(background));
     cellStyle.wrap = cell.plainText().contains(QLatin1Char('\n'));
     cellStyle.align = HorizontalAlignment(cell, false);
     if (parts.isEmpty())
@@ -183,7 +183,7 @@ lxw_error WriteMergedCell(lxw_worksheet *sheet, Formats &formats, int row, int c
                           const QColor &background)
 {
     Style fill;
-    fill.background = FillKey(cell.fill.isValid() ? cell.fill : background);
+    fill.background = FillKey(cell.shade(background));
     const lxw_error merged = worksheet_merge_range(sheet, lxw_row_t(row), lxw_col_t(col), lxw_row_t(row),
                                                    lxw_col_t(col + cell.span - 1), "", formats.get(fill));
     // The library merges with a plain text only: the styled text goes into the first cell.
