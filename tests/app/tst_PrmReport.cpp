@@ -327,6 +327,22 @@ const ReportTableCell *CellAt(const ReportTableRow &row, int column)
     return nullptr;
 }
 
+// The table exports, each with the reader that gives it back as rows of cells.
+struct TableFormat {
+    const char *name;
+    ZorExportFormat format;
+    std::function<QList<ReportTableRow>(const QString &)> read;
+};
+
+QList<TableFormat> TableFormats()
+{
+    return {
+        {"XLSX", ZorExportFormat::Xls, [](const QString &file) { return WorkbookTable(file); }},
+        {"HTM", ZorExportFormat::Html, [](const QString &file) { return HtmlTable(file); }},
+        {"RTF", ZorExportFormat::Rtf, RtfTable},
+    };
+}
+
 const ReportTableRow *RowHolding(const QList<ReportTableRow> &table, const QString &text)
 {
     for (const ReportTableRow &row : table) {
@@ -375,15 +391,6 @@ TEST_F(PrmReportTest, TableExportsHoldTheGroupHeadingsAndEachHeaderOverItsData)
           {"K730 Setting Info", [](const TParameterReportRow &r) { return QStringList{r.driveInfo}; }},
           {"Default Setting", defaultValue}}},
     };
-    const struct {
-        const char *name;
-        ZorExportFormat format;
-        std::function<QList<ReportTableRow>(const QString &)> read;
-    } formats[] = {
-        {"XLSX", ZorExportFormat::Xls, [](const QString &file) { return WorkbookTable(file); }},
-        {"HTM", ZorExportFormat::Html, [](const QString &file) { return HtmlTable(file); }},
-        {"RTF", ZorExportFormat::Rtf, RtfTable},
-    };
     for (const auto &view : views) {
         SCOPED_TRACE(view.name);
         const TParameterReportData data =
@@ -407,7 +414,7 @@ TEST_F(PrmReportTest, TableExportsHoldTheGroupHeadingsAndEachHeaderOverItsData)
             EXPECT_LT(at, pdfLines.size()) << heading.toStdString();
         }
 
-        for (const auto &format : formats) {
+        for (const TableFormat &format : TableFormats()) {
             SCOPED_TRACE(format.name);
             const QString file = Export(format.format, data);
             const QList<ReportTableRow> table = format.read(file);
@@ -609,16 +616,7 @@ TEST_F(PrmReportTest, TheDriveValuesThatDifferAreShadedInEveryTableExport)
             differing << row.driveValue;
     ASSERT_FALSE(differing.isEmpty());
     const QString marked = QColor(0xFF, 0xFF, 0x80).name();
-    const struct {
-        const char *name;
-        ZorExportFormat format;
-        std::function<QList<ReportTableRow>(const QString &)> read;
-    } formats[] = {
-        {"XLSX", ZorExportFormat::Xls, [](const QString &file) { return WorkbookTable(file); }},
-        {"HTM", ZorExportFormat::Html, [](const QString &file) { return HtmlTable(file); }},
-        {"RTF", ZorExportFormat::Rtf, RtfTable},
-    };
-    for (const auto &format : formats) {
+    for (const TableFormat &format : TableFormats()) {
         SCOPED_TRACE(format.name);
         QStringList shaded;
         for (const ReportTableRow &row : format.read(Export(format.format, data)))
