@@ -24,8 +24,6 @@
 
 namespace {
 
-const QString UnableToCommunicate = QStringLiteral("Unable to communicate with the K730.");
-
 bool Ask(const QString &text, MessageKind kind, MessageButtons buttons, MessageButton yes = MessageButton::Yes)
 {
     return ShowMessageDialog(text, kind, buttons) == yes;
@@ -168,7 +166,7 @@ bool TMainCommands::ReadAll()
     if (!chooseNode())
         return false;
     if (!ScanDriveSelection()) {
-        Inform(UnableToCommunicate);
+        Inform(UnableToCommunicateText());
         return false;
     }
     const bool differs = ScannedSoftwareVersion != int(SelectedSoftwareVersion)
@@ -250,7 +248,7 @@ bool TMainCommands::WriteSettingsToDrive()
              MessageButton::Yes | MessageButton::Abort))
         return fail();
     if (!ScanDriveSelection()) {
-        Inform(UnableToCommunicate);
+        Inform(UnableToCommunicateText());
         return fail();
     }
     const int s = ScannedSoftwareVersion;
@@ -332,7 +330,7 @@ bool TMainCommands::CompareSettingsWithDrive()
         return result;
     };
     if (!ScanDriveSelection()) {
-        Inform(UnableToCommunicate);
+        Inform(UnableToCommunicateText());
         return done(false);
     }
     const int s = ScannedSoftwareVersion;

@@ -22,6 +22,8 @@ QString LinkBusyText()
     return QStringLiteral("The link to the K730 is busy with another request. Please try again in a moment.");
 }
 
+QString UnableToCommunicateText() { return QStringLiteral("Unable to communicate with the K730."); }
+
 namespace {
 
 TZorModbus_RequestSettings RequestSettings(TZorModbus_Options options, const volatile bool *cancel)

@@ -158,6 +158,8 @@ private:
 
 // What the user is told when a request was refused because another one runs on the link.
 QString LinkBusyText();
+// What the user is told when the drive does not answer.
+QString UnableToCommunicateText();
 
 // The program's link: the first TDriveLink made and still alive; null when there is none
 // (requests through the transfer engine then fail).

@@ -108,7 +108,7 @@ QString TransferFailureText()
     if (link->LastRequestRefused())
         return LinkBusyText();
     // The user's abort says nothing more; a drive that stopped answering is reported.
-    return TransferAborted ? QString() : QStringLiteral("Unable to communicate with the K730.");
+    return TransferAborted ? QString() : UnableToCommunicateText();
 }
 
 void TransferMessage(const QString &text, MessageKind kind)

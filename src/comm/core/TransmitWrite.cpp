@@ -57,9 +57,9 @@ bool RefusedReadTold()
 bool ScanFailureTold()
 {
     if (DriveLink() && DriveLink()->LastRequestRefused())
-        TransferMessage(LinkBusyText(), MessageKind::Information);
-    else if (ScannedSoftwareVersion < 0 || ScannedModelCode < 0)
-        TransferMessage(QStringLiteral("Unable to communicate with the K730."), MessageKind::Information);
+        return RefusedReadTold();
+    if (ScannedSoftwareVersion < 0 || ScannedModelCode < 0)
+        TransferMessage(UnableToCommunicateText(), MessageKind::Information);
     return false;
 }
 
