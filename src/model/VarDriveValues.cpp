@@ -703,11 +703,7 @@ void SelectScaleSet(int row)
     SignalScaleTable.Row = uint8_t(NormalisedScaleRow(row));
 }
 
-int SelectedScaleRow()
-{
-    SelectScaleSet(SignalScaleTable.Row);
-    return SignalScaleTable.Row;
-}
+int SelectedScaleRow() { return NormalisedScaleRow(SignalScaleTable.Row); }
 
 Currency ScaleValue(TDependencyIndex index)
 {
