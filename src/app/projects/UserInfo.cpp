@@ -122,31 +122,26 @@ void TUserInformation::showEvent(QShowEvent *event)
 
 bool TUserInformation::checkSectionNames()
 {
+    const auto refuse = [](QWidget *entry, const QString &text) {
+        ShowMessageDialog(ReadAsSectionHeaderText(TrimText(text), ProjectFileKind), MessageKind::Error,
+                          MessageButton::Ok);
+        entry->setFocus();
+        return false;
+    };
+    for (QLineEdit *name : {ProjectName, username}) {
+        if (IsProjectSectionName(name->text()))
+            return refuse(name, name->text());
+    }
     const QStringList memo = USERBLOCK->toPlainText().split(QLatin1Char('\n'));
-    QWidget *entry = nullptr;
-    QString text;
-    if (IsProjectSectionName(ProjectName->text())) {
-        entry = ProjectName;
-        text = ProjectName->text();
-    } else if (IsProjectSectionName(username->text())) {
-        entry = username;
-        text = username->text();
-    } else {
-        for (int i = 0; i < ProjectInfoLineCount && i < memo.size() && !entry; ++i) {
-            if (IsProjectSectionName(memo[i])) {
-                entry = USERBLOCK;
-                text = memo[i];
-                QTextCursor line(USERBLOCK->document()->findBlockByNumber(i));
-                line.movePosition(QTextCursor::EndOfBlock);
-                USERBLOCK->setTextCursor(line);
-            }
+    for (int i = 0; i < ProjectInfoLineCount && i < memo.size(); ++i) {
+        if (IsProjectSectionName(memo[i])) {
+            QTextCursor line(USERBLOCK->document()->findBlockByNumber(i));
+            line.movePosition(QTextCursor::EndOfBlock);
+            USERBLOCK->setTextCursor(line);
+            return refuse(USERBLOCK, memo[i]);
         }
     }
-    if (!entry)
-        return true;
-    ShowMessageDialog(ReadAsSectionHeaderText(TrimText(text), ProjectFileKind), MessageKind::Error, MessageButton::Ok);
-    entry->setFocus();
-    return false;
+    return true;
 }
 
 void TUserInformation::OKBTNClick()
