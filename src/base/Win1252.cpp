@@ -80,7 +80,11 @@ QStringList TextCharacters(QStringView text)
     return characters;
 }
 
-QString RefusedCharacters(QStringView text, bool (*refused)(QStringView character))
+namespace {
+
+// Each character of text for which refused holds, once, in order.
+template <typename Refused>
+QString RefusedCharacters(QStringView text, Refused refused)
 {
     QStringList found;
     for (const QString &character : TextCharacters(text)) {
@@ -90,9 +94,18 @@ QString RefusedCharacters(QStringView text, bool (*refused)(QStringView characte
     return found.join(QString());
 }
 
+} // namespace
+
 QString Win1252RefusedCharacters(QStringView text)
 {
     return RefusedCharacters(text, [](QStringView c) { return !Win1252Holds(c); });
+}
+
+QString LineTextRefusedCharacters(QStringView text, QStringView separators)
+{
+    return RefusedCharacters(text, [separators](QStringView c) {
+        return c[0].unicode() < 0x20 || !Win1252Holds(c) || (c.size() == 1 && separators.contains(c[0]));
+    });
 }
 
 QString CannotBeSavedText(QStringView refused, QStringView fileKind)

@@ -16,10 +16,12 @@ bool Win1252Holds(QStringView text);
 
 // The characters of text, a surrogate pair as one.
 QStringList TextCharacters(QStringView text);
-// Each character of text for which refused holds, once, in order.
-QString RefusedCharacters(QStringView text, bool (*refused)(QStringView character));
 // The characters of text that Windows-1252 cannot hold, each once, in order.
 QString Win1252RefusedCharacters(QStringView text);
+// The characters that a text standing on one line of a Windows-1252 file cannot carry, each
+// once, in order: control characters (a line break would split the line), what
+// Windows-1252 cannot hold, and the line's separators.
+QString LineTextRefusedCharacters(QStringView text, QStringView separators = {});
 // What a user is told when an entry refuses characters for a file of the given kind
 // ("project file"): '"Ω" and "✓" cannot be saved in a project file.'. Each character is
 // quoted once; a control character, which would show as nothing, by its code ("U+0009").

@@ -96,7 +96,7 @@ bool HasProjectInformation()
 
 QString RefusedProjectNameCharacters(QStringView name)
 {
-    return RefusedCharacters(name, [](QStringView c) { return c[0].unicode() < 0x20 || !Win1252Holds(c); });
+    return LineTextRefusedCharacters(name);
 }
 
 QStringList ProjectFileLines(const TPrmList &list, bool withProjectInformation)

@@ -12,5 +12,5 @@ void LimitToFileSymbols(QLineEdit *edit)
 
 FileTextRule PlcInfoTextRule()
 {
-    return {&Plc::RefusedInfoCharacters, Plc::PlcFileKind.toString()};
+    return Win1252FileText(Plc::PlcFileKind.toString());
 }

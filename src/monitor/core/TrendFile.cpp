@@ -157,7 +157,7 @@ bool IsTrendUnitWritable(const QString &unit)
 
 QString RefusedTrendUnitCharacters(QStringView unit)
 {
-    return RefusedCharacters(unit, [](QStringView c) { return c == u";" || c[0].unicode() < 0x20 || !Win1252Holds(c); });
+    return LineTextRefusedCharacters(unit, u";");
 }
 
 QString TrendScalingProblem(const TrendScaling &scaling)

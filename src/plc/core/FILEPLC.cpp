@@ -309,19 +309,7 @@ PlcFileRead ReadPlcFileBytes(const QByteArray &bytes, const PlcLadderCells &curr
 
 QString RefusedSymbolCharacters(QStringView symbol)
 {
-    return RefusedCharacters(symbol, [](QStringView c) {
-        return c == u"," || c == u";" || c[0].unicode() < 0x20 || !Win1252Holds(c);
-    });
-}
-
-QString RefusedInfoCharacters(QStringView text)
-{
-    return Win1252RefusedCharacters(text);
-}
-
-QString RefusedCharactersText(QStringView refused)
-{
-    return CannotBeSavedText(refused, PlcFileKind);
+    return LineTextRefusedCharacters(symbol, u",;");
 }
 
 bool IsValidInfoText(const QString &line)

@@ -85,12 +85,9 @@ PlcFileRead ReadPlcFileBytes(const QByteArray &bytes, const PlcLadderCells &curr
 // The characters of a symbol that a file could not give back, each once, in order: "," and
 // ";" (the cell line's separators), control characters and what Windows-1252 cannot hold.
 QString RefusedSymbolCharacters(QStringView symbol);
-// The same for a project name, user name or information text: what Windows-1252 cannot hold.
-QString RefusedInfoCharacters(QStringView text);
-// The kind of file named when an entry refuses characters.
+// The kind of file named when an entry refuses characters (a project name, user name or
+// information text refuses what Windows-1252 cannot hold, Win1252RefusedCharacters).
 inline constexpr QStringView PlcFileKind = u"PLC file";
-// What the user is told when an entry refuses characters: each one quoted, once.
-QString RefusedCharactersText(QStringView refused);
 // A project name, user name or information line that the reader would take for a section
 // header, or that holds a line break.
 bool IsValidInfoText(const QString &line);

@@ -327,9 +327,9 @@ TEST_F(PlcFileTest, RefusedCharactersAreNamedOnce)
         SCOPED_TRACE(c.text);
         const QString text = QString::fromUtf8(c.text);
         EXPECT_EQ(RefusedSymbolCharacters(text), QString::fromUtf8(c.symbol));
-        EXPECT_EQ(RefusedInfoCharacters(text), QString::fromUtf8(c.info));
+        EXPECT_EQ(Win1252RefusedCharacters(text), QString::fromUtf8(c.info));
         if (c.message) {
-            EXPECT_EQ(RefusedCharactersText(RefusedSymbolCharacters(text)), QString::fromUtf8(c.message));
+            EXPECT_EQ(CannotBeSavedText(RefusedSymbolCharacters(text), PlcFileKind), QString::fromUtf8(c.message));
         }
     }
 }
