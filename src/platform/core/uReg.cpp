@@ -93,6 +93,7 @@ struct TStoreFileState {
     qint64 modifiedSeconds = 0;
     qint64 modifiedNanoseconds = 0;
     quint64 inode = 0;
+    bool operator==(const TStoreFileState &) const = default;
 };
 
 TStoreFileState StoreFileState(const QString &fileName)
@@ -132,12 +133,6 @@ SharedStore &sharedStore()
     return *store;
 }
 
-bool SameFile(const TStoreFileState &a, const TStoreFileState &b)
-{
-    return a.exists == b.exists && a.size == b.size && a.modifiedSeconds == b.modifiedSeconds
-           && a.modifiedNanoseconds == b.modifiedNanoseconds && a.inode == b.inode;
-}
-
 QSettings &openStore()
 {
     SharedStore &store = sharedStore();
@@ -152,7 +147,7 @@ QSettings &openStore()
     // Changed on disk since (another program, a hand edit): read it again.
     if (!store.pending) {
         const TStoreFileState now = StoreFileState(fileName);
-        if (!SameFile(now, store.seen)) {
+        if (now != store.seen) {
             store.settings->sync();
             store.seen = now;
         }
