@@ -175,15 +175,7 @@ TableColumns ColumnsOfTable(const QList<ZorFlowLine> &lines, qsizetype first, qs
 // a header stands over its own data in every row writer.
 void AlignToColumns(ZorFlowLine &line, const TableColumns &columns)
 {
-    // A text placed a little off its column's edge still belongs to it.
-    constexpr double kSlack = 3.0;
     const int count = int(columns.lefts.size());
-    auto columnAt = [&](double x) {
-        int column = 0;
-        while (column + 1 < count && columns.lefts[size_t(column + 1)] <= x)
-            ++column;
-        return column;
-    };
     auto widthOf = [&](int from, int to) {
         double width = 0;
         for (int c = from; c <= to; ++c)
@@ -193,14 +185,14 @@ void AlignToColumns(ZorFlowLine &line, const TableColumns &columns)
     QList<ZorFlowCell> cells;
     int next = 0;
     for (ZorFlowCell cell : line.cells) {
-        const int start = qMax(next, columnAt(cell.left + kSlack));
+        const int start = qMax(next, ReportColumnStartingAt(columns.lefts, cell.left));
         if (start >= count) {
             // Beyond the last column: joined to the cell before, so that nothing is lost.
             cells.last().runs.append(ZorTextRun{QStringLiteral(" "), false, false, {}});
             cells.last().runs += cell.runs;
             continue;
         }
-        const int last = qMax(start, columnAt(cell.left + cell.width - kSlack));
+        const int last = qMax(start, ReportColumnEndingAt(columns.lefts, cell.left + cell.width));
         for (; next < start; ++next) {
             ZorFlowCell gap;
             gap.left = columns.lefts[size_t(next)];
@@ -251,6 +243,30 @@ QString ZorFlowCell::plainText() const
 QColor ZorFlowCell::shade(const QColor &lineBackground) const
 {
     return fill.isValid() ? fill : background.isValid() ? background : lineBackground;
+}
+
+namespace {
+
+constexpr double kColumnSlack = 3.0;
+
+int ReportColumnAt(const std::vector<double> &lefts, double x)
+{
+    int column = 0;
+    while (size_t(column + 1) < lefts.size() && lefts[size_t(column + 1)] <= x)
+        ++column;
+    return column;
+}
+
+} // namespace
+
+int ReportColumnStartingAt(const std::vector<double> &lefts, double left)
+{
+    return ReportColumnAt(lefts, left + kColumnSlack);
+}
+
+int ReportColumnEndingAt(const std::vector<double> &lefts, double right)
+{
+    return ReportColumnAt(lefts, right - kColumnSlack);
 }
 
 QList<ZorFlowLine> ReportFlowLines(const ZorPreparedReport &report)

@@ -8,6 +8,7 @@
 #include "ZorReport.h"
 
 #include <QByteArray>
+#include <vector>
 
 struct ZorFlowCell {
     QList<ZorTextRun> runs;
@@ -32,6 +33,11 @@ struct ZorFlowLine {
 };
 
 QList<ZorFlowLine> ReportFlowLines(const ZorPreparedReport &report);
+// The column of a table (the left edges of its columns, in order) in which a text starting at
+// `left`, or ending at `right`, stands: a text placed a little off its column's edge still
+// belongs to it.
+int ReportColumnStartingAt(const std::vector<double> &lefts, double left);
+int ReportColumnEndingAt(const std::vector<double> &lefts, double right);
 // The picture of a cell as PNG bytes.
 QByteArray PngBytes(const QImage &image);
 

@@ -292,17 +292,10 @@ QList<ZorFlowCell> PlaceFreeLine(const ZorFlowLine &line, const SheetColumns &co
     });
     if (count == 0 || line.band == ZorBandKind::Data || line.band == ZorBandKind::PageHeader || !textsOnly)
         return line.cells;
-    constexpr double kSlack = 3.0; // a text placed a little off a column's edge still belongs to it
-    auto columnAt = [&](double x) {
-        int column = 0;
-        while (column + 1 < count && columns.lefts[size_t(column + 1)] <= x)
-            ++column;
-        return column;
-    };
     QList<int> starts;
     int next = 0;
     for (const ZorFlowCell &cell : line.cells) {
-        starts.append(qMin(count - 1, qMax(next, columnAt(cell.left + kSlack))));
+        starts.append(qMin(count - 1, qMax(next, ReportColumnStartingAt(columns.lefts, cell.left))));
         next = starts.last() + 1;
     }
     QList<ZorFlowCell> placed;
