@@ -2,8 +2,8 @@
 
 #include "Messages.h"
 #include "Win1252.h"
+#include "ZorUiHelper.h"
 
-#include <QApplication>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -147,11 +147,5 @@ const FileTextRule *FileTextRuleOf(const QWidget *field)
 
 QList<QWidget *> FileTextFields(const QWidget *window)
 {
-    QList<QWidget *> fields;
-    const QWidgetList candidates = window ? window->findChildren<QWidget *>() : QApplication::allWidgets();
-    for (QWidget *widget : candidates) {
-        if (FileTextRuleOf(widget))
-            fields += widget;
-    }
-    return fields;
+    return WidgetsWhere(window, [](const QWidget *widget) { return FileTextRuleOf(widget) != nullptr; });
 }

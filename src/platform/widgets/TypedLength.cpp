@@ -1,8 +1,8 @@
 #include "TypedLength.h"
 
 #include "ZorShared.h"
+#include "ZorUiHelper.h"
 
-#include <QApplication>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPointer>
@@ -315,11 +315,5 @@ int TypedLengthLimit(const QWidget *field)
 
 QList<QWidget *> TypedLengthLimitedFields(const QWidget *window)
 {
-    QList<QWidget *> fields;
-    const QWidgetList candidates = window ? window->findChildren<QWidget *>() : QApplication::allWidgets();
-    for (QWidget *widget : candidates) {
-        if (TypedLengthLimit(widget) > 0)
-            fields += widget;
-    }
-    return fields;
+    return WidgetsWhere(window, [](const QWidget *widget) { return TypedLengthLimit(widget) > 0; });
 }

@@ -288,6 +288,17 @@ void SetControlVisible(QWidget *control, bool visible)
         control->setVisible(visible);
 }
 
+QList<QWidget *> WidgetsWhere(const QWidget *window, const std::function<bool(const QWidget *)> &wanted)
+{
+    QList<QWidget *> found;
+    const QWidgetList candidates = window ? window->findChildren<QWidget *>() : QApplication::allWidgets();
+    for (QWidget *widget : candidates) {
+        if (wanted(widget))
+            found += widget;
+    }
+    return found;
+}
+
 // --- Keys and edited values ---------------------------------------------------------------
 
 bool FilterKey(QChar &key, const TZorCharSet &allowed)
@@ -378,13 +389,10 @@ QObject *InstallKeyPressHandler(QWidget *control, KeyPressHandler handler)
 
 QList<QWidget *> KeyFilteredControls(const QWidget *window)
 {
-    QList<QWidget *> controls;
-    const QWidgetList candidates = window ? window->findChildren<QWidget *>() : QApplication::allWidgets();
-    for (QWidget *widget : candidates) {
-        if (widget->findChild<KeyPressFilter *>(QLatin1String(KeyPressFilterName), Qt::FindDirectChildrenOnly))
-            controls += widget;
-    }
-    return controls;
+    return WidgetsWhere(window, [](const QWidget *widget) {
+        return widget->findChild<KeyPressFilter *>(QLatin1String(KeyPressFilterName), Qt::FindDirectChildrenOnly)
+               != nullptr;
+    });
 }
 
 void SetEscapeButton(QAbstractButton *button)

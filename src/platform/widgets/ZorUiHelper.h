@@ -77,6 +77,9 @@ void SetLabelCaption(QLabel *label, const QString &text);
 // title of a window.
 void SetControlText(QWidget *control, const QString &text);
 void SetControlVisible(QWidget *control, bool visible);
+// The widgets under window for which wanted holds, or among every widget of the program when
+// window is null.
+QList<QWidget *> WidgetsWhere(const QWidget *window, const std::function<bool(const QWidget *)> &wanted);
 
 // Keeps key when it is in allowed, else sets it to 0; the result says whether it was kept.
 bool FilterKey(QChar &key, const TZorCharSet &allowed);
