@@ -16,6 +16,8 @@
 #include <QTest>
 #include <QToolBar>
 
+#include <algorithm>
+#include <functional>
 #include <optional>
 
 // Steps of a user's session, each taken from the event loop once its condition holds. A
@@ -169,16 +171,18 @@ protected:
     // source 00-02 once) since the log entry from.
     int ScreenReads(qsizetype from = 0) const
     {
-        const QList<MonitorRequest> all = Requests();
-        return int(std::count_if(all.begin() + std::min(from, all.size()), all.end(), [](const MonitorRequest &r) {
-            return r.function == 3 && r.count >= 2 && r.first >= 9472;
-        }));
+        return RequestsSince(from, [](const MonitorRequest &r) { return r.count >= 2 && r.first >= 9472; });
     }
     int KeypadPolls(qsizetype from = 0) const
     {
+        return RequestsSince(from, [](const MonitorRequest &r) { return r.first == 2 && r.count == 1; });
+    }
+    // Reads in the log from its entry `from` on that `which` picks.
+    int RequestsSince(qsizetype from, const std::function<bool(const MonitorRequest &)> &which) const
+    {
         const QList<MonitorRequest> all = Requests();
         return int(std::count_if(all.begin() + std::min(from, all.size()), all.end(),
-                                 [](const MonitorRequest &r) { return r.function == 3 && r.first == 2 && r.count == 1; }));
+                                 [&which](const MonitorRequest &r) { return r.function == 3 && which(r); }));
     }
     static bool KeypadShown()
     {

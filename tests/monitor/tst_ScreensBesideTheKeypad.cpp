@@ -8,6 +8,18 @@
 
 #include "ActInsideWait.h"
 
+namespace {
+
+bool TrendRecorderShown() { return qobject_cast<TTrender *>(QApplication::activeModalWidget()) != nullptr; }
+
+// The recorder's first channel on the first demonstration signal, as the Monitor Panel's first meter.
+void ChooseTrendSignal()
+{
+    EXPECT_TRUE(CxComboBoxSelectValue(TrendRecorderWindow()->Signal[0], DependencySignalMap[deiDemoMode1]));
+}
+
+} // namespace
+
 // Monitor On after Monitor Off, Diagnostics On after Diagnostics Off, with the keypad left
 // open: the click lands in the keypad's poll.
 TEST_F(ScreensBesideTheKeypad, StartedAgainDuringTheKeypadsPollTheScreenReadsBesideIt)
@@ -35,14 +47,12 @@ TEST_F(ScreensBesideTheKeypad, TrenderOnDuringTheHeartbeatsPollStartsAndTheKeypa
     TTrender *screen = nullptr;
     qsizetype logAtKeypad = 0;
     Session session;
-    session.then("the trend recorder", [] { return qobject_cast<TTrender *>(QApplication::activeModalWidget()); },
-                 [&] {
-                     screen = TrendRecorderWindow();
-                     QComboBox *channel1 = screen->Signal[0];
-                     channel1->setCurrentIndex(CxComboBoxIndexOfValue(channel1, DependencySignalMap[deiDemoMode1]));
-                     ClickDuringNextPoll(screen->START1);
-                     main->Timer2Timer();
-                 });
+    session.then("the trend recorder", TrendRecorderShown, [&] {
+        screen = TrendRecorderWindow();
+        ChooseTrendSignal();
+        ClickDuringNextPoll(screen->START1);
+        main->Timer2Timer();
+    });
     session.then("Trender On", [&] { return Clicked() && TrendActive && ScreenReads(logAtClick) >= 2; }, [&] {
         logAtKeypad = sim.requestLog().size();
         screen->DigitalOperator1->trigger();
@@ -77,11 +87,9 @@ TEST_F(ScreensBesideTheKeypad, OffWhileTheStartReadsTheRatingsIsNoFailure)
     } cases[] = {
         {"Monitor Panel", "Monitor Panel", MonitorPanel().shown, MonitorPanel().start,
          [] { return MonitorPanelWindow()->ToolBar->widgetForAction(MonitorPanelWindow()->Stop1); }, &MonitorActive},
-        {"trend recorder", "Trend Recorder",
-         [] { return qobject_cast<TTrender *>(QApplication::activeModalWidget()) != nullptr; },
+        {"trend recorder", "Trend Recorder", TrendRecorderShown,
          [] {
-             QComboBox *channel1 = TrendRecorderWindow()->Signal[0];
-             channel1->setCurrentIndex(CxComboBoxIndexOfValue(channel1, DependencySignalMap[deiDemoMode1]));
+             ChooseTrendSignal();
              TrendRecorderWindow()->START1->click();
          },
          [] { return TrendRecorderWindow()->STOP1; }, &TrendActive},

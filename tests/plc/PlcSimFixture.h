@@ -15,6 +15,7 @@
 
 #include <QApplication>
 #include <QTimer>
+#include <algorithm>
 #include <memory>
 #include <optional>
 
@@ -40,6 +41,13 @@ protected:
     {
         Plc::VarPlc = {};
         CommTest::TearDown();
+    }
+    // Reads of register reg in the simulator's log, from its entry `from` on.
+    int reads(int reg, qsizetype from = 0) const
+    {
+        const QList<LoggedRequest> all = Requests();
+        return int(std::count_if(all.begin() + std::min(from, all.size()), all.end(),
+                                 [reg](const LoggedRequest &r) { return r.function == 3 && r.first == reg; }));
     }
     // The simulated drive holds `program` in its PLC registers, as a write would leave it.
     void driveHolds(const Plc::PlcLadderCells &program)

@@ -7,6 +7,7 @@
 
 #include "ModalHelper.h"
 #include "PLCEDIT2.h"
+#include "TestSupport.h"
 
 #include <QDir>
 #include <QGuiApplication>
@@ -14,7 +15,6 @@
 #include <QPixmap>
 #include <QPushButton>
 #include <QScreen>
-#include <QTimer>
 
 namespace {
 
@@ -37,19 +37,10 @@ TEST_F(PlcSimEditorTest, LampWithTheCoilDialogOpen)
     WhenModal<TPLCEDITFORM2>([&](TPLCEDITFORM2 *dialog) {
         // Some passes for the dialog, then the pictures.
         const qsizetype start = sim.requestLog().size();
-        QTimer watch;
-        watch.setInterval(10);
-        QEventLoop passes;
-        QObject::connect(&watch, &QTimer::timeout, [&] {
+        EXPECT_TRUE(WaitUntil([&] {
             lamps << editor->PLCSTATUS->text();
-            int reads = 0;
-            for (const QString &line : sim.requestLog().mid(start))
-                reads += line.contains(QStringLiteral(" 03 A6 00 ")) ? 1 : 0;
-            if (reads >= 10)
-                passes.quit();
-        });
-        watch.start();
-        passes.exec();
+            return reads(Plc::Registers::RunControl, start) >= 10;
+        }));
         EXPECT_TRUE(QGuiApplication::primaryScreen()->grabWindow(0).save(
             QDir(folder).filePath(QStringLiteral("PlcLampWithCoilDialogScreen.png"))));
         EXPECT_TRUE(editor->grab().save(QDir(folder).filePath(QStringLiteral("PlcLampWithCoilDialogEditor.png"))));

@@ -55,12 +55,6 @@ protected:
         ASSERT_FALSE(buttons.isEmpty()) << caption;
         QTest::mouseClick(buttons.first(), Qt::LeftButton);
     }
-    int Reads(int reg, qsizetype from = 0) const
-    {
-        const QList<LoggedRequest> all = Requests();
-        return int(std::count_if(all.begin() + std::min(from, all.size()), all.end(),
-                                 [reg](const LoggedRequest &r) { return r.function == 3 && r.first == reg; }));
-    }
 
     WireTrace wire{link.Modbus()};
 };
@@ -146,9 +140,9 @@ TEST_F(PlcDuringStatusPass, TheLampStaysOnWhileTheCoilDialogIsOpen)
         ++samples;
         if (editor->PLCSTATUS->text() == QStringLiteral("OFF"))
             ++offSamples;
-        passes = Reads(R::RunControl, logAtOpen);
+        passes = reads(R::RunControl, logAtOpen);
         if (passes >= 20) {
-            heartbeatPolls = Reads(3329, logAtOpen);
+            heartbeatPolls = reads(3329, logAtOpen);
             if (auto *dialog = qobject_cast<TPLCEDITFORM2 *>(QApplication::activeModalWidget()))
                 dialog->CancelButton->click();
         }

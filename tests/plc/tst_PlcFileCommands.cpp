@@ -6,6 +6,7 @@
 
 #include "FILEPLC.h"
 #include "FileDialogListing.h"
+#include "KeyInput.h"
 #include "LinkView.h"
 #include "ModalHelper.h"
 #include "PlcDriveCommands.h"
@@ -13,7 +14,6 @@
 #include "SaveFileDialog.h"
 #include "Userinfo_PLC.h"
 
-#include <QClipboard>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -22,7 +22,6 @@
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QPushButton>
-#include <QTest>
 #include <QTextEdit>
 
 #include <deque>
@@ -607,25 +606,16 @@ TEST_F(PlcFileCommandsTest, TheProjectInformationKeepsOnlyWhatTheFileHolds)
 {
     Show();
     // Typed and pasted into the dialog of the save: what the file cannot hold never gets in.
-    const auto type = [](QWidget *entry, const QString &text) {
-        for (const QChar ch : text)
-            QTest::sendKeyEvent(QTest::Click, entry, Qt::Key_unknown, QString(ch), Qt::NoModifier);
-        QApplication::processEvents();
-    };
-    const auto paste = [](QWidget *entry, const QString &text) {
-        QGuiApplication::clipboard()->setText(text);
-        QTest::keyClick(entry, Qt::Key_V, Qt::ControlModifier);
-        QApplication::processEvents();
-    };
     reply(InfoQuestion, MessageButton::Yes);
     WhenModal<TUserInformation_PLC>([&](TUserInformation_PLC *dialog) {
-        dialog->ProjectName->setFocus();
-        type(dialog->ProjectName, QStringLiteral("Pump \u03A9 caf\u00E9"));
-        paste(dialog->username, QStringLiteral("\u00DC. Engineer \u2713"));
-        paste(dialog->username, QStringLiteral("\u00DC. Engineer \u20AC"));
-        dialog->USERBLOCK->setFocus();
-        type(dialog->USERBLOCK, QStringLiteral("Line \u2713 \u00FC"));
-        paste(dialog->USERBLOCK, QStringLiteral("\nPasted \u03A9"));
+        FocusField(dialog->ProjectName);
+        EnterText(dialog->ProjectName, TextEntryWay::Typed, QStringLiteral("Pump \u03A9 caf\u00E9"));
+        FocusField(dialog->username);
+        EnterText(dialog->username, TextEntryWay::Pasted, QStringLiteral("\u00DC. Engineer \u2713"));
+        EnterText(dialog->username, TextEntryWay::Pasted, QStringLiteral("\u00DC. Engineer \u20AC"));
+        FocusField(dialog->USERBLOCK);
+        EnterText(dialog->USERBLOCK, TextEntryWay::Typed, QStringLiteral("Line \u2713 \u00FC"));
+        EnterText(dialog->USERBLOCK, TextEntryWay::Pasted, QStringLiteral("\nPasted \u03A9"));
         dialog->F3OK->click();
     });
     saves.answer(path("texts.K730PLC"));

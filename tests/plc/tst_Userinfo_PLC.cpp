@@ -4,17 +4,15 @@
 #include "PlcEditorFixture.h"
 
 #include "Fatal.h"
+#include "KeyInput.h"
 #include "ModalHelper.h"
 #include "Userinfo_PLC.h"
 
-#include <QClipboard>
 #include <QCloseEvent>
-#include <QInputMethodEvent>
 #include <QDir>
 #include <QFile>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QTest>
 #include <QTextEdit>
 
 #include <stdexcept>
@@ -185,41 +183,21 @@ TEST_F(PlcProjectInformationTest, EntriesRefuseWhatTheFileCannotHoldAndSaySo)
         {"information", [](TUserInformation_PLC *d) -> QWidget * { return d->USERBLOCK; },
          []() -> const QString & { return VarPlc.PlcInfoLines[0]; }},
     };
-    enum class Way { Typed, Pasted, InputMethod };
     // Typed a key at a time, only the refused keys are dropped; a paste or an input method's
     // text holding one is refused whole.
-    const auto input = [](QWidget *entry, Way way, const QString &text) {
-        switch (way) {
-        case Way::Typed:
-            for (const QChar ch : text)
-                QTest::sendKeyEvent(QTest::Click, entry, Qt::Key_unknown, QString(ch), Qt::NoModifier);
-            break;
-        case Way::Pasted:
-            QGuiApplication::clipboard()->setText(text);
-            QTest::keyClick(entry, Qt::Key_V, Qt::ControlModifier);
-            break;
-        case Way::InputMethod: {
-            QInputMethodEvent commit;
-            commit.setCommitString(text);
-            QApplication::sendEvent(entry, &commit);
-            break;
-        }
-        }
-        QApplication::processEvents(); // the message comes once the input is handled
-    };
     const QString kept = QStringLiteral("Pump caf\u00E9 \u00FC \u20AC");
     for (const auto &e : entries) {
-        for (const Way way : {Way::Typed, Way::Pasted, Way::InputMethod}) {
-            SCOPED_TRACE(testing::Message() << e.name << ", way " << int(way));
+        for (const TextEntryWay way : {TextEntryWay::Typed, TextEntryWay::Pasted, TextEntryWay::Composed}) {
+            SCOPED_TRACE(testing::Message() << e.name << ", " << TextEntryWayName(way));
             answers.clear();
             TUserInformation_PLC dialog(VarPlc);
-            const QString held = way == Way::Typed ? kept + QStringLiteral("  ") : kept;
+            const QString held = way == TextEntryWay::Typed ? kept + QStringLiteral("  ") : kept;
             execWith(dialog, [&](TUserInformation_PLC *shown) {
                 QWidget *entry = e.entry(shown);
-                entry->setFocus();
-                input(entry, way, kept);
-                input(entry, way, QStringLiteral("\u03A9"));
-                input(entry, way, QStringLiteral(" \u2713 \u03A9"));
+                FocusField(entry);
+                EnterText(entry, way, kept);
+                EnterText(entry, way, QStringLiteral("\u03A9"));
+                EnterText(entry, way, QStringLiteral(" \u2713 \u03A9"));
                 EXPECT_EQ(text(entry), held);
                 shown->F3OK->click();
             });

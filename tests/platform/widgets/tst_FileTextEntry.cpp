@@ -26,6 +26,17 @@ QString EntryText(QWidget *field)
     return qobject_cast<QPlainTextEdit *>(field)->toPlainText();
 }
 
+// The text as the program sets it.
+void SetEntryText(QWidget *field, const QString &text)
+{
+    if (auto *line = qobject_cast<QLineEdit *>(field))
+        line->setText(text);
+    else if (auto *memo = qobject_cast<QTextEdit *>(field))
+        memo->setPlainText(text);
+    else
+        qobject_cast<QPlainTextEdit *>(field)->setPlainText(text);
+}
+
 const FileTextRule ProjectFileRule = Win1252FileText(QStringLiteral("project file"));
 
 struct EntryKind {
@@ -77,20 +88,17 @@ TEST(FileTextEntry, TheProgramsTextAndAReadOnlyFieldAreNotJudged)
         SCOPED_TRACE(kind.name);
         ScopedMessageAnswerer answers;
         const std::unique_ptr<QWidget> field(kind.make());
-        auto *line = qobject_cast<QLineEdit *>(field.get());
-        auto *memo = qobject_cast<QTextEdit *>(field.get());
-        auto *plain = qobject_cast<QPlainTextEdit *>(field.get());
         const QString set = QStringLiteral("\u03A9");
-        line ? line->setText(set) : memo ? memo->setPlainText(set) : plain->setPlainText(set);
+        SetEntryText(field.get(), set);
         EXPECT_EQ(EntryText(field.get()), set);
         // What a user adds is judged, not what the program's text holds.
         FocusField(field.get());
         EnterText(field.get(), TextEntryWay::Typed, QStringLiteral("a"));
         EXPECT_EQ(EntryText(field.get()).size(), 2);
         EXPECT_TRUE(answers.texts().isEmpty());
-        line ? line->setText(set) : memo ? memo->setPlainText(set) : plain->setPlainText(set);
+        SetEntryText(field.get(), set);
         // Read-only: nothing is taken, so nothing is refused.
-        line ? line->setReadOnly(true) : memo ? memo->setReadOnly(true) : plain->setReadOnly(true);
+        ASSERT_TRUE(field->setProperty("readOnly", true));
         FocusField(field.get());
         EnterText(field.get(), TextEntryWay::Typed, QStringLiteral("\u2713"));
         EXPECT_EQ(EntryText(field.get()), set);

@@ -4,20 +4,12 @@
 
 #include "KeyInput.h"
 
-#include <QClipboard>
-#include <QGuiApplication>
 #include <QIntValidator>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <gtest/gtest.h>
 
 namespace {
-
-void Paste(QWidget *field, const QString &text)
-{
-    QGuiApplication::clipboard()->setText(text);
-    PressKey(field, Qt::Key_V, Qt::ControlModifier);
-}
 
 void Undo(QWidget *field) { PressKey(field, Qt::Key_Z, Qt::ControlModifier); }
 
@@ -43,9 +35,9 @@ TEST(TypedLength, ALineEditKeepsTheProgramsTextAndTakesOnlyWhatFitsFromTheUser)
 
     // A pasted text that does not fit is refused whole, not cut.
     edit.clear();
-    Paste(&edit, QStringLiteral("1234567"));
+    EnterText(&edit, TextEntryWay::Pasted, QStringLiteral("1234567"));
     EXPECT_EQ(edit.text(), QString());
-    Paste(&edit, QStringLiteral("123456"));
+    EnterText(&edit, TextEntryWay::Pasted, QStringLiteral("123456"));
     EXPECT_EQ(edit.text(), QStringLiteral("123456"));
 }
 
@@ -80,7 +72,7 @@ TEST(TypedLength, AMemoKeepsTheProgramsTextAndDropsWhatTheUserAddsBeyondTheLimit
     QTextCursor cursor = memo.textCursor();
     cursor.setPosition(3);
     memo.setTextCursor(cursor);
-    Paste(&memo, QStringLiteral("123456"));
+    EnterText(&memo, TextEntryWay::Pasted, QStringLiteral("123456"));
     EXPECT_EQ(memo.toPlainText(), QStringLiteral("abc1234def"));
     EXPECT_EQ(memo.textCursor().position(), 7);
     Undo(&memo);
@@ -98,7 +90,9 @@ TEST(TypedLength, AMemoOfLinesTakesNoLongerLineAndNoFurtherLineFromTheUser)
     FocusField(&memo);
 
     const auto typed = [](const char *text) { return [text](QWidget *m) { TypeText(m, QString::fromUtf8(text)); }; };
-    const auto pasted = [](const char *text) { return [text](QWidget *m) { Paste(m, QString::fromUtf8(text)); }; };
+    const auto pasted = [](const char *text) {
+        return [text](QWidget *m) { EnterText(m, TextEntryWay::Pasted, QString::fromUtf8(text)); };
+    };
     const auto composed = [](const char *text) {
         return [text](QWidget *m) { EnterText(m, TextEntryWay::Composed, QString::fromUtf8(text)); };
     };
@@ -146,7 +140,7 @@ TEST(TypedLength, AMemoOfLinesTakesNoLongerLineAndNoFurtherLineFromTheUser)
     // One undo takes back a paste with its breaks.
     memo.setPlainText(QStringLiteral("start"));
     memo.moveCursor(QTextCursor::End);
-    Paste(&memo, QStringLiteral(" of a long line"));
+    EnterText(&memo, TextEntryWay::Pasted, QStringLiteral(" of a long line"));
     EXPECT_EQ(memo.toPlainText(), QStringLiteral("start of a\nlong line"));
     Undo(&memo);
     EXPECT_EQ(memo.toPlainText(), QStringLiteral("start"));
