@@ -32,15 +32,12 @@ namespace {
 // The heartbeat's software-version read of node 1 (RTU frames over TCP).
 const QString PollOfNode1 = "01 03 0D 01 00 01 D7 66";
 
-class CommandsDuringHeartbeat : public MainFormTest {
+class CommandsDuringHeartbeat : public MainFormSimTest {
 protected:
     void TearDown() override
     {
-        if (SerialSetup)
-            SerialSetup->Close_Communications();
         OptionMaxScanNode = 254;
-        MainFormTest::TearDown();
-        sim.stop();
+        MainFormSimTest::TearDown();
     }
 
     // The main window on the simulated drives, online; its heartbeat ticks only when the test
@@ -54,7 +51,8 @@ protected:
         TMainForm &main = Show();
         InstallWholeShell();
         main.Timer2->stop();
-        ChooseRtuOverTcp(sim.port(), 3000, network); // never a retry on a loaded machine
+        ChooseTcpLink(TcpFrames::RtuOverTcp, 3000, network); // 30 s: never a retry on a loaded machine
+        SerialSetup->Save_Baud();
         SerialSetup->open_communications();
         EXPECT_TRUE(DriveOnline);
         return main;
@@ -121,7 +119,6 @@ protected:
     }
     static Currency Column(int n, int column) { return ParameterColumnValue(ParameterList, n, column, false); }
 
-    DriveSim sim;
     WireTrace wire{link.Modbus()};
 };
 

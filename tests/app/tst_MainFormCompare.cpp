@@ -15,16 +15,8 @@
 
 namespace {
 
-class MainFormCompareTest : public MainFormTest {
+class MainFormCompareTest : public MainFormSimTest {
 protected:
-    void TearDown() override
-    {
-        if (SerialSetup)
-            SerialSetup->Close_Communications();
-        MainFormTest::TearDown();
-        sim.stop();
-    }
-
     // The main window online to the simulator (Modbus TCP), with the time-out given in the
     // Communication Setup's units of 10 ms.
     TMainForm &StartOnline(int responseTimeout)
@@ -37,13 +29,7 @@ protected:
     void GoOnline(int responseTimeout)
     {
         SerialSetup->Close_Communications();
-        SerialSetup->CommunicationPage->setCurrentWidget(SerialSetup->ctsModbTcp);
-        SerialSetup->cboModbTcp_Medm->setCurrentIndex(0);
-        SerialSetup->optModbTcp->setChecked(true);
-        SerialSetup->IpAddr->setText("127.0.0.1");
-        SerialSetup->FixedPort502->setText(QString::number(sim.port()));
-        SerialSetup->Transmit_Delay_Ip->setText("0");
-        SerialSetup->Response_Delay_Ip->setText(QString::number(responseTimeout));
+        ChooseTcpLink(TcpFrames::ModbusTcp, responseTimeout);
         SerialSetup->open_communications();
         ASSERT_TRUE(DriveOnline);
     }
@@ -90,8 +76,6 @@ protected:
         ADD_FAILURE() << "no parameter " << id.toStdString();
         return 0;
     }
-
-    DriveSim sim;
 };
 
 TEST_F(MainFormCompareTest, AFailedComparisonReturnsToTheProgramView)

@@ -35,16 +35,8 @@ namespace {
 
 const QString VersionReadOfNode1 = "01 03 0D 01 00 01 D7 66";
 
-class MainFormLinkTest : public MainFormTest {
+class MainFormLinkTest : public MainFormSimTest {
 protected:
-    void TearDown() override
-    {
-        if (SerialSetup)
-            SerialSetup->Close_Communications();
-        MainFormTest::TearDown();
-        sim.stop();
-    }
-
     // Starts the simulator and the main window, chooses the link in the Communication Setup
     // and stores it, as a user who accepted the window would have.
     TMainForm &StartWithDrive(const QStringList &nodes = {}, bool network = false)
@@ -56,7 +48,8 @@ protected:
         TMainForm &main = Show();
         // Long enough that a simulator answering late on a loaded machine causes no retry (and
         // so no repeated frame in the request log); tests that wait out a time-out shorten it.
-        ChooseRtuOverTcp(sim.port(), AnswerTimeoutMs, network);
+        ChooseTcpLink(TcpFrames::RtuOverTcp, AnswerTimeoutEntry, network);
+        SerialSetup->Save_Baud(); // as a user who accepted the window would have
         return main;
     }
     void GoOnline()
@@ -66,8 +59,7 @@ protected:
         sim.clearRequestLog();
     }
 
-    static constexpr int AnswerTimeoutMs = 3000;
-    DriveSim sim;
+    static constexpr int AnswerTimeoutEntry = 3000; // 30 s
 };
 
 TEST_F(MainFormLinkTest, HeartbeatReadsTheSoftwareVersionOnceWhenOnlineAndIdle)
