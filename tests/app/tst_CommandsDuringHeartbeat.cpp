@@ -4,6 +4,7 @@
 // 150 ms; the click is a real input event delivered inside that wait.
 
 #include "ActInsideWait.h"
+#include "DriveParameters.h"
 #include "DriveSim.h"
 #include "InputDuringPoll.h"
 #include "LinkHold.h"
@@ -109,14 +110,6 @@ protected:
     }
     void ClickRibbon(const char *caption) { ClickRibbon(form->command(QString::fromLatin1(caption))); }
 
-    static int Acceleration()
-    {
-        for (int n = 1; n <= ParameterCount; ++n) {
-            if (ParameterList[n]->Title == QStringLiteral("Acceleration Time 1"))
-                return n;
-        }
-        return 0;
-    }
     static Currency Column(int n, int column) { return ParameterColumnValue(ParameterList, n, column, false); }
 
     WireTrace wire{link.Modbus()};
@@ -127,7 +120,7 @@ protected:
 TEST_F(CommandsDuringHeartbeat, ADriveCommandClickedDuringThePollRunsOnceTheAnswerIsIn)
 {
     TMainForm &main = Online();
-    const int accel = Acceleration();
+    const int accel = ParameterTitled(QStringLiteral("Acceleration Time 1"));
     ASSERT_GT(accel, 0);
     const uint16_t accelRegister = ParameterList[accel]->PRMADDR;
     OptionOverviewAfterRead = false;

@@ -1,6 +1,7 @@
 // The comparison with the drive through the main window and its overview, against the drive
 // simulator: a comparison that fails leaves no drive values of an earlier one on the page.
 
+#include "DriveParameters.h"
 #include "DriveSim.h"
 #include "MainFormFixture.h"
 #include "PrmOverview.h"
@@ -67,22 +68,13 @@ protected:
         }
         return {};
     }
-    static int Parameter(const QString &id)
-    {
-        for (int n = 1; n <= ParameterCount; ++n) {
-            if (ParameterList[n]->PARAMETER_ID == id)
-                return n;
-        }
-        ADD_FAILURE() << "no parameter " << id.toStdString();
-        return 0;
-    }
 };
 
 TEST_F(MainFormCompareTest, AFailedComparisonReturnsToTheProgramView)
 {
     TMainForm &main = StartOnline(300);  // 3 s: the good comparison waits out a loaded machine
     const QTableView *grid = main.overview()->PRMGRID;
-    const int accel2 = Parameter("00-16");  // acceleration time 2
+    const int accel2 = ParameterNumbered("00-16");  // acceleration time 2
     const int address = ParameterList[accel2]->PRMADDR;
     sim.setReg(1, address, 123);  // 12.3 s, not the program's setting
     Compare(main);

@@ -2,6 +2,7 @@
 // that the log shows the frames as they go over a serial line).
 
 #include "ActInsideWait.h"
+#include "DriveParameters.h"
 #include "DriveSim.h"
 #include "MainFormFixture.h"
 #include "ModalHelper.h"
@@ -360,11 +361,7 @@ TEST_F(MainFormLinkTest, LinkCommandsStartedInsideTheHeartbeatsPollSayWhy)
     // The fixture's time-out outlasts the delay below, so the poll waits the answer out.
     GoOnline();
     main.ShowParametersScreen();
-    int parameter = 0;
-    for (int n = 1; n <= ParameterCount && !parameter; ++n) {
-        if (ParameterList[n]->Title == QStringLiteral("Acceleration Time 1"))
-            parameter = n;
-    }
+    const int parameter = ParameterTitled(QStringLiteral("Acceleration Time 1"));
     ASSERT_GT(parameter, 0);
     const auto ribbon = [&main](const char *caption) {
         return std::function<void()>([&main, caption] {
@@ -461,16 +458,6 @@ QByteArray FileBytes(const QString &path)
 {
     QFile file(path);
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-int ParameterNumbered(const QString &id)
-{
-    for (int n = 1; n <= ParameterCount; ++n) {
-        if (ParameterList[n]->PARAMETER_ID == id)
-            return n;
-    }
-    ADD_FAILURE() << "no parameter " << id.toStdString();
-    return 1;
 }
 
 Currency ProgramSetting(const QString &id)
