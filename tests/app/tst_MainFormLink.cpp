@@ -454,12 +454,6 @@ const QStringList PumpProject = {"[DRIVE TYPE]", "", "K730-401", "", "[FLASH NO.
                                  "[PARAMETERS K730]", "", "00-14=12.5;"};
 const QString PumpCaption = QStringLiteral("K730 Desk Software: pump.K730Proj");
 
-QByteArray FileBytes(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
 Currency ProgramSetting(const QString &id)
 {
     return ParameterColumnValue(ParameterList, ParameterNumbered(id), ValueColumn, false);
@@ -487,11 +481,9 @@ protected:
     }
 
     QString ProjectPath(const QString &name) const { return m_dir.filePath(name); }
-    void WriteProject(const QString &path, const QStringList &lines)
+    static void WriteProject(const QString &path, const QStringList &lines)
     {
-        QFile file(path);
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        file.write(ToWin1252(lines.join("\r\n") + "\r\n"));
+        ASSERT_TRUE(WriteFileBytes(path, ToWin1252(lines.join("\r\n") + "\r\n")));
     }
     // Opens a project through the ribbon's "&Open".
     void Open(TMainForm &main, const QString &path)
@@ -556,8 +548,8 @@ TEST_F(AnotherDriveTypeTest, SaveAfterAdoptingADriveOfAnotherTypeAsksForANameAnd
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
         const QString pump = OpenPump(main);
-        const QByteArray before = FileBytes(pump);
-        ASSERT_FALSE(before.isEmpty());
+        const QByteArray before = ReadFileBytes(pump);
+        ASSERT_TRUE(before.startsWith("[DRIVE TYPE]"));
         c.adopt();
         ASSERT_TRUE(DriveOnline);
         ASSERT_EQ(DriveModelCode, 1205);
@@ -569,7 +561,7 @@ TEST_F(AnotherDriveTypeTest, SaveAfterAdoptingADriveOfAnotherTypeAsksForANameAnd
             ASSERT_EQ(save.requests().size(), 1);
             EXPECT_EQ(save.requests()[0].caption, QStringLiteral("Save K730 File"));
         }
-        EXPECT_EQ(FileBytes(pump), before);
+        EXPECT_EQ(ReadFileBytes(pump), before);
         main.OLN->trigger(); // offline again
         ASSERT_FALSE(DriveOnline);
     }
@@ -598,6 +590,6 @@ TEST_F(AnotherDriveTypeTest, AProjectOfAnotherModelKeepsItsNameEvenWhenAnotherFa
     PressSave(main);
     EXPECT_TRUE(save.requests().isEmpty());
     EXPECT_FALSE(ProjectModified);
-    EXPECT_TRUE(FromWin1252(FileBytes(pump)).contains(QStringLiteral("\r\n00-14=13.5;")));
-    EXPECT_TRUE(FromWin1252(FileBytes(pump)).contains(QStringLiteral("\r\nK730-401\r\n")));
+    EXPECT_TRUE(FromWin1252(ReadFileBytes(pump)).contains(QStringLiteral("\r\n00-14=13.5;")));
+    EXPECT_TRUE(FromWin1252(ReadFileBytes(pump)).contains(QStringLiteral("\r\nK730-401\r\n")));
 }
