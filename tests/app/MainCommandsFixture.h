@@ -4,6 +4,7 @@
 // that counts what it was asked, and the file dialogs answered by the test.
 
 #include "../comm/widgets/CommWindowsFixture.h"
+#include "DriveParameters.h"
 #include "MainCommands.h"
 #include "SaveFileDialog.h"
 
@@ -72,15 +73,7 @@ protected:
     QString FilePath(const QString &name) const { return files.filePath(name); }
 
     // The parameter "Acceleration Time 1" (one register, one decimal).
-    static int Acceleration()
-    {
-        for (int n = 1; n <= ParameterCount; ++n) {
-            if (ParameterList[n]->Title == QStringLiteral("Acceleration Time 1"))
-                return n;
-        }
-        ADD_FAILURE() << "no acceleration time";
-        return 0;
-    }
+    static int Acceleration() { return ParameterTitled(QStringLiteral("Acceleration Time 1")); }
 
     // Writes a project of the current settings without questions.
     QString SavedProject(const QString &name)

@@ -4,6 +4,7 @@
 
 #include "CommWindows.h"
 #include "DeskServices.h"
+#include "DriveSim.h"
 #include "DriveLink.h"
 #include "DriveSize.h"
 #include "MainServices.h"
@@ -75,19 +76,6 @@ protected:
     }
     // The shell's own steps as the program registers them.
     void InstallWholeShell() { Install({}, true); }
-    // The Communication Setup chooses RTU frames over TCP to the simulator on port (one drive or
-    // a network line) and stores it, as a user who accepted the window would have.
-    static void ChooseRtuOverTcp(quint16 port, int responseEntry, bool network = false)
-    {
-        SerialSetup->CommunicationPage->setCurrentWidget(SerialSetup->ctsModbTcp);
-        SerialSetup->cboModbTcp_Medm->setCurrentIndex(1); // RTU over TCP
-        SerialSetup->IpAddr->setText("127.0.0.1");
-        SerialSetup->FixedPort502->setText(QString::number(port));
-        SerialSetup->Transmit_Delay_Ip->setText("0");
-        SerialSetup->Response_Delay_Ip->setText(QString::number(responseEntry));
-        (network ? SerialSetup->optModbTcp_Mult : SerialSetup->optModbTcp)->setChecked(true);
-        SerialSetup->Save_Baud();
-    }
     // A value of the start-up options (key SOFTWARE\KAPO\K730\SETUP).
     static void StoreSetupValue(const QString &section, const QString &name, const QString &value)
     {
@@ -102,4 +90,35 @@ protected:
     TDriveLink link;
     std::optional<TDeskInstallation> installed;
     std::unique_ptr<TMainForm> form;
+};
+
+// The main window against the drive simulator, the link chosen in the Communication Setup.
+class MainFormSimTest : public MainFormTest {
+protected:
+    void TearDown() override
+    {
+        if (SerialSetup)
+            SerialSetup->Close_Communications();
+        MainFormTest::TearDown();
+        sim.stop();
+    }
+
+    // The entries of the Communication Setup's TCP medium box, in its order.
+    enum class TcpFrames { ModbusTcp, RtuOverTcp };
+    // The Communication Setup chooses TCP to the simulator with these frames, one drive or a
+    // network line; responseEntry is the answer time-out in its units of 10 ms (unset: as
+    // loaded).
+    void ChooseTcpLink(TcpFrames frames, std::optional<int> responseEntry = {}, bool network = false)
+    {
+        SerialSetup->CommunicationPage->setCurrentWidget(SerialSetup->ctsModbTcp);
+        SerialSetup->cboModbTcp_Medm->setCurrentIndex(int(frames));
+        SerialSetup->IpAddr->setText("127.0.0.1");
+        SerialSetup->FixedPort502->setText(QString::number(sim.port()));
+        SerialSetup->Transmit_Delay_Ip->setText("0");
+        if (responseEntry)
+            SerialSetup->Response_Delay_Ip->setText(QString::number(*responseEntry));
+        (network ? SerialSetup->optModbTcp_Mult : SerialSetup->optModbTcp)->setChecked(true);
+    }
+
+    DriveSim sim;
 };

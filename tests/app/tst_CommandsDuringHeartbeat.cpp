@@ -4,6 +4,7 @@
 // 150 ms; the click is a real input event delivered inside that wait.
 
 #include "ActInsideWait.h"
+#include "DriveParameters.h"
 #include "DriveSim.h"
 #include "InputDuringPoll.h"
 #include "LinkHold.h"
@@ -32,15 +33,12 @@ namespace {
 // The heartbeat's software-version read of node 1 (RTU frames over TCP).
 const QString PollOfNode1 = "01 03 0D 01 00 01 D7 66";
 
-class CommandsDuringHeartbeat : public MainFormTest {
+class CommandsDuringHeartbeat : public MainFormSimTest {
 protected:
     void TearDown() override
     {
-        if (SerialSetup)
-            SerialSetup->Close_Communications();
         OptionMaxScanNode = 254;
-        MainFormTest::TearDown();
-        sim.stop();
+        MainFormSimTest::TearDown();
     }
 
     // The main window on the simulated drives, online; its heartbeat ticks only when the test
@@ -54,7 +52,8 @@ protected:
         TMainForm &main = Show();
         InstallWholeShell();
         main.Timer2->stop();
-        ChooseRtuOverTcp(sim.port(), 3000, network); // never a retry on a loaded machine
+        ChooseTcpLink(TcpFrames::RtuOverTcp, 3000, network); // 30 s: never a retry on a loaded machine
+        SerialSetup->Save_Baud();
         SerialSetup->open_communications();
         EXPECT_TRUE(DriveOnline);
         return main;
@@ -111,17 +110,8 @@ protected:
     }
     void ClickRibbon(const char *caption) { ClickRibbon(form->command(QString::fromLatin1(caption))); }
 
-    static int Acceleration()
-    {
-        for (int n = 1; n <= ParameterCount; ++n) {
-            if (ParameterList[n]->Title == QStringLiteral("Acceleration Time 1"))
-                return n;
-        }
-        return 0;
-    }
     static Currency Column(int n, int column) { return ParameterColumnValue(ParameterList, n, column, false); }
 
-    DriveSim sim;
     WireTrace wire{link.Modbus()};
 };
 
@@ -130,7 +120,7 @@ protected:
 TEST_F(CommandsDuringHeartbeat, ADriveCommandClickedDuringThePollRunsOnceTheAnswerIsIn)
 {
     TMainForm &main = Online();
-    const int accel = Acceleration();
+    const int accel = ParameterTitled(QStringLiteral("Acceleration Time 1"));
     ASSERT_GT(accel, 0);
     const uint16_t accelRegister = ParameterList[accel]->PRMADDR;
     OptionOverviewAfterRead = false;

@@ -1,6 +1,7 @@
 // The comparison with the drive through the main window and its overview, against the drive
 // simulator: a comparison that fails leaves no drive values of an earlier one on the page.
 
+#include "DriveParameters.h"
 #include "DriveSim.h"
 #include "MainFormFixture.h"
 #include "PrmOverview.h"
@@ -15,16 +16,8 @@
 
 namespace {
 
-class MainFormCompareTest : public MainFormTest {
+class MainFormCompareTest : public MainFormSimTest {
 protected:
-    void TearDown() override
-    {
-        if (SerialSetup)
-            SerialSetup->Close_Communications();
-        MainFormTest::TearDown();
-        sim.stop();
-    }
-
     // The main window online to the simulator (Modbus TCP), with the time-out given in the
     // Communication Setup's units of 10 ms.
     TMainForm &StartOnline(int responseTimeout)
@@ -37,13 +30,7 @@ protected:
     void GoOnline(int responseTimeout)
     {
         SerialSetup->Close_Communications();
-        SerialSetup->CommunicationPage->setCurrentWidget(SerialSetup->ctsModbTcp);
-        SerialSetup->cboModbTcp_Medm->setCurrentIndex(0);
-        SerialSetup->optModbTcp->setChecked(true);
-        SerialSetup->IpAddr->setText("127.0.0.1");
-        SerialSetup->FixedPort502->setText(QString::number(sim.port()));
-        SerialSetup->Transmit_Delay_Ip->setText("0");
-        SerialSetup->Response_Delay_Ip->setText(QString::number(responseTimeout));
+        ChooseTcpLink(TcpFrames::ModbusTcp, responseTimeout);
         SerialSetup->open_communications();
         ASSERT_TRUE(DriveOnline);
     }
@@ -81,24 +68,13 @@ protected:
         }
         return {};
     }
-    static int Parameter(const QString &id)
-    {
-        for (int n = 1; n <= ParameterCount; ++n) {
-            if (ParameterList[n]->PARAMETER_ID == id)
-                return n;
-        }
-        ADD_FAILURE() << "no parameter " << id.toStdString();
-        return 0;
-    }
-
-    DriveSim sim;
 };
 
 TEST_F(MainFormCompareTest, AFailedComparisonReturnsToTheProgramView)
 {
     TMainForm &main = StartOnline(300);  // 3 s: the good comparison waits out a loaded machine
     const QTableView *grid = main.overview()->PRMGRID;
-    const int accel2 = Parameter("00-16");  // acceleration time 2
+    const int accel2 = ParameterNumbered("00-16");  // acceleration time 2
     const int address = ParameterList[accel2]->PRMADDR;
     sim.setReg(1, address, 123);  // 12.3 s, not the program's setting
     Compare(main);

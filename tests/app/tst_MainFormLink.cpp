@@ -2,6 +2,7 @@
 // that the log shows the frames as they go over a serial line).
 
 #include "ActInsideWait.h"
+#include "DriveParameters.h"
 #include "DriveSim.h"
 #include "MainFormFixture.h"
 #include "ModalHelper.h"
@@ -35,16 +36,8 @@ namespace {
 
 const QString VersionReadOfNode1 = "01 03 0D 01 00 01 D7 66";
 
-class MainFormLinkTest : public MainFormTest {
+class MainFormLinkTest : public MainFormSimTest {
 protected:
-    void TearDown() override
-    {
-        if (SerialSetup)
-            SerialSetup->Close_Communications();
-        MainFormTest::TearDown();
-        sim.stop();
-    }
-
     // Starts the simulator and the main window, chooses the link in the Communication Setup
     // and stores it, as a user who accepted the window would have.
     TMainForm &StartWithDrive(const QStringList &nodes = {}, bool network = false)
@@ -56,7 +49,8 @@ protected:
         TMainForm &main = Show();
         // Long enough that a simulator answering late on a loaded machine causes no retry (and
         // so no repeated frame in the request log); tests that wait out a time-out shorten it.
-        ChooseRtuOverTcp(sim.port(), AnswerTimeoutMs, network);
+        ChooseTcpLink(TcpFrames::RtuOverTcp, AnswerTimeoutEntry, network);
+        SerialSetup->Save_Baud(); // as a user who accepted the window would have
         return main;
     }
     void GoOnline()
@@ -66,8 +60,7 @@ protected:
         sim.clearRequestLog();
     }
 
-    static constexpr int AnswerTimeoutMs = 3000;
-    DriveSim sim;
+    static constexpr int AnswerTimeoutEntry = 3000; // 30 s
 };
 
 TEST_F(MainFormLinkTest, HeartbeatReadsTheSoftwareVersionOnceWhenOnlineAndIdle)
@@ -368,11 +361,7 @@ TEST_F(MainFormLinkTest, LinkCommandsStartedInsideTheHeartbeatsPollSayWhy)
     // The fixture's time-out outlasts the delay below, so the poll waits the answer out.
     GoOnline();
     main.ShowParametersScreen();
-    int parameter = 0;
-    for (int n = 1; n <= ParameterCount && !parameter; ++n) {
-        if (ParameterList[n]->Title == QStringLiteral("Acceleration Time 1"))
-            parameter = n;
-    }
+    const int parameter = ParameterTitled(QStringLiteral("Acceleration Time 1"));
     ASSERT_GT(parameter, 0);
     const auto ribbon = [&main](const char *caption) {
         return std::function<void()>([&main, caption] {
@@ -465,22 +454,6 @@ const QStringList PumpProject = {"[DRIVE TYPE]", "", "K730-401", "", "[FLASH NO.
                                  "[PARAMETERS K730]", "", "00-14=12.5;"};
 const QString PumpCaption = QStringLiteral("K730 Desk Software: pump.K730Proj");
 
-QByteArray FileBytes(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-int ParameterNumbered(const QString &id)
-{
-    for (int n = 1; n <= ParameterCount; ++n) {
-        if (ParameterList[n]->PARAMETER_ID == id)
-            return n;
-    }
-    ADD_FAILURE() << "no parameter " << id.toStdString();
-    return 1;
-}
-
 Currency ProgramSetting(const QString &id)
 {
     return ParameterColumnValue(ParameterList, ParameterNumbered(id), ValueColumn, false);
@@ -508,11 +481,9 @@ protected:
     }
 
     QString ProjectPath(const QString &name) const { return m_dir.filePath(name); }
-    void WriteProject(const QString &path, const QStringList &lines)
+    static void WriteProject(const QString &path, const QStringList &lines)
     {
-        QFile file(path);
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        file.write(ToWin1252(lines.join("\r\n") + "\r\n"));
+        ASSERT_TRUE(WriteFileBytes(path, ToWin1252(lines.join("\r\n") + "\r\n")));
     }
     // Opens a project through the ribbon's "&Open".
     void Open(TMainForm &main, const QString &path)
@@ -577,8 +548,8 @@ TEST_F(AnotherDriveTypeTest, SaveAfterAdoptingADriveOfAnotherTypeAsksForANameAnd
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
         const QString pump = OpenPump(main);
-        const QByteArray before = FileBytes(pump);
-        ASSERT_FALSE(before.isEmpty());
+        const QByteArray before = ReadFileBytes(pump);
+        ASSERT_TRUE(before.startsWith("[DRIVE TYPE]"));
         c.adopt();
         ASSERT_TRUE(DriveOnline);
         ASSERT_EQ(DriveModelCode, 1205);
@@ -590,7 +561,7 @@ TEST_F(AnotherDriveTypeTest, SaveAfterAdoptingADriveOfAnotherTypeAsksForANameAnd
             ASSERT_EQ(save.requests().size(), 1);
             EXPECT_EQ(save.requests()[0].caption, QStringLiteral("Save K730 File"));
         }
-        EXPECT_EQ(FileBytes(pump), before);
+        EXPECT_EQ(ReadFileBytes(pump), before);
         main.OLN->trigger(); // offline again
         ASSERT_FALSE(DriveOnline);
     }
@@ -619,6 +590,6 @@ TEST_F(AnotherDriveTypeTest, AProjectOfAnotherModelKeepsItsNameEvenWhenAnotherFa
     PressSave(main);
     EXPECT_TRUE(save.requests().isEmpty());
     EXPECT_FALSE(ProjectModified);
-    EXPECT_TRUE(FromWin1252(FileBytes(pump)).contains(QStringLiteral("\r\n00-14=13.5;")));
-    EXPECT_TRUE(FromWin1252(FileBytes(pump)).contains(QStringLiteral("\r\nK730-401\r\n")));
+    EXPECT_TRUE(FromWin1252(ReadFileBytes(pump)).contains(QStringLiteral("\r\n00-14=13.5;")));
+    EXPECT_TRUE(FromWin1252(ReadFileBytes(pump)).contains(QStringLiteral("\r\nK730-401\r\n")));
 }

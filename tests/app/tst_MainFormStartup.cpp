@@ -98,10 +98,7 @@ TEST_F(MainFormTest, CommunicationSetupMadeAfterTheFirstPaintShowsTheStoredLink)
         EXPECT_EQ(form->StatusPanel1->text(), linkPanel);
         EXPECT_EQ(form->NetworkBar->isVisibleTo(form.get()), networkBar);
         EXPECT_EQ(DriveAddress, address);
-        const QDeadlineTimer deadline(30000);
-        while (!SerialSetup && !deadline.hasExpired())
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
-        ASSERT_NE(SerialSetup, nullptr);
+        ASSERT_TRUE(WaitUntil([] { return SerialSetup != nullptr; }, 30000)) << "the Communication Setup is made";
         EXPECT_EQ(SerialSetup->parentWidget(), form.get());
         EXPECT_EQ(SerialSetup->IsMultiDrop(), multiDrop);
         EXPECT_EQ(SerialSetup->IsModbusTcp(), ethernet);

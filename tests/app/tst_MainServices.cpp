@@ -34,16 +34,8 @@
 
 namespace {
 
-class MainServicesTest : public MainFormTest {
+class MainServicesTest : public MainFormSimTest {
 protected:
-    void TearDown() override
-    {
-        if (SerialSetup)
-            SerialSetup->Close_Communications();
-        MainFormTest::TearDown();
-        sim.stop();
-    }
-
     TMainForm &StartOnline(const QStringList &nodes)
     {
         DriveSimOptions options;
@@ -51,12 +43,7 @@ protected:
         EXPECT_TRUE(sim.start(options)) << sim.errorText().toStdString();
         TMainForm &main = Show();
         InstallWholeShell();
-        SerialSetup->CommunicationPage->setCurrentWidget(SerialSetup->ctsModbTcp);
-        SerialSetup->cboModbTcp_Medm->setCurrentIndex(0); // Modbus TCP
-        SerialSetup->IpAddr->setText("127.0.0.1");
-        SerialSetup->FixedPort502->setText(QString::number(sim.port()));
-        SerialSetup->Transmit_Delay_Ip->setText("0");
-        SerialSetup->optModbTcp->setChecked(true);
+        ChooseTcpLink(TcpFrames::ModbusTcp);
         SerialSetup->Save_Baud();
         SerialSetup->open_communications();
         EXPECT_TRUE(DriveOnline);
@@ -71,8 +58,6 @@ protected:
         services.askSaveBeforeSelectionChange = std::move(answer);
         InstallLinkServices(services);
     }
-
-    DriveSim sim;
 };
 
 TEST_F(MainServicesTest, ScanAndSelectionCommandsAreEnabledAndTheNetworkBoxShowsTheTree)

@@ -12,6 +12,7 @@
 #include "KeyInput.h"
 #include "MainServices.h"
 #include "ModalHelper.h"
+#include "TestSupport.h"
 
 #include <QClipboard>
 #include <QInputMethodEvent>
@@ -47,12 +48,6 @@ private:
     TDeskServices m_services;
     TModelServices m_previous;
 };
-
-QByteArray SavedFileBytes(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
 
 const char *ExtensionWarning = "The Extension specified does not match the program's file extension, the program will "
                                "automatically update the specified extension to the correct extension.";
@@ -387,9 +382,7 @@ TEST_F(MainCommandsTest, PlcFilesGoToTheEditor)
 // the user is told, never saved as "?".
 TEST_F(MainCommandsTest, ProjectInformationComesBackFromTheFileAsEntered)
 {
-    TDeskServices services;
-    RegisterShell(services);
-    const TModelServices previous = InstallModelServices(services.model);
+    ScopedProjectInformationDialog lent;
     CurrentProjectName.clear();
     CurrentUserName.clear();
     ProjectInfoLines = {};
@@ -415,7 +408,6 @@ TEST_F(MainCommandsTest, ProjectInformationComesBackFromTheFileAsEntered)
         dialog->F3OK->click();
     });
     const QString path = SavedWithInformation(QStringLiteral("pump.K730Proj"));
-    InstallModelServices(previous);
     EXPECT_EQ(answers.texts().mid(1),
               (QStringList{"\"\u03A9\" cannot be saved in a project file.", "\"U+000A\" cannot be saved in a project file.",
                            "\"\u2713\" cannot be saved in a project file.",
@@ -517,7 +509,7 @@ TEST_F(MainCommandsTest, TwentyFullInformationLinesComeBackByteForByte)
             EXPECT_EQ(dialog->USERBLOCK->toPlainText(), expected.join(QLatin1Char('\n')));
             dialog->F3OK->click();
         });
-        return SavedFileBytes(SavedWithInformation(name));
+        return ReadFileBytes(SavedWithInformation(name));
     };
     const QByteArray first = saveThroughTheDialog(QStringLiteral("first.K730Proj"));
     QByteArray section = "[INFO]\r\n";

@@ -5,6 +5,7 @@
 // asks of the layers above it (buttons, status bar, activity, the error question, progress).
 
 #include "DriveLink.h"
+#include "DriveParameters.h"
 #include "DriveSim.h"
 #include "DriveSize.h"
 #include "LinkView.h"
@@ -192,15 +193,7 @@ protected:
     }
 
     // Parameter number of a display id ("09-00").
-    static int Parameter(const QString &id)
-    {
-        for (int n = 1; n <= ParameterCount; ++n) {
-            if (ParameterList[n]->PARAMETER_ID == id)
-                return n;
-        }
-        ADD_FAILURE() << "no parameter " << id.toStdString();
-        return 0;
-    }
+    static int Parameter(const QString &id) { return ParameterNumbered(id); }
 
     static QList<int64_t> ProgramColumn()
     {

@@ -35,15 +35,7 @@ protected:
         GoOnline();
     }
 
-    static int ByTitle(const QString &title)
-    {
-        for (int n = 1; n <= ParameterCount; ++n) {
-            if (ParameterList[n]->Title == title)
-                return n;
-        }
-        ADD_FAILURE() << "no parameter " << title.toStdString();
-        return 0;
-    }
+    static int ByTitle(const QString &title) { return ParameterTitled(title); }
 
     static bool Selectable(int n)
     {

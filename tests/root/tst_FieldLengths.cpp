@@ -3,6 +3,7 @@
 // it; what a user types stops at the limit. A field that gets a limit and no row here fails
 // the table, and so does a field cut by the plain line-edit limit.
 #include "DeskWindowsFixture.h"
+#include "DriveParameters.h"
 #include "FileDrive.h"
 #include "KeyInput.h"
 #include "LinkSettings.h"
@@ -89,15 +90,6 @@ protected:
         Trend = {};
         ReportInfo = {};
     }
-
-    static int Parameter(const QString &id)
-    {
-        for (int n = 1; n <= ParameterCount; ++n) {
-            if (ParameterList[n]->PARAMETER_ID == id)
-                return n;
-        }
-        return 0;
-    }
 };
 
 TEST_F(FieldLengths, AProgramTextLongerThanTheLimitStaysWholeAndTypingStopsAtIt)
@@ -106,7 +98,7 @@ TEST_F(FieldLengths, AProgramTextLongerThanTheLimitStaysWholeAndTypingStopsAtIt)
     auto *properties = make<TPSetup>();
     auto *password = make<TPasswordDlg>();
     auto *update = make<TUpdateAvailableDialog>();
-    const int accel = Parameter("00-14");
+    const int accel = ParameterNumbered("00-14");
     ASSERT_GT(accel, 0);
     auto *edit = make<TGroupPrm2>();
     edit->FillControls(accel, 0);
