@@ -72,7 +72,7 @@ protected:
             form->Timer2Timer();
             ASSERT_TRUE(during.delivered());
         }
-        ASSERT_TRUE(ProcessEventsUntil([&] { return !UserInputWaiting() && TLinkHold::LinkIdle() && done(); }))
+        ASSERT_TRUE(WaitUntil([&] { return !UserInputWaiting() && TLinkHold::LinkIdle() && done(); }))
             << "asked: " << answers.texts().join('|').toStdString() << "; on the wire: " << wire.text().toStdString()
             << "; requests: " << sim.requestLog().size();
         wire.expectInputWaitedForTheAnswer();

@@ -101,7 +101,7 @@ TEST_F(PlcDuringStatusPass, ADriveCommandClickedDuringThePassRunsOnceTheAnswerIs
             pass();
             ASSERT_TRUE(during.delivered());
         }
-        ASSERT_TRUE(ProcessEventsUntil(
+        ASSERT_TRUE(WaitUntil(
             [&] { return !UserInputWaiting() && editor->guard().state() == acsIdle && TLinkHold::LinkIdle() && c.done(); }))
             << "asked: " << answers.texts().join('|').toStdString() << "; on the wire: " << wire.text().toStdString();
         const QList<LoggedRequest> requests = Requests();

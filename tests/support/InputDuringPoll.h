@@ -5,10 +5,10 @@
 
 #include "DriveLink.h"
 #include "DriveSim.h"
+#include "TestSupport.h"
 #include "WaitEvents.h"
 
 #include <QCoreApplication>
-#include <QDeadlineTimer>
 #include <QTimer>
 
 #include <functional>
@@ -88,17 +88,3 @@ private:
     bool m_delivered = false;
 };
 
-// Lets the event loop run until condition holds; false when it still does not after a limit
-// far beyond any wait of the program (a hung test, not a slow machine).
-inline bool ProcessEventsUntil(const std::function<bool()> &condition, int limitMs = 30000)
-{
-    const QDeadlineTimer deadline(limitMs);
-    QTimer wake; // the condition is looked at again at least this often
-    wake.start(5);
-    while (!condition()) {
-        if (deadline.hasExpired())
-            return false;
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
-    }
-    return true;
-}

@@ -85,7 +85,7 @@ TEST_F(InputDuringPolls, ClicksRunInTheirOrderRightAfterThePollsAnswer)
     EXPECT_FALSE(secondRead) << "the poll's next read gave way";
     EXPECT_TRUE(gaveWay);
     EXPECT_EQ(link.LastResult(), zmeLinkBusy);
-    ASSERT_TRUE(ProcessEventsUntil([&] { return clicks.size() == 2; }));
+    ASSERT_TRUE(WaitUntil([&] { return clicks.size() == 2; }));
     EXPECT_EQ(clicks, (QStringList{"first", "second"}));
     EXPECT_EQ(LoggedRegisters(), (QList<int>{3329, 256, 257}));
     EXPECT_FALSE(UserInputWaiting());
@@ -104,7 +104,7 @@ TEST_F(InputDuringPolls, AKeyOfAShortcutRunsItsCommandAfterTheAnswer)
     QApplication::setActiveWindow(&window);
     PollWith([&] { QTest::keyClick(&window, Qt::Key_F5); });
     EXPECT_TRUE(clicksInsidePoll.isEmpty());
-    ASSERT_TRUE(ProcessEventsUntil([&] { return !clicks.isEmpty(); }));
+    ASSERT_TRUE(WaitUntil([&] { return !clicks.isEmpty(); }));
     EXPECT_EQ(clicks, QStringList{"F5"});
     EXPECT_EQ(LoggedRegisters(), (QList<int>{3329, 258}));
 }
@@ -119,7 +119,7 @@ TEST_F(InputDuringPolls, AClickForAWidgetThatWentMeanwhileIsDropped)
         QTest::mouseClick(buttons[1], Qt::LeftButton);
         delete going;
     });
-    ASSERT_TRUE(ProcessEventsUntil([&] { return !UserInputWaiting() && !clicks.isEmpty(); }));
+    ASSERT_TRUE(WaitUntil([&] { return !UserInputWaiting() && !clicks.isEmpty(); }));
     EXPECT_EQ(clicks, QStringList{"kept"});
 }
 
