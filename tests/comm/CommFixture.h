@@ -109,12 +109,6 @@ protected:
         OptionCheckLimitsOnRead = false;
     }
 
-    // Answer time-outs of the link, in units of 10 ms. Patient: a simulator answering late on a
-    // busy machine causes no second attempt (one more request in the log); short: for the
-    // steps that wait out a drive that does not answer.
-    static constexpr int PatientResponseEntry = 100;
-    static constexpr int ShortResponseEntry = 10;
-
     // Starts the simulator and chooses the link to it; responseEntry is in units of 10 ms.
     void StartDrive(Transport transport, const QStringList &extraArgs = {}, int responseEntry = 30,
                     bool wireTime = false)

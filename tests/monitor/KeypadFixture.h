@@ -101,12 +101,6 @@ protected:
         KeypadActive = MonitorActive = StatusActive = TrendActive = false;
     }
 
-    // Answer time-outs of the link, in units of 10 ms: patient, so that a simulator answering
-    // late on a busy machine causes no second attempt (one more request in the log); short,
-    // for a test that waits out a drive that does not answer.
-    static constexpr int PatientResponseEntry = 100;
-    static constexpr int ShortResponseEntry = 10;
-
     // The simulator on Modbus TCP, the link opened; the request log starts empty.
     void GoOnline(const QStringList &extraArgs = {})
     {

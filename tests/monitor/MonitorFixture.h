@@ -113,7 +113,7 @@ protected:
     // over TCP, multi-drop when asked. The answer time-out (x 10 ms) is patient by default: a
     // simulator answering late on a busy machine causes no second attempt; a test that waits
     // out a silent drive chooses a short one.
-    void StartDrive(const QStringList &nodes = {}, bool multiDrop = false, int responseEntry = 100)
+    void StartDrive(const QStringList &nodes = {}, bool multiDrop = false, int responseEntry = PatientResponseEntry)
     {
         DriveSimOptions options;
         options.transport = DriveSimOptions::Transport::RtuOverTcp;

@@ -115,7 +115,7 @@ protected:
     // The simulator and the link to it (response time-out responseEntry x 10 ms). The default
     // is patient: a simulator answering late on a busy machine causes no second attempt (one
     // more request in a round); a test that waits out a silent drive chooses a short one.
-    void StartDrive(const QStringList &nodes = {}, bool network = false, int responseEntry = 100)
+    void StartDrive(const QStringList &nodes = {}, bool network = false, int responseEntry = PatientResponseEntry)
     {
         DriveSimOptions options;
         options.transport = DriveSimOptions::Transport::RtuOverTcp;

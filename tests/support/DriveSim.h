@@ -47,6 +47,12 @@ private:
     std::unique_ptr<Private> d;
 };
 
+// Answer time-outs of the program's link to the simulator, in the Communication Setup's units of
+// 10 ms. Patient: a simulator answering late on a busy machine causes no second attempt (one
+// more request in the log); short: for the steps that wait out a drive that does not answer.
+inline constexpr int PatientResponseEntry = 100;
+inline constexpr int ShortResponseEntry = 10;
+
 // Function-3 requests of a Modbus TCP request log (requestLog()) that read from register
 // first at a node.
 int TcpReadsFrom(const QStringList &log, int node, int first);
