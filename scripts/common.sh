@@ -8,7 +8,7 @@ K730_PACKAGES=(
   libgtest-dev libgmock-dev libbenchmark-dev
   libmodbus-dev socat
   libgif-dev libxlsxwriter-dev poppler-utils
-  xvfb xauth python3 unzip
+  xvfb xauth openbox libxtst-dev python3 unzip
   clang libclang-rt-14-dev llvm-14
 )
 

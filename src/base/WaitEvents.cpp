@@ -21,6 +21,8 @@ class InputHolder;
 struct WaitState {
     int holdDepth = 0;
     int backgroundDepth = 0;
+    // Held input being carried out: what it sends on is the program's own doing.
+    int replayDepth = 0;
     unsigned refusals = 0;
     // A modal loop runs inside the hold's wait: its input is its own.
     bool suspended = false;
@@ -64,9 +66,24 @@ bool IsUserInput(const QEvent *event, bool holding)
     }
 }
 
+// Input that comes now waits: a background request is on the wire, or earlier input still
+// waits to be carried out (it keeps its place in the order).
+bool Holding()
+{
+    const WaitState &s = Waits();
+    if (s.holdDepth > 0)
+        return !s.suspended;
+    return !s.held.empty() && s.replayDepth == 0;
+}
+
 void ReplayHeldInput();
 
-// The application's event filter while a hold runs, and the context of the replay.
+// The application's event filter. Window-system input and synthesised input both pass
+// through notify(), so one filter holds both: the window system's input is taken from the
+// platform's queue as it comes, never left there for a later wake-up. It catches the input at
+// its first receiver (for the window system's, the window), so that carried out later it is
+// dispatched as Qt would have done then: to the widget under the pointer, the focus window's
+// focus widget, a double-click as one.
 class InputHolder : public QObject {
 public:
     InputHolder()
@@ -78,13 +95,22 @@ public:
                 if (Waits().holdDepth > 0)
                     Waits().suspended = true;
             });
+        QCoreApplication::instance()->installEventFilter(this);
     }
 
     bool eventFilter(QObject *watched, QEvent *event) override
     {
         WaitState &s = Waits();
-        if (s.holdDepth == 0 || s.suspended || !IsUserInput(event, !s.held.empty()))
+        if (event->type() == QEvent::WindowBlocked) {
+            // A modal window opened since: nothing runs behind it, and it takes no keys typed
+            // before it opened.
+            std::erase_if(s.held, [watched](const HeldInput &h) { return h.receiver == watched; });
             return false;
+        }
+        if (!Holding() || !IsUserInput(event, !s.held.empty() || s.holdDepth > 0))
+            return false;
+        if (event->type() == QEvent::MouseMove && s.held.empty())
+            return false; // a plain move while nothing waits: hovering changes nothing
         s.held.push_back({watched, std::unique_ptr<QEvent>(event->clone())});
         return true;
     }
@@ -95,6 +121,7 @@ public:
         if (s.replayPosted || s.held.empty())
             return;
         s.replayPosted = true;
+        // Posting wakes the event loop: the input is carried out without waiting for more.
         QMetaObject::invokeMethod(this, [] { ReplayHeldInput(); }, Qt::QueuedConnection);
     }
 };
@@ -123,9 +150,14 @@ void ReplayHeldInput()
             continue;
         // The user's command is not background work, wherever it is carried out.
         const int background = std::exchange(s.backgroundDepth, 0);
+        ++s.replayDepth;
         struct Restore {
             int depth;
-            ~Restore() { Waits().backgroundDepth += depth; }
+            ~Restore()
+            {
+                Waits().backgroundDepth += depth;
+                --Waits().replayDepth;
+            }
         } restore{background};
         // As it came: notify() keeps the event spontaneous, as the window system's would be.
         QCoreApplication::instance()->notify(next.receiver, next.event.get());
@@ -137,13 +169,11 @@ void ReplayHeldInput()
 void ProcessWaitEvents()
 {
     WaitState &s = Waits();
-    if (s.holdDepth == 0 || s.suspended) {
-        QCoreApplication::processEvents();
-        return;
-    }
-    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    // All events, the user's too: while a hold runs the filter keeps the input for later.
+    QCoreApplication::processEvents();
     // A modal loop that ran in there has ended.
-    s.suspended = false;
+    if (s.holdDepth > 0)
+        s.suspended = false;
 }
 
 TBackgroundWork::TBackgroundWork() : m_refusalsAtStart(Waits().refusals)
@@ -177,8 +207,7 @@ TUserInputHold::TUserInputHold(bool hold) : m_held(hold)
     if (!m_held || s.holdDepth++ > 0)
         return;
     s.suspended = false;
-    if (InputHolder *holder = Holder())
-        QCoreApplication::instance()->installEventFilter(holder);
+    Holder();
 }
 
 TUserInputHold::~TUserInputHold()
@@ -187,10 +216,8 @@ TUserInputHold::~TUserInputHold()
     if (!m_held || --s.holdDepth > 0)
         return;
     s.suspended = false;
-    if (InputHolder *holder = Holder()) {
-        QCoreApplication::instance()->removeEventFilter(holder);
+    if (InputHolder *holder = Holder())
         holder->postReplay();
-    }
 }
 
 bool UserInputWaiting()

@@ -177,6 +177,19 @@ TEST_P(DriveSimFaults, DelayHoldsTheAnswerBack)
     EXPECT_GE(timer.elapsed(), 250);
 }
 
+TEST_P(DriveSimFaults, GateKeepsEachAnswerUntilReleased)
+{
+    command("fault gate");
+    EXPECT_EQ(sim.command(QStringLiteral("release")), QStringLiteral("OK 0"));
+    EXPECT_TRUE(exchange(request(), 0).isEmpty());
+    // Clearing the fault lets later answers go at once; the kept one waits for its release.
+    command("fault none");
+    EXPECT_TRUE(link.receiveSome(SilenceMs).isEmpty());
+    EXPECT_EQ(sim.command(QStringLiteral("release")), QStringLiteral("OK 1"));
+    EXPECT_EQ(Hex(link.receive(int(answer().size()))), Hex(answer()));
+    EXPECT_EQ(Hex(exchange(request(), int(answer().size()))), Hex(answer()));
+}
+
 TEST_P(DriveSimFaults, SplitSendsTheAnswerInTwoParts)
 {
     command("fault split 3 500");

@@ -104,6 +104,8 @@ bool ApplyFaultCommand(FaultSet &faults, const std::string &arguments, std::stri
         faults.echo = true;
     else if (kind == "delay")
         faults.delayMs = int(value1);
+    else if (kind == "gate")
+        faults.gate = true;
     else if (kind == "split") {
         faults.splitBytes = int(value1);
         faults.splitMs = int(value2);

@@ -19,6 +19,7 @@ struct FaultSet {
     bool wrongAddress = false;     // answer carries another address / unit identifier
     bool echo = false;             // the request comes back before the answer (RS-485 echo)
     int delayMs = 0;               // answer held back
+    bool gate = false;             // answer kept until the control channel's "release"
     int splitBytes = 0;            // first part of the answer ...
     int splitMs = 0;               // ... then this pause before the rest
     std::vector<uint8_t> pdu;      // answer with this PDU (function code first), framed as usual

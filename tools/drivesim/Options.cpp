@@ -151,6 +151,7 @@ Control channel: one command per line on standard input, one answer line ("OK ..
   fault wrong-address      answer with another address / unit identifier
   fault echo               send the request back before the answer (RS-485 echo)
   fault delay MS           hold each answer back MS milliseconds
+  fault gate               keep each answer until "release"
   fault split BYTES MS     send BYTES bytes of the answer, pause MS, then the rest
   fault pdu HEX...         answer with this PDU (function code first), framed as usual
   fault raw HEX...         answer with exactly these bytes (no address, CRC or header)
@@ -164,6 +165,7 @@ Control channel: one command per line on standard input, one answer line ("OK ..
   reset NODE               restore the drive's defaults (parameters, commands, monitor)
   trip NODE CODE           the drive trips with fault code CODE (status bit 3, 9505, the
                            motor stops) until a fault reset; CODE 0 clears the fault
+  release                  send every answer kept by "fault gate" ("OK N": how many)
   requests                 answer "OK N": request frames received so far
   ping                     answer "OK" once every request received before is handled
 

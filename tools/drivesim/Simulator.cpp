@@ -342,8 +342,10 @@ void Simulator::scheduleAnswer(const Stream &stream, size_t requestLength, const
     Clock::time_point due = Clock::now() + std::chrono::milliseconds(faults.delayMs);
     if (options_.wireTime)
         due += std::chrono::microseconds((requestLength + answer.size()) * 11 * 1000000 / size_t(options_.baud));
+    if (faults.gate)
+        due = Clock::time_point::max();
     const size_t split = size_t(faults.splitBytes);
-    if (split > 0 && split < answer.size()) {
+    if (split > 0 && split < answer.size() && !faults.gate) {
         schedule(stream.id, due, Bytes(answer.begin(), answer.begin() + long(split)));
         schedule(stream.id, due + std::chrono::milliseconds(faults.splitMs), Bytes(answer.begin() + long(split), answer.end()));
     } else {
@@ -374,6 +376,20 @@ void Simulator::writeDue()
             stream->dead = true;
         write = pending_.erase(write);
     }
+}
+
+int Simulator::releaseGated()
+{
+    // The answer leaves as if it had just been made; what a stream scheduled behind it follows.
+    int released = 0;
+    const Clock::time_point now = Clock::now();
+    for (PendingWrite &write : pending_) {
+        if (write.due == Clock::time_point::max()) {
+            write.due = now;
+            ++released;
+        }
+    }
+    return released;
 }
 
 bool Simulator::writeAll(int fd, const Bytes &bytes)
@@ -554,6 +570,8 @@ std::string Simulator::handleCommand(const std::string &line)
         return "OK " + std::to_string(closeClients());
     if (verb == "ping" && words.size() == 1)
         return "OK";
+    if (verb == "release" && words.size() == 1)
+        return "OK " + std::to_string(releaseGated());
     if (verb == "requests" && words.size() == 1)
         return "OK " + std::to_string(requestCount_);
 

@@ -47,7 +47,7 @@ private:
     };
     struct PendingWrite {
         uint64_t stream = 0;
-        Clock::time_point due;
+        Clock::time_point due;         // Clock::time_point::max(): kept by a gate
         Bytes bytes;
     };
 
@@ -62,6 +62,8 @@ private:
     void scheduleAnswer(const Stream &stream, size_t requestLength, const Bytes &answer, const FaultSet &faults);
     void schedule(uint64_t stream, Clock::time_point due, Bytes bytes);
     void writeDue();
+    // Lets every answer kept by "fault gate" leave now; how many.
+    int releaseGated();
     bool writeAll(int fd, const Bytes &bytes);
     void logFrame(const Bytes &frame);
     void readControl();

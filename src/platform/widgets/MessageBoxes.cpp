@@ -4,6 +4,8 @@
 #include <QMessageBox>
 #include <QPushButton>
 
+#include <algorithm>
+
 namespace {
 
 struct ButtonMap {
@@ -51,6 +53,13 @@ MessageButton ShowMessageBox(const MessageRequest &request)
     QMessageBox box(iconOf(request.kind),
                     request.caption.isEmpty() ? captionOf(request.kind) : request.caption,
                     request.text, QMessageBox::NoButton, QApplication::activeWindow());
+    // In front of every window of the program, also of one that stays on top (the Data
+    // Transfer window): a question hidden behind it would hold the program unseen.
+    const QWidgetList windows = QApplication::topLevelWidgets();
+    if (std::any_of(windows.begin(), windows.end(), [](const QWidget *w) {
+            return w->isVisible() && w->windowFlags().testFlag(Qt::WindowStaysOnTopHint);
+        }))
+        box.setWindowFlag(Qt::WindowStaysOnTopHint);
     const MessageButton defaultButton = DefaultButtonOf(request);
     for (const ButtonMap &m : kButtons) {
         if (!request.buttons.testFlag(m.ours))

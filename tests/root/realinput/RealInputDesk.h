@@ -1,0 +1,55 @@
+#pragma once
+// The program's windows shown on the real X server, and what a user points at in them.
+
+#include "Menu2.h"
+#include "Ribbon.h"
+#include "XSession.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QTest>
+#include <QToolBar>
+#include <QToolButton>
+#include <QWidget>
+
+#include <gtest/gtest.h>
+
+// Shown, mapped by the window manager and active: ready for the user's mouse and keyboard.
+inline bool ShowForInput(QWidget &window)
+{
+    window.show();
+    window.raise();
+    window.activateWindow();
+    return QTest::qWaitForWindowExposed(&window) && QTest::qWaitForWindowActive(&window);
+}
+
+// The ribbon's button of a main-window command, its tab brought to the front as the user
+// would.
+inline QToolButton *RibbonButtonOf(TMainForm &main, QAction *action)
+{
+    EXPECT_NE(action, nullptr);
+    if (!action)
+        return nullptr;
+    if (auto *button = qobject_cast<QToolButton *>(main.NetworkBar->widgetForAction(action)))
+        return button;
+    const QList<QToolButton *> buttons = main.RibbonMenu->buttonsOf(action);
+    EXPECT_FALSE(buttons.isEmpty()) << action->text().toStdString();
+    if (buttons.isEmpty())
+        return nullptr;
+    for (int i = 0; i < main.RibbonMenu->count(); ++i) {
+        if (main.RibbonMenu->tab(i)->isAncestorOf(buttons.first()))
+            main.RibbonMenu->setCurrentIndex(i);
+    }
+    return buttons.first();
+}
+
+// Every visible top-level window of the program but these.
+inline QWidgetList OtherVisibleWindows(const QWidgetList &expected)
+{
+    QWidgetList others;
+    for (QWidget *w : QApplication::topLevelWidgets()) {
+        if (w->isVisible() && !expected.contains(w))
+            others.append(w);
+    }
+    return others;
+}

@@ -1,0 +1,101 @@
+#pragma once
+// The user's mouse and keyboard, through the X server, while a background request (a poll no
+// user started just now) waits for the drive's answer. The simulator keeps that answer until
+// the program has taken the input ("fault gate"), then the test lets it go ("release"); with
+// the drive silent the request's time-out ends the wait instead.
+
+#include "DriveLink.h"
+#include "DriveSim.h"
+#include "TestSupport.h"
+#include "WaitEvents.h"
+#include "XSession.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QTimer>
+
+#include <functional>
+
+#include <gtest/gtest.h>
+
+enum class DriveAnswer { Gated, Silent };
+
+inline const char *DriveAnswerName(DriveAnswer answer)
+{
+    return answer == DriveAnswer::Gated ? "answer held until the input is in" : "drive silent";
+}
+
+// Request frames the simulator has received so far.
+inline int SimRequests(DriveSim &sim)
+{
+    const QString reply = sim.command(QStringLiteral("requests"));
+    return reply.startsWith(QStringLiteral("OK ")) ? reply.mid(3).toInt() : -1;
+}
+
+// For as long as it lives: once the next background request has reached the simulator, input
+// runs (it sends X input) and the server is synced; the program's own wait must then take the
+// input from the window system while the request waits (the test pumps no events for it).
+// Once it has, the answer is let go; with the drive silent, the request's time-out ends the
+// wait, and the drive answers again from the next request on (the link's second try).
+class RealInputDuringPoll {
+public:
+    RealInputDuringPoll(DriveSim &sim, XInput &x, std::function<void()> input, DriveAnswer answer = DriveAnswer::Gated)
+        : m_sim(sim), m_answer(answer), m_before(SimRequests(sim))
+    {
+        EXPECT_EQ(sim.command(answer == DriveAnswer::Gated ? QStringLiteral("fault gate") : QStringLiteral("fault silent")),
+                  QStringLiteral("OK"));
+        m_timer.setInterval(1);
+        QObject::connect(&m_timer, &QTimer::timeout, [this, &x, input] {
+            if (!m_delivered) {
+                if (!TBackgroundWork::Running() || !DriveLink() || !DriveLink()->Busy())
+                    return;
+                const int requests = SimRequests(m_sim);
+                if (requests <= m_before)
+                    return;
+                m_delivered = true;
+                m_answeredAt = requests;
+                input();
+                x.sync();
+                m_sent.start();
+                return;
+            }
+            m_taken = m_taken || UserInputWaiting();
+            if (m_taken || m_sent.hasExpired(InputTakenWithinMs))
+                answerAgain();
+        });
+        m_timer.start();
+    }
+    ~RealInputDuringPoll() { m_sim.command(QStringLiteral("fault none")); }
+    RealInputDuringPoll(const RealInputDuringPoll &) = delete;
+    RealInputDuringPoll &operator=(const RealInputDuringPoll &) = delete;
+
+    bool delivered() const { return m_delivered; }
+    // The program held the input while the request waited.
+    bool taken() const { return m_taken; }
+    // Requests the simulator had received when the input came: the last of them is the poll's,
+    // the next is the first of whatever the input started.
+    int answeredAt() const { return m_answeredAt; }
+
+private:
+    // Bounds a wait that the program fails: shorter than an answering drive's time-out.
+    static constexpr int InputTakenWithinMs = 20000;
+
+    void answerAgain()
+    {
+        m_timer.stop();
+        EXPECT_EQ(m_sim.command(QStringLiteral("fault none")), QStringLiteral("OK"));
+        if (m_answer == DriveAnswer::Gated) {
+            EXPECT_EQ(m_sim.command(QStringLiteral("release")), QStringLiteral("OK 1"));
+        }
+    }
+
+private:
+    DriveSim &m_sim;
+    DriveAnswer m_answer;
+    int m_before;
+    QElapsedTimer m_sent;
+    QTimer m_timer;
+    bool m_delivered = false;
+    bool m_taken = false;
+    int m_answeredAt = -1;
+};

@@ -1,0 +1,276 @@
+#include "XSession.h"
+
+#include <QApplication>
+#include <QThread>
+#include <QWidget>
+
+#include <cerrno>
+#include <csignal>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include <fcntl.h>
+#include <sys/prctl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+// After Qt's headers: Xlib's macros (KeyPress, None, Bool ...) would clash with Qt's names.
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <X11/extensions/XTest.h>
+
+namespace {
+
+constexpr int StartTimeoutMs = 30000;
+
+// Starts a program with the environment given on top of the test's; its PID, or 0. It ends
+// with the test, also when the test dies.
+pid_t Spawn(const std::vector<std::string> &arguments, const std::vector<std::string> &environment, int keepFd = -1)
+{
+    const pid_t pid = ::fork();
+    if (pid != 0)
+        return pid < 0 ? 0 : pid;
+    ::prctl(PR_SET_PDEATHSIG, SIGTERM);
+    for (const std::string &variable : environment)
+        ::putenv(const_cast<char *>(variable.c_str()));
+    // Quiet: the server's and the window manager's chatter is no test output.
+    const int null = ::open("/dev/null", O_RDWR);
+    if (null >= 0) {
+        ::dup2(null, STDIN_FILENO);
+        ::dup2(null, STDOUT_FILENO);
+        ::dup2(null, STDERR_FILENO);
+    }
+    for (int fd = 3; fd < 1024; ++fd) {
+        if (fd != keepFd)
+            ::close(fd);
+    }
+    std::vector<char *> argv;
+    for (const std::string &argument : arguments)
+        argv.push_back(const_cast<char *>(argument.c_str()));
+    argv.push_back(nullptr);
+    ::execvp(argv[0], argv.data());
+    ::_exit(127);
+}
+
+void Stop(long &pid)
+{
+    if (pid <= 0)
+        return;
+    ::kill(pid_t(pid), SIGTERM);
+    int status = 0;
+    while (::waitpid(pid_t(pid), &status, 0) < 0 && errno == EINTR) {
+    }
+    pid = 0;
+}
+
+// The window manager has announced itself on the root window.
+bool ManagerRuns(Display *display)
+{
+    const Atom check = XInternAtom(display, "_NET_SUPPORTING_WM_CHECK", False);
+    Atom type = 0;
+    int format = 0;
+    unsigned long count = 0, after = 0;
+    unsigned char *data = nullptr;
+    const int status = XGetWindowProperty(display, DefaultRootWindow(display), check, 0, 1, False, XA_WINDOW, &type,
+                                          &format, &count, &after, &data);
+    const bool found = status == Success && count == 1;
+    if (data)
+        XFree(data);
+    return found;
+}
+
+bool Viewable(Display *display, Window window)
+{
+    XWindowAttributes attributes;
+    return XGetWindowAttributes(display, window, &attributes) && attributes.map_state == IsViewable;
+}
+
+// The client window a window manager's frame holds (the window with WM_STATE below it).
+Window ClientOf(Display *display, Window frame, Atom wmState)
+{
+    Atom type = 0;
+    int format = 0;
+    unsigned long count = 0, after = 0;
+    unsigned char *data = nullptr;
+    if (XGetWindowProperty(display, frame, wmState, 0, 0, False, AnyPropertyType, &type, &format, &count, &after, &data)
+            == Success
+        && type != 0) {
+        if (data)
+            XFree(data);
+        return frame;
+    }
+    if (data)
+        XFree(data);
+    Window root = 0, parent = 0;
+    Window *children = nullptr;
+    unsigned int n = 0;
+    Window found = 0;
+    if (XQueryTree(display, frame, &root, &parent, &children, &n)) {
+        for (unsigned int i = n; i-- > 0 && !found;)
+            found = ClientOf(display, children[i], wmState);
+        if (children)
+            XFree(children);
+    }
+    return found;
+}
+
+} // namespace
+
+XSession::~XSession()
+{
+    stop();
+}
+
+bool XSession::fail(const QString &text)
+{
+    m_error = text;
+    stop();
+    return false;
+}
+
+bool XSession::start()
+{
+    int fds[2];
+    if (::pipe(fds) != 0)
+        return fail(QStringLiteral("no pipe for the display number"));
+    m_serverPid = Spawn({"Xvfb", "-displayfd", std::to_string(fds[1]), "-screen", "0", "1280x1024x24", "-nolisten",
+                         "tcp", "-noreset"},
+                        {}, fds[1]);
+    ::close(fds[1]);
+    std::string number;
+    char c = 0;
+    while (::read(fds[0], &c, 1) == 1 && c != '\n')
+        number += c;
+    ::close(fds[0]);
+    if (!m_serverPid || number.empty())
+        return fail(QStringLiteral("Xvfb did not start (is the xvfb package installed?)"));
+    m_display = QStringLiteral(":") + QString::fromStdString(number);
+
+    const std::string displayVariable = "DISPLAY=" + m_display.toStdString();
+    m_managerPid = Spawn({"openbox", "--sm-disable"}, {displayVariable});
+    if (!m_managerPid)
+        return fail(QStringLiteral("openbox did not start"));
+    Display *display = XOpenDisplay(m_display.toLatin1().constData());
+    if (!display)
+        return fail(QStringLiteral("cannot connect to ") + m_display);
+    // Before the program's event loop exists: a plain condition wait.
+    bool runs = false;
+    for (int waited = 0; !(runs = ManagerRuns(display)) && waited < StartTimeoutMs; waited += 10)
+        QThread::msleep(10);
+    XCloseDisplay(display);
+    if (!runs)
+        return fail(QStringLiteral("openbox did not take the screen"));
+    return true;
+}
+
+void XSession::stop()
+{
+    Stop(m_managerPid);
+    Stop(m_serverPid);
+}
+
+struct XInput::Private {
+    Display *display = nullptr;
+};
+
+XInput::XInput() : d(std::make_unique<Private>())
+{
+    d->display = XOpenDisplay(qgetenv("DISPLAY").constData());
+}
+
+XInput::~XInput()
+{
+    if (d->display)
+        XCloseDisplay(d->display);
+}
+
+bool XInput::valid() const
+{
+    int event = 0, error = 0, major = 0, minor = 0;
+    return d->display && XTestQueryExtension(d->display, &event, &error, &major, &minor);
+}
+
+void XInput::moveTo(QPoint global)
+{
+    XTestFakeMotionEvent(d->display, -1, global.x(), global.y(), CurrentTime);
+    XFlush(d->display);
+}
+
+void XInput::click(QPoint global, int button)
+{
+    moveTo(global);
+    XTestFakeButtonEvent(d->display, unsigned(button), True, CurrentTime);
+    XTestFakeButtonEvent(d->display, unsigned(button), False, CurrentTime);
+    XFlush(d->display);
+}
+
+void XInput::doubleClick(QPoint global)
+{
+    click(global);
+    click(global);
+}
+
+void XInput::click(const QWidget *widget)
+{
+    click(widget->mapToGlobal(widget->rect().center()));
+}
+
+void XInput::click(const QWidget *widget, QPoint local)
+{
+    click(widget->mapToGlobal(local));
+}
+
+void XInput::doubleClick(const QWidget *widget, QPoint local)
+{
+    doubleClick(widget->mapToGlobal(local));
+}
+
+void XInput::key(const char *name, const char *modifier)
+{
+    const KeyCode modifierCode = modifier ? XKeysymToKeycode(d->display, XStringToKeysym(modifier)) : 0;
+    const KeyCode code = XKeysymToKeycode(d->display, XStringToKeysym(name));
+    if (modifierCode)
+        XTestFakeKeyEvent(d->display, modifierCode, True, CurrentTime);
+    XTestFakeKeyEvent(d->display, code, True, CurrentTime);
+    XTestFakeKeyEvent(d->display, code, False, CurrentTime);
+    if (modifierCode)
+        XTestFakeKeyEvent(d->display, modifierCode, False, CurrentTime);
+    XFlush(d->display);
+}
+
+void XInput::sync()
+{
+    XSync(d->display, False);
+}
+
+unsigned long XInput::topmostClientWindow()
+{
+    Display *display = d->display;
+    const Atom wmState = XInternAtom(display, "WM_STATE", False);
+    Window root = 0, parent = 0;
+    Window *children = nullptr;
+    unsigned int n = 0;
+    Window topmost = 0;
+    if (!XQueryTree(display, DefaultRootWindow(display), &root, &parent, &children, &n))
+        return 0;
+    // Bottom to top: the last viewable frame with a client is on top.
+    for (unsigned int i = n; i-- > 0 && !topmost;) {
+        if (Viewable(display, children[i]))
+            topmost = ClientOf(display, children[i], wmState);
+    }
+    if (children)
+        XFree(children);
+    return topmost;
+}
+
+QWidget *TopmostProgramWindow(XInput &input)
+{
+    const unsigned long topmost = input.topmostClientWindow();
+    for (QWidget *window : QApplication::topLevelWidgets()) {
+        if (window->isVisible() && window->internalWinId() == topmost)
+            return window;
+    }
+    return nullptr;
+}

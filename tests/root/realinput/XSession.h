@@ -1,0 +1,66 @@
+#pragma once
+// A real X server for tests that need the window system's own input: Xvfb on a display of its
+// choosing (local socket only) with the openbox window manager, and input sent through the
+// XTest extension, as a mouse and keyboard would. No QTest events: those skip the platform's
+// input queue.
+
+#include <QPoint>
+#include <QString>
+
+#include <memory>
+
+class QWidget;
+
+class XSession {
+public:
+    XSession() = default;
+    ~XSession();                     // stops the window manager and the server by PID
+    XSession(const XSession &) = delete;
+    XSession &operator=(const XSession &) = delete;
+
+    // Starts Xvfb and openbox and waits until the window manager runs; false + errorText().
+    bool start();
+    QString display() const { return m_display; }
+    QString errorText() const { return m_error; }
+    void stop();
+
+private:
+    bool fail(const QString &text);
+
+    QString m_display;
+    QString m_error;
+    long m_serverPid = 0;
+    long m_managerPid = 0;
+};
+
+// The test's own connection to the X server: what it sends is the user's mouse and keyboard.
+class XInput {
+public:
+    XInput();
+    ~XInput();
+    XInput(const XInput &) = delete;
+    XInput &operator=(const XInput &) = delete;
+
+    bool valid() const;
+    // Pointer to a point of the screen, and a button pressed and released there.
+    void moveTo(QPoint global);
+    void click(QPoint global, int button = 1);
+    void doubleClick(QPoint global);
+    // At the centre of a widget (or at a point of it).
+    void click(const QWidget *widget);
+    void click(const QWidget *widget, QPoint local);
+    void doubleClick(const QWidget *widget, QPoint local);
+    // A key by its X name ("F5", "k", "Escape"), with modifiers held ("Alt_L", "Control_L").
+    void key(const char *name, const char *modifier = nullptr);
+    // Until the server has carried out everything sent: the program's connection has it.
+    void sync();
+    // The window the server shows on top of all others of this screen (a frame's client).
+    unsigned long topmostClientWindow();
+
+private:
+    struct Private;
+    std::unique_ptr<Private> d;
+};
+
+// The top-level widget whose X window the server shows over all the program's other windows.
+QWidget *TopmostProgramWindow(XInput &input);
