@@ -11,10 +11,13 @@
 // to it (its requests are refused unsent, see TBackgroundWork::gaveWay) and changes nothing it
 // shows.
 //
-// Input from the window system stays queued by Qt (those waits pump without user input);
-// input sent straight through QCoreApplication::notify (synthesised events, QTest's clicks and
-// keys) is kept as a copy for its receiver and replayed in order. A modal window that opens
-// inside such a wait (an error question) gets its input as usual.
+// The window system's input and synthesised input (QTest's clicks and keys) take one path:
+// both pass through QCoreApplication::notify, where an application event filter keeps a copy
+// of each input event for its first receiver (for the window system's, the window) and replays
+// them in order. The waits take the window system's input from Qt's queue as it comes, so
+// nothing waits there for a later wake-up. Input for a window that a modal window opened
+// since blocks is dropped. A modal window that opens inside such a wait (an error question)
+// gets its input as usual.
 
 // Lets the event loop run once, from a wait.
 void ProcessWaitEvents();

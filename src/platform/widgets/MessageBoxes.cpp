@@ -4,8 +4,6 @@
 #include <QMessageBox>
 #include <QPushButton>
 
-#include <algorithm>
-
 namespace {
 
 struct ButtonMap {
@@ -46,19 +44,28 @@ QMessageBox::Icon iconOf(MessageKind kind)
     return QMessageBox::NoIcon;
 }
 
+// A visible window of the program that stays on top of the others (the Data Transfer window).
+QWidget *WindowStayingOnTop()
+{
+    for (QWidget *w : QApplication::topLevelWidgets()) {
+        if (w->isVisible() && w->windowFlags().testFlag(Qt::WindowStaysOnTopHint))
+            return w;
+    }
+    return nullptr;
+}
+
 } // namespace
 
 MessageButton ShowMessageBox(const MessageRequest &request)
 {
+    // In front of every window of the program, also of one that stays on top: a question hidden
+    // behind it would hold the program unseen. A window manager stacks a dialog with the window
+    // it belongs to, so the box belongs to that one then.
+    QWidget *onTop = WindowStayingOnTop();
     QMessageBox box(iconOf(request.kind),
                     request.caption.isEmpty() ? captionOf(request.kind) : request.caption,
-                    request.text, QMessageBox::NoButton, QApplication::activeWindow());
-    // In front of every window of the program, also of one that stays on top (the Data
-    // Transfer window): a question hidden behind it would hold the program unseen.
-    const QWidgetList windows = QApplication::topLevelWidgets();
-    if (std::any_of(windows.begin(), windows.end(), [](const QWidget *w) {
-            return w->isVisible() && w->windowFlags().testFlag(Qt::WindowStaysOnTopHint);
-        }))
+                    request.text, QMessageBox::NoButton, onTop ? onTop : QApplication::activeWindow());
+    if (onTop)
         box.setWindowFlag(Qt::WindowStaysOnTopHint);
     const MessageButton defaultButton = DefaultButtonOf(request);
     for (const ButtonMap &m : kButtons) {
