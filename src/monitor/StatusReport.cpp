@@ -129,6 +129,7 @@ void AddTitleBand(ZorReport &report)
         {"Memo5", "Frequency Reference"}, {"Memo8", "Output Frequency"}, {"Memo18", "Output Current"},
         {"Memo20", "Output Voltage"},     {"Memo29", "DC Bus Voltage"},
     };
+    const double signalValueLeft = half + 22 + 150;
     for (int i = 0; i < 5; ++i)
         AddRow(b, mainSignals[i].first, mainSignals[i].second, QStringLiteral("DriveSignal%1").arg(i + 1), half + 22,
                y + i * kRow, 150, half - 170);
@@ -167,7 +168,9 @@ void AddTitleBand(ZorReport &report)
         b.addText(a.heading, {left + 10, y, third - 20, kRow}, a.text, true);
         int row = 1;
         for (const char *field : {a.voltage, a.percent, a.current}) {
-            ZorReportObject &value = b.addText(field, {left + 30, y + row * kRow, third - 40, kRow});
+            // In line with the signals' values above: one column of values, none cut by a
+            // signal's caption.
+            ZorReportObject &value = b.addText(field, {signalValueLeft, y + row * kRow, left + third - 10 - signalValueLeft, kRow});
             value.bold = true;
             ++row;
         }

@@ -308,16 +308,6 @@ TEST_F(PrmReportTest, EveryFormatHoldsTheReport)
 
 namespace {
 
-// Texts of a cell compared as a reader sees them: blanks and line breaks alike, a number
-// cell equal to the same number written with its decimals.
-bool SameCellText(const QString &cell, const QString &expected)
-{
-    const QString a = cell.simplified(), b = expected.simplified();
-    bool numberA = false, numberB = false;
-    const double x = a.toDouble(&numberA), y = b.toDouble(&numberB);
-    return a == b || (numberA && numberB && x == y);
-}
-
 const ReportTableCell *CellAt(const ReportTableRow &row, int column)
 {
     for (const ReportTableCell &cell : row) {

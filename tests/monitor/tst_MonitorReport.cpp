@@ -219,6 +219,10 @@ TEST_F(MonitorReportTest, TheWorkbookShowsEveryTextWhole)
     }));
     const QList<ReportTableRow> sheet = WorkbookTable(file);
     ASSERT_GT(sheet.size(), 4);
-    EXPECT_EQ(sheet.value(1).value(1).text, QStringLiteral("Pump station 4"));
+    const auto project = std::find_if(sheet.cbegin(), sheet.cend(), [](const ReportTableRow &row) {
+        return row.value(0).text == QStringLiteral("Project:");
+    });
+    ASSERT_NE(project, sheet.cend());
+    EXPECT_EQ(project->value(1).text, QStringLiteral("Pump station 4"));
     ExpectEveryWorkbookCellShowsWhole(file);
 }

@@ -24,6 +24,16 @@ struct ReportTableCell {
 };
 using ReportTableRow = QList<ReportTableCell>;
 
+// Texts of a cell compared as a reader sees them: blanks and line breaks alike, a number
+// cell equal to the same number written with its decimals.
+inline bool SameCellText(const QString &cell, const QString &expected)
+{
+    const QString a = cell.simplified(), b = expected.simplified();
+    bool numberA = false, numberB = false;
+    const double x = a.toDouble(&numberA), y = b.toDouble(&numberB);
+    return a == b || (numberA && numberB && x == y);
+}
+
 // One part of a zip container, empty when it cannot be read.
 inline QByteArray ReadZipEntry(const QString &file, const QString &part)
 {
@@ -271,8 +281,8 @@ inline QString RtfCellText(const QByteArray &rtf)
     return text;
 }
 
-// The RTF table rows; each cell's columns are the cell boundaries of the row with the most
-// cells that lie within its own (-1 when a boundary of the cell is not one of them).
+// The RTF table rows; the columns are the cell boundaries of all rows, and each cell's columns
+// those that lie within its own (a row need not reach the last column).
 inline QList<ReportTableRow> RtfTable(const QString &file)
 {
     QFile in(file);
@@ -308,8 +318,10 @@ inline QList<ReportTableRow> RtfTable(const QString &file)
     }
     QList<int> columns;
     for (const RawRow &row : raw)
-        if (row.rights.size() > columns.size())
-            columns = row.rights;
+        for (const int right : row.rights)
+            if (!columns.contains(right))
+                columns.append(right);
+    std::sort(columns.begin(), columns.end());
     QList<ReportTableRow> table;
     for (const RawRow &row : raw) {
         ReportTableRow line;

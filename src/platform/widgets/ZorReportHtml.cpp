@@ -84,16 +84,18 @@ QByteArray WriteReportHtml(const ZorPreparedReport &report)
                        .arg(HtmlEscape(report.name), HtmlEscape(report.fontFamily));
     const QList<ZorFlowLine> lines = ReportFlowLines(report);
     // Consecutive lines of one kind of band share a table; page header and data rows form
-    // the one table of rows.
-    auto group = [](ZorBandKind kind) {
-        return kind == ZorBandKind::PageHeader || kind == ZorBandKind::Data ? ZorBandKind::Data : kind;
+    // the one table of rows, and a report without data rows is one table of its texts.
+    auto group = [](const ZorFlowLine &line) {
+        if (line.grid)
+            return ZorBandKind::ReportTitle;
+        return line.band == ZorBandKind::PageHeader || line.band == ZorBandKind::Data ? ZorBandKind::Data : line.band;
     };
     for (int i = 0; i < lines.size();) {
-        const ZorBandKind kind = group(lines[i].band);
+        const ZorBandKind kind = group(lines[i]);
         html += kind == ZorBandKind::Data ? QStringLiteral("<table class=\"rows\">\n")
                                           : QStringLiteral("<table class=\"info\">\n");
-        for (; i < lines.size() && group(lines[i].band) == kind; ++i)
-            html += LineHtml(lines[i], lines[i].band == ZorBandKind::PageHeader ? "th" : "td");
+        for (; i < lines.size() && group(lines[i]) == kind; ++i)
+            html += LineHtml(lines[i], lines[i].band == ZorBandKind::PageHeader && !lines[i].grid ? "th" : "td");
         html += QStringLiteral("</table>\n");
     }
     html += QStringLiteral("</body>\n</html>\n");

@@ -117,27 +117,62 @@ ZorFlowCell FreeCellOf(const ZorReportObject &o, const ZorPlacedBand &band)
     return cell;
 }
 
-// Items whose middles lie within the height of a line's first item stand on that line.
+// A coloured shape with a text on it (a heading's shaded strip) is that text's shading,
+// not an item of its own.
+bool ShadesAText(const ZorReportObject &shape, const ZorPlacedBand &band)
+{
+    return shape.kind == ZorObjectKind::Shape
+           && std::any_of(band.objects.cbegin(), band.objects.cend(), [&](const ZorReportObject &o) {
+                  return o.kind == ZorObjectKind::Text && ExportedFree(o, band) && shape.rect.contains(o.rect.center());
+              });
+}
+
+// The shading of the topmost coloured shape a text stands on; invalid when none.
+QColor ShadeUnder(const ZorReportObject &text, const ZorPlacedBand &band)
+{
+    QColor shade;
+    for (const ZorReportObject &o : band.objects)
+        if (o.visible && o.kind == ZorObjectKind::Shape && o.fillColor.isValid() && o.rect.contains(text.rect.center()))
+            shade = o.fillColor;
+    return shade;
+}
+
+bool Overlap(double left1, double right1, double left2, double right2)
+{
+    return left1 < right2 - 0.5 && left2 < right1 - 0.5;
+}
+
+// Items whose middles lie within the height of a line's first item stand on that line,
+// unless they stand under one of its items (a second line of the title block's right side):
+// those start the next line.
 void AddFreeLines(QList<ZorFlowLine> &lines, const ZorPlacedBand &band)
 {
-    std::vector<const ZorReportObject *> texts;
+    std::vector<const ZorReportObject *> pending;
     for (const ZorReportObject &o : band.objects)
-        if (ExportedFree(o, band))
-            texts.push_back(&o);
-    std::stable_sort(texts.begin(), texts.end(), [](const ZorReportObject *a, const ZorReportObject *b) {
+        if (ExportedFree(o, band) && !ShadesAText(o, band))
+            pending.push_back(&o);
+    std::stable_sort(pending.begin(), pending.end(), [](const ZorReportObject *a, const ZorReportObject *b) {
         return a->rect.top() < b->rect.top();
     });
-    size_t i = 0;
-    while (i < texts.size()) {
-        const QRectF first = texts[i]->rect;
-        std::vector<const ZorReportObject *> row;
-        while (i < texts.size() && texts[i]->rect.center().y() <= first.bottom())
-            row.push_back(texts[i++]);
+    while (!pending.empty()) {
+        const QRectF first = pending.front()->rect;
+        std::vector<const ZorReportObject *> row, later;
+        for (const ZorReportObject *o : pending) {
+            const bool under = std::any_of(row.cbegin(), row.cend(), [&](const ZorReportObject *r) {
+                return Overlap(r->rect.left(), r->rect.right(), o->rect.left(), o->rect.right());
+            });
+            (o->rect.center().y() <= first.bottom() && !under ? row : later).push_back(o);
+        }
+        pending = later;
         std::stable_sort(row.begin(), row.end(), ByLeft);
         ZorFlowLine line;
         line.band = band.kind;
-        for (const ZorReportObject *o : row)
-            line.cells.append(FreeCellOf(*o, band));
+        for (const ZorReportObject *o : row) {
+            ZorFlowCell cell = FreeCellOf(*o, band);
+            if (o->kind == ZorObjectKind::Text && !cell.background.isValid())
+                cell.background = ShadeUnder(*o, band);
+            line.cells.append(cell);
+        }
         lines.append(line);
     }
 }
@@ -169,10 +204,10 @@ TableColumns ColumnsOfTable(const QList<ZorFlowLine> &lines, qsizetype first, qs
     return columns;
 }
 
-// Puts each cell of a table line under the data columns it stands over: a text that covers
-// two columns (a heading over the number and the title) spans exactly those two, a column
-// the line leaves out gets an empty cell, and every cell takes the columns' width, so that
-// a header stands over its own data in every row writer.
+// Puts each cell of a line under the columns it stands over: a text that covers two columns
+// (a heading over the number and the title) spans exactly those two, up to the column of the
+// text after it; a column the line leaves out gets an empty cell, and every cell takes the
+// columns' width, so that a header stands over its own data in every row writer.
 void AlignToColumns(ZorFlowLine &line, const TableColumns &columns)
 {
     const int count = int(columns.lefts.size());
@@ -182,25 +217,37 @@ void AlignToColumns(ZorFlowLine &line, const TableColumns &columns)
             width += columns.widths[size_t(c)];
         return width;
     };
-    QList<ZorFlowCell> cells;
-    int next = 0;
-    for (ZorFlowCell cell : line.cells) {
-        const int start = qMax(next, ReportColumnStartingAt(columns.lefts, cell.left));
+    QList<ZorFlowCell> placed;
+    QList<int> starts;
+    for (const ZorFlowCell &cell : line.cells) {
+        const int start = qMax(starts.isEmpty() ? 0 : starts.last() + 1, ReportColumnStartingAt(columns.lefts, cell.left));
         if (start >= count) {
             // Beyond the last column: joined to the cell before, so that nothing is lost.
-            cells.last().runs.append(ZorTextRun{QStringLiteral(" "), false, false, {}});
-            cells.last().runs += cell.runs;
+            placed.last().runs.append(ZorTextRun{QStringLiteral(" "), false, false, {}});
+            placed.last().runs += cell.runs;
             continue;
         }
-        const int last = qMax(start, ReportColumnEndingAt(columns.lefts, cell.left + cell.width));
+        placed.append(cell);
+        starts.append(start);
+    }
+    QList<ZorFlowCell> cells;
+    int next = 0;
+    for (qsizetype i = 0; i < placed.size(); ++i) {
+        ZorFlowCell cell = placed[i];
+        const int start = starts[i];
+        const int limit = i + 1 < starts.size() ? starts[i + 1] - 1 : count - 1;
+        const int last = qBound(start, ReportColumnEndingAt(columns.lefts, cell.left + cell.width), limit);
         for (; next < start; ++next) {
             ZorFlowCell gap;
             gap.left = columns.lefts[size_t(next)];
             gap.width = columns.widths[size_t(next)];
             cells.append(gap);
         }
+        const double width = widthOf(start, last);
+        if (!cell.picture.isNull() && cell.width > 0)
+            cell.height *= width / cell.width; // the picture keeps its proportions
         cell.left = columns.lefts[size_t(start)];
-        cell.width = widthOf(start, last);
+        cell.width = width;
         cell.span = last - start + 1;
         cells.append(cell);
         next = last + 1;
@@ -227,6 +274,47 @@ void AlignTables(QList<ZorFlowLine> &lines)
             for (qsizetype i = first; i < end; ++i)
                 AlignToColumns(lines[i], columns);
         first = end;
+    }
+}
+
+// Texts whose left edges lie closer than this stand over one another: a heading and the
+// rows indented a little under it share a column.
+constexpr double kFreeColumnGap = 12.0;
+
+// The columns of a report's free texts: their left edges, each closer than kFreeColumnGap to
+// the one before gathered into one column, each column up to the next, the last up to the
+// right-most edge.
+TableColumns ColumnsOfFreeLines(const QList<ZorFlowLine> &lines)
+{
+    std::vector<double> lefts;
+    double right = 0;
+    for (const ZorFlowLine &line : lines) {
+        for (const ZorFlowCell &cell : line.cells) {
+            lefts.push_back(cell.left);
+            right = qMax(right, cell.left + cell.width);
+        }
+    }
+    std::sort(lefts.begin(), lefts.end());
+    TableColumns columns;
+    for (size_t i = 0; i < lefts.size(); ++i)
+        if (i == 0 || lefts[i] - lefts[i - 1] > kFreeColumnGap)
+            columns.lefts.push_back(lefts[i]);
+    for (size_t c = 0; c < columns.lefts.size(); ++c)
+        columns.widths.push_back(c + 1 < columns.lefts.size() ? columns.lefts[c + 1] - columns.lefts[c]
+                                                              : qMax(right - columns.lefts[c], 1.0));
+    return columns;
+}
+
+// A report without data rows has no table to follow: its lines follow the columns of its
+// own texts, as they stand on the page.
+void AlignFreeLines(QList<ZorFlowLine> &lines)
+{
+    if (std::any_of(lines.cbegin(), lines.cend(), [](const ZorFlowLine &line) { return line.band == ZorBandKind::Data; }))
+        return;
+    const TableColumns columns = ColumnsOfFreeLines(lines);
+    for (ZorFlowLine &line : lines) {
+        AlignToColumns(line, columns);
+        line.grid = true;
     }
 }
 
@@ -279,6 +367,7 @@ QList<ZorFlowLine> ReportFlowLines(const ZorPreparedReport &report)
             AddFreeLines(lines, *band);
     }
     AlignTables(lines);
+    AlignFreeLines(lines);
     return lines;
 }
 

@@ -1,4 +1,5 @@
-// The RTF writer: free lines as paragraphs, page header and data rows as a table. Plain
+// The RTF writer: page header and data rows as a table, the other lines as paragraphs; a
+// report without data rows is one table of its texts. Plain
 // ASCII output: control characters escaped, everything else as \uN?.
 
 #include "ZorReportWriters.h"
@@ -66,12 +67,16 @@ QByteArray CellRtf(const ZorFlowCell &cell, RtfColors &colors)
 QByteArray RowRtf(const ZorFlowLine &line, RtfColors &colors)
 {
     QByteArray out = "\\trowd\\trgaph60";
-    int right = 0;
+    // Edges from the widths summed before rounding, so that a cell over two columns ends
+    // where the second column ends in every other row.
+    double right = 0;
+    int edge = 0;
     for (const ZorFlowCell &cell : line.cells) {
         if (const QColor shade = cell.shade(line.background); shade.isValid())
             out += "\\clcbpat" + QByteArray::number(colors.index(shade, true));
-        right += qMax(1, qRound(cell.width * kTwipsPerUnit));
-        out += "\\cellx" + QByteArray::number(right);
+        right += cell.width;
+        edge = qMax(edge + 1, qRound(right * kTwipsPerUnit));
+        out += "\\cellx" + QByteArray::number(edge);
     }
     out += "\n";
     for (const ZorFlowCell &cell : line.cells)
@@ -112,7 +117,7 @@ QByteArray WriteReportRtf(const ZorPreparedReport &report)
     RtfColors colors;
     QByteArray body;
     for (const ZorFlowLine &line : ReportFlowLines(report)) {
-        if (line.band == ZorBandKind::Data || line.band == ZorBandKind::PageHeader) {
+        if (line.grid || line.band == ZorBandKind::Data || line.band == ZorBandKind::PageHeader) {
             body += RowRtf(line, colors);
             continue;
         }

@@ -3,7 +3,10 @@
 // prepared report as lines of cells: a data row is one line with one cell per field; the
 // other bands are cut into lines of texts that stand side by side. The page header and the
 // data rows form one table: each of their cells stands in the data column it is placed over
-// and spans the columns it covers.
+// and spans the columns it covers. A report without data rows is one table of its own: its
+// columns are where its texts stand on the page, so that texts over one another share a
+// column and texts side by side take columns in their order; decoration (frames, lines,
+// the shaded strip under a heading) takes no cell.
 
 #include "ZorReport.h"
 
@@ -30,6 +33,9 @@ struct ZorFlowLine {
     ZorBandKind band = ZorBandKind::Data;
     QList<ZorFlowCell> cells;
     QColor background; // invalid: none
+    // The cells stand in the columns of the report's free texts (a report without data rows),
+    // as the table's lines stand in its data columns.
+    bool grid = false;
 };
 
 QList<ZorFlowLine> ReportFlowLines(const ZorPreparedReport &report);

@@ -236,8 +236,10 @@ double CharsNeeded(const ZorFlowCell &cell)
 }
 
 // Each column shows its widest text whole: the sheet's font is larger than the page's, so
-// the page's widths alone cut a title or a parameter number. A report without data rows
-// (a screen's values) has its texts one to a column, side by side, and the same rule.
+// the page's widths alone cut a title or a parameter number. A report without data rows (a
+// screen's values) has its lines in the columns of its texts and the same rule: a text over
+// several columns gets their room, a text alone in one column of its line runs on over the
+// empty cells beside it.
 SheetColumns SheetColumnsOf(const QList<ZorFlowLine> &lines)
 {
     constexpr double kMostChars = 80.0;
@@ -245,13 +247,27 @@ SheetColumns SheetColumnsOf(const QList<ZorFlowLine> &lines)
     SheetColumns columns;
     const bool table = std::any_of(lines.cbegin(), lines.cend(), OneFieldPerColumn);
     if (!table) {
-        // A text alone on its line runs on over the empty cells beside it.
-        for (const ZorFlowLine &line : lines) {
-            for (qsizetype c = 0; line.cells.size() > 1 && c < line.cells.size(); ++c) {
-                while (columns.chars.size() <= size_t(c))
-                    columns.chars.push_back(kReaderDefault);
-                if (line.cells[c].picture.isNull())
-                    columns.chars[size_t(c)] = qMax(columns.chars[size_t(c)], qMin(kMostChars, CharsNeeded(line.cells[c])));
+        for (const bool spanning : {false, true}) {
+            for (const ZorFlowLine &line : lines) {
+                const auto items = std::count_if(line.cells.cbegin(), line.cells.cend(), [](const ZorFlowCell &cell) {
+                    return !cell.runs.isEmpty() || !cell.picture.isNull() || cell.fill.isValid();
+                });
+                size_t column = 0;
+                for (const ZorFlowCell &cell : line.cells) {
+                    const size_t end = column + size_t(cell.span);
+                    while (columns.chars.size() < end)
+                        columns.chars.push_back(kReaderDefault);
+                    const bool runsOn = cell.span == 1 && items == 1;
+                    if ((cell.span > 1) == spanning && !runsOn && cell.picture.isNull()) {
+                        double room = 0;
+                        for (size_t c = column; c < end; ++c)
+                            room += columns.chars[c];
+                        const double needed = qMin(kMostChars, CharsNeeded(cell));
+                        if (room < needed)
+                            columns.chars[end - 1] = qMin(kMostChars, columns.chars[end - 1] + needed - room);
+                    }
+                    column = end;
+                }
             }
         }
         return columns;
@@ -290,7 +306,7 @@ QList<ZorFlowCell> PlaceFreeLine(const ZorFlowLine &line, const SheetColumns &co
     const bool textsOnly = std::all_of(line.cells.cbegin(), line.cells.cend(), [](const ZorFlowCell &cell) {
         return cell.picture.isNull() && !cell.fill.isValid();
     });
-    if (count == 0 || line.band == ZorBandKind::Data || line.band == ZorBandKind::PageHeader || !textsOnly)
+    if (count == 0 || line.grid || line.band == ZorBandKind::Data || line.band == ZorBandKind::PageHeader || !textsOnly)
         return line.cells;
     QList<int> starts;
     int next = 0;
