@@ -635,8 +635,12 @@ void TUpdateAvailableDialog::WebUpdate1Status(int code)
         return;
     boolAbortAutoUpdate = true;
     WebUpdate1->Cancel();
-    ShowMessageDialog(QStringLiteral("Update aborted : ") + text +
-                          QStringLiteral("\n\nPlease check your connection or retry at a later time."),
+    // A program without its network part is no connection problem: say what is missing.
+    const QString missingPart = code == wusAccessError ? WebUpdate1->MissingPartText() : QString();
+    ShowMessageDialog(QStringLiteral("Update aborted : ")
+                          + (missingPart.isEmpty()
+                                 ? text + QStringLiteral("\n\nPlease check your connection or retry at a later time.")
+                                 : missingPart),
                       MessageKind::Error);
     reject();
 }

@@ -6,6 +6,7 @@
 #include "Messages.h"
 #include "VarDrive.h"
 #include "WaitEvents.h"
+#include "ZorNetworkModule.h"
 
 bool CommunicationOpened = false;
 bool ErrorRetry = false;
@@ -91,11 +92,19 @@ bool TDriveLink::OpenLink(const TLinkChoice &choice)
         return true;
     }
     ShowOfflineState();
-    ShowMessageDialog(choice.ethernet
-                          ? QStringLiteral("Unable to open communication with the selected IP address on the selected port.")
-                          : QStringLiteral("Unable to open the selected communication port."),
-                      MessageKind::Warning, MessageButton::Ok);
+    ShowMessageDialog(OpenFailureText(choice), MessageKind::Warning, MessageButton::Ok);
     return false;
+}
+
+QString TDriveLink::OpenFailureText(const TLinkChoice &choice)
+{
+    if (!choice.ethernet)
+        return QStringLiteral("Unable to open the selected communication port.");
+    // Without the network part no address would open: say that, not that the address failed.
+    const QString missingPart = NetworkModuleLoadError();
+    return !missingPart.isEmpty()
+               ? missingPart
+               : QStringLiteral("Unable to open communication with the selected IP address on the selected port.");
 }
 
 bool TDriveLink::OpenWithStoredSettings()

@@ -44,6 +44,9 @@ public:
     // result, the online buttons and the status bar show it; a failure is also told in a
     // warning. False when the link did not open.
     bool OpenLink(const TLinkChoice &choice);
+    // The warning of a failed OpenLink: for a TCP link whose network part could not be loaded,
+    // that reason with the folders it was looked for in.
+    static QString OpenFailureText(const TLinkChoice &choice);
     // The stored settings, as the Communication Setup shows them, opened without its window.
     bool OpenWithStoredSettings();
     // NetworkScanned cleared, the link closed, DriveOnline cleared, the offline state shown.

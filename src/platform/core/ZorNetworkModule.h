@@ -81,7 +81,11 @@ using ZorNetworkModuleEntry = const ZorNetworkModule *(*)();
 inline constexpr const char *NetworkModuleEntryName = "k730_network_module";
 
 // The module, loaded at the first call: beside the program first, then where the build put it.
-// nullptr, and the reason in *error, when it cannot be loaded.
+// nullptr, and the reason in *error, when it cannot be loaded: the text a user is shown, with
+// the folders it was looked for in.
 const ZorNetworkModule *NetworkModule(QString *error = nullptr);
 // Whether anything has loaded it yet.
 bool NetworkModuleLoaded();
+// The reason of NetworkModule() when it was asked for and could not be loaded; empty when it
+// loaded or was not asked for yet (this loads nothing).
+QString NetworkModuleLoadError();

@@ -200,8 +200,9 @@ bool TWebUpdate::beginOperation()
 {
     m_busy = true;
     m_cancelled = false;
+    m_missingPart.clear();
     if (!m_http) {
-        if (const ZorNetworkModule *network = NetworkModule())
+        if (const ZorNetworkModule *network = NetworkModule(&m_missingPart))
             m_http.reset(network->newHttpClient());
     }
     if (!m_http) {

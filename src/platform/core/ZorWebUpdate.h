@@ -107,6 +107,10 @@ public:
     // Stops the running transfer; the operation then returns false without a status.
     void Cancel();
     bool Cancelled() const { return m_cancelled; }
+    // Why the last operation's access error came when the program itself could not reach the
+    // network (its network part could not be loaded, and where it was looked for); empty when
+    // the server or the connection is the cause.
+    QString MissingPartText() const { return m_missingPart; }
     bool Busy() const { return m_busy; }
 
 Q_SIGNALS:
@@ -131,4 +135,5 @@ private:
     ZorHttpReply *m_reply = nullptr;
     bool m_cancelled = false;
     bool m_busy = false;
+    QString m_missingPart;
 };

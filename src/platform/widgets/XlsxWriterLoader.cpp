@@ -3,20 +3,91 @@
 // tenth of the program's start. These are the library's functions the spreadsheet writer
 // calls (a call of another one fails the link until it is added here); each forwards to the
 // library's own once it is loaded. When the library cannot be loaded, workbook_new_opt() gives
-// no workbook, which the writer reports.
+// no workbook, and XlsxWriterLoadError() tells the writer why.
 //
 // The program exports none of these names, so the loaded library's calls among its own
 // functions stay inside it.
 
+#include "ZorReportWriters.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QStringList>
 #include <dlfcn.h>
+#include <link.h>
+#include <vector>
 #include <xlsxwriter.h>
 
 namespace {
 
+struct TXlsxWriterLibrary {
+    void *handle = nullptr;
+    QString error;
+};
+
+// The folders the system looks in for a library the program asks for by name (the library
+// path of the environment, then the system's own).
+QStringList SystemLibraryFolders()
+{
+    void *program = dlopen(nullptr, RTLD_LAZY);
+    Dl_serinfo size{};
+    if (!program || dlinfo(program, RTLD_DI_SERINFOSIZE, &size) != 0)
+        return {};
+    std::vector<char> buffer(size.dls_size);
+    auto *info = reinterpret_cast<Dl_serinfo *>(buffer.data());
+    QStringList folders;
+    if (dlinfo(program, RTLD_DI_SERINFOSIZE, info) == 0 && dlinfo(program, RTLD_DI_SERINFO, info) == 0) {
+        for (unsigned i = 0; i < info->dls_cnt; ++i) {
+            const QString folder = QFile::decodeName(info->dls_serpath[i].dls_name);
+            if (!folders.contains(folder))
+                folders.append(folder);
+        }
+    }
+    return folders;
+}
+
+TXlsxWriterLibrary LoadXlsxWriter()
+{
+    const QString name = QStringLiteral(K730_XLSXWRITER_SONAME);
+    // Beside the program first: a program copied elsewhere takes the library copied with it.
+    const QString folder = QCoreApplication::instance() ? QCoreApplication::applicationDirPath() : QString();
+    const QString beside = folder + QLatin1Char('/') + name;
+    TXlsxWriterLibrary loaded;
+    const bool besideExists = !folder.isEmpty() && QFile::exists(beside);
+    loaded.handle = dlopen(besideExists ? QFile::encodeName(beside).constData() : K730_XLSXWRITER_SONAME,
+                           RTLD_NOW | RTLD_LOCAL);
+    if (loaded.handle)
+        return loaded;
+    loaded.error = QString::fromLocal8Bit(dlerror());
+    const QStringList systemFolders = SystemLibraryFolders();
+    bool present = besideExists;
+    for (const QString &systemFolder : systemFolders)
+        present = present || QFile::exists(systemFolder + QLatin1Char('/') + name);
+    // Found nowhere: say where it was looked for, a line for the program's folder and one for
+    // the system's, so that a user knows where to put it.
+    if (!present) {
+        QStringList looked;
+        if (!folder.isEmpty())
+            looked.append(QDir::toNativeSeparators(folder) + QStringLiteral(" (beside the program)"));
+        looked.append(systemFolders.join(QStringLiteral(", ")) + QStringLiteral(" (the system's library folders)"));
+        loaded.error = QStringLiteral("%1 is in none of the folders it was looked for in:\n%2\nIt comes with the "
+                                      "libxlsxwriter package.")
+                           .arg(name, looked.join(QLatin1Char('\n')));
+    }
+    return loaded;
+}
+
+const TXlsxWriterLibrary &XlsxWriterLibrary()
+{
+    static const TXlsxWriterLibrary library = LoadXlsxWriter();
+    return library;
+}
+
 void *XlsxWriterSymbol(const char *name)
 {
-    static void *const library = dlopen(K730_XLSXWRITER_SONAME, RTLD_NOW | RTLD_LOCAL);
-    return library ? dlsym(library, name) : nullptr;
+    const TXlsxWriterLibrary &library = XlsxWriterLibrary();
+    return library.handle ? dlsym(library.handle, name) : nullptr;
 }
 
 template <typename Function>
@@ -26,6 +97,13 @@ Function XlsxWriterFunction(Function, const char *name)
 }
 
 } // namespace
+
+QString XlsxWriterLoadError()
+{
+    const TXlsxWriterLibrary &library = XlsxWriterLibrary();
+    return library.handle ? QString()
+                          : QStringLiteral("The workbook library could not be loaded: ") + library.error;
+}
 
 // The real function, looked up once; `failure` when the library is missing.
 #define K730_XLSX_FORWARD(name, failure, ...)                                                                         \

@@ -54,6 +54,9 @@ QByteArray RtfEscape(const QString &text);
 
 QByteArray WriteReportHtml(const ZorPreparedReport &report);
 QByteArray WriteReportRtf(const ZorPreparedReport &report);
+// Why the workbook library cannot be loaded, with where it was looked for; empty when it is
+// loaded (loads it when no workbook was written yet).
+QString XlsxWriterLoadError();
 // Writes the workbook bytes; returns false and sets the error text when the library fails.
 bool WriteReportXlsx(const ZorPreparedReport &report, QByteArray &bytes, QString *error);
 // One page as an image of the given resolution, white paper.

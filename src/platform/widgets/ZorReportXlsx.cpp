@@ -495,8 +495,10 @@ bool WriteReportXlsx(const ZorPreparedReport &report, QByteArray &bytes, QString
     lxw_workbook_options options{};
     options.tmpdir = tmp.data();
     lxw_workbook *book = workbook_new_opt(QFile::encodeName(path).constData(), &options);
-    if (!book)
-        return fail(QStringLiteral("The workbook could not be created."));
+    if (!book) {
+        const QString missingLibrary = XlsxWriterLoadError();
+        return fail(missingLibrary.isEmpty() ? QStringLiteral("The workbook could not be created.") : missingLibrary);
+    }
     lxw_worksheet *sheet = workbook_add_worksheet(book, SheetName(report.name).constData());
     Formats formats(book);
     lxw_error status = sheet ? LXW_NO_ERROR : LXW_ERROR_MEMORY_MALLOC_FAILED;
