@@ -58,6 +58,9 @@ TUserInformation_PLC::TUserInformation_PLC(TVarPlc &model, QWidget *parent)
     USERBLOCK->setLineWrapColumnOrWidth(InfoLineLength);
     USERBLOCK->setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
     USERBLOCK->setTabChangesFocus(true);
+    // A change that would leave a line beyond those Accept keeps, or more characters, is
+    // refused whole: nothing typed is dropped later, nothing the memo had is cut.
+    LimitTypedWrappedLines(USERBLOCK, InfoLineCount, InfoLineLength, PlcInfoMemoMaxCharacters);
     F3OK = new QPushButton(QStringLiteral("&Accept"), this);
     F3OK->setObjectName(QStringLiteral("F3OK"));
     F3OK->setToolTip(QStringLiteral("Accept user information"));
@@ -91,23 +94,6 @@ TUserInformation_PLC::TUserInformation_PLC(TVarPlc &model, QWidget *parent)
 
     connect(F3OK, &QPushButton::clicked, this, [this] { RunInfoDialogHandler([this] { OKBTNClick(); }); });
     connect(ESCCANCEL, &QPushButton::clicked, this, [this] { RunInfoDialogHandler([this] { CANCELClick(); }); });
-    connect(USERBLOCK, &QTextEdit::textChanged, this, &TUserInformation_PLC::limitMemo);
-}
-
-void TUserInformation_PLC::limitMemo()
-{
-    // Line ends do not count, so that 20 full lines of information always fit.
-    const QString text = USERBLOCK->toPlainText();
-    qsizetype characters = 0;
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        if (text[i] == u'\n')
-            continue;
-        if (++characters > PlcInfoMemoMaxCharacters) {
-            USERBLOCK->setPlainText(text.left(i));
-            USERBLOCK->moveCursor(QTextCursor::End);
-            return;
-        }
-    }
 }
 
 PlcProjectSections TUserInformation_PLC::sections() const

@@ -54,7 +54,6 @@ protected:
 private:
     // Shows why a text is refused; false when one is.
     bool checkTexts();
-    void limitMemo();
 
     Plc::TVarPlc &m_model;
     bool m_cancelled = false;

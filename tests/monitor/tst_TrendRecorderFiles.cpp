@@ -58,7 +58,8 @@ protected:
             rows.push_back(Trend.Samples.at(i));
         return rows;
     }
-    // Records channels 1 and 2 from the simulator while their values change every few ms;
+    // Records channels 1 and 2 from the simulator while their values change every few ms,
+    // until at least `cycles` complete cycles are recorded and one of them saw a changed value;
     // prepare runs on the screen just before recording starts.
     void Record(int cycles, const std::function<void()> &prepare = {})
     {
@@ -70,13 +71,18 @@ protected:
             prepare();
         trender->RecordingClick();
         ASSERT_TRUE(Trend.Recorder.isRecording());
+        // Values that only grow from the drive's own: once a recorded cycle saw one, the first
+        // cycle and the last differ, also after the cycles that end the run.
+        const uint16_t voltage = sim.reg(1, RegisterOf(deiDcBusVoltage));
+        const uint16_t current = sim.reg(1, RegisterOf(deiOutputCurrent));
         int tick = 0;
         RunUntil([&] {
+            if (CompleteCycles() >= cycles && RecordedRows().front().Values[0] != RecordedRows().back().Values[0])
+                return true;
             ++tick;
-            sim.setReg(1, RegisterOf(deiDcBusVoltage), uint16_t(300 + tick));
-            sim.setReg(1, RegisterOf(deiOutputCurrent), uint16_t(100 + 3 * tick));
-            // A few changes at least, however fast the link runs.
-            return CompleteCycles() >= cycles && tick >= 4;
+            sim.setReg(1, RegisterOf(deiDcBusVoltage), uint16_t(voltage + tick));
+            sim.setReg(1, RegisterOf(deiOutputCurrent), uint16_t(current + 3 * tick));
+            return false;
         });
         ASSERT_FALSE(Trend.Recorder.isRecording());
     }

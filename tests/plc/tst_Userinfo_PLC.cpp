@@ -3,16 +3,21 @@
 
 #include "PlcEditorFixture.h"
 
+#include "FILEPLC.h"
 #include "Fatal.h"
 #include "KeyInput.h"
 #include "ModalHelper.h"
+#include "SaveFileDialog.h"
+#include "TestSupport.h"
 #include "Userinfo_PLC.h"
+#include "Win1252.h"
 
 #include <QCloseEvent>
 #include <QDir>
 #include <QFile>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTest>
 #include <QTextEdit>
 
 #include <stdexcept>
@@ -42,6 +47,9 @@ protected:
             QApplication::sendEvent(widget, &press);
         }
     }
+    QString path(const QString &name) const { return m_dir.filePath(name); }
+
+    ScopedSaveFileAnswerer saves;
 };
 
 TEST_F(PlcProjectInformationTest, ShowsAndAcceptsTheInformation)
@@ -96,6 +104,79 @@ TEST_F(PlcProjectInformationTest, ShowsAndAcceptsTheInformation)
     VarPlc.PlcModified = false;
     execWith(dialog, [](TUserInformation_PLC *shown) { shown->F3OK->click(); });
     EXPECT_FALSE(VarPlc.PlcModified);
+}
+
+// A memo of twenty lines of 80 characters, 1,600 in all, or with room for one more character
+// but no further line: what a user types, pastes, drops or breaks into it is refused whole, the
+// memo keeps its text and its undo, and the file of the save holds all twenty lines.
+TEST_F(PlcProjectInformationTest, AFullMemoRefusesMoreAndTheFileKeepsEveryLine)
+{
+    TPLCForm1 &form = Show();
+    const auto key = [](int code, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+        return [code, modifiers](QTextEdit *memo) { QTest::keyClick(memo, Qt::Key(code), modifiers); };
+    };
+    const auto typed = [](const char *text) {
+        return [text](QTextEdit *memo) { QTest::keyClicks(memo, QString::fromLatin1(text)); };
+    };
+    const auto entered = [](TextEntryWay way, const char *text) {
+        return [way, text](QTextEdit *memo) { EnterText(memo, way, QString::fromLatin1(text)); };
+    };
+    using Act = std::function<void(QTextEdit *)>;
+    const struct {
+        const char *what;
+        int lastLineLength;
+        std::vector<Act> acts;
+    } cases[] = {
+        {"a key at the start", InfoLineLength, {key(Qt::Key_Home, Qt::ControlModifier), typed("X")}},
+        {"a paste at the start", InfoLineLength,
+         {key(Qt::Key_Home, Qt::ControlModifier), entered(TextEntryWay::Pasted, "Pump")}},
+        {"a drop", InfoLineLength, {entered(TextEntryWay::Dropped, "Pump")}},
+        {"a key that would wrap a line", InfoLineLength - 1, {key(Qt::Key_Home, Qt::ControlModifier), typed("X")}},
+        {"a blank at a full line's end", InfoLineLength - 1,
+         {key(Qt::Key_Home, Qt::ControlModifier), key(Qt::Key_End), typed(" ")}},
+        {"a full line broken", InfoLineLength - 1,
+         {key(Qt::Key_Home, Qt::ControlModifier), key(Qt::Key_Right), key(Qt::Key_Right), key(Qt::Key_Return)}},
+        {"a paste of a line", InfoLineLength - 1,
+         {key(Qt::Key_Home, Qt::ControlModifier), entered(TextEntryWay::Pasted, "Pump\n")}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        for (int i = 0; i < InfoLineCount; ++i) {
+            const int length = i + 1 < InfoLineCount ? InfoLineLength : c.lastLineLength;
+            VarPlc.PlcInfoLines[size_t(i)] = QString(length, QChar(u'a' + i));
+        }
+        const auto lines = VarPlc.PlcInfoLines;
+        const QString fileName = path(QStringLiteral("full.K730PLC"));
+        QFile::remove(fileName);
+        answers.clear();
+        answers.answer(MessageButton::Yes); // to change or view the information before saving
+        saves.answer(fileName);
+        WhenModal<TUserInformation_PLC>([&](TUserInformation_PLC *dialog) {
+            QTextEdit *memo = dialog->USERBLOCK;
+            FocusField(memo);
+            const QString before = memo->toPlainText();
+            // A change of the user's first, which keeps the memo as full: the last character replaced.
+            QTest::keyClick(memo, Qt::Key_End, Qt::ControlModifier);
+            QTest::keyClick(memo, Qt::Key_Left, Qt::ShiftModifier);
+            QTest::keyClicks(memo, QStringLiteral("Z"));
+            const QString edited = before.chopped(1) + u'Z';
+            ASSERT_EQ(memo->toPlainText(), edited);
+            for (const Act &act : c.acts)
+                act(memo);
+            EXPECT_EQ(memo->toPlainText(), edited);
+            QTest::keyClick(memo, Qt::Key_Z, Qt::ControlModifier);
+            EXPECT_EQ(memo->toPlainText(), before) << "the user's change is undone";
+            dialog->F3OK->click();
+        });
+        form.command(QStringLiteral("Save as..."))->trigger();
+        EXPECT_EQ(VarPlc.PlcInfoLines, lines);
+        const PlcFileRead read = ReadPlcFile(fileName, EmptyLadder());
+        ASSERT_TRUE(read.ok());
+        EXPECT_EQ(read.info.infoLines, lines);
+        const QStringList written(lines.begin(), lines.end());
+        const QByteArray info = "[INFO]\r\n" + ToWin1252(written.join(QStringLiteral("\r\n"))) + "\r\n";
+        EXPECT_TRUE(ReadFileBytes(fileName).endsWith(info)) << "nothing beyond the twentieth line";
+    }
 }
 
 TEST_F(PlcProjectInformationTest, CancelAndTheCloseBox)

@@ -40,6 +40,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QTextEdit>
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -52,6 +53,8 @@ void MoveToEnd(QWidget *field)
         line->end(false);
     else if (auto *memo = qobject_cast<QPlainTextEdit *>(field))
         memo->moveCursor(QTextCursor::End);
+    else if (auto *wrapping = qobject_cast<QTextEdit *>(field))
+        wrapping->moveCursor(QTextCursor::End);
 }
 
 // Twenty full information lines, the first longer than a line of the memo (as a trend file's
@@ -242,6 +245,12 @@ TEST_F(FieldLengths, AProgramTextLongerThanTheLimitStaysWholeAndTypingStopsAtIt)
          [plcInformation](QWidget *) {
              plcInformation->F3OK->click();
              EXPECT_EQ(Plc::VarPlc.PlcUserName, QString(60, u'u'));
+         }},
+        {"PLC project information", one(plcInformation->USERBLOCK), PlcInfoMemoMaxCharacters, QString(1700, u'i'), u'a',
+         [plcInformation](QWidget *) {
+             plcInformation->F3OK->click();
+             for (int i = 0; i < Plc::InfoLineCount; ++i)
+                 EXPECT_EQ(Plc::VarPlc.PlcInfoLines[size_t(i)], QString(Plc::InfoLineLength, u'i')) << i;
          }},
         {"PLC symbols", [&plc](QWidget *f) { return plc.holdsSymbol(f); }, Plc::SymbolMax, QString(30, u's'), u'a', {}},
         {"Project information", one(projectInformation->USERBLOCK), ProjectInfoLineLength,

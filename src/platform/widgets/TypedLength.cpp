@@ -7,6 +7,7 @@
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QTextCursor>
+#include <QTextEdit>
 #include <QTextDocument>
 #include <QValidator>
 
@@ -150,21 +151,53 @@ void SameTypedEnds(const QString &a, const QString &b, qsizetype *head, qsizetyp
         ++*tail;
 }
 
+// The text cursor of a memo, a QPlainTextEdit or a QTextEdit.
+QTextCursor MemoTextCursor(const QWidget *memo)
+{
+    if (const auto *plain = qobject_cast<const QPlainTextEdit *>(memo))
+        return plain->textCursor();
+    return static_cast<const QTextEdit *>(memo)->textCursor();
+}
+
+void SetMemoTextCursor(QWidget *memo, const QTextCursor &cursor)
+{
+    if (auto *plain = qobject_cast<QPlainTextEdit *>(memo))
+        plain->setTextCursor(cursor);
+    else
+        static_cast<QTextEdit *>(memo)->setTextCursor(cursor);
+}
+
+qsizetype TypedCharacters(const QString &text) { return text.size() - text.count(QLatin1Char('\n')); }
+
+// The limits of a memo of a file's lines. A wrapping memo's lines are those BrokenTextLines
+// makes of its text, as the file gets them; maxCharacters 0 is no limit of characters.
+struct MemoLineLimits {
+    int maxLines = 0;
+    int lineLength = 0;
+    int maxCharacters = 0;
+    bool wrapped = false;
+};
+
 // Judges each change of the memo against the text before it (kept here): the change the
 // document reports says where the user's text went in.
 class TypedMemoLines : public QObject {
 public:
-    TypedMemoLines(QPlainTextEdit *memo, int maxLines, int lineLength)
-        : QObject(memo), m_memo(memo), m_maxLines(maxLines), m_lineLength(lineLength), m_text(memo->toPlainText())
+    TypedMemoLines(QWidget *memo, QTextDocument *document, const MemoLineLimits &limits)
+        : QObject(memo), m_memo(memo), m_document(document), m_limits(limits), m_text(document->toPlainText())
     {
         setObjectName(QLatin1String(MemoLinesName));
-        connect(memo->document(), &QTextDocument::contentsChange, this, [this](int position, int, int added) {
+        connect(document, &QTextDocument::contentsChange, this, [this](int position, int, int added) {
             if (!m_busy)
                 m_change = {m_change.position == -1 ? position : -2, added};
         });
-        connect(memo, &QPlainTextEdit::textChanged, this, &TypedMemoLines::check);
+        if (auto *plain = qobject_cast<QPlainTextEdit *>(memo))
+            connect(plain, &QPlainTextEdit::textChanged, this, &TypedMemoLines::check);
+        else if (auto *rich = qobject_cast<QTextEdit *>(memo))
+            connect(rich, &QTextEdit::textChanged, this, &TypedMemoLines::check);
     }
-    int lineLength() const { return m_lineLength; }
+    // What the user meets typing into an empty memo: the characters of a wrapping memo, else
+    // the length of a line.
+    int limit() const { return m_limits.wrapped ? m_limits.maxCharacters : m_limits.lineLength; }
 
 private:
     struct Change {
@@ -172,14 +205,19 @@ private:
         qsizetype added = 0;
     };
 
+    qsizetype lineCount(const QString &text) const
+    {
+        return m_limits.wrapped ? BrokenTextLines(text, m_limits.lineLength).size() : text.count(QLatin1Char('\n')) + 1;
+    }
+
     void check()
     {
         if (m_busy)
             return;
-        const QString text = m_memo->toPlainText();
+        const QString text = m_document->toPlainText();
         const Change change = std::exchange(m_change, Change{});
         // setPlainText leaves no undo step: the program's text is taken as it is.
-        if (!m_memo->document()->isUndoAvailable() || change.position == -1 || text == m_text) {
+        if (!m_document->isUndoAvailable() || change.position == -1 || text == m_text) {
             m_text = text;
             return;
         }
@@ -197,39 +235,45 @@ private:
             added = text.size() - position - same;
             removed = m_text.size() - position - same;
         }
-
-        const qsizetype start = TypedLineStart(text, position);
-        const qsizetype oldEnd = TypedLineEnd(m_text, position + removed);
-        const qsizetype longestBefore = LongestTypedLine(QStringView(m_text).mid(start, oldEnd - start));
-        const int width = int(std::max<qsizetype>(m_lineLength, longestBefore));
-        const QStringView inserted = QStringView(text).mid(position, added);
-        const bool oneCharacter = inserted != u"\n"
-                                  && (added == 1 || (added == 2 && inserted[0].isHighSurrogate()));
         // Refused: the text before, with what the change replaced selected again (a deleted
         // text is put back before the cursor).
-        const auto refuse = [&] { settle(m_text, position, position + removed); };
-        if (oneCharacter) {
-            // A typed character: the line stops at its end.
-            if (TypedLineEnd(text, position) - start > width)
-                refuse();
-            else
-                m_text = text;
-            return;
-        }
+        const auto refuse = [&] { takeBack(position, position + removed); };
 
-        const qsizetype end = TypedLineEnd(text, position + added);
-        QString region = text.mid(start, end - start);
-        qsizetype cursor = position + added - start;
-        BreakTypedLines(region, width, &cursor);
-        QString result = text.left(start) + region + text.mid(end);
-        cursor += start;
-        const qsizetype allowedLines = std::max<qsizetype>(m_maxLines, m_text.count(QLatin1Char('\n')) + 1);
-        qsizetype lines = result.count(QLatin1Char('\n')) + 1;
+        QString result = text;
+        qsizetype cursor = position + added;
+        if (!m_limits.wrapped) {
+            const qsizetype start = TypedLineStart(text, position);
+            const qsizetype oldEnd = TypedLineEnd(m_text, position + removed);
+            const qsizetype longestBefore = LongestTypedLine(QStringView(m_text).mid(start, oldEnd - start));
+            const int width = int(std::max<qsizetype>(m_limits.lineLength, longestBefore));
+            const QStringView inserted = QStringView(text).mid(position, added);
+            const bool oneCharacter = inserted != u"\n"
+                                      && (added == 1 || (added == 2 && inserted[0].isHighSurrogate()));
+            if (oneCharacter) {
+                // A typed character: the line stops at its end.
+                if (TypedLineEnd(text, position) - start > width)
+                    refuse();
+                else
+                    m_text = text;
+                return;
+            }
+            const qsizetype end = TypedLineEnd(text, position + added);
+            QString region = text.mid(start, end - start);
+            cursor -= start;
+            BreakTypedLines(region, width, &cursor);
+            result = text.left(start) + region + text.mid(end);
+            cursor += start;
+        }
+        const qsizetype allowedLines = std::max(qsizetype(m_limits.maxLines), lineCount(m_text));
+        qsizetype lines = lineCount(result);
         while (lines > allowedLines && result.endsWith(QLatin1Char('\n'))) {
             result.chop(1);
             --lines;
         }
-        if (lines > allowedLines) {
+        const bool tooLong = m_limits.maxCharacters > 0
+                             && TypedCharacters(result)
+                                    > std::max(qsizetype(m_limits.maxCharacters), TypedCharacters(m_text));
+        if (lines > allowedLines || tooLong) {
             refuse();
         } else {
             cursor = std::min(cursor, result.size());
@@ -237,11 +281,38 @@ private:
         }
     }
 
+    // Puts back the text before the user's change. A change that is an undo step of its own
+    // is undone and leaves no step behind, so that the user's next undo takes back the change
+    // before it; one merged into the steps before (keys typed in a row) is reverted in its step.
+    void takeBack(qsizetype anchor, qsizetype cursor)
+    {
+        m_busy = true;
+        m_document->undo();
+        const bool undone = m_document->toPlainText() == m_text;
+        if (undone)
+            m_document->clearUndoRedoStacks(QTextDocument::RedoStack);
+        else
+            m_document->redo();
+        m_busy = false;
+        if (undone)
+            select(anchor, cursor);
+        else
+            settle(m_text, anchor, cursor);
+    }
+
+    void select(qsizetype anchor, qsizetype cursor)
+    {
+        QTextCursor user = MemoTextCursor(m_memo);
+        user.setPosition(int(anchor));
+        user.setPosition(int(cursor), QTextCursor::KeepAnchor);
+        SetMemoTextCursor(m_memo, user);
+    }
+
     // Makes the memo's text `wanted`, in the undo step of the user's change, with the cursor
     // at `cursor` (a selection from `anchor`).
     void settle(const QString &wanted, qsizetype anchor, qsizetype cursor)
     {
-        const QString text = m_memo->toPlainText();
+        const QString text = m_document->toPlainText();
         m_text = wanted;
         if (text == wanted)
             return;
@@ -249,7 +320,7 @@ private:
         qsizetype tail = 0;
         SameTypedEnds(text, wanted, &head, &tail);
         m_busy = true;
-        QTextCursor edit(m_memo->document());
+        QTextCursor edit(m_document);
         edit.setPosition(int(head));
         edit.setPosition(int(text.size() - tail), QTextCursor::KeepAnchor);
         edit.joinPreviousEditBlock();
@@ -259,16 +330,13 @@ private:
         else
             edit.insertText(replacement);
         edit.endEditBlock();
-        QTextCursor user = m_memo->textCursor();
-        user.setPosition(int(anchor));
-        user.setPosition(int(cursor), QTextCursor::KeepAnchor);
-        m_memo->setTextCursor(user);
+        select(anchor, cursor);
         m_busy = false;
     }
 
-    QPlainTextEdit *m_memo;
-    int m_maxLines;
-    int m_lineLength;
+    QWidget *m_memo;
+    QTextDocument *m_document;
+    MemoLineLimits m_limits;
     QString m_text;
     Change m_change;
     bool m_busy = false;
@@ -293,7 +361,13 @@ void LimitTypedLength(QPlainTextEdit *memo, int maxCharacters)
 void LimitTypedLines(QPlainTextEdit *memo, int maxLines, int maxLineLength)
 {
     if (memo)
-        new TypedMemoLines(memo, maxLines, maxLineLength);
+        new TypedMemoLines(memo, memo->document(), {maxLines, maxLineLength, 0, false});
+}
+
+void LimitTypedWrappedLines(QTextEdit *memo, int maxLines, int lineLength, int maxCharacters)
+{
+    if (memo)
+        new TypedMemoLines(memo, memo->document(), {maxLines, lineLength, maxCharacters, true});
 }
 
 int TypedLengthLimit(const QWidget *field)
@@ -308,7 +382,7 @@ int TypedLengthLimit(const QWidget *field)
             return limit->limit();
         if (const auto *lines = dynamic_cast<const TypedMemoLines *>(
                 field->findChild<QObject *>(QLatin1String(MemoLinesName), Qt::FindDirectChildrenOnly)))
-            return lines->lineLength();
+            return lines->limit();
     }
     return 0;
 }

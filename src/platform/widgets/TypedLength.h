@@ -9,6 +9,7 @@
 
 class QLineEdit;
 class QPlainTextEdit;
+class QTextEdit;
 class QWidget;
 
 // In place of setMaxLength. A pasted or dropped text that does not fit is refused whole. A
@@ -24,8 +25,15 @@ void LimitTypedLength(QPlainTextEdit *memo, int maxCharacters);
 // change that still leaves too many lines is refused whole. What the program sets with
 // setPlainText is kept whole, and a longer line or more lines of it limit the user no further.
 void LimitTypedLines(QPlainTextEdit *memo, int maxLines, int maxLineLength);
+// A memo that wraps its lines at lineLength, whose lines as BrokenTextLines breaks them are a
+// file's lines: a user's change that leaves more than maxLines lines or more than maxCharacters
+// characters (line ends not counted) is refused whole; nothing the memo had is cut or moved
+// and its undo steps stay. Empty lines at the end beyond maxLines go. What the program sets
+// with setPlainText is kept whole, and more of it limits the user no further.
+void LimitTypedWrappedLines(QTextEdit *memo, int maxLines, int lineLength, int maxCharacters);
 
-// The limit of a field (of each line, for a memo limited by lines); 0 for a field without one.
+// The limit of a field (of each line, for a memo limited by lines that does not wrap); 0 for
+// a field without one.
 int TypedLengthLimit(const QWidget *field);
 // The fields with a limit under window, or in every widget of the program when window is null.
 QList<QWidget *> TypedLengthLimitedFields(const QWidget *window = nullptr);
