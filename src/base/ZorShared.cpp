@@ -983,10 +983,16 @@ QString DurationText(int flags, double time)
 
 // --- Text files ---------------------------------------------------------------------------
 
+QString FileErrorMessage(const QString &message, const QString &reason)
+{
+    return reason.isEmpty() ? message : message + u'\r' + reason;
+}
+
 struct TZorTextFile::Private {
     std::unique_ptr<QFile> reader;
     std::unique_ptr<AtomicFileWriter> writer;
     QString fileName;
+    QString error; // outlives reset(): the message is shown after the file is closed
 
     // Destroying an unfinished writer removes its temporary file; the target stays.
     void reset()
@@ -1032,6 +1038,13 @@ bool TZorTextFile::hasWriteError() const
     return d->writer && d->writer->hasFailed();
 }
 
+QString TZorTextFile::errorString() const
+{
+    if (d->writer && d->writer->hasFailed())
+        return d->writer->errorString();
+    return d->error;
+}
+
 TZorTextFile SharedTextFile;
 
 bool OpenTextFileForRead(const QString &fileName, TZorTextFile &file)
@@ -1050,11 +1063,12 @@ bool OpenTextFileForRead(const QString &fileName, TZorTextFile &file)
 bool OpenTextFileForWrite(const QString &fileName, TZorTextFile &file)
 {
     file.d->reset();
-    if (fileName.isEmpty())
-        return false;
+    file.d->error.clear();
     auto writer = std::make_unique<AtomicFileWriter>(fileName);
-    if (!writer->open())
+    if (!writer->open()) {
+        file.d->error = writer->errorString();
         return false;
+    }
     file.d->writer = std::move(writer);
     file.d->fileName = fileName;
     return true;
@@ -1070,6 +1084,8 @@ bool CloseTextFile(TZorTextFile &file)
         d.reader.reset();
     } else if (d.writer) {
         ok = d.writer->flushAndCommit();
+        if (!ok)
+            d.error = d.writer->errorString();
     }
     d.reset();
     return ok;
@@ -1077,7 +1093,10 @@ bool CloseTextFile(TZorTextFile &file)
 
 void CancelTextFile(TZorTextFile &file)
 {
-    file.d->reset();
+    TZorTextFile::Private &d = *file.d;
+    if (d.writer && d.writer->hasFailed())
+        d.error = d.writer->errorString();
+    d.reset();
 }
 
 QByteArray ReadDeviceLine(QIODevice &device, qint64 maxLength)

@@ -208,6 +208,10 @@ enum : int {
 // Time of day of the value as a duration text ("1:02:03", "2:05.040", "7", "250 ms").
 QString DurationText(int flags, double time);
 
+// The message of a failed file operation: the message, then the reason (file and system's
+// reason) as its second line when there is one. Every writer's failure is shown this way.
+QString FileErrorMessage(const QString &message, const QString &reason);
+
 // --- Text files ---------------------------------------------------------------------------
 // One open text file: 8-bit Windows-1252, lines ended by CR LF (reading also accepts LF).
 // Writing goes through AtomicFileWriter: CloseTextFile flushes, checks and commits, so a
@@ -226,6 +230,10 @@ public:
     bool atEnd() const;
     // Writing: a write has failed since opening (CloseTextFile will then return false).
     bool hasWriteError() const;
+    // Why the last open for writing, write or commit failed: the file's name and the
+    // system's reason ("...: File too large"); empty when none failed since the last open.
+    // Kept after CloseTextFile and CancelTextFile, for the message.
+    QString errorString() const;
 
 private:
     friend bool OpenTextFileForRead(const QString &, TZorTextFile &);

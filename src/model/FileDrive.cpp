@@ -135,7 +135,8 @@ bool WriteProjectFile(const TPrmList &list, const QString &fileName)
     const QStringList lines = ProjectFileLines(list, accepted || HasProjectInformation());
 
     if (!OpenTextFileForWrite(fileName, SharedTextFile)) {
-        ShowMessage(QStringLiteral("Unable to open file for write access."));
+        ShowMessage(FileErrorMessage(QStringLiteral("Unable to open file for write access."),
+                                     SharedTextFile.errorString()));
         return false;
     }
     bool written = true;
@@ -150,7 +151,7 @@ bool WriteProjectFile(const TPrmList &list, const QString &fileName)
     } else {
         written = CloseTextFile(SharedTextFile);
     }
-    ReportFileError(written ? 0 : 1);
+    ReportFileError(written ? 0 : 1, SharedTextFile.errorString());
     return written;
 }
 

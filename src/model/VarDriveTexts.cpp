@@ -472,11 +472,11 @@ QString AsciiUpperText(QString text)
     return text;
 }
 
-bool ReportFileError(int ioResult)
+bool ReportFileError(int ioResult, const QString &reason)
 {
     if (ioResult == 0)
         return false;
-    ShowMessageDialog(QStringLiteral("FILE ERROR!"), MessageKind::Warning, MessageButton::Ok);
+    ShowMessageDialog(FileErrorMessage(QStringLiteral("FILE ERROR!"), reason), MessageKind::Warning, MessageButton::Ok);
     return true;
 }
 

@@ -113,8 +113,10 @@ QString ByteToHexText(uint8_t value);
 // Only the ASCII letters a-z made capitals (how the files compare keys and sections).
 QString AsciiUpperText(QString text);
 QString TempFolderPath();
-// A non-zero input/output result shows "FILE ERROR!" and gives true; 0 gives false.
-bool ReportFileError(int ioResult);
+// A non-zero input/output result shows "FILE ERROR!" (a warning), with the reason (the file
+// and the system's reason, e.g. an AtomicFileWriter's errorString()) as its second line, and
+// gives true; 0 gives false.
+bool ReportFileError(int ioResult, const QString &reason = QString());
 
 // --- Parsing ---------------------------------------------------------------------------
 

@@ -776,7 +776,7 @@ void TMoni::Savesetup1Click()
         return;
     QString error;
     if (!WriteMonitorFile(fixed.name, CurrentSetup(), QDate::currentDate(), &error))
-        ShowMessageDialog(MonitorFileError + QLatin1Char('\r') + error, MessageKind::Error, MessageButton::Ok);
+        ReportFileError(1, error);
 }
 
 void TMoni::Loadsetup1Click()

@@ -20,6 +20,7 @@
 #include "TrendLoad.h"
 #include "Trigger.h"
 #include "VarDriveTexts.h"
+#include "ZorShared.h"
 #include "ZorUiHelper.h"
 
 #include <QApplication>
@@ -168,7 +169,7 @@ bool TTrender::BeginRecording(const QString &fileName)
     QStringList messages;
     QString folderError;
     if (!options.longTerm && !PrepareRecordingFolder(TrendRecordingFolder(), &folderError))
-        messages << TrendFileErrorMessage + QLatin1Char('\r') + folderError;
+        messages << FileErrorMessage(TrendFileErrorMessage, folderError);
     else
         messages = Trend.Recorder.begin(options, recordingHeader(), recordingScaling(), QDateTime::currentDateTime());
     if (!Trend.Recorder.isRecording()) {
@@ -249,7 +250,7 @@ bool TTrender::SaveScopeFile1()
     QString error;
     if (QFileInfo(target).canonicalFilePath() != QFileInfo(source).canonicalFilePath()
         && !SaveTrendRecording(source, target, &error)) {
-        ShowMessageDialog(TrendSaveErrorMessage + QLatin1Char('\r') + error, MessageKind::Warning);
+        ShowMessageDialog(FileErrorMessage(TrendSaveErrorMessage, error), MessageKind::Warning);
         return false;
     }
     Trend.Recorder.setRecordingAvailable(false);
@@ -778,5 +779,5 @@ void TTrender::CSVClick()
         texts[size_t(k)] = Signal[size_t(k)]->currentText();
     QString error;
     if (!WriteTrendCsv(target, texts, Trend.Samples.rows(), &error))
-        ShowMessageDialog(TrendFileErrorMessage + QLatin1Char('\r') + error, MessageKind::Warning);
+        ShowMessageDialog(FileErrorMessage(TrendFileErrorMessage, error), MessageKind::Warning);
 }

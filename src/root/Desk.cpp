@@ -11,6 +11,7 @@
 #include "Messages.h"
 #include "MonitorRegistration.h"
 #include "PlcRegistration.h"
+#include "ProgramProcess.h"
 #include "Setup.h"
 #include "VarDrive.h"
 #include "ZorAutoUpdate.h"
@@ -98,6 +99,8 @@ TDeskServices ComposeDesk()
 
 int RunK730Desk(int argc, char **argv)
 {
+    // Before anything writes a file.
+    PrepareProgramProcess();
     TStartLog startLog;
     TK730Application app(argc, argv);
     QApplication::setOrganizationName(QStringLiteral("KAPO"));

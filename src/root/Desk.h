@@ -9,7 +9,9 @@ struct TDeskServices;
 // screens and the PLC editor.
 TDeskServices ComposeDesk();
 
-// Runs the program and returns its exit code (0 after the main window closed).
+// Runs the program and returns its exit code (0 after the main window closed). It first
+// prepares the process (PrepareProgramProcess: a write past the file-size limit fails like
+// any other write error).
 //
 // Test hook: with the environment variable K730DESK_AUTOCLOSE_MS set to a number of
 // milliseconds, the main window is asked to close that long after its first show, and every

@@ -140,7 +140,9 @@ TEST_F(MainCommandsTest, AFailedSaveKeepsTheProjectModified)
     EXPECT_FALSE(commands.SaveProjectAs());
     EXPECT_TRUE(ProjectModified);
     EXPECT_EQ(CurrentFileName, path);
-    EXPECT_TRUE(answers.texts().contains(QStringLiteral("Unable to open file for write access.")));
+    EXPECT_TRUE(answers.texts().contains(QStringLiteral("Unable to open file for write access.\r") + blocked
+                                         + QStringLiteral(": the folder does not exist")))
+        << answers.texts().join(u'\n').toStdString();
 }
 
 TEST_F(MainCommandsTest, SaveWritesTheCurrentFile)

@@ -1,9 +1,12 @@
 // Project and recovery backup saves on a full disk: the user's old file stays byte for byte
-// and the save reports the failure ("FILE ERROR!"), wherever the disk runs out.
+// and the save reports the failure ("FILE ERROR!" and why), wherever the disk runs out.
 
 #include "FileFixture.h"
 #include "FileSizeLimit.h"
 #include "TestSupport.h"
+
+#include <cerrno>
+#include <cstring>
 
 namespace {
 
@@ -55,7 +58,7 @@ TEST_F(DiskFullSaveTest, ProjectAndBackupKeepTheOldFileAndReportTheFailure)
             EXPECT_EQ(run.exitCode, 1) << where << ": the save must not report success";
             EXPECT_EQ(QString::fromUtf8(run.output),
                       "Would you like to change or view the project information before saving this file?\n"
-                      "FILE ERROR!")
+                      "FILE ERROR!\r" + file + ": " + QString::fromLocal8Bit(std::strerror(EFBIG)))
                 << where;
             EXPECT_EQ(ReadBytes(file), old) << where;
             EXPECT_EQ(FilesIn(m_dir.path()), QStringList{QString::fromLatin1(name)}) << where;

@@ -130,7 +130,10 @@ TEST_F(ProjectFileTest, FailedWriteReportsAndKeepsNothingHalfWritten)
 {
     ScopedMessageAnswerer answers;
     EXPECT_FALSE(WriteProjectFile(ParameterList, path("missing/folder.K730Proj")));
-    EXPECT_TRUE(answers.texts().contains("Unable to open file for write access."));
+    // The message, and why on its second line.
+    EXPECT_TRUE(answers.texts().contains("Unable to open file for write access.\r" + path("missing/folder.K730Proj")
+                                         + ": the folder does not exist"))
+        << answers.texts().join(u'\n').toStdString();
     // A folder in the file's place cannot be replaced.
     ASSERT_TRUE(QDir(m_dir.path()).mkdir("taken.K730Proj"));
     EXPECT_FALSE(WriteProjectFile(ParameterList, path("taken.K730Proj")));

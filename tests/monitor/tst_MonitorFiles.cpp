@@ -114,8 +114,10 @@ TEST_F(MonitorFilesTest, AFailedSaveSaysSoAndLeavesNothing)
     save.answer(path(QStringLiteral("missing/setup.K7M")));
     moni.Savesetup1Click();
     ASSERT_EQ(answers.requests().size(), 1);
-    EXPECT_TRUE(answers.texts()[0].startsWith(MonitorFileError));
-    EXPECT_EQ(answers.requests()[0].kind, MessageKind::Error);
+    // The program's file error, and why on its second line.
+    EXPECT_EQ(answers.texts()[0], MonitorFileError + u'\r' + path(QStringLiteral("missing/setup.K7M"))
+                                      + QStringLiteral(": the folder does not exist"));
+    EXPECT_EQ(answers.requests()[0].kind, MessageKind::Warning);
     EXPECT_TRUE(QDir(path(QString())).entryList(QDir::Files | QDir::NoDotAndDotDot).isEmpty());
 }
 

@@ -6,6 +6,7 @@
 #include "CtrlSel.h"
 #include "DlgOsc.h"
 #include "FileDialogListing.h"
+#include "FileSizeLimit.h"
 #include "LinkView.h"
 #include "ModalHelper.h"
 #include "TrendLoad.h"
@@ -16,6 +17,10 @@
 #include <QImage>
 #include <QProgressBar>
 #include <QTest>
+
+#include <cerrno>
+#include <cstring>
+#include <optional>
 
 namespace {
 
@@ -116,6 +121,31 @@ TEST_F(TrendRecordingTest, RecordSaveAndPlayBackGiveTheSameValuesTimesAndSignals
     }
     EXPECT_EQ(trender->OSC1->pointCount(), int(recorded.size()));
     EXPECT_EQ(trender->PLAYBACKBAR->maximum(), int(recorded.size()));
+}
+
+// The disk ends under a recording (the file-size limit, as the program starts: a write past
+// it fails): the recorder's message with the reason, the recorder stopped with its buttons as
+// after "Recorder OFF", and the rows recorded so far play back.
+TEST_F(TrendRecordingTest, ADiskEndingUnderARecordingStopsItAndItsRowsPlayBack)
+{
+    StartDrive();
+    Open();
+    Select(1, SignalOf(deiDcBusVoltage));
+    std::optional<FileSizeLimit> limit;
+    limit.emplace(8192); // the header and some 70 rows
+    trender->RecordingClick();
+    ASSERT_TRUE(Trend.Recorder.isRecording());
+    RunUntil([] { return !Trend.Recorder.isRecording(); });
+    limit.reset();
+    ASSERT_EQ(answers.texts(), QStringList{TrendFileErrorMessage + u'\r' + trender->recordingFile() + QStringLiteral(": ")
+                                           + QString::fromLocal8Bit(std::strerror(EFBIG))});
+    EXPECT_EQ(answers.requests()[0].kind, MessageKind::Warning);
+    EXPECT_TRUE(trender->Recording1->isEnabled());
+    EXPECT_FALSE(trender->Recording_Off1->isEnabled());
+
+    ASSERT_TRUE(trender->LoadPlaybackFile(trender->recordingFile(), false));
+    EXPECT_GT(Trend.Samples.count(), 5);
+    EXPECT_EQ(Trend.Samples.count(), Trend.Recorder.rows());
 }
 
 // A unit typed into a unit field goes into the recording and comes back with it; a character

@@ -2,6 +2,14 @@
 
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <sched.h>
+#include <sys/mount.h>
 
 #include <csignal>
 #include <poll.h>
@@ -9,7 +17,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-TLimitedRun RunWithFileSizeLimit(qint64 limitBytes, const std::function<int(QByteArray &output)> &work)
+TLimitedRun RunInChildProcess(const std::function<bool(QByteArray &output)> &setUp,
+                              const std::function<int(QByteArray &output)> &work)
 {
     TLimitedRun run;
     int channel[2];
@@ -23,13 +32,11 @@ TLimitedRun RunWithFileSizeLimit(qint64 limitBytes, const std::function<int(QByt
     }
     if (child == 0) {
         ::close(channel[0]);
-        std::signal(SIGXFSZ, SIG_IGN);
-        rlimit limit{};
-        ::getrlimit(RLIMIT_FSIZE, &limit);
-        limit.rlim_cur = rlim_t(limitBytes);
-        ::setrlimit(RLIMIT_FSIZE, &limit);
+        // The signal as a process starts with it; the program's start routine decides.
+        std::signal(SIGXFSZ, SIG_DFL);
+        PrepareProgramProcess();
         QByteArray output;
-        const int code = work(output);
+        const int code = setUp(output) ? work(output) : 125;
         for (qsizetype done = 0; done < output.size();) {
             const ssize_t n = ::write(channel[1], output.constData() + done, size_t(output.size() - done));
             if (n <= 0)
@@ -63,6 +70,103 @@ TLimitedRun RunWithFileSizeLimit(qint64 limitBytes, const std::function<int(QByt
     run.exited = !timedOut && WIFEXITED(status);
     run.exitCode = run.exited ? WEXITSTATUS(status) : -1;
     return run;
+}
+
+bool SetFileSizeLimit(qint64 limitBytes)
+{
+    rlimit limit{};
+    ::getrlimit(RLIMIT_FSIZE, &limit);
+    limit.rlim_cur = rlim_t(limitBytes);
+    return ::setrlimit(RLIMIT_FSIZE, &limit) == 0;
+}
+
+TLimitedRun RunWithFileSizeLimit(qint64 limitBytes, const std::function<int(QByteArray &output)> &work)
+{
+    return RunInChildProcess([limitBytes](QByteArray &) { return SetFileSizeLimit(limitBytes); }, work);
+}
+
+namespace {
+
+bool Failed(QByteArray &output, const char *step)
+{
+    output = QByteArray(step) + ": " + std::strerror(errno);
+    return false;
+}
+
+// In the child: a mount namespace of its own (mounts made private, so that none reaches the
+// rest of the machine) and a tmpfs of sizeBytes over folder.
+bool MountPrivateTmpfs(const QString &folder, qint64 sizeBytes, QByteArray &output)
+{
+    if (::unshare(CLONE_NEWNS) != 0)
+        return Failed(output, "unshare(CLONE_NEWNS)");
+    if (::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0)
+        return Failed(output, "mount --make-rprivate /");
+    const QByteArray options = "size=" + QByteArray::number(sizeBytes);
+    if (::mount("tmpfs", QFile::encodeName(folder).constData(), "tmpfs", 0, options.constData()) != 0)
+        return Failed(output, "mount -t tmpfs");
+    return true;
+}
+
+// Fills the file system of folder up to its last byte, then gives back roomBytes.
+bool FillAllBut(const QString &folder, qint64 roomBytes, QByteArray &output)
+{
+    const QByteArray name = QFile::encodeName(QDir(folder).filePath(FullDiskFillerName));
+    const int handle = ::open(name.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    if (handle < 0)
+        return Failed(output, "open filler");
+    static const char block[4096] = {};
+    qint64 size = 0;
+    for (;;) {
+        const ssize_t n = ::write(handle, block, sizeof block);
+        if (n <= 0)
+            break;
+        size += n;
+    }
+    if (errno != ENOSPC) {
+        ::close(handle);
+        return Failed(output, "fill");
+    }
+    const bool ok = ::ftruncate(handle, qMax<qint64>(0, size - roomBytes / 4096 * 4096)) == 0;
+    ::close(handle);
+    return ok || Failed(output, "ftruncate filler");
+}
+
+} // namespace
+
+TLimitedRun RunOnFullDisk(const QString &folder, qint64 roomBytes, const std::function<bool()> &prepare,
+                          const std::function<int(QByteArray &output)> &work)
+{
+    // Room for what prepare writes, and for roomBytes beside it.
+    constexpr qint64 TmpfsBytes = 512 * 1024;
+    return RunInChildProcess(
+        [&](QByteArray &output) {
+            if (!MountPrivateTmpfs(folder, TmpfsBytes, output))
+                return false;
+            if (!prepare()) {
+                output = "prepare failed";
+                return false;
+            }
+            return FillAllBut(folder, roomBytes, output);
+        },
+        work);
+}
+
+QString FullDiskUnavailableReason()
+{
+    static const QString reason = [] {
+        if (::geteuid() != 0)
+            return QStringLiteral("a tmpfs can only be mounted as root");
+        QTemporaryDir folder;
+        if (!folder.isValid())
+            return QStringLiteral("no temporary folder");
+        const TLimitedRun run = RunInChildProcess(
+            [&](QByteArray &output) { return MountPrivateTmpfs(folder.path(), 65536, output); },
+            [](QByteArray &) { return 0; });
+        return run.exited && run.exitCode == 0
+                   ? QString()
+                   : QStringLiteral("no private tmpfs: ") + QString::fromLocal8Bit(run.output);
+    }();
+    return reason;
 }
 
 QStringList FilesIn(const QString &folder)

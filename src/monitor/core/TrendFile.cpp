@@ -9,7 +9,9 @@
 #include <QFileInfo>
 
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
+#include <cstring>
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -211,8 +213,23 @@ bool TrendRecordWriter::isOpen() const
 bool TrendRecordWriter::writeLines(const QStringList &lines)
 {
     const QByteArray bytes = TextFileBytes(lines);
-    // Each write reaches the file at once, so a failing disk shows at the row it hits.
-    return m_file->write(bytes) == bytes.size() && m_file->flush();
+    // Each write reaches the file at once, so a failing disk shows at the row it hits; a line
+    // the disk took only in part goes again, so that the file plays back to its last row.
+    const int handle = m_file->handle();
+    for (qsizetype done = 0; done < bytes.size();) {
+        const ssize_t n = ::write(handle, bytes.constData() + done, size_t(bytes.size() - done));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0) {
+            m_writeError = n < 0 ? QString::fromLocal8Bit(std::strerror(errno)) : QStringLiteral("nothing written");
+            if (::ftruncate(handle, m_written) == 0)
+                ::lseek(handle, m_written, SEEK_SET);
+            return false;
+        }
+        done += n;
+    }
+    m_written += bytes.size();
+    return true;
 }
 
 namespace {
@@ -220,18 +237,27 @@ namespace {
 // The recording file and the long-term files have names the program chooses (the long-term
 // ones can be foreseen): whatever lies at the name, a link too, goes, and the file is made
 // anew without following a link, so that nothing planted there redirects the recording.
-bool CreateOwnFile(QFile &file)
+bool CreateOwnFile(QFile &file, QString &reason)
 {
     const QByteArray name = QFile::encodeName(file.fileName());
     ::unlink(name.constData());
     const int handle = ::open(name.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
-    if (handle < 0)
+    if (handle < 0) {
+        reason = QString::fromLocal8Bit(std::strerror(errno));
         return false;
+    }
     if (!file.open(handle, QIODevice::WriteOnly, QFileDevice::AutoCloseHandle)) {
+        reason = file.errorString();
         ::close(handle);
         return false;
     }
     return true;
+}
+
+// The recorder's message with the file and the system's reason on its second line.
+QString RecordFileErrorMessage(const QString &fileName, const QString &reason)
+{
+    return FileErrorMessage(TrendFileErrorMessage, QDir::toNativeSeparators(fileName) + QStringLiteral(": ") + reason);
 }
 
 } // namespace
@@ -245,14 +271,21 @@ bool TrendRecordWriter::openFile(const QString &fileName, const QDateTime &now, 
     }
     m_rows = 0;
     auto file = std::make_unique<QFile>(fileName);
-    if (fileName.isEmpty() || !CreateOwnFile(*file)) {
+    QString reason;
+    if (fileName.isEmpty()) {
         messages << TrendFileErrorMessage;
         return false;
     }
+    if (!CreateOwnFile(*file, reason)) {
+        messages << RecordFileErrorMessage(fileName, reason);
+        return false;
+    }
     m_file = std::move(file);
+    m_written = 0;
+    m_writeError.clear();
     if (!writeLines(TrendFileHeaderLines(m_header, now.date()))) {
+        messages << RecordFileErrorMessage(fileName, m_writeError);
         m_file.reset();
-        messages << TrendFileErrorMessage;
         return false;
     }
     m_fileName = fileName;
@@ -287,10 +320,11 @@ TrendRecordWriter::RowResult TrendRecordWriter::writeRow(const std::array<Curren
 {
     RowResult result;
     const auto fail = [&] {
+        result.messages << (m_file && !m_writeError.isEmpty() ? RecordFileErrorMessage(m_fileName, m_writeError)
+                                                              : TrendFileErrorMessage);
         m_file.reset();
         m_recording = false;
         result.stopRecorder = true;
-        result.messages << TrendFileErrorMessage;
         return result;
     };
     if (!m_recording || !isOpen())
@@ -347,8 +381,9 @@ QString TrendRecordWriter::close()
     const bool ok = m_file->flush() && m_file->error() == QFileDevice::NoError;
     m_file->close();
     const bool closed = ok && m_file->error() == QFileDevice::NoError;
+    const QString message = closed ? QString() : RecordFileErrorMessage(m_fileName, m_file->errorString());
     m_file.reset();
-    return closed ? QString() : TrendFileErrorMessage;
+    return message;
 }
 
 QString TrendRecordWriter::stop()

@@ -133,6 +133,8 @@ public:
 
 private:
     bool openFile(const QString &fileName, const QDateTime &now, QStringList &messages);
+    // Writes straight to the file; on failure the file is cut back to its last whole line and
+    // m_writeError holds the system's reason.
     bool writeLines(const QStringList &lines);
 
     std::unique_ptr<QFile> m_file;
@@ -146,6 +148,8 @@ private:
     bool m_recording = false;
     bool m_available = false;
     bool m_fileExists = false;
+    qint64 m_written = 0;  // bytes of whole lines in the file
+    QString m_writeError;
 };
 
 // --- Long-term intervals --------------------------------------------------------------

@@ -276,9 +276,10 @@ QByteArray PlcFileBytes(const PlcLadderCells &ladder, const PlcProjectSections *
 bool WritePlcFile(const QString &fileName, const PlcLadderCells &ladder, const PlcProjectSections *sections,
                   QString *errorText, const QDate &date)
 {
-    const bool saved = WriteFileAtomically(fileName, PlcFileBytes(ladder, sections, date));
+    QString reason;
+    const bool saved = WriteFileAtomically(fileName, PlcFileBytes(ladder, sections, date), &reason);
     if (errorText)
-        *errorText = saved ? QString() : FileErrorText;
+        *errorText = saved ? QString() : FileErrorMessage(FileErrorText, reason);
     return saved;
 }
 

@@ -50,8 +50,9 @@ struct PlcProjectSections {
 QByteArray PlcCellLine(int column, const PlcCell &cell);
 // The whole file; the "DATE" line in the locale's short date format.
 QByteArray PlcFileBytes(const PlcLadderCells &ladder, const PlcProjectSections *sections, const QDate &date);
-// Returns false and sets the error text ("FILE ERROR!") when the file cannot be created,
-// written or committed; the old file is then left as it was.
+// Returns false and sets the error text ("FILE ERROR!", then the file and the system's
+// reason on a second line) when the file cannot be created, written or committed; the old
+// file is then left as it was.
 bool WritePlcFile(const QString &fileName, const PlcLadderCells &ladder, const PlcProjectSections *sections,
                   QString *errorText, const QDate &date = QDate::currentDate());
 

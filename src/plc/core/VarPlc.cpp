@@ -1,6 +1,6 @@
 #include "VarPlc.h"
 
-#include "Messages.h"
+#include "VarDriveTexts.h"
 
 #include <algorithm>
 
@@ -109,12 +109,9 @@ QString CutSymbol(const QString &text)
     return text.left(SymbolMax);
 }
 
-bool ReportFileError(int ioResult)
+bool ReportFileError(int ioResult, const QString &reason)
 {
-    if (ioResult == 0)
-        return false;
-    ShowMessageDialog(QStringLiteral("FILE ERROR!"), MessageKind::Warning, MessageButton::Ok);
-    return true;
+    return ::ReportFileError(ioResult, reason);
 }
 
 } // namespace Plc

@@ -6,10 +6,14 @@
 #include "TrendData.h"
 #include "TrendFixture.h"
 
+#include <QDataStream>
 #include <QDirIterator>
 #include <QFileInfo>
 
+#include <cerrno>
 #include <csignal>
+#include <cstdio>
+#include <cstring>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -212,7 +216,9 @@ TEST_F(TrendFileTest, RecordingRefusedAtStart)
         {"range beyond the field", {file, false, QString(), 0}, wide,
          QStringLiteral("Signal 1 cannot be recorded: its range does not fit a trend file.")},
         {"unit with a semicolon", {file, false, QString(), 0}, semicolon, QStringLiteral("The unit of signal 2 must not contain \";\".")},
-        {"folder missing", {path(QStringLiteral("missing/K730OSC.TMP")), false, QString(), 0}, scaling(), TrendFileErrorMessage},
+        {"folder missing", {path(QStringLiteral("missing/K730OSC.TMP")), false, QString(), 0}, scaling(),
+         TrendFileErrorMessage + u'\r' + path(QStringLiteral("missing/K730OSC.TMP")) + QStringLiteral(": ")
+             + QString::fromLocal8Bit(std::strerror(ENOENT))},
     };
     for (const auto &c : cases) {
         TrendRecordWriter writer;
@@ -229,29 +235,73 @@ TEST_F(TrendFileTest, RecordingRefusedAtStart)
     EXPECT_EQ(RefusedTrendUnitCharacters(u"k\u03A9;\n;\u03A9"), QStringLiteral("\u03A9;\n"));
 }
 
+// The disk ends under a recording, both ways, in a child that starts as the program does: the
+// recorder stops with its message and why, and the rows written so far stay readable.
 TEST_F(TrendFileTest, FailingDiskStopsTheRecorder)
 {
-    const QString file = path(TrendRecordingFileName);
-    TrendRecordWriter writer;
-    ASSERT_TRUE(writer.begin(TrendRecordOptions{file, false, QString(), 0}, header(), scaling(), At(8, 0, 0)).isEmpty());
-    bool mark = true;
-    TrendRecordWriter::RowResult result;
-    int written = 0;
-    {
-        const FileSizeLimit limit(QFileInfo(file).size() + 2000);
-        for (int n = 0; n < 100 && !result.stopRecorder; ++n) {
-            result = writer.writeRow(Values(n), false, mark, scaling(), At(8, 0, 1));
-            written += result.written ? 1 : 0;
+    const struct {
+        const char *name;
+        bool fullDisk;
+        int error;
+    } media[] = {{"file-size limit", false, EFBIG}, {"full disk", true, ENOSPC}};
+    const QString folder = path(QStringLiteral("recording"));
+    const QString file = folder + u'/' + TrendRecordingFileName;
+    // Room for the header and some 70 rows.
+    constexpr qint64 Room = 8192;
+    for (const auto &medium : media) {
+        SCOPED_TRACE(medium.name);
+        if (medium.fullDisk && !FullDiskUnavailableReason().isEmpty()) {
+            std::printf("full disk not tried: %s\n", qPrintable(FullDiskUnavailableReason()));
+            continue;
         }
+        QDir(folder).removeRecursively();
+        ASSERT_TRUE(QDir().mkpath(folder));
+        const auto record = [&](QByteArray &output) {
+            TrendRecordWriter writer;
+            const QStringList refused =
+                writer.begin(TrendRecordOptions{file, false, QString(), 0}, header(), scaling(), At(8, 0, 0));
+            bool mark = true;
+            TrendRecordWriter::RowResult result;
+            int written = 0;
+            for (int n = 0; n < 1000 && refused.isEmpty() && !result.stopRecorder; ++n) {
+                result = writer.writeRow(Values(n), false, mark, scaling(), At(8, 0, 1));
+                written += result.written ? 1 : 0;
+            }
+            // Read back as the recorder's playback reads it.
+            TrendFileReader reader;
+            const TrendFileCheck check = reader.check(file, SignalList);
+            const TrendFileSamples samples = reader.loadAll(SignalList);
+            QDataStream out(&output, QIODevice::WriteOnly);
+            out << refused << result.stopRecorder << result.written << result.messages << writer.isRecording()
+                << written << DataLines(file) << check.ok << check.messages << int(samples.samples.size());
+            return 0;
+        };
+        const TLimitedRun run = medium.fullDisk
+                                    ? RunOnFullDisk(folder, Room, [] { return true; }, record)
+                                    : RunInChildProcess([](QByteArray &) { return SetFileSizeLimit(Room); }, record);
+        ASSERT_TRUE(run.exited) << "the recorder's process died";
+        ASSERT_EQ(run.exitCode, 0) << run.output.constData();
+        QDataStream in(run.output);
+        QStringList refused, messages, readMessages;
+        bool stopped = false, lastWritten = true, recording = true, readable = false;
+        int written = 0, lines = 0, played = 0;
+        in >> refused >> stopped >> lastWritten >> messages >> recording >> written >> lines >> readable
+            >> readMessages >> played;
+        EXPECT_EQ(refused, QStringList());
+        EXPECT_TRUE(stopped);
+        EXPECT_FALSE(lastWritten);
+        // The recorder's message, and why on its second line.
+        EXPECT_EQ(messages, QStringList{TrendFileErrorMessage + u'\r' + file + QStringLiteral(": ")
+                                        + QString::fromLocal8Bit(std::strerror(medium.error))})
+            << messages.join(u'|').toStdString();
+        EXPECT_FALSE(recording);
+        EXPECT_GT(written, 5);
+        EXPECT_LT(written, 1000);
+        // Every row reported as written is on disk whole, and plays back.
+        EXPECT_EQ(lines, written);
+        EXPECT_TRUE(readable) << readMessages.join(u'\n').toStdString();
+        EXPECT_EQ(played, written);
     }
-    EXPECT_TRUE(result.stopRecorder);
-    EXPECT_FALSE(result.written);
-    EXPECT_EQ(result.messages, QStringList{TrendFileErrorMessage});
-    EXPECT_FALSE(writer.isRecording());
-    EXPECT_GT(written, 5);
-    EXPECT_LT(written, 100);
-    // Every row reported as written is on disk whole.
-    EXPECT_EQ(DataLines(file), written);
 }
 
 TEST(TrendFileNames, LongTermNames)
@@ -351,7 +401,8 @@ TEST_F(TrendFileTest, ANewRecordingReplacesThePreviousOne)
     TrendRecordWriter writer;
     EXPECT_EQ(writer.begin({path(QStringLiteral("gone/") + TrendRecordingFileName), false, QString(), 0}, header(),
                            scaling(), At(9, 0, 0)),
-              QStringList{TrendFileErrorMessage});
+              QStringList{TrendFileErrorMessage + u'\r' + path(QStringLiteral("gone/") + TrendRecordingFileName)
+                          + QStringLiteral(": ") + QString::fromLocal8Bit(std::strerror(ENOENT))});
     EXPECT_FALSE(writer.isRecording());
 }
 

@@ -10,6 +10,9 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include <cerrno>
+#include <cstring>
+
 using namespace Plc;
 
 namespace {
@@ -240,7 +243,7 @@ TEST_F(PlcFileTest, AFailedWriteSaysSoAndLeavesNoFile)
     const QString fileName = path(QStringLiteral("missing/folder.K730PLC"));
     QString error;
     EXPECT_FALSE(WritePlcFile(fileName, EmptyLadder(), nullptr, &error, FileDate));
-    EXPECT_EQ(error, QStringLiteral("FILE ERROR!"));
+    EXPECT_EQ(error, QStringLiteral("FILE ERROR!\r") + fileName + QStringLiteral(": the folder does not exist"));
     EXPECT_FALSE(QFile::exists(fileName));
 
     // A folder where the file should be: the folder stays.
@@ -268,7 +271,7 @@ TEST_F(PlcFileTest, AFullDiskKeepsTheOldFileAndSaysSo)
             return saved ? 0 : 1;
         });
         EXPECT_EQ(run.exitCode, 1) << limit;
-        EXPECT_EQ(run.output, "FILE ERROR!") << limit;
+        EXPECT_EQ(run.output, "FILE ERROR!\r" + fileName.toUtf8() + ": " + std::strerror(EFBIG)) << limit;
         EXPECT_EQ(ReadFileBytes(fileName), "the old program") << limit;
         EXPECT_EQ(FilesIn(m_dir.path()), QStringList{"program.K730PLC"}) << limit;
     }
