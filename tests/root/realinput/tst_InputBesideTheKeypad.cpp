@@ -86,7 +86,9 @@ TEST_P(InputBesideTheKeypad, AClickDuringAPollIsCarriedOutOnceRightAfterItsAnswe
             opening.emplace(c.opens, sim);
         Run run;
         run.prepare = [screen] { screen->DigitalOperator1->trigger(); };
-        run.ready = [this] { return KeypadShown() && KeypadPolls() >= 2; };
+        // The keypad has read that it has the run command (its keys act), in this session.
+        const qsizetype logAtStart = sim.requestLog().size();
+        run.ready = [this, logAtStart] { return KeypadShown() && KeypadPolls(logAtStart) >= 2 && Keypad.view.cseq; };
         run.target = [&c] { return c.target; };
         run.input = c.input;
         run.done = c.done;
