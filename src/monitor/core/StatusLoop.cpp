@@ -105,6 +105,10 @@ void RunStatusLoop(const StatusLoopHooks &hooks)
             } else {
                 bool gaveWay = false;
                 const bool read = ReadStatusRound(hooks, &gaveWay);
+                // The user's input the round gave way to is carried out now: a keypad it asks
+                // for opens at the end of this step, not after another round.
+                if (gaveWay)
+                    Call(hooks.processMessages);
                 // A round that gave way to the user's command read nothing and failed nothing:
                 // the screen keeps what it shows.
                 if (!s.StopRequested && !gaveWay) {

@@ -23,24 +23,29 @@ inline bool ShowForInput(QWidget &window)
     return QTest::qWaitForWindowExposed(&window) && QTest::qWaitForWindowActive(&window);
 }
 
-// The ribbon's button of a main-window command, its tab brought to the front as the user
-// would.
-inline QToolButton *RibbonButtonOf(TMainForm &main, QAction *action)
+// A ribbon's button of a command, its tab brought to the front as the user would.
+inline QToolButton *RibbonButtonOf(TRibbon &ribbon, QAction *action)
 {
     EXPECT_NE(action, nullptr);
     if (!action)
         return nullptr;
-    if (auto *button = qobject_cast<QToolButton *>(main.NetworkBar->widgetForAction(action)))
-        return button;
-    const QList<QToolButton *> buttons = main.RibbonMenu->buttonsOf(action);
+    const QList<QToolButton *> buttons = ribbon.buttonsOf(action);
     EXPECT_FALSE(buttons.isEmpty()) << action->text().toStdString();
     if (buttons.isEmpty())
         return nullptr;
-    for (int i = 0; i < main.RibbonMenu->count(); ++i) {
-        if (main.RibbonMenu->tab(i)->isAncestorOf(buttons.first()))
-            main.RibbonMenu->setCurrentIndex(i);
+    for (int i = 0; i < ribbon.count(); ++i) {
+        if (ribbon.tab(i)->isAncestorOf(buttons.first()))
+            ribbon.setCurrentIndex(i);
     }
     return buttons.first();
+}
+
+// The main window's button of a command: on its toolbar, or on the ribbon.
+inline QToolButton *RibbonButtonOf(TMainForm &main, QAction *action)
+{
+    if (auto *button = action ? qobject_cast<QToolButton *>(main.NetworkBar->widgetForAction(action)) : nullptr)
+        return button;
+    return RibbonButtonOf(*main.RibbonMenu, action);
 }
 
 // Every visible top-level window of the program but these.

@@ -12,9 +12,13 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QPointer>
+#include <QEvent>
+#include <QStringList>
 #include <QTimer>
 
 #include <functional>
+#include <string>
 
 #include <gtest/gtest.h>
 
@@ -23,6 +27,12 @@ enum class DriveAnswer { Gated, Silent };
 inline const char *DriveAnswerName(DriveAnswer answer)
 {
     return answer == DriveAnswer::Gated ? "answer held until the input is in" : "drive silent";
+}
+
+// The name of a test case over the drive's answers.
+inline std::string DriveAnswerCaseName(const ::testing::TestParamInfo<DriveAnswer> &info)
+{
+    return info.param == DriveAnswer::Gated ? "Answering" : "Silent";
 }
 
 // Request frames the simulator has received so far.
@@ -98,4 +108,48 @@ private:
     bool m_delivered = false;
     bool m_taken = false;
     int m_answeredAt = -1;
+};
+
+// The simulator's request log from the poll whose answer was held on: the poll's frame first,
+// then what followed its answer (a silent drive's second try of the poll left out). logStart:
+// the requests the simulator had received when its log was last cleared.
+inline QStringList FromThePollOn(DriveSim &sim, const RealInputDuringPoll &during, DriveAnswer answer,
+                                 int logStart = 0)
+{
+    QStringList log = sim.requestLog().mid(during.answeredAt() - 1 - logStart);
+    if (answer == DriveAnswer::Silent && log.size() > 1 && log[1] == log[0])
+        log.removeAt(1);
+    return log;
+}
+
+// A window (or popup menu) opening: how often, and where the link stood the first time.
+class OpeningWatch : public QObject {
+public:
+    OpeningWatch(QObject *window, DriveSim &sim) : m_window(window), m_sim(sim) { window->installEventFilter(this); }
+    ~OpeningWatch() override
+    {
+        if (m_window)
+            m_window->removeEventFilter(this);
+    }
+
+    int openings() const { return m_openings; }
+    // Requests the simulator had received when it first opened, and whether one waited then.
+    int requestsAtFirst() const { return m_requestsAtFirst; }
+    bool requestWaitedAtFirst() const { return m_busyAtFirst; }
+
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (watched == m_window && event->type() == QEvent::Show && ++m_openings == 1) {
+            m_busyAtFirst = DriveLink() && DriveLink()->Busy();
+            m_requestsAtFirst = SimRequests(m_sim);
+        }
+        return false;
+    }
+
+private:
+    QPointer<QObject> m_window;
+    DriveSim &m_sim;
+    int m_openings = 0;
+    int m_requestsAtFirst = -1;
+    bool m_busyAtFirst = false;
 };

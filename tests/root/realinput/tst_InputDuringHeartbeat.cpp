@@ -177,4 +177,4 @@ TEST_P(InputDuringHeartbeat, ADoubleClickOnAParameterRowOpensItsEditDialogOnce)
 }
 
 INSTANTIATE_TEST_SUITE_P(Drive, InputDuringHeartbeat, ::testing::Values(DriveAnswer::Gated, DriveAnswer::Silent),
-                         [](const auto &info) { return info.param == DriveAnswer::Gated ? "Answering" : "Silent"; });
+                         DriveAnswerCaseName);

@@ -1,0 +1,120 @@
+// The Monitor Panel running with the keypad open beside it, the two reading by turns: a click
+// the user makes on either while a poll's request waits for the drive is carried out once,
+// right after that answer (or time-out), on what was aimed at.
+
+#include "RealInputScreens.h"
+
+#include "KeypadKey.h"
+
+namespace {
+
+class InputBesideTheKeypad : public ScreenInputTest {
+protected:
+    // Writes of the drive's command word from the log entry `from` on, and where the first is.
+    QList<qsizetype> CommandWordWrites(qsizetype from) const
+    {
+        const QList<MonitorRequest> all = Requests();
+        QList<qsizetype> at;
+        for (qsizetype i = from; i < all.size(); ++i) {
+            if ((all[i].function == 6 || all[i].function == 16) && all[i].first == CommandWord)
+                at.append(i);
+        }
+        return at;
+    }
+
+    static constexpr int CommandWord = 9473;
+};
+
+} // namespace
+
+TEST_P(InputBesideTheKeypad, AClickDuringAPollIsCarriedOutOnceRightAfterItsAnswer)
+{
+    // The keypad has the run command and the reference (00-02 = 2, 00-05 = 5); RUN asks nothing.
+    sim.setReg(1, 2, 2);
+    sim.setReg(1, 5, 5);
+    OptionConfirmRun = false;
+    sim.setReg(1, CommandWord, 0);
+    TMoni *screen = MonitorPanelWindow();
+    TOperatorPanel *keypad = OperatorPanelWindow();
+    QMenu *control = MenuTitled(screen, QStringLiteral("&Control"));
+    ASSERT_NE(control, nullptr);
+
+    int stopTriggers = 0, runClicks = 0;
+    QObject::connect(screen->Stop1, &QAction::triggered, [&] { ++stopTriggers; });
+    QObject::connect(keypad->RUN1, &QAbstractButton::clicked, [&] { ++runClicks; });
+    std::optional<OpeningWatch> opening;
+    bool monitorAtDone = false, keypadAtDone = false;
+    int triggersAtDone = 0; // before the test stops the screen itself
+    QWidgetList othersAtDone;
+
+    const struct {
+        const char *name;
+        QWidget *target;
+        std::function<void()> input;
+        QMenu *opens;
+        std::function<bool()> done;
+        std::function<void()> expect;
+    } cases[] = {
+        {"Monitor Off", screen, [&] { x.click(screen->ToolBar->widgetForAction(screen->Stop1)); }, nullptr,
+         [] { return !MonitorActive; },
+         [&] {
+             EXPECT_EQ(triggersAtDone, 1);
+             EXPECT_TRUE(keypadAtDone) << "the keypad goes on alone";
+             EXPECT_EQ(ScreenReads(answeredAt), 0) << "the screen read nothing more";
+         }},
+        {"the keypad's RUN key", keypad, [&] { x.click(keypad->RUN1); }, nullptr,
+         [&] { return (sim.reg(1, CommandWord) & 1) != 0; },
+         [&] {
+             EXPECT_EQ(runClicks, 1);
+             const QList<qsizetype> writes = CommandWordWrites(answeredAt);
+             ASSERT_EQ(writes.size(), 1) << "the command word written once";
+             // Keys only set requests: RUN goes with the keypad's next poll, after the scale reads
+             // that start it.
+             EXPECT_EQ(KeypadPolls(answeredAt) - KeypadPolls(writes.first()), 0)
+                 << "RUN went with the keypad's next poll: " << fromThePoll.join(" / ").toStdString();
+             EXPECT_TRUE(monitorAtDone) << "the screen goes on";
+         }},
+        {"the Control menu's title clicked", screen, [&] { ClickMenuTitle(screen, QStringLiteral("&Control")); },
+         control, [&] { return control->isVisible(); },
+         [&] { EXPECT_TRUE(monitorAtDone && keypadAtDone) << "both go on behind the menu"; }},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        stopTriggers = runClicks = 0;
+        answeredAt = -1;
+        if (c.opens)
+            opening.emplace(c.opens, sim);
+        Run run;
+        run.prepare = [screen] { screen->DigitalOperator1->trigger(); };
+        // The keypad has read that it has the run command (its keys act), in this session.
+        const qsizetype logAtStart = sim.requestLog().size();
+        run.ready = [this, logAtStart] { return KeypadShown() && KeypadPolls(logAtStart) >= 2 && Keypad.view.cseq; };
+        run.target = [&c] { return c.target; };
+        run.input = c.input;
+        run.done = c.done;
+        run.atDone = [&] {
+            RecordAtDone();
+            monitorAtDone = MonitorActive;
+            triggersAtDone = stopTriggers;
+            keypadAtDone = KeypadShown();
+            QWidgetList expected{main.get(), screen, keypad};
+            if (c.opens)
+                expected.append(c.opens);
+            othersAtDone = OtherVisibleWindows(expected);
+        };
+        if (!DuringScreenPoll(MonitorPanel(), run))
+            continue;
+        ASSERT_FALSE(fromThePoll.isEmpty());
+        EXPECT_TRUE(othersAtDone.isEmpty()) << "another window: " << othersAtDone.first()->windowTitle().toStdString();
+        if (c.opens) {
+            ExpectOpenedOnceBeforeTheNextRequest(*opening);
+            opening.reset();
+        }
+        c.expect();
+        ExpectNoFailure();
+        sim.setReg(1, CommandWord, 0);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Drive, InputBesideTheKeypad, ::testing::Values(DriveAnswer::Gated, DriveAnswer::Silent),
+                         DriveAnswerCaseName);

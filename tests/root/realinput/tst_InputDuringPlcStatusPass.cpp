@@ -1,0 +1,121 @@
+// The PLC editor online: a click on one of its drive commands while its status pass waits for
+// the drive's answer is carried out once, right after that answer (or time-out), the rest of
+// the pass giving way.
+
+#include "PlcSimFixture.h"
+
+#include "LinkHold.h"
+#include "PLCEDIT2.h"
+#include "RealInputDesk.h"
+#include "RealInputDuringPoll.h"
+#include "Ribbon.h"
+
+#include <QLabel>
+
+namespace R = Plc::Registers;
+
+namespace {
+
+class InputDuringPlcStatusPass : public PlcSimEditorTest, public ::testing::WithParamInterface<DriveAnswer> {
+protected:
+    void SetUp() override
+    {
+        PlcSimEditorTest::SetUp();
+        ASSERT_TRUE(x.valid()) << "no XTest on " << qgetenv("DISPLAY").constData();
+        // An answering drive is never given up on; a silent one's time-out leaves the program
+        // time to take the input on a loaded machine.
+        link.CloseLink();
+        ChooseLink(GetParam() == DriveAnswer::Silent ? 200 : 3000);
+        GoOnline();
+        editor->show();
+        PlcFormActive = true;
+        editor->drive().PLCStatusTimer->stop(); // passes when the test says so
+        program();
+        runningPlc();
+        sim.setReg(1, R::RunMode, R::RunModePlc);
+        ASSERT_TRUE(ShowForInput(*editor));
+    }
+    void TearDown() override
+    {
+        PlcOutputDialogOpen = false;
+        PlcSimEditorTest::TearDown();
+    }
+
+    // The frames as the drive reads them: Modbus TCP numbers its requests.
+    static std::string WithoutTransactionIds(const QStringList &frames)
+    {
+        QStringList pdus;
+        for (const QString &frame : frames)
+            pdus.append(frame.mid(6));
+        return pdus.join(" / ").toStdString();
+    }
+    bool Idle() const { return !UserInputWaiting() && editor->guard().state() == Plc::acsIdle && TLinkHold::LinkIdle(); }
+
+    XInput x;
+};
+
+} // namespace
+
+TEST_P(InputDuringPlcStatusPass, ADriveCommandClickedDuringThePassRunsOnceRightAfterItsAnswer)
+{
+    const struct {
+        const char *caption;
+        std::function<bool()> done;
+        std::function<void()> undo; // the drive as before the command
+    } cases[] = {
+        {"PLC Stop", [&] { return sim.reg(1, R::RunControl) == R::RunControlStop; },
+         [&] { sim.setReg(1, R::RunControl, R::RunControlRun); }},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.caption);
+        QAction *command = editor->command(QString::fromLatin1(c.caption));
+        ASSERT_NE(command, nullptr);
+        int runs = 0;
+        const QMetaObject::Connection counting = QObject::connect(command, &QAction::triggered, [&] { ++runs; });
+        QToolButton *button = RibbonButtonOf(*editor->Ribbon, command);
+        ASSERT_NE(button, nullptr);
+
+        // What the command sends when the link is idle.
+        sim.clearRequestLog();
+        x.click(button);
+        x.sync();
+        ASSERT_TRUE(WaitUntil([&] { return Idle() && c.done(); }));
+        const QStringList idle = sim.requestLog();
+        ASSERT_FALSE(idle.isEmpty());
+        ASSERT_EQ(runs, 1);
+        c.undo();
+
+        runs = 0;
+        answers.clear();
+        sim.clearRequestLog();
+        const int logStart = SimRequests(sim);
+        ASSERT_TRUE(ShowForInput(*editor));
+        QStringList fromThePoll;
+        {
+            const RealInputDuringPoll during(sim, x, [&] { x.click(button); }, GetParam());
+            editor->drive().PLCStatusTimerTimer();
+            ASSERT_TRUE(during.delivered());
+            EXPECT_TRUE(during.taken()) << "the input waited for the pass's answer";
+            ASSERT_TRUE(WaitUntil([&] { return Idle() && c.done(); }))
+                << "asked: " << answers.texts().join('|').toStdString() << "; requests: "
+                << sim.requestLog().join(" / ").toStdString();
+            fromThePoll = FromThePollOn(sim, during, GetParam(), logStart);
+        }
+        ASSERT_FALSE(fromThePoll.isEmpty());
+        EXPECT_EQ(ParseLogged(fromThePoll.first(), transport).first, R::RunControl) << "the pass's first read";
+        EXPECT_EQ(WithoutTransactionIds(fromThePoll.mid(1)), WithoutTransactionIds(idle))
+            << "the pass's request, then the command once, and nothing between";
+        EXPECT_EQ(runs, 1);
+        EXPECT_TRUE(OtherVisibleWindows({editor.get()}).isEmpty());
+        for (const QString &text : answers.texts()) {
+            EXPECT_NE(text, LinkBusyText());
+            EXPECT_FALSE(text.contains("Communication") || text.contains("Unable")) << text.toStdString();
+        }
+        EXPECT_NE(editor->PLCSTATUS->text(), QStringLiteral("OFF"));
+        QObject::disconnect(counting);
+        c.undo();
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Drive, InputDuringPlcStatusPass, ::testing::Values(DriveAnswer::Gated, DriveAnswer::Silent),
+                         DriveAnswerCaseName);
