@@ -24,6 +24,14 @@
 
 enum class DriveAnswer { Gated, Silent };
 
+// The link's answer time-out for each (units of 10 ms): an answering drive is never given up
+// on; a silent one's request, with the link's second try, leaves the program seconds to take
+// the input on a loaded machine.
+inline int ResponseEntryFor(DriveAnswer answer)
+{
+    return answer == DriveAnswer::Silent ? PatientResponseEntry : 3000;
+}
+
 inline const char *DriveAnswerName(DriveAnswer answer)
 {
     return answer == DriveAnswer::Gated ? "answer held until the input is in" : "drive silent";

@@ -22,8 +22,7 @@ protected:
         ASSERT_TRUE(x.valid()) << "no XTest on " << qgetenv("DISPLAY").constData();
         // An answering drive is never given up on; a silent one's time-out leaves the program
         // time to take the input on a loaded machine.
-        SerialSetup->Response_Delay_Ip->setText(GetParam() == DriveAnswer::Silent ? QStringLiteral("200")
-                                                                                    : QStringLiteral("3000"));
+        SerialSetup->Response_Delay_Ip->setText(QString::number(ResponseEntryFor(GetParam())));
         GoOnline();
     }
     void TearDown() override

@@ -36,9 +36,7 @@ protected:
         TMainForm &main = Show();
         InstallWholeShell();
         main.Timer2->stop();
-        // An answering drive is never given up on; a silent one's time-out leaves the program
-        // time to take the input on a loaded machine.
-        ChooseTcpLink(TcpFrames::RtuOverTcp, GetParam() == DriveAnswer::Silent ? 200 : 3000);
+        ChooseTcpLink(TcpFrames::RtuOverTcp, ResponseEntryFor(GetParam()));
         SerialSetup->Save_Baud();
         SerialSetup->open_communications();
         EXPECT_TRUE(DriveOnline);

@@ -25,7 +25,7 @@ protected:
         // An answering drive is never given up on; a silent one's time-out leaves the program
         // time to take the input on a loaded machine.
         link.CloseLink();
-        ChooseLink(GetParam() == DriveAnswer::Silent ? 200 : 3000);
+        ChooseLink(ResponseEntryFor(GetParam()));
         GoOnline();
         editor->show();
         PlcFormActive = true;
