@@ -3,7 +3,7 @@
 
 #include "DriveParameters.h"
 #include "LinkHold.h"
-#include "MainFormFixture.h"
+#include "MainWindowOnScreen.h"
 #include "ModalHelper.h"
 #include "PrmGrp2.h"
 #include "PrmOverview.h"
@@ -18,32 +18,9 @@ namespace {
 // The heartbeat's software-version read of node 1 (RTU frames over TCP).
 const QString PollOfNode1 = "01 03 0D 01 00 01 D7 66";
 
-class InputDuringHeartbeat : public MainFormSimTest, public ::testing::WithParamInterface<DriveAnswer> {
+class InputDuringHeartbeat : public MainWindowOnScreen, public ::testing::WithParamInterface<DriveAnswer> {
 protected:
-    void SetUp() override
-    {
-        MainFormSimTest::SetUp();
-        ASSERT_TRUE(x.valid()) << "no XTest on " << qgetenv("DISPLAY").constData();
-    }
-
-    // The main window on the simulated drive, online and active on the screen; its heartbeat
-    // ticks only when the test says so.
-    TMainForm &Online()
-    {
-        DriveSimOptions options;
-        options.transport = DriveSimOptions::Transport::RtuOverTcp;
-        EXPECT_TRUE(sim.start(options)) << sim.errorText().toStdString();
-        TMainForm &main = Show();
-        InstallWholeShell();
-        main.Timer2->stop();
-        ChooseTcpLink(TcpFrames::RtuOverTcp, ResponseEntryFor(GetParam()));
-        SerialSetup->Save_Baud();
-        SerialSetup->open_communications();
-        EXPECT_TRUE(DriveOnline);
-        main.resize(1200, 900);
-        EXPECT_TRUE(ShowForInput(main));
-        return main;
-    }
+    TMainForm &Online() { return OnlineOnScreen(ResponseEntryFor(GetParam())); }
 
     // The requests a command sends when the link is idle.
     QStringList RequestsOfIdleRun(const std::function<void()> &input, const std::function<bool()> &done)
@@ -87,8 +64,6 @@ protected:
     }
 
     static Currency Column(int n, int column) { return ParameterColumnValue(ParameterList, n, column, false); }
-
-    XInput x;
 };
 
 } // namespace

@@ -5,7 +5,7 @@
 #include "DriveParameters.h"
 #include "GaugeTr.h"
 #include "LinkHold.h"
-#include "MainFormFixture.h"
+#include "MainWindowOnScreen.h"
 #include "MessageBoxes.h"
 #include "RealInputDesk.h"
 #include "RealInputDuringPoll.h"
@@ -34,17 +34,12 @@ private:
     bool m_seen = false;
 };
 
-class InputDuringTransfer : public MainFormSimTest {
+class InputDuringTransfer : public MainWindowOnScreen {
 protected:
-    void SetUp() override
-    {
-        MainFormSimTest::SetUp();
-        ASSERT_TRUE(x.valid()) << "no XTest on " << qgetenv("DISPLAY").constData();
-    }
     void TearDown() override
     {
         SetMessageHandler(previousHandler);
-        MainFormSimTest::TearDown();
+        MainWindowOnScreen::TearDown();
     }
 
     // The question the program shows now, if it is the transfer's.
@@ -54,7 +49,6 @@ protected:
         return box && box->isVisible() && box->text() == "Abort Data Transfer?" ? box : nullptr;
     }
 
-    XInput x;
     // The real message boxes, on the screen.
     MessageHandler previousHandler = SetMessageHandler(&ShowMessageBox);
 };
@@ -63,19 +57,9 @@ protected:
 
 TEST_F(InputDuringTransfer, AClickOnTheMainWindowAsksInFrontOfTheTransferAndNoLetsTheReadEnd)
 {
-    DriveSimOptions options;
-    options.transport = DriveSimOptions::Transport::RtuOverTcp;
-    ASSERT_TRUE(sim.start(options)) << sim.errorText().toStdString();
-    TMainForm &main = Show();
-    InstallWholeShell();
-    main.Timer2->stop();
-    ChooseTcpLink(TcpFrames::RtuOverTcp, 3000);
-    SerialSetup->Save_Baud();
-    SerialSetup->open_communications();
+    TMainForm &main = OnlineOnScreen(ResponseEntryFor(DriveAnswer::Gated));
     ASSERT_TRUE(DriveOnline);
     OptionOverviewAfterRead = false;
-    main.resize(1200, 900);
-    ASSERT_TRUE(ShowForInput(main));
     QToolButton *read = RibbonButtonOf(main, main.command("&Read from Drive"));
     ASSERT_NE(read, nullptr);
     const int accel = ParameterTitled(QStringLiteral("Acceleration Time 1"));
