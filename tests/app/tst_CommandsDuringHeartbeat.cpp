@@ -10,6 +10,7 @@
 #include "LinkHold.h"
 #include "MainFormFixture.h"
 #include "ModalHelper.h"
+#include "ParameterGrid.h"
 #include "PrmGrp2.h"
 #include "PrmOverview.h"
 #include "Ribbon.h"
@@ -174,18 +175,13 @@ TEST_F(CommandsDuringHeartbeat, ADriveCommandClickedDuringThePollRunsOnceTheAnsw
          },
          [&] {
              QTableView *grid = main.overview()->PRMGRID;
-             const QAbstractItemModel *model = grid->model();
-             for (int r = 0; r < model->rowCount(); ++r) {
-                 const QModelIndex index = model->index(r, TParameterOverviewModel::colTitle);
-                 if (index.data(TParameterOverviewModel::ParameterRole).toInt() != accel)
-                     continue;
-                 grid->scrollTo(index);
-                 const QPoint at = grid->visualRect(index).center();
-                 QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, at);
-                 QTest::mouseDClick(grid->viewport(), Qt::LeftButton, {}, at);
+             const QPoint at = ParameterTitlePoint(grid, accel);
+             if (at.isNull()) {
+                 ADD_FAILURE() << "no row of the acceleration time";
                  return;
              }
-             ADD_FAILURE() << "no row of the acceleration time";
+             QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, at);
+             QTest::mouseDClick(grid->viewport(), Qt::LeftButton, {}, at);
          },
          [&] { return sim.reg(1, accelRegister) == 125 && !QApplication::activeModalWidget(); }},
         {"the online button", {}, [&] { ClickRibbon(main.OLN); }, [] { return !DriveOnline; }},

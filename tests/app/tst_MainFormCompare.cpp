@@ -4,6 +4,7 @@
 #include "DriveParameters.h"
 #include "DriveSim.h"
 #include "MainFormFixture.h"
+#include "ParameterGrid.h"
 #include "PrmOverview.h"
 #include "Serial.h"
 
@@ -55,18 +56,13 @@ protected:
     }
     static QStringList ShownTexts(const QTableView *grid, int n)
     {
-        const QAbstractItemModel *m = grid->model();
-        for (int r = 0; r < m->rowCount(); ++r) {
-            if (m->index(r, 0).data(TParameterOverviewModel::ParameterRole).toInt() != n)
-                continue;
-            QStringList texts;
-            for (int c = 0; c < m->columnCount(); ++c) {
-                if (!grid->isColumnHidden(c))
-                    texts << m->index(r, c).data().toString();
-            }
-            return texts;
+        const QModelIndex row = ParameterCell(grid->model(), n, 0);
+        QStringList texts;
+        for (int c = 0; row.isValid() && c < grid->model()->columnCount(); ++c) {
+            if (!grid->isColumnHidden(c))
+                texts << row.siblingAtColumn(c).data().toString();
         }
-        return {};
+        return texts;
     }
 };
 

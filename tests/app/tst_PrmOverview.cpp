@@ -2,6 +2,7 @@
 // the edit command's messages.
 
 #include "OverviewFixture.h"
+#include "ParameterGrid.h"
 #include "PrmGrp2.h"
 #include "PrmOverview.h"
 #include "VarDriveTexts.h"
@@ -40,15 +41,7 @@ protected:
             rows.append(m->index(r, 0).data(TParameterOverviewModel::ParameterRole).toInt());
         return rows;
     }
-    QModelIndex Cell(int n, int column) const
-    {
-        const QAbstractItemModel *m = page->PRMGRID->model();
-        for (int r = 0; r < m->rowCount(); ++r) {
-            if (m->index(r, 0).data(TParameterOverviewModel::ParameterRole).toInt() == n)
-                return m->index(r, column);
-        }
-        return {};
-    }
+    QModelIndex Cell(int n, int column) const { return ParameterCell(page->PRMGRID->model(), n, column); }
     void SelectRow(int n) { page->PRMGRID->setCurrentIndex(Cell(n, TParameterOverviewModel::colTitle)); }
 
     std::unique_ptr<TParameterOverview> page;

@@ -6,6 +6,7 @@
 
 #include "DriveLink.h"
 #include "DriveSim.h"
+#include "InputDuringPoll.h"
 #include "TestSupport.h"
 #include "WaitEvents.h"
 #include "XSession.h"
@@ -43,13 +44,6 @@ inline std::string DriveAnswerCaseName(const ::testing::TestParamInfo<DriveAnswe
     return info.param == DriveAnswer::Gated ? "Answering" : "Silent";
 }
 
-// Request frames the simulator has received so far.
-inline int SimRequests(DriveSim &sim)
-{
-    const QString reply = sim.command(QStringLiteral("requests"));
-    return reply.startsWith(QStringLiteral("OK ")) ? reply.mid(3).toInt() : -1;
-}
-
 // For as long as it lives: once the next background request has reached the simulator, input
 // runs (it sends X input) and the server is synced; the program's own wait must then take the
 // input from the window system while the request waits (the test pumps no events for it).
@@ -58,7 +52,7 @@ inline int SimRequests(DriveSim &sim)
 class RealInputDuringPoll {
 public:
     RealInputDuringPoll(DriveSim &sim, XInput &x, std::function<void()> input, DriveAnswer answer = DriveAnswer::Gated)
-        : m_sim(sim), m_answer(answer), m_before(SimRequests(sim))
+        : m_sim(sim), m_answer(answer), m_before(SimRequestCount(sim))
     {
         EXPECT_EQ(sim.command(answer == DriveAnswer::Gated ? QStringLiteral("fault gate") : QStringLiteral("fault silent")),
                   QStringLiteral("OK"));
@@ -67,7 +61,7 @@ public:
             if (!m_delivered) {
                 if (!TBackgroundWork::Running() || !DriveLink() || !DriveLink()->Busy())
                     return;
-                const int requests = SimRequests(m_sim);
+                const int requests = SimRequestCount(m_sim);
                 if (requests <= m_before)
                     return;
                 m_delivered = true;
@@ -149,7 +143,7 @@ public:
     {
         if (watched == m_window && event->type() == QEvent::Show && ++m_openings == 1) {
             m_busyAtFirst = DriveLink() && DriveLink()->Busy();
-            m_requestsAtFirst = SimRequests(m_sim);
+            m_requestsAtFirst = SimRequestCount(m_sim);
         }
         return false;
     }

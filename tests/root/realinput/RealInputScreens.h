@@ -74,7 +74,7 @@ protected:
                 OperatorPanelWindow()->close();
             screen.close();
         });
-        const int before = SimRequests(sim);
+        const int before = SimRequestCount(sim);
         const bool finished
             = session.run([&] { main->command(QString::fromLatin1(screen.command))->trigger(); }, Unwind(), 40000);
         EXPECT_TRUE(finished) << "waiting for " << session.waitingFor().toStdString() << "; asked: "

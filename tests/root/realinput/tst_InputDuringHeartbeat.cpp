@@ -5,6 +5,7 @@
 #include "LinkHold.h"
 #include "MainWindowOnScreen.h"
 #include "ModalHelper.h"
+#include "ParameterGrid.h"
 #include "PrmGrp2.h"
 #include "PrmOverview.h"
 #include "RealInputDesk.h"
@@ -108,15 +109,7 @@ TEST_P(InputDuringHeartbeat, ADoubleClickOnAParameterRowOpensItsEditDialogOnce)
     main.ShowParametersScreen();
     main.overview()->selectGroup(ParameterList[accel]->intTreeMainIndex);
     QTableView *grid = main.overview()->PRMGRID;
-    QPoint at;
-    const QAbstractItemModel *model = grid->model();
-    for (int r = 0; r < model->rowCount(); ++r) {
-        const QModelIndex index = model->index(r, TParameterOverviewModel::colTitle);
-        if (index.data(TParameterOverviewModel::ParameterRole).toInt() == accel) {
-            grid->scrollTo(index);
-            at = grid->visualRect(index).center();
-        }
-    }
+    const QPoint at = ParameterTitlePoint(grid, accel);
     ASSERT_FALSE(at.isNull()) << "no row of the acceleration time";
 
     // The dialogs that open, and the parameter each shows; each is closed as it comes.

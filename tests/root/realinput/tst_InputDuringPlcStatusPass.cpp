@@ -88,7 +88,7 @@ TEST_P(InputDuringPlcStatusPass, ADriveCommandClickedDuringThePassRunsOnceRightA
         runs = 0;
         answers.clear();
         sim.clearRequestLog();
-        const int logStart = SimRequests(sim);
+        const int logStart = SimRequestCount(sim);
         ASSERT_TRUE(ShowForInput(*editor));
         QStringList fromThePoll;
         {
