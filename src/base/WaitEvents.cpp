@@ -107,10 +107,8 @@ public:
             std::erase_if(s.held, [watched](const HeldInput &h) { return h.receiver == watched; });
             return false;
         }
-        if (!Holding() || !IsUserInput(event, !s.held.empty() || s.holdDepth > 0))
+        if (!Holding() || !IsUserInput(event, !s.held.empty()))
             return false;
-        if (event->type() == QEvent::MouseMove && s.held.empty())
-            return false; // a plain move while nothing waits: hovering changes nothing
         s.held.push_back({watched, std::unique_ptr<QEvent>(event->clone())});
         return true;
     }

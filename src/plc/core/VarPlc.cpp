@@ -1,7 +1,5 @@
 #include "VarPlc.h"
 
-#include "VarDriveTexts.h"
-
 #include <algorithm>
 
 namespace Plc {
@@ -107,11 +105,6 @@ void TVarPlc::DisposePlcRecentFiles()
 QString CutSymbol(const QString &text)
 {
     return text.left(SymbolMax);
-}
-
-bool ReportFileError(int ioResult, const QString &reason)
-{
-    return ::ReportFileError(ioResult, reason);
 }
 
 } // namespace Plc

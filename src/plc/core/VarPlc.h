@@ -106,8 +106,4 @@ PlcLadderCells EmptyLadder();
 // The symbol as stored: its first SymbolMax characters.
 QString CutSymbol(const QString &text);
 
-// The program's one "FILE ERROR!" report (ReportFileError of VarDriveTexts.h): when the I/O
-// result code is not 0, shows it with the reason as its second line and returns true.
-bool ReportFileError(int ioResult, const QString &reason = QString());
-
 } // namespace Plc

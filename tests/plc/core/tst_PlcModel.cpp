@@ -3,6 +3,7 @@
 
 #include "PlcCoreFixture.h"
 #include "PlcElements.h"
+#include "VarDriveTexts.h"
 
 using namespace Plc;
 
@@ -109,6 +110,7 @@ TEST_F(PlcModel, UsageCountsEachKindInItsOwnArray)
     EXPECT_FALSE(BlockUsed(VarPlc.PlcBlockUsage, BlockKind::Timer, 99));
 }
 
+// The PLC files report their failures through the program's one file-error message.
 TEST_F(PlcModel, ReportFileErrorShowsOneMessageForAFailure)
 {
     EXPECT_FALSE(ReportFileError(0));
