@@ -26,11 +26,12 @@
 enum class DriveAnswer { Gated, Silent };
 
 // The link's answer time-out for each (units of 10 ms): an answering drive is never given up
-// on; a silent one's request, with the link's second try, leaves the program seconds to take
-// the input on a loaded machine.
+// on (its answer waits at the gate until the program has taken the input, however long that
+// takes on a loaded machine); a silent one's request, 2 s and the link's second try, leaves
+// the program seconds to take the input.
 inline int ResponseEntryFor(DriveAnswer answer)
 {
-    return answer == DriveAnswer::Silent ? PatientResponseEntry : 3000;
+    return answer == DriveAnswer::Silent ? 2 * PatientResponseEntry : 9000;
 }
 
 inline const char *DriveAnswerName(DriveAnswer answer)
@@ -89,8 +90,9 @@ public:
     int answeredAt() const { return m_answeredAt; }
 
 private:
-    // Bounds a wait that the program fails: shorter than an answering drive's time-out.
-    static constexpr int InputTakenWithinMs = 20000;
+    // Bounds only a wait that the program fails (the input never taken): as long as any wait
+    // of the tests, and shorter than an answering drive's time-out.
+    static constexpr int InputTakenWithinMs = LoadedMachineWaitMs;
 
     void answerAgain()
     {

@@ -1,5 +1,7 @@
 #include "XSession.h"
 
+#include "TestSupport.h"
+
 #include <QApplication>
 #include <QThread>
 #include <QWidget>
@@ -23,7 +25,7 @@
 
 namespace {
 
-constexpr int StartTimeoutMs = 30000;
+constexpr int StartTimeoutMs = LoadedMachineWaitMs;
 
 // Starts a program with the environment given on top of the test's; its PID, or 0. It ends
 // with the test, also when the test dies.
