@@ -11,6 +11,7 @@
 #include "RealInputDuringPoll.h"
 #include "Transmit.h"
 
+#include <QElapsedTimer>
 #include <QMessageBox>
 #include <QPixmap>
 #include <QScreen>
@@ -82,7 +83,15 @@ TEST_F(InputDuringTransfer, AClickOnTheMainWindowAsksInFrontOfTheTransferAndNoLe
     bool topmost = false;
     QTimer steps;
     steps.setInterval(5);
+    QElapsedTimer running;
+    running.start();
     QObject::connect(&steps, &QTimer::timeout, [&] {
+        // A question still open when the test's wait gives up would hold the test inside it.
+        if (running.hasExpired(LoadedMachineWaitMs) && step != Step::Answered) {
+            if (QMessageBox *box = AbortQuestion())
+                box->reject();
+            return;
+        }
         switch (step) {
         case Step::Reading:
             if (StatusWin()->isVisible() && sim.requestLog().size() >= 2) {
@@ -96,7 +105,9 @@ TEST_F(InputDuringTransfer, AClickOnTheMainWindowAsksInFrontOfTheTransferAndNoLe
             // Asked, and shown over every window of the program, the Data Transfer window too.
             if (QMessageBox *box = AbortQuestion(); box && TopmostProgramWindow(x) == box) {
                 topmost = true;
+                // Painted once more from here on: it may have painted before it came on top.
                 painted.emplace(box);
+                box->update();
                 step = Step::Topmost;
             }
             break;
