@@ -3,29 +3,34 @@
 // waits (WaitMilliseconds, a link port's wait for an answer) let the event loop run, so that
 // Abort and Cancel answer and windows repaint during a transfer.
 //
-// The user's input is never handled inside the wait of a background request (a poll no user
-// started just now: the heartbeat, the keypad's poll, a real-time screen's read, the PLC
-// editor's status pass): a command started there would find the link busy. Instead the input
-// is held back and carried out from the event loop as soon as that request has its answer or
-// its time-out, as if the link had been idle then. The rest of the background pass gives way
-// to it (its requests are refused unsent, see TBackgroundWork::gaveWay) and changes nothing it
-// shows.
-//
-// The window system's input and synthesised input (QTest's clicks and keys) take one path:
-// both pass through QCoreApplication::notify, where an application event filter keeps a copy
-// of each input event for its first receiver (for the window system's, the window) and replays
-// them in order. The waits take the window system's input from Qt's queue as it comes, so
-// nothing waits there for a later wake-up. Input for a window that a modal window opened
-// since blocks is dropped. A modal window that opens inside such a wait (an error question)
-// gets its input as usual.
+// The user's input is never routed inside a pass of background work (a poll no user started
+// just now: the heartbeat, the keypad's poll, a real-time screen's read, the PLC editor's
+// status pass): a command started there would run inside the poll, and one that starts a loop
+// of its own would keep the poll from ever ending. While such a pass runs, the window system's
+// input is held before Qt routes it (a UserInputQueue, installed by the program): the pass's
+// request on the wire keeps its answer, the pass's next request gives way (refused unsent, see
+// TBackgroundWork::gaveWay; the pass changes nothing it shows), and right after the pass the
+// held input is carried out, each event routed by Qt as at that moment: to the window now under
+// the pointer, keys to the window that has the focus now, shortcuts where their context holds
+// now. Pointer moves and the repeats of a key that nothing took are not held: they start
+// nothing. A modal window that opens inside the pass (an error question) gets its input as
+// usual; input held before it opened is dropped, so that nothing runs behind it and it takes no
+// key typed before it was there.
 
-// Lets the event loop run once, from a wait.
+#include <functional>
+
+// Carries out held input when no pass of background work holds it, then lets the event loop
+// run once.
 void ProcessWaitEvents();
+// Takes in the window system's events that have come (held, while a pass of background work
+// runs), without running timers or socket handlers: as a poll's answer is taken, input made up
+// to then is in, and the poll's next request gives way to it rather than go out first.
+void TakeInWindowSystemEvents();
 
-// Work no user started just now: a poll of the drive. Scopes nest. The link refuses the
-// requests of background work while the user's held input waits to be carried out; the
-// input itself, when replayed, runs outside any background work, also where it comes back
-// inside such a scope.
+// A pass of background work: a poll of the drive. Scopes nest. While one runs, the window
+// system's input is held (also in a wait inside it), and the link refuses its requests while
+// held input waits; the input is carried out from the event loop once the outermost pass ends.
+// The input itself runs outside any background work.
 class TBackgroundWork {
 public:
     TBackgroundWork();
@@ -34,7 +39,7 @@ public:
     TBackgroundWork &operator=(const TBackgroundWork &) = delete;
 
     // A request of this work was refused unsent (the link was in use, or the user's input
-    // comes first): nothing failed, and nothing it would show is known.
+    // came first): nothing failed, and nothing it would show is known.
     bool gaveWay() const;
 
     // Background work runs now.
@@ -46,21 +51,34 @@ private:
     unsigned m_refusalsAtStart;
 };
 
-// Taken by the link while a request of background work waits for its answer: the waits hold
-// the user's input back. When the outermost hold ends, the held input is carried out from the
-// event loop. Made with false it holds nothing.
-class TUserInputHold {
+// Where the window system's input is held. The program installs one that holds it before Qt
+// routes it; without one nothing is held (the widget-free tests).
+class UserInputQueue {
 public:
-    explicit TUserInputHold(bool hold = true);
-    ~TUserInputHold();
-    TUserInputHold(const TUserInputHold &) = delete;
-    TUserInputHold &operator=(const TUserInputHold &) = delete;
-
-private:
-    bool m_held;
+    virtual ~UserInputQueue() = default;
+    virtual bool empty() const = 0;
+    // Routes the held input, in order, for as long as nothing holds it.
+    virtual void carryOut() = 0;
+    virtual void drop() = 0;
 };
+// Null removes it.
+void SetUserInputQueue(UserInputQueue *queue);
 
+// Input that comes now is to be held: a pass of background work runs and no modal loop runs
+// inside it.
+bool HoldUserInputNow();
+// A modal loop runs inside a pass of background work: input held before it opened is dropped.
+bool UserInputHoldInterrupted();
+// Delivers one event of the user's input: deliver() routes it. It runs outside any background
+// work.
+void DeliverUserInput(const std::function<void()> &deliver);
+
+// Carries out the held input now, unless a pass of background work holds it.
+void CarryOutHeldUserInput();
+// The same from the event loop, which the call wakes: also from a loop that the input
+// carried out before runs (a modal window it opened).
+void CarryOutHeldUserInputSoon();
 // Input held back and not yet carried out: background work gives way to it.
 bool UserInputWaiting();
-// Drops held input unreplayed (a test that ends with some).
+// Drops held input unrouted (a test that ends with some).
 void DropHeldUserInput();

@@ -351,6 +351,8 @@ void TTrender::CloseBClick()
     if (m_closing)
         return;
     m_closing = true;
+    // A file load under way ends at its next line.
+    Trend.LoadAborted = true;
     HOME();
     TrendActive = false;
     Timer1->setInterval(250);

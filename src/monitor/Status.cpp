@@ -471,7 +471,7 @@ void TStatFault::setLoopCommands(bool running)
 
 void TStatFault::StartStatClick()
 {
-    if (StatusActive || StatusScreen.LoopRunning)
+    if (StatusActive || StatusScreen.AfterLoop)
         return;
     if (!DriveOnline) {
         ShowMessageDialog(QString::fromLatin1(StatusOfflineText), MessageKind::Confirmation, MessageButton::Ok);
@@ -485,8 +485,14 @@ void TStatFault::StartStatClick()
     }
     setLoopCommands(true);
     Keypad->setEnabled(true);
-    StatusScreen.StopRequested = false;
     Gauge1->setValue(0);
+    // Off a moment ago, and that loop has not unwound yet (it waits for the keypad's turn):
+    // it goes on.
+    if (ResumeStatusLoop()) {
+        Timer1Timer();
+        return;
+    }
+    StatusScreen.StopRequested = false;
     // StatusActive keeps the heartbeat off the link while the loop runs; its rounds are a poll,
     // which lets a command the user clicks meanwhile go first.
     RunStatusLoop(m_hooks);
@@ -506,9 +512,10 @@ void TStatFault::STOPBClick()
         Timer1Timer();
         return;
     }
-    // The commands come back when the loop has returned, so that no second loop starts on
-    // top of one still unwinding.
+    // On works at once; pressed before this loop has unwound, it lets this loop go on rather
+    // than start a second one on top of it.
     StopStatusLoop();
+    setLoopCommands(false);
     Timer1Timer();
 }
 

@@ -53,9 +53,9 @@ bool TLoadTrendWindow::ReportProgress(int percent)
         show();
         raise();
     }
-    // Until the window is there to take them, keys and clicks wait: an Escape meant for the
-    // load must not close the screen behind it.
-    QCoreApplication::processEvents(isVisible() ? QEventLoop::AllEvents : QEventLoop::ExcludeUserInputEvents);
+    // The user's clicks and keys too, where they land: a load is a command of the user's, and
+    // closing the recorder meanwhile ends it.
+    QCoreApplication::processEvents();
     m_reported.start();
     return !Trend.LoadAborted;
 }

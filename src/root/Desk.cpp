@@ -14,6 +14,7 @@
 #include "ProgramProcess.h"
 #include "Setup.h"
 #include "VarDrive.h"
+#include "WindowSystemInput.h"
 #include "ZorAutoUpdate.h"
 
 #include <QApplication>
@@ -106,6 +107,8 @@ int RunK730Desk(int argc, char **argv)
     QApplication::setOrganizationName(QStringLiteral("KAPO"));
     QApplication::setApplicationName(QStringLiteral("K730"));
     InstallMessageBoxHandler();
+    // Input made while a poll's request is on the wire waits for its answer.
+    const TWindowSystemInputInstallation heldInput;
     InitializeDriveModel();
 
     TLoading loading;

@@ -57,6 +57,9 @@ protected:
         SerialSetup->Save_Baud();
         SerialSetup->open_communications();
         EXPECT_TRUE(DriveOnline);
+        // The bar the main window shows once the Communication Setup has opened a network.
+        main.NetworkBar->setVisible(network);
+        QApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
         return main;
     }
 
@@ -90,8 +93,9 @@ protected:
         if (!action)
             return nullptr;
         EXPECT_TRUE(action->isEnabled()) << action->text().toStdString();
-        // The network bar's commands have a button of their own.
-        if (auto *button = qobject_cast<QToolButton *>(form->NetworkBar->widgetForAction(action)))
+        // The network bar's commands have a button of their own while the bar is shown.
+        if (auto *button = qobject_cast<QToolButton *>(form->NetworkBar->widgetForAction(action));
+            button && button->isVisible())
             return button;
         const QList<QToolButton *> buttons = form->RibbonMenu->buttonsOf(action);
         EXPECT_FALSE(buttons.isEmpty()) << action->text().toStdString();
@@ -102,12 +106,15 @@ protected:
             if (form->RibbonMenu->tab(i)->isAncestorOf(buttons.first()))
                 form->RibbonMenu->setCurrentIndex(i);
         }
+        // The click lands where the button is on the screen.
+        QApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+        EXPECT_TRUE(buttons.first()->isVisible()) << action->text().toStdString();
         return buttons.first();
     }
     void ClickRibbon(QAction *action)
     {
         if (QToolButton *button = RibbonButton(action))
-            QTest::mouseClick(button, Qt::LeftButton);
+            SystemInput::Click(button);
     }
     void ClickRibbon(const char *caption) { ClickRibbon(form->command(QString::fromLatin1(caption))); }
 
@@ -141,7 +148,7 @@ TEST_F(CommandsDuringHeartbeat, ADriveCommandClickedDuringThePollRunsOnceTheAnsw
              sim.setReg(1, accelRegister, 78);
              QApplication::setActiveWindow(&main);
          },
-         [&] { QTest::keyClick(&main, Qt::Key_F5); },
+         [&] { SystemInput::KeyClick(&main, Qt::Key_F5); },
          [&] { return Column(accel, ValueColumn) == Currency::fromDouble(7.8); }},
         {"Write to Drive",
          [&] {
@@ -180,8 +187,7 @@ TEST_F(CommandsDuringHeartbeat, ADriveCommandClickedDuringThePollRunsOnceTheAnsw
                  ADD_FAILURE() << "no row of the acceleration time";
                  return;
              }
-             QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, at);
-             QTest::mouseDClick(grid->viewport(), Qt::LeftButton, {}, at);
+             SystemInput::DoubleClick(grid->viewport(), at);
          },
          [&] { return sim.reg(1, accelRegister) == 125 && !QApplication::activeModalWidget(); }},
         {"the online button", {}, [&] { ClickRibbon(main.OLN); }, [] { return !DriveOnline; }},
@@ -222,7 +228,7 @@ TEST_F(CommandsDuringHeartbeat, OnANetworkTheRestOfTheTickGivesWay)
         EXPECT_TRUE(NetworkNodes[size_t(node)].NODE_ID) << node;
 
     // The link status panel (the online/offline toggle): nothing but the first poll went out.
-    DuringHeartbeatPoll([&] { QTest::mouseClick(main.StatusPanel1, Qt::LeftButton); }, [] { return !DriveOnline; });
+    DuringHeartbeatPoll([&] { SystemInput::Click(main.StatusPanel1); }, [] { return !DriveOnline; });
     EXPECT_EQ(sim.requestLog(), QStringList{PollOfNode1});
     EXPECT_TRUE(answers.texts().isEmpty()) << answers.texts().join('|').toStdString();
 }

@@ -194,7 +194,7 @@ protected:
     {
         logAtClick = sim.requestLog().size();
         wire->clear();
-        input.emplace(sim, [button] { QTest::mouseClick(button, Qt::LeftButton); }, &*wire);
+        input.emplace(sim, [button] { SystemInput::Click(button); }, &*wire);
     }
     bool Clicked() const { return input && input->delivered(); }
     // What the user saw and what went over the line from the click on.

@@ -104,7 +104,7 @@ TEST_F(ScreensBesideTheKeypad, OffWhileTheStartReadsTheRatingsIsNoFailure)
         session.then("the screen", c.shown, [&] {
             ASSERT_EQ(sim.command(QStringLiteral("fault delay 150")), QStringLiteral("OK"));
             off.emplace([&] { return *c.running && m_link.Busy(); }, [&] {
-                QTest::mouseClick(c.offButton(), Qt::LeftButton);
+                SystemInput::Click(c.offButton());
                 logAtClick = sim.requestLog().size();
                 EXPECT_EQ(sim.command(QStringLiteral("fault none")), QStringLiteral("OK"));
             });

@@ -53,7 +53,7 @@ protected:
         ASSERT_NE(command, nullptr) << caption;
         const QList<QToolButton *> buttons = editor->Ribbon->buttonsOf(command);
         ASSERT_FALSE(buttons.isEmpty()) << caption;
-        QTest::mouseClick(buttons.first(), Qt::LeftButton);
+        SystemInput::Click(buttons.first());
     }
 
     WireTrace wire{link.Modbus()};

@@ -1,10 +1,12 @@
 #pragma once
-// The user's input delivered while a poll's request is on the wire: from the event loop inside
+// The user's input made while a poll's request is on the wire: handed to the program inside
 // that request's wait, once the simulator has received the request (a "fault delay" holds its
-// answer back). That is where a click lands that comes at that moment.
+// answer back), through the window-system queue (SystemInput.h). That is where a click lands
+// that comes at that moment.
 
 #include "DriveLink.h"
 #include "DriveSim.h"
+#include "SystemInput.h"
 #include "TestSupport.h"
 #include "WaitEvents.h"
 
@@ -74,6 +76,7 @@ public:
             if (trace)
                 trace->mark(QLatin1Char('I'));
             input();
+            SystemInput::Flush();
             EXPECT_TRUE(UserInputWaiting()) << "the input waits for the poll's answer";
             EXPECT_EQ(m_sim.command(QStringLiteral("fault none")), QStringLiteral("OK"));
         });

@@ -71,6 +71,13 @@ TDriveLink::TDriveLink()
                                   bool allowIgnore, TZorModbus_ErrorEventAction &action) {
         ModbusError(error, description, allowIgnore, action);
     });
+    // Input made during the pause before a poll's request: the request gives way to it.
+    m_modbus.SetGiveWayEvent([this] {
+        if (!TBackgroundWork::Running() || m_fallbacks > 0 || !UserInputWaiting())
+            return false;
+        TBackgroundWork::RequestRefused();
+        return true;
+    });
     if (!g_link)
         g_link = this;
 }
@@ -123,10 +130,10 @@ void TDriveLink::CloseLink()
 
 bool TDriveLink::RequestRefused(bool &errorWasIgnored)
 {
-    // Never two requests on the wire; and a poll gives way to the user's input that came
-    // while its last request waited.
+    // Never two requests on the wire; and a poll gives way to the user's input that came while
+    // it ran, and to another request on its way.
     const bool background = TBackgroundWork::Running();
-    if (!Busy() && !(background && UserInputWaiting()))
+    if (!Busy() && !(background && (m_modbus.InUse() || UserInputWaiting())))
         return false;
     if (background)
         TBackgroundWork::RequestRefused();
@@ -141,7 +148,6 @@ bool TDriveLink::SingleRequest(bool &errorWasIgnored, TZorModbus_Options options
     errorWasIgnored = false;
     if (RequestRefused(errorWasIgnored))
         return false;
-    const TUserInputHold hold(TBackgroundWork::Running());
     TZorModbus_RequestSettings settings = RequestSettings(options, cancel);
     const bool ok = request(&settings);
     m_lastResult = settings.ResponseError;
@@ -172,12 +178,16 @@ bool TDriveLink::BlockWithFallback(size_t count, bool &errorWasIgnored, TZorModb
 {
     if (failed)
         failed->assign(count, false);
-    // The fallback's requests belong to the block's: the input waits for them too.
-    const TUserInputHold hold(TBackgroundWork::Running());
     if (SingleRequest(errorWasIgnored, options, cancel, block))
         return true;
     if (!options.contains(zmoAllowIgnoreError) || !errorWasIgnored || count == 0)
         return false;
+    // The fallback's requests belong to the block's: they do not give way.
+    ++m_fallbacks;
+    const struct FallbackDone {
+        int &count;
+        ~FallbackDone() { --count; }
+    } fallbackDone{m_fallbacks};
     for (size_t i = 0; i < count; ++i) {
         TZorModbus_RequestSettings singleSettings = RequestSettings(FallbackOptions(options), cancel);
         const bool ok = single(i, &singleSettings);
@@ -275,7 +285,6 @@ TZorModbus_CheckResponseError TDriveLink::HandleRequest(uint8_t deviceAddress, u
     data.clear();
     if (RequestRefused(errorWasIgnored))
         return zmeLinkBusy;
-    const TUserInputHold hold(TBackgroundWork::Running());
     TZorModbus_RequestSettings settings = RequestSettings(options, cancel);
     const TZorModbus_CheckResponseError result =
         m_modbus.HandleRequest(deviceAddress, functionCode, request, dataLength, data, &settings);

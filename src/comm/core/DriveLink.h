@@ -55,6 +55,8 @@ public:
     bool IsOpen() const { return m_modbus.IsOpen(); }
     // A request runs on the link now (the caller sits inside its wait).
     bool Busy() const { return m_modbus.Busy() > 0; }
+    // A request is on the wire or in the pause before it: a poll does not start now.
+    bool InUse() const { return m_modbus.InUse(); }
     TZorModbus &Modbus() { return m_modbus; }
 
     // The result of the last request: zmeNone when it was done (or cancelled); zmeLinkBusy when it was
@@ -68,9 +70,8 @@ public:
     // All make at most two attempts with the caller's options and cancel flag. ErrorWasIgnored
     // tells an ignored final error from an aborted or cancelled request. A request started
     // while another one runs on the link is refused unsent (false, not ignored, LastResult
-    // zmeLinkBusy). While a request of background work (a poll) waits for its answer, the
-    // user's input is held back and carried out after it; the poll's further requests are
-    // refused until then.
+    // zmeLinkBusy). While a pass of background work (a poll) runs, the user's input is held
+    // and carried out after it; the poll's further requests are refused once input waits.
     bool ReadHoldingRegister(uint8_t deviceAddress, uint16_t firstRegister, uint16_t &value,
                              bool &errorWasIgnored, TZorModbus_Options options, const volatile bool *cancel);
     bool ReadHoldingRegister(uint8_t deviceAddress, uint16_t firstRegister, uint16_t &value,
@@ -141,8 +142,8 @@ public:
 
 private:
     // Refused unsent while another request runs, and a request of background work while the
-    // user's held input waits (TBackgroundWork, WaitEvents.h). A request of background work
-    // that goes out holds the user's input back while it waits (TUserInputHold).
+    // user's held input waits (TBackgroundWork, WaitEvents.h), also when it came in the pause
+    // before the request.
     bool RequestRefused(bool &errorWasIgnored);
     using TBlockRequest = std::function<bool(PZorModbus_RequestSettings)>;
     // One request with the program's settings; refused unsent while another runs.
@@ -157,6 +158,8 @@ private:
 
     TZorModbus m_modbus;
     TZorModbus_CheckResponseError m_lastResult = zmeNone;
+    // Block fallbacks running (one register at a time after a failed block).
+    int m_fallbacks = 0;
 };
 
 // What the user is told when a request was refused because another one runs on the link.

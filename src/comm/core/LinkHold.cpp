@@ -37,8 +37,8 @@ TLinkHold &TLinkHold::operator=(TLinkHold &&other) noexcept
 std::optional<TLinkHold> TLinkHold::ForCommand()
 {
     // A second command while the user's first one runs would interleave its requests with
-    // that one's. The user's input never arrives inside a poll's wait (it is held back until
-    // the answer); only the program itself can start a command there.
+    // that one's. The user's input never arrives inside a poll (it is held until the poll has
+    // ended); only the program itself can start a command there.
     if (!LinkIdle() || RequestOnTheWire()) {
         ShowMessageDialog(LinkBusyText(), MessageKind::Information, MessageButton::Ok);
         return std::nullopt;
@@ -48,4 +48,5 @@ std::optional<TLinkHold> TLinkHold::ForCommand()
 
 bool TLinkHold::LinkIdle() { return BusyCount == 0; }
 
-TLinkPoll::TLinkPoll() : m_linkFree(!RequestOnTheWire() && !UserInputWaiting()) {}
+// Nor while another request is in the pause before it: the two passes would interleave.
+TLinkPoll::TLinkPoll() : m_linkFree(!(DriveLink() && DriveLink()->InUse()) && !UserInputWaiting()) {}

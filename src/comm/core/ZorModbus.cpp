@@ -1,7 +1,10 @@
 #include "ZorModbus.h"
 
+#include "WaitEvents.h"
 #include "ZorSerialPort.h"
 #include "ZorTcpClient.h"
+
+#include <utility>
 
 // ================================================================================================
 // Settings and results
@@ -565,6 +568,7 @@ TZorModbus::TZorModbus() = default;
 TZorModbus::~TZorModbus()
 {
     m_intBusy = 0;
+    m_intPausing = 0;
     Close();
 }
 
@@ -584,7 +588,7 @@ bool TZorModbus::Open(const TZorModbus_Settings &settings)
 {
     // A request is waiting further down the call stack: a new transport now would be shut by
     // that request's pending close.
-    if (m_intBusy > 0) {
+    if (running()) {
         m_strOpenError = QStringLiteral("A request is running on the link.");
         return false;
     }
@@ -630,7 +634,7 @@ bool TZorModbus::Close()
     if (!m_blnOpen)
         return true;
     m_blnClosePending = false;
-    if (m_intBusy > 0) {
+    if (running()) {
         m_blnClosePending = true;
         return true;
     }
@@ -663,12 +667,18 @@ bool TZorModbus::SerialRs485Active() const
     return m_nrcSerial && m_nrcSerial->rs485Active();
 }
 
-TZorModbus::Transmission TZorModbus::transmit(const TZorBuffer &frame, const volatile bool *cancel)
+void TZorModbus::pauseBetweenCommands(const volatile bool *cancel)
+{
+    if (m_zmsSettings.Delay.BetweenCommands > 0)
+        WaitMilliseconds(m_zmsSettings.Delay.BetweenCommands, cancel);
+}
+
+TZorModbus::Transmission TZorModbus::transmit(const TZorBuffer &frame, const volatile bool *cancel, bool pause)
 {
     if (!m_blnOpen || frame.isEmpty())
         return Transmission::NotSent;
-    if (m_zmsSettings.Delay.BetweenCommands > 0)
-        WaitMilliseconds(m_zmsSettings.Delay.BetweenCommands, cancel);
+    if (pause)
+        pauseBetweenCommands(cancel);
     if (cancel && *cancel)
         return Transmission::Cancelled;
     ZorStreamPort *stream = port();
@@ -714,6 +724,8 @@ TZorBuffer TZorModbus::receive(const TZorBuffer &frame, int dataLength, TZorModb
         response.remove(0, echoLength);
     if (m_evtReceive)
         m_evtReceive(response);
+    if (HoldUserInputNow())
+        TakeInWindowSystemEvents();
     return response;
 }
 
@@ -735,13 +747,29 @@ TZorModbus_CheckResponseError TZorModbus::HandleRequest(uint8_t deviceAddress, u
     TZorModbus_RequestSettings unused;
     TZorModbus_RequestSettings &rs = requestSettings ? *requestSettings : unused;
     const bool debugging = m_zmsSettings.Debugging || rs.Debugging;
-    if (m_intBusy > 0) {
-        // Started from an event handler inside another request's wait: refuse, do not send.
+    const auto refuse = [&] {
         rs.ResponseError = zmeLinkBusy;
         if (debugging)
             DebugOutput(QStringLiteral("+++ Error: ") + ZorModbusErrorText(zmeLinkBusy));
         return zmeLinkBusy;
+    };
+    // Started from an event handler inside another request's wait: refuse, do not send.
+    if (m_intBusy > 0)
+        return refuse();
+    // The pause between commands comes before the request is on the wire: the link is idle
+    // in it, and the owner is asked after it whether the request still goes out.
+    if (m_blnOpen) {
+        ++m_intPausing;
+        pauseBetweenCommands(rs.Cancel);
+        --m_intPausing;
     }
+    if (rs.Cancel && *rs.Cancel) {
+        rs.ResponseError = zmeNone;
+        return zmeNone;
+    }
+    // The owner may hold the request back now (a poll gives way to the user's input).
+    if (m_intBusy > 0 || (m_evtGiveWay && m_evtGiveWay()))
+        return refuse();
     ++m_intBusy;
 
     if (rs.FunctionCode >= 1 && rs.FunctionCode <= 127)
@@ -756,9 +784,10 @@ TZorModbus_CheckResponseError TZorModbus::HandleRequest(uint8_t deviceAddress, u
         result = zmeEncodeAsciiAdu_Fatal;
     } else {
         int attempt = 0;
+        bool paused = true; // before the first attempt, above
         for (;;) {
             responseData.clear();
-            const Transmission sent = transmit(frame, rs.Cancel);
+            const Transmission sent = transmit(frame, rs.Cancel, !std::exchange(paused, false));
             if (sent == Transmission::Cancelled) {
                 result = rs.ResponseError = zmeNone;
                 break;

@@ -239,6 +239,8 @@ public:
     using TZorModbus_ErrorEvent = std::function<void(TZorModbus_CheckResponseError error, const QString &description,
                                                      bool allowIgnore, TZorModbus_ErrorEventAction &action)>;
     using TZorModbus_FrameEvent = std::function<void(const TZorBuffer &frame)>;
+    // Asked after the pause before a request goes out: true refuses it unsent (zmeLinkBusy).
+    using TZorModbus_GiveWayEvent = std::function<bool()>;
 
     TZorModbus();
     ~TZorModbus();
@@ -254,7 +256,10 @@ public:
     bool IsConnected() const;
     bool IsOpen() const { return m_blnOpen; }
     bool ClosePending() const { return m_blnClosePending; }
+    // A request is on the wire (sent, waiting for its answer or trying again).
     int Busy() const { return m_intBusy; }
+    // A request is on the wire or in the pause before it.
+    bool InUse() const { return running(); }
     const TZorModbus_Settings &Settings() const { return m_zmsSettings; }
     uint16_t TransactionIdentifier() const { return m_wrdTransactionIdentifier; }
     // Why the last Open failed (for diagnostics).
@@ -266,6 +271,7 @@ public:
     void SetErrorEvent(TZorModbus_ErrorEvent event) { m_evtError = std::move(event); }
     void SetReceiveEvent(TZorModbus_FrameEvent event) { m_evtReceive = std::move(event); }
     void SetSendEvent(TZorModbus_FrameEvent event) { m_evtSend = std::move(event); }
+    void SetGiveWayEvent(TZorModbus_GiveWayEvent event) { m_evtGiveWay = std::move(event); }
 
     // One request with its attempts. data receives the response data (dataLength bytes after
     // the function code) or stays empty. A request while another runs on the link is refused
@@ -301,7 +307,10 @@ private:
 
     ZorStreamPort *port() const;
     bool isTcp() const;
-    Transmission transmit(const TZorBuffer &frame, const volatile bool *cancel);
+    bool running() const { return m_intBusy > 0 || m_intPausing > 0; }
+    void pauseBetweenCommands(const volatile bool *cancel);
+    // Sends one attempt, after the pause between commands when pause is set.
+    Transmission transmit(const TZorBuffer &frame, const volatile bool *cancel, bool pause);
     TZorBuffer receive(const TZorBuffer &frame, int dataLength, TZorModbus_Options options,
                        const volatile bool *cancel);
     TZorModbus_ErrorEventAction errorAction(TZorModbus_CheckResponseError error, TZorModbus_Options options);
@@ -315,7 +324,9 @@ private:
     TZorModbus_ErrorEvent m_evtError;
     TZorModbus_FrameEvent m_evtReceive;
     TZorModbus_FrameEvent m_evtSend;
+    TZorModbus_GiveWayEvent m_evtGiveWay;
     int m_intBusy = 0;
+    int m_intPausing = 0;
     std::unique_ptr<ZorTcpClient> m_itcTcp;
     std::unique_ptr<ZorSerialPort> m_nrcSerial;
     uint16_t m_wrdTransactionIdentifier = 0;

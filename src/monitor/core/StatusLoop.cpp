@@ -104,7 +104,10 @@ void RunStatusLoop(const StatusLoopHooks &hooks)
                 StopStatusLoop();
             } else {
                 bool gaveWay = false;
+                const unsigned stops = s.StopCount;
                 const bool read = ReadStatusRound(hooks, &gaveWay);
+                // Stopped meanwhile (and maybe started again): the round read nothing to show.
+                gaveWay = gaveWay || s.StopCount != stops;
                 // The user's input the round gave way to is carried out now: a keypad it asks
                 // for opens at the end of this step, not after another round.
                 if (gaveWay)
@@ -130,7 +133,18 @@ void RunStatusLoop(const StatusLoopHooks &hooks)
 void StopStatusLoop()
 {
     StatusScreen.StopRequested = true;
+    ++StatusScreen.StopCount;
     StatusActive = false;
+}
+
+bool ResumeStatusLoop()
+{
+    StatusScreenState &s = StatusScreen;
+    if (!s.LoopRunning || s.AfterLoop)
+        return false;
+    s.StopRequested = false;
+    StartScreenLoop(StatusActive);
+    return true;
 }
 
 void RunWhenStatusLoopEnded(std::function<void()> action)

@@ -44,7 +44,8 @@ protected:
             clicks << name + (link.ReadHoldingRegister(1, reg, value, {zmoAutoIgnoreError}, nullptr) ? "" : " refused");
         });
     }
-    // One poll of two reads, the input given inside the first one's wait.
+    // One poll of two reads, the input given inside the first one's wait. clicksAtAnswer: what
+    // had run when the first read had its answer.
     void PollWith(const std::function<void()> &input)
     {
         const InputWhilePollWaits during(sim, input);
@@ -52,10 +53,10 @@ protected:
         ASSERT_TRUE(poll);
         uint16_t version = 0, model = 0;
         EXPECT_TRUE(link.ReadHoldingRegister(1, 3329, version, {zmoAutoIgnoreError}, nullptr));
+        clicksAtAnswer = clicks;
         secondRead = link.ReadHoldingRegister(1, 3328, model, {zmoAutoIgnoreError}, nullptr);
         gaveWay = poll.gaveWay();
         ASSERT_TRUE(during.delivered());
-        clicksInsidePoll = clicks;
     }
     QList<int> LoggedRegisters() const
     {
@@ -67,7 +68,7 @@ protected:
 
     QWidget window;
     std::array<QPushButton *, 2> buttons{};
-    QStringList clicks, clicksInsidePoll;
+    QStringList clicks, clicksAtAnswer;
     bool secondRead = true, gaveWay = false;
 };
 
@@ -78,10 +79,10 @@ TEST_F(InputDuringPolls, ClicksRunInTheirOrderRightAfterThePollsAnswer)
     ReadsOnClick(buttons[0], "first", 256);
     ReadsOnClick(buttons[1], "second", 257);
     PollWith([&] {
-        QTest::mouseClick(buttons[0], Qt::LeftButton);
-        QTest::mouseClick(buttons[1], Qt::LeftButton);
+        SystemInput::Click(buttons[0]);
+        SystemInput::Click(buttons[1]);
     });
-    EXPECT_TRUE(clicksInsidePoll.isEmpty()) << "nothing ran inside the poll";
+    EXPECT_TRUE(clicksAtAnswer.isEmpty()) << "nothing ran while the poll's request was on the wire";
     EXPECT_FALSE(secondRead) << "the poll's next read gave way";
     EXPECT_TRUE(gaveWay);
     EXPECT_EQ(link.LastResult(), zmeLinkBusy);
@@ -102,25 +103,33 @@ TEST_F(InputDuringPolls, AKeyOfAShortcutRunsItsCommandAfterTheAnswer)
         clicks << (link.ReadHoldingRegister(1, 258, value, {zmoAutoIgnoreError}, nullptr) ? "F5" : "F5 refused");
     });
     QApplication::setActiveWindow(&window);
-    PollWith([&] { QTest::keyClick(&window, Qt::Key_F5); });
-    EXPECT_TRUE(clicksInsidePoll.isEmpty());
+    PollWith([&] { SystemInput::KeyClick(&window, Qt::Key_F5); });
+    EXPECT_TRUE(clicksAtAnswer.isEmpty());
+    EXPECT_FALSE(secondRead);
     ASSERT_TRUE(WaitUntil([&] { return !clicks.isEmpty(); }));
     EXPECT_EQ(clicks, QStringList{"F5"});
     EXPECT_EQ(LoggedRegisters(), (QList<int>{3329, 258}));
 }
 
-TEST_F(InputDuringPolls, AClickForAWidgetThatWentMeanwhileIsDropped)
+// Carried out, a click goes to what is at its place then, as the window system would deliver it:
+// the button that went is not clicked, the one moved to its place is, and where that one was
+// there is nothing any more.
+TEST_F(InputDuringPolls, AClickGoesToWhatIsAtItsPlaceWhenItIsCarriedOut)
 {
-    ReadsOnClick(buttons[1], "kept", 257);
+    ReadsOnClick(buttons[1], "moved", 257);
+    delete window.layout(); // the buttons stay where the test puts them
     QPointer<QPushButton> going = buttons[0];
     QObject::connect(going, &QPushButton::clicked, [this] { clicks << "gone"; });
     PollWith([&] {
-        QTest::mouseClick(going, Qt::LeftButton);
-        QTest::mouseClick(buttons[1], Qt::LeftButton);
+        SystemInput::Click(going);
+        SystemInput::Click(buttons[1]);
+        const QRect place = going->geometry();
         delete going;
+        buttons[1]->setGeometry(place);
     });
     ASSERT_TRUE(WaitUntil([&] { return !UserInputWaiting() && !clicks.isEmpty(); }));
-    EXPECT_EQ(clicks, QStringList{"kept"});
+    QApplication::processEvents();
+    EXPECT_EQ(clicks, QStringList{"moved"});
 }
 
 // A modal window opened inside the wait (the program asks something) is the user's at once:
@@ -135,7 +144,7 @@ TEST_F(InputDuringPolls, AQuestionOpenedInsideTheWaitTakesItsAnswer)
             QDialog question(&window);
             auto *yes = new QPushButton(QStringLiteral("Yes"), &question);
             QObject::connect(yes, &QPushButton::clicked, &question, &QDialog::accept);
-            QTimer::singleShot(20, yes, [yes] { QTest::mouseClick(yes, Qt::LeftButton); });
+            QTimer::singleShot(20, yes, [yes] { SystemInput::Click(yes); });
             QTimer::singleShot(10000, &question, &QDialog::reject); // a click held back would never come
             result = question.exec();
             stillWaiting = link.Busy();

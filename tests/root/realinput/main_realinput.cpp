@@ -2,6 +2,7 @@
 // the program's QApplication connects to it.
 
 #include "TestSupport.h"
+#include "WindowSystemInput.h"
 #include "XSession.h"
 
 #include <QApplication>
@@ -29,6 +30,7 @@ int main(int argc, char **argv)
     int result = 0;
     {
         QApplication app(argc, argv);
+        const TWindowSystemInputInstallation heldInput;
         result = RUN_ALL_TESTS();
     }
     x.stop();

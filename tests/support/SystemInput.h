@@ -1,0 +1,77 @@
+#pragma once
+// The user's mouse and keyboard as a platform hands them to Qt: queued in Qt's window-system
+// queue and routed only when the event loop takes them, as input made while the program waits
+// for the drive comes (QTest's events skip that queue and go straight to a widget). For the
+// offscreen platform; the real-input tests send X input instead.
+
+#include <QApplication>
+#include <QPoint>
+#include <QPointer>
+#include <QString>
+#include <QWidget>
+#include <QWindow>
+#include <qpa/qwindowsysteminterface.h>
+
+namespace SystemInput {
+
+using Queued = QWindowSystemInterface::AsynchronousDelivery;
+
+// The widget's top-level window and the point of the widget in it and on the screen (the
+// centre when local is null).
+struct Place {
+    QWindow *window = nullptr;
+    QPointF local;
+    QPointF global;
+};
+
+inline Place PlaceOf(const QWidget *widget, QPoint local = {})
+{
+    if (local.isNull())
+        local = widget->rect().center();
+    QWidget *top = widget->window();
+    return {top->windowHandle(), QPointF(widget->mapTo(top, local)), QPointF(widget->mapToGlobal(local))};
+}
+
+inline void Button(const Place &at, QEvent::Type type, Qt::MouseButtons buttons, Qt::MouseButton button,
+                   Qt::KeyboardModifiers modifiers = Qt::NoModifier)
+{
+    QWindowSystemInterface::handleMouseEvent<Queued>(at.window, at.local, at.global, buttons, button, type, modifiers);
+}
+
+inline void Click(const QWidget *widget, QPoint local = {}, Qt::MouseButton button = Qt::LeftButton)
+{
+    const Place at = PlaceOf(widget, local);
+    Button(at, QEvent::MouseButtonPress, button, button);
+    Button(at, QEvent::MouseButtonRelease, Qt::NoButton, button);
+}
+
+inline void DoubleClick(const QWidget *widget, QPoint local = {})
+{
+    Click(widget, local);
+    Click(widget, local);
+}
+
+inline void MoveTo(const QWidget *widget, QPoint local = {})
+{
+    const Place at = PlaceOf(widget, local);
+    Button(at, QEvent::MouseMove, Qt::NoButton, Qt::NoButton);
+}
+
+// A key pressed and released in the window of widget (the window with the focus, as the
+// platform sends it).
+inline void KeyClick(const QWidget *widget, int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier,
+                     const QString &text = {})
+{
+    QWindow *window = widget->window()->windowHandle();
+    QWindowSystemInterface::handleKeyEvent<Queued>(window, QEvent::KeyPress, key, modifiers, text);
+    QWindowSystemInterface::handleKeyEvent<Queued>(window, QEvent::KeyRelease, key, modifiers, text);
+}
+
+// Hands what is queued to the program now, as its own wait would when it lets the event loop
+// run: held while a poll's request is on the wire, else carried out.
+inline void Flush()
+{
+    QWindowSystemInterface::flushWindowSystemEvents();
+}
+
+} // namespace SystemInput
