@@ -1,5 +1,6 @@
 #include "UserInfo2.h"
 
+#include "Memo.h"
 #include "TypedLength.h"
 
 #include <QAction>
@@ -29,7 +30,7 @@ TUserInformation2::TUserInformation2(QWidget *parent)
     CloseB->setObjectName(QStringLiteral("CloseB"));
     for (QPushButton *button : {F3OK, ESCCANCEL, CloseB})
         button->setAutoDefault(false);
-    USERBLOCK = new QPlainTextEdit(this);
+    USERBLOCK = new TMemo<QPlainTextEdit>(this);
     USERBLOCK->setObjectName(QStringLiteral("USERBLOCK"));
     USERBLOCK->setLineWrapMode(QPlainTextEdit::NoWrap);
     USERBLOCK->setTabChangesFocus(true);

@@ -9,6 +9,7 @@
 #include "FileDrive.h"
 #include "Win1252.h"
 #include "FileDialogListing.h"
+#include "SaveDialogQuestions.h"
 #include "KeyInput.h"
 #include "MainServices.h"
 #include "ModalHelper.h"
@@ -630,4 +631,18 @@ TEST_F(MainCommandsTest, EachFileDialogListsTheFilesOfItsKind)
                                  {"Save As...", [this] { commands.SaveProjectAs(); }, {"a.K730Proj", "g.k730proj"}},
                                  {"Backup", [this] { commands.BackupDriveToFile(); }, {"c.K7B"}},
                              });
+}
+
+// Over a file that is there, a save asks its own question once: the file dialog asks none.
+TEST_F(MainCommandsTest, ASaveOverAFileThereAsksItsOwnQuestionOnce)
+{
+    StartDrive(Transport::Tcp);
+    GoOnline();
+    ExpectSaveQuestions(files.path(),
+                        {
+                            {"Save As...", [this] { commands.SaveProjectAs(); }, "pump.K730Proj", "pump.K730Proj",
+                             {FilePath("pump.K730Proj") + " already exists!\rDo you want to replace it?"}},
+                            {"Backup", [this] { commands.BackupDriveToFile(); }, "BACKUP.K7B", "BACKUP.K7B",
+                             {"File Already Exists!, Overwrite"}},
+                        });
 }

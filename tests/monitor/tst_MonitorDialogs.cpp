@@ -1,6 +1,7 @@
 // The Signal Scaling dialog and the Report Information dialog as a user works them: keys,
 // leaving the field, Enter, the accelerator, and every way of closing.
 
+#include "KeyInput.h"
 #include "LinearGauge.h"
 #include "ModalHelper.h"
 #include "MonitorFixture.h"
@@ -214,4 +215,47 @@ TEST_F(ReportInfoDialogTest, TheScreenChoosesTheCommandAndTheCaption)
         dialog->accept();
     });
     ShowReportInformation(&screen);
+}
+
+// What a paste or a drop brings beyond the memo's limit, counted in UTF-16 units, goes from its
+// end between characters as the user sees them: a surrogate pair, or a letter with its
+// combining mark, stays whole or goes whole, and the memo never holds half of a pair.
+TEST_F(ReportInfoDialogTest, ACutAtTheLimitKeepsEveryCharacterWhole)
+{
+    const QString grin = QStringLiteral("\U0001F600");
+    const QString accented = QStringLiteral("e\u0301");
+    const struct {
+        int held; // units the memo holds
+        QString entered;
+        QString added;
+    } cases[] = {
+        {ReportInfoMaxCharacters - 2, grin + grin, grin},
+        {ReportInfoMaxCharacters - 1, grin + grin, {}},
+        {ReportInfoMaxCharacters - 1, accented, {}},
+        {ReportInfoMaxCharacters - 2, accented, accented},
+        {ReportInfoMaxCharacters - 3, QStringLiteral("ab") + accented, QStringLiteral("ab")},
+        {ReportInfoMaxCharacters, grin, {}},
+    };
+    TUserInformation2 dialog;
+    QPlainTextEdit *memo = dialog.USERBLOCK;
+    for (const TextEntryWay way : {TextEntryWay::Pasted, TextEntryWay::Dropped}) {
+        for (const auto &c : cases) {
+            SCOPED_TRACE(std::string(TextEntryWayName(way)) + " at " + std::to_string(c.held) + ": "
+                         + c.entered.toStdString());
+            FocusField(memo);
+            memo->setPlainText(QString(c.held, u'r'));
+            memo->moveCursor(QTextCursor::End);
+            EnterText(memo, way, c.entered);
+            QString text = memo->toPlainText();
+            EXPECT_EQ(text.size(), c.held + c.added.size());
+            EXPECT_EQ(text.remove(u'r').toStdString(), c.added.toStdString());
+            const QString all = memo->toPlainText();
+            for (qsizetype i = 0; i < all.size(); ++i) {
+                const bool paired = all[i].isHighSurrogate() ? i + 1 < all.size() && all[i + 1].isLowSurrogate()
+                                    : all[i].isLowSurrogate() ? i > 0 && all[i - 1].isHighSurrogate()
+                                                              : true;
+                EXPECT_TRUE(paired) << "half of a pair at " << i;
+            }
+        }
+    }
 }

@@ -6,6 +6,7 @@
 #include "FileDialogListing.h"
 #include "MoniSet.h"
 #include "MonitorFixture.h"
+#include "SaveDialogQuestions.h"
 #include "SaveFileDialog.h"
 #include "ScreenFiles.h"
 #include "SlidingScale.h"
@@ -231,4 +232,18 @@ TEST_F(MonitorFilesTest, EachFileDialogListsTheFilesOfItsKind)
                                                  {"Open", [&] { moni.Loadsetup1Click(); }, {"a.K7M", "e.k7m"}},
                                                  {"Save", [&] { moni.Savesetup1Click(); }, {"a.K7M", "e.k7m"}},
                                              });
+}
+
+// Over a file that is there, the set-up's save asks its own question once, and the report's
+// export, typed without its extension, the file dialog's question about the file it writes.
+TEST_F(MonitorFilesTest, ASaveOverAFileThereAsksOnce)
+{
+    TMoni &moni = Show();
+    ExpectSaveQuestions(m_files.path(),
+                        {
+                            {"Save", [&] { moni.Savesetup1Click(); }, "pump.K7M", "pump.K7M",
+                             {ReplaceQuestionText(path(QStringLiteral("pump.K7M")))}},
+                            {"PDF export", [&] { moni.ExportClick(ZorExportFormat::Pdf); }, "pump.pdf", "pump",
+                             {"pump.pdf already exists.\nDo you want to replace it?"}},
+                        });
 }

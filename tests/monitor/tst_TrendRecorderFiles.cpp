@@ -9,6 +9,7 @@
 #include "FileSizeLimit.h"
 #include "LinkView.h"
 #include "ModalHelper.h"
+#include "SaveDialogQuestions.h"
 #include "TrendLoad.h"
 #include "Win1252.h"
 
@@ -843,4 +844,24 @@ TEST_F(TrendRecorderTest, AbortWhileTheSamplesLoadLeavesTheChartAndTheMemoryEmpt
         EXPECT_EQ(Trend.Samples.count(), 5000) << byEscape;
         EXPECT_FALSE(window->isVisible()) << byEscape;
     }
+}
+
+// Over a file that is there, the recording's and the CSV's saves ask their own question once;
+// choosing the long-term base name asks none; the report's export, typed without its
+// extension, asks the file dialog's question about the file it writes.
+TEST_F(TrendRecordingTest, ASaveOverAFileThereAsksOnce)
+{
+    Record(3);
+    ExpectSaveQuestions(files.path(),
+                        {
+                            {"Save recording", [&] { trender->SaveScopeFile1(); }, "run.K7O", "run.K7O",
+                             {ReplaceQuestionText(path("run.K7O"))}},
+                            {"CSV", [&] { trender->CSVClick(); }, "run.CSV", "run.CSV",
+                             {ReplaceQuestionText(path("run.CSV"))}},
+                            {"long-term base name", [&] { trender->btnLongTermFileClick(); }, "base.K7O", "base.K7O",
+                             {}},
+                            {"PDF export", [&] { trender->ExportClick(ZorExportFormat::Pdf); }, "run.pdf", "run",
+                             {"run.pdf already exists.\nDo you want to replace it?"}},
+                        });
+    EXPECT_EQ(trender->lblLongTermFile_Valu->text(), path("base.K7O"));
 }

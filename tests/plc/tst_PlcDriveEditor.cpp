@@ -12,6 +12,7 @@
 #include "PlcGridView.h"
 #include "PlcServices.h"
 #include "PlcTestCells.h"
+#include "SaveDialogQuestions.h"
 #include "SaveFileDialog.h"
 #include "TestSupport.h"
 #include "VarPlc.h"
@@ -331,3 +332,23 @@ TEST_F(PlcDriveEditor, StoredModbusTcpSettingsWithNothingListeningLeaveTheComman
 }
 
 } // namespace
+
+// Over a file that is there, Save as and the backup ask their own question once; the PDF
+// export, typed without its extension, asks the file dialog's question about the file it
+// writes.
+TEST_F(PlcDriveEditor, ASaveOverAFileThereAsksOnce)
+{
+    show();
+    VarPlc.PlcModified = false;
+    QTemporaryDir folder;
+    ExpectSaveQuestions(folder.path(),
+                        {
+                            {"Save as", [this] { editor->command(QStringLiteral("Save as..."))->trigger(); },
+                             "logic.K730PLC", "logic.K730PLC",
+                             {folder.filePath("logic.K730PLC") + " already exists!\rDo you want to replace it?"}},
+                            {"Backup", [this] { editor->drive().BackupDrivePlc(); }, "BACKUP.K730CPB", "BACKUP.K730CPB",
+                             {"File Already Exists!, Overwrite"}},
+                            {"PDF Format", [this] { editor->command(QStringLiteral("PDF Format"))->trigger(); },
+                             "logic.pdf", "logic", {"logic.pdf already exists.\nDo you want to replace it?"}},
+                        });
+}

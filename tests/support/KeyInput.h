@@ -54,6 +54,20 @@ inline void TypeText(QWidget *fallback, const QString &text)
     }
 }
 
+// data dropped at the end of what the field shows, as a drag ends there.
+inline void DropData(QWidget *field, const QMimeData &data)
+{
+    auto *area = qobject_cast<QAbstractScrollArea *>(field);
+    QWidget *target = area ? area->viewport() : field;
+    const QPoint at(target->width() - 2, target->height() - 2);
+    QDragEnterEvent enter(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(target, &enter);
+    QDragMoveEvent move(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(target, &move);
+    QDropEvent drop(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(target, &drop);
+}
+
 // The ways a user puts a text into a field.
 enum class TextEntryWay { Typed, Pasted, Dropped, Composed };
 
@@ -86,18 +100,9 @@ inline void EnterText(QWidget *field, TextEntryWay way, const QString &text)
         PressKey(field, Qt::Key_V, Qt::ControlModifier);
         break;
     case TextEntryWay::Dropped: {
-        // At the end of what the field shows.
-        auto *area = qobject_cast<QAbstractScrollArea *>(field);
-        QWidget *target = area ? area->viewport() : field;
-        const QPoint at(target->width() - 2, target->height() - 2);
         QMimeData data;
         data.setText(text);
-        QDragEnterEvent enter(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
-        QApplication::sendEvent(target, &enter);
-        QDragMoveEvent move(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
-        QApplication::sendEvent(target, &move);
-        QDropEvent drop(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
-        QApplication::sendEvent(target, &drop);
+        DropData(field, data);
         break;
     }
     case TextEntryWay::Composed: {

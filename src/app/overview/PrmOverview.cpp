@@ -1,6 +1,7 @@
 #include "PrmOverview.h"
 
 #include "LinkHold.h"
+#include "Memo.h"
 #include "RecentDocuments.h"
 #include "Messages.h"
 #include "PrmGrp2.h"
@@ -356,7 +357,7 @@ void TParameterOverview::buildReportPanel()
     MailTo->setObjectName(QStringLiteral("MailTo"));
     MailSubject = new QLineEdit(ReportSelection);
     MailSubject->setObjectName(QStringLiteral("MailSubject"));
-    MailMessage = new QPlainTextEdit(ReportSelection);
+    MailMessage = new TMemo<QPlainTextEdit>(ReportSelection);
     MailMessage->setObjectName(QStringLiteral("MailMessage"));
     MailMessage->setTabChangesFocus(true);
     MailMessage->setFixedHeight(MailMessage->fontMetrics().lineSpacing() * 4 + 10);

@@ -92,7 +92,7 @@ void LimitToFileText(QLineEdit *edit, const FileTextRule &rule)
 
 template <typename Memo>
 TFileTextMemo<Memo>::TFileTextMemo(const FileTextRule &rule, QWidget *parent)
-    : Memo(parent), m_rule(rule)
+    : TMemo<Memo>(parent), m_rule(rule)
 {
 }
 
@@ -124,7 +124,7 @@ void TFileTextMemo<Memo>::insertFromMimeData(const QMimeData *source)
 {
     const QString refused = source && source->hasText() ? FileTextRefusedOf(m_rule, source->text()) : QString();
     if (refused.isEmpty())
-        return Memo::insertFromMimeData(source);
+        return TMemo<Memo>::insertFromMimeData(source);
     TellFileTextRefused(this, refused, m_rule.fileKind);
 }
 

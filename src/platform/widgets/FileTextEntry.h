@@ -10,10 +10,10 @@
 //   LimitTypedLength(ProjectName, 60);          // after: it keeps this rule judging the text
 //   USERBLOCK = new TFileTextMemo<QPlainTextEdit>(Win1252FileText(...), this);
 
+#include "Memo.h"
+
 #include <QList>
-#include <QPlainTextEdit>
 #include <QString>
-#include <QTextEdit>
 
 class QLineEdit;
 
@@ -31,7 +31,7 @@ void LimitToFileText(QLineEdit *edit, const FileTextRule &rule);
 
 // A memo, QTextEdit or QPlainTextEdit, refusing like the entries.
 template <typename Memo>
-class TFileTextMemo : public Memo {
+class TFileTextMemo : public TMemo<Memo> {
 public:
     explicit TFileTextMemo(const FileTextRule &rule, QWidget *parent = nullptr);
     const FileTextRule &fileTextRule() const { return m_rule; }

@@ -2,12 +2,53 @@
 
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QMessageBox>
 
 namespace {
 
+// A save dialog that asks before replacing the file the caller writes, not the name typed:
+// typed "X", a report export writes "X.pdf". Its own question would be about "X", and the
+// callers with a question of their own would ask twice.
+class SaveFileDialog : public QFileDialog {
+public:
+    SaveFileDialog(QWidget *parent, const SaveFileRequest &request)
+        : QFileDialog(parent, request.caption, request.suggestedPath, request.filter)
+        , m_writtenFile(request.writtenFile)
+    {
+        setSupportedSchemes({QStringLiteral("file")});
+        setAcceptMode(AcceptSave);
+        setFileMode(AnyFile);
+        setOption(DontConfirmOverwrite);
+        // The question comes from accept(), which a desktop's own dialog passes by.
+        if (m_writtenFile)
+            setOption(DontUseNativeDialog);
+    }
+
+    void accept() override
+    {
+        const QString chosen = selectedFiles().value(0);
+        // A folder typed is opened by the dialog, not written.
+        if (m_writtenFile && !chosen.isEmpty() && !QFileInfo(chosen).isDir()) {
+            const QFileInfo written(m_writtenFile(chosen));
+            if (written.exists()
+                && QMessageBox::warning(this, windowTitle(),
+                                        QFileDialog::tr("%1 already exists.\nDo you want to replace it?")
+                                            .arg(written.fileName()),
+                                        QMessageBox::Yes | QMessageBox::No, QMessageBox::No)
+                       != QMessageBox::Yes)
+                return;
+        }
+        QFileDialog::accept();
+    }
+
+private:
+    std::function<QString(const QString &)> m_writtenFile;
+};
+
 QString ShowSaveFileDialog(QWidget *parent, const SaveFileRequest &request)
 {
-    return QFileDialog::getSaveFileName(parent, request.caption, request.suggestedPath, request.filter);
+    SaveFileDialog dialog(parent, request);
+    return dialog.exec() == QDialog::Accepted ? dialog.selectedFiles().value(0) : QString();
 }
 
 SaveFileHandler &Handler()

@@ -2,6 +2,8 @@
 // Every "save as" question of the program goes through AskSaveFileName and every "open"
 // question through AskOpenFileName. The program shows a QFileDialog; tests install an
 // answerer that records the question and answers with a path or with nothing (cancelled).
+// A save asks one question before it replaces a file, about the file it writes: the caller's
+// own, or the dialog's when the request names the file written (SaveFileRequest::writtenFile).
 
 #include <QList>
 #include <QString>
@@ -14,6 +16,11 @@ struct SaveFileRequest {
     QString caption;
     QString suggestedPath; // folder + default file name
     QString filter;        // "PDF file (*.pdf)"
+    // The file written for a chosen name (a report export adds its format's extension). Given
+    // it, the dialog asks before it replaces that file, and only then; without it the dialog
+    // asks nothing: the caller asks its own question about the file it makes of the name, or
+    // none.
+    std::function<QString(const QString &chosen)> writtenFile = {};
 };
 
 // Returns the chosen path, empty when the user cancelled.

@@ -6,12 +6,14 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPointer>
+#include <QTextBoundaryFinder>
 #include <QTextCursor>
 #include <QTextEdit>
 #include <QTextDocument>
 #include <QValidator>
 
 #include <algorithm>
+#include <limits>
 #include <utility>
 
 namespace {
@@ -64,6 +66,9 @@ public:
         , m_before(int(memo->toPlainText().size()))
     {
         setObjectName(QLatin1String(MemoLimitName));
+        // Told before the text change: where the user's characters went in.
+        connect(memo->document(), &QTextDocument::contentsChange, this,
+                [this](int position, int, int) { m_changedFrom = std::min(m_changedFrom, position); });
         connect(memo, &QPlainTextEdit::textChanged, this, &TypedMemoLimit::check);
     }
     int limit() const { return m_limit; }
@@ -71,19 +76,30 @@ public:
 private:
     void check()
     {
-        const int size = int(m_memo->toPlainText().size());
+        const int changedFrom = std::exchange(m_changedFrom, std::numeric_limits<int>::max());
+        const QString text = m_memo->toPlainText();
+        const int size = int(text.size());
         const int allowed = std::max(m_limit, m_before);
         if (size <= allowed || !m_memo->document()->isUndoAvailable()) {
             m_before = size;
             return;
         }
         // The characters just typed or pasted end at the cursor; the surplus goes from their
-        // end, in the same undo step.
+        // end, in the same undo step. The cut falls between characters as the user sees them:
+        // a surrogate pair or a letter with its combining marks stays whole or goes whole,
+        // and what the memo held before stays.
         const int excess = size - allowed;
-        const int end = m_memo->textCursor().position();
+        int end = m_memo->textCursor().position();
+        if (end < excess || end < changedFrom)
+            end = size;
+        QTextBoundaryFinder characters(QTextBoundaryFinder::Grapheme, text);
+        characters.setPosition(end - excess);
+        if (!characters.isAtBoundary())
+            characters.toPreviousBoundary();
+        const int start = std::clamp(changedFrom, 0, end - excess);
         QTextCursor cut(m_memo->document());
-        cut.setPosition(end >= excess ? end - excess : size - excess);
-        cut.setPosition(end >= excess ? end : size, QTextCursor::KeepAnchor);
+        cut.setPosition(std::max(start, int(characters.position())));
+        cut.setPosition(end, QTextCursor::KeepAnchor);
         cut.joinPreviousEditBlock();
         cut.removeSelectedText();
         cut.endEditBlock();
@@ -92,6 +108,7 @@ private:
     QPlainTextEdit *m_memo;
     int m_limit;
     int m_before;
+    int m_changedFrom = std::numeric_limits<int>::max();
 };
 
 const char *const MemoLinesName = "TypedLinesLimit";

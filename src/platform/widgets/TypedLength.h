@@ -16,7 +16,8 @@ class QWidget;
 // validator the edit has already keeps judging the text: install it first.
 void LimitTypedLength(QLineEdit *edit, int maxCharacters);
 // A memo: what the program sets with setPlainText is kept whole; typed or pasted characters
-// beyond the limit are dropped.
+// beyond the limit (counted in UTF-16 units) are dropped, a character as the user sees it (a
+// surrogate pair, a letter with its combining marks) whole or not at all.
 void LimitTypedLength(QPlainTextEdit *memo, int maxCharacters);
 // A memo whose lines are a file's lines (no wrap): a user's change leaves no line longer than
 // maxLineLength and no text beyond line maxLines. A character typed at a full line is refused;

@@ -356,8 +356,10 @@ ZorReportResult ExportReport(const ZorReport &report, ZorExportFormat format, co
         path = QDir(folder).filePath(baseName + ReportExtension(format));
     }
     if (options.askFileName) {
+        // The dialog's question is about the file written, extension and all.
+        const auto written = [format](const QString &chosen) { return WithReportExtension(chosen, format); };
         path = AskSaveFileName(parent, {QStringLiteral("Export Report"), WithReportExtension(path, format),
-                                        ReportFileFilter(format)});
+                                        ReportFileFilter(format), written});
         if (path.isEmpty())
             return ZorReportResult::cancel();
     }
