@@ -242,6 +242,39 @@ void XInput::key(const char *name, const char *modifier)
     XFlush(d->display);
 }
 
+void XInput::keyDown(const char *name)
+{
+    XTestFakeKeyEvent(d->display, XKeysymToKeycode(d->display, XStringToKeysym(name)), True, CurrentTime);
+    XFlush(d->display);
+}
+
+void XInput::keyUp(const char *name)
+{
+    XTestFakeKeyEvent(d->display, XKeysymToKeycode(d->display, XStringToKeysym(name)), False, CurrentTime);
+    XFlush(d->display);
+}
+
+void XInput::buttonDown(QPoint global, int button)
+{
+    moveTo(global);
+    XTestFakeButtonEvent(d->display, unsigned(button), True, CurrentTime);
+    XFlush(d->display);
+}
+
+void XInput::buttonUp(int button)
+{
+    XTestFakeButtonEvent(d->display, unsigned(button), False, CurrentTime);
+    XFlush(d->display);
+}
+
+void XInput::type(const char *text)
+{
+    for (const char *c = text; *c; ++c) {
+        const char name[2] = {*c, 0};
+        key(*c == ' ' ? "space" : name);
+    }
+}
+
 void XInput::sync()
 {
     XSync(d->display, False);

@@ -52,6 +52,13 @@ public:
     void doubleClick(const QWidget *widget, QPoint local);
     // A key by its X name ("F5", "k", "Escape"), with modifiers held ("Alt_L", "Control_L").
     void key(const char *name, const char *modifier = nullptr);
+    // A key or button that stays down until it is let go (a key held: the server repeats it).
+    void keyDown(const char *name);
+    void keyUp(const char *name);
+    void buttonDown(QPoint global, int button = 1);
+    void buttonUp(int button = 1);
+    // Plain characters typed one after another ("accel": lower-case letters, digits, blanks).
+    void type(const char *text);
     // Until the server has carried out everything sent: the program's connection has it.
     void sync();
     // The window the server shows on top of all others of this screen (a frame's client).
