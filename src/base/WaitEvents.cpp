@@ -1,6 +1,8 @@
 #include "WaitEvents.h"
 
+#include <QAbstractEventDispatcher>
 #include <QCoreApplication>
+#include <QPointer>
 #include <QThread>
 
 #include <utility>
@@ -15,6 +17,7 @@ struct WaitState {
     unsigned refusals = 0;
     bool carryOutPosted = false;
     UserInputQueue *queue = nullptr;
+    QPointer<QAbstractEventDispatcher> watchedDispatcher;
 };
 
 WaitState &Waits()
@@ -71,7 +74,18 @@ void TBackgroundWork::RequestRefused()
 
 void SetUserInputQueue(UserInputQueue *queue)
 {
-    Waits().queue = queue;
+    WaitState &s = Waits();
+    s.queue = queue;
+    QAbstractEventDispatcher *dispatcher = QAbstractEventDispatcher::instance();
+    if (!queue || s.watchedDispatcher == dispatcher || !dispatcher)
+        return;
+    s.watchedDispatcher = dispatcher;
+    // A loop that waits for events inside a pass is a modal window's (the pass's own waits never
+    // block): what was held before it opened is dropped, whatever comes or not while it is open.
+    QObject::connect(dispatcher, &QAbstractEventDispatcher::aboutToBlock, dispatcher, [] {
+        if (UserInputHoldInterrupted())
+            DropHeldUserInput();
+    });
 }
 
 bool HoldUserInputNow()

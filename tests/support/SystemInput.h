@@ -33,16 +33,22 @@ inline Place PlaceOf(const QWidget *widget, QPoint local = {})
 }
 
 inline void Button(const Place &at, QEvent::Type type, Qt::MouseButtons buttons, Qt::MouseButton button,
-                   Qt::KeyboardModifiers modifiers = Qt::NoModifier)
+                   ulong timestamp = 0)
 {
-    QWindowSystemInterface::handleMouseEvent<Queued>(at.window, at.local, at.global, buttons, button, type, modifiers);
+    if (timestamp == 0)
+        QWindowSystemInterface::handleMouseEvent<Queued>(at.window, at.local, at.global, buttons, button, type);
+    else
+        QWindowSystemInterface::handleMouseEvent<Queued>(at.window, timestamp, at.local, at.global, buttons, button,
+                                                         type);
 }
 
-inline void Click(const QWidget *widget, QPoint local = {}, Qt::MouseButton button = Qt::LeftButton)
+// timestamp: the click's time as the platform stamps it, in milliseconds (0: now).
+inline void Click(const QWidget *widget, QPoint local = {}, Qt::MouseButton button = Qt::LeftButton,
+                  ulong timestamp = 0)
 {
     const Place at = PlaceOf(widget, local);
-    Button(at, QEvent::MouseButtonPress, button, button);
-    Button(at, QEvent::MouseButtonRelease, Qt::NoButton, button);
+    Button(at, QEvent::MouseButtonPress, button, button, timestamp);
+    Button(at, QEvent::MouseButtonRelease, Qt::NoButton, button, timestamp);
 }
 
 inline void DoubleClick(const QWidget *widget, QPoint local = {})
@@ -65,6 +71,18 @@ inline void KeyClick(const QWidget *widget, int key, Qt::KeyboardModifiers modif
     QWindow *window = widget->window()->windowHandle();
     QWindowSystemInterface::handleKeyEvent<Queued>(window, QEvent::KeyPress, key, modifiers, text);
     QWindowSystemInterface::handleKeyEvent<Queued>(window, QEvent::KeyRelease, key, modifiers, text);
+}
+
+// A key going down (repeat: again, as a key held down repeats) or up.
+inline void KeyPress(const QWidget *widget, int key, bool repeat = false, const QString &text = {})
+{
+    QWindowSystemInterface::handleKeyEvent<Queued>(widget->window()->windowHandle(), QEvent::KeyPress, key,
+                                                   Qt::NoModifier, text, repeat);
+}
+inline void KeyRelease(const QWidget *widget, int key, const QString &text = {})
+{
+    QWindowSystemInterface::handleKeyEvent<Queued>(widget->window()->windowHandle(), QEvent::KeyRelease, key,
+                                                   Qt::NoModifier, text);
 }
 
 // Hands what is queued to the program now, as its own wait would when it lets the event loop
