@@ -60,7 +60,8 @@ TEST_P(InputBesideTheKeypad, AClickDuringAPollIsCarriedOutOnceRightAfterItsAnswe
          [&] {
              EXPECT_EQ(triggersAtDone, 1);
              EXPECT_TRUE(keypadAtDone) << "the keypad goes on alone";
-             EXPECT_EQ(ScreenReads(answeredAt), 0) << "the screen read nothing more";
+             // After the poll's answer (a silent drive's second try of it left out).
+             EXPECT_EQ(ScreenReads(RequestsThroughTheAnswer()), 0) << "the screen read nothing more";
          }},
         {"the keypad's RUN key", keypad, [&] { x.click(keypad->RUN1); }, nullptr,
          [&] { return (sim.reg(1, CommandWord) & 1) != 0; },
