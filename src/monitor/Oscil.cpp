@@ -351,8 +351,9 @@ void TTrender::CloseBClick()
     if (m_closing)
         return;
     m_closing = true;
-    // A file load under way ends at its next line.
+    // A file load under way ends at its next line, and nothing waits for its end.
     Trend.LoadAborted = true;
+    m_afterLoad = nullptr;
     HOME();
     TrendActive = false;
     Timer1->setInterval(250);

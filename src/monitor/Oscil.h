@@ -309,6 +309,9 @@ private:
     // they could not all be.
     bool DisplayFile(const TrendLoadProgress &progress);
     void EndAutomaticPlayback();
+    // While a file loads (it handles the user's input as it reads), a command that would put
+    // other data on the chart is kept and runs once the load has ended; true when kept.
+    bool RunAfterLoad(void (TTrender::*command)());
 
     // TrendLoopHost
     void processEvents() override;
@@ -360,6 +363,8 @@ private:
     QString m_lastRecording;       // what the last recording wrote (its last file)
     bool m_lastWasLongTerm = false;
     bool m_closing = false;
+    bool m_loading = false;
+    void (TTrender::*m_afterLoad)() = nullptr;
 };
 
 // The one instance; created on first use with the main window as parent.

@@ -40,6 +40,7 @@
 #include <QToolButton>
 
 #include <limits>
+#include <utility>
 
 namespace {
 
@@ -347,6 +348,7 @@ bool TTrender::LoadPlaybackFile(const QString &fileName, bool showProgress)
     if (Trend.AutoPlayback)
         HOME();
     Trend.AutoPlayback = false;
+    m_loading = true;
 
     CustRate->setEnabled(false);
     PlayBack1->setEnabled(false);
@@ -423,8 +425,22 @@ bool TTrender::LoadPlaybackFile(const QString &fileName, bool showProgress)
             SaveRecord1->setEnabled(true);
         }
     }
+    m_loading = false;
+    // What the user did since the load's last report is carried out on the page it was aimed
+    // at, before the chart's page comes to the front.
+    QCoreApplication::processEvents();
     MainPageControl->setCurrentWidget(cxTabSheet1);
+    if (m_afterLoad)
+        QTimer::singleShot(0, this, [this, command = std::exchange(m_afterLoad, nullptr)] { (this->*command)(); });
     return loaded;
+}
+
+bool TTrender::RunAfterLoad(void (TTrender::*command)())
+{
+    if (!m_loading)
+        return false;
+    m_afterLoad = command;
+    return true;
 }
 
 bool TTrender::AdoptFileInformation(const TrendFileCheck &check)

@@ -49,7 +49,7 @@ double EditorTime(const QDateTimeEdit *editor)
 
 void TTrender::StartBClick()
 {
-    if (TrendActive)
+    if (TrendActive || RunAfterLoad(&TTrender::StartBClick))
         return;
     MainPageControl->setCurrentWidget(cxTabSheet1);
     if (!DriveOnline) {
@@ -403,6 +403,8 @@ void TTrender::showInformation(const QString &text)
 
 void TTrender::DemoModeClick()
 {
+    if (RunAfterLoad(&TTrender::DemoModeClick))
+        return;
     if (!DriveOnline && Trend.ShowingFile) {
         HOME();
         Trend.ShowingFile = false;

@@ -26,7 +26,10 @@ TLoadTrendWindow::TLoadTrendWindow(QWidget *parent) : QDialog(parent)
 void TLoadTrendWindow::BeginLoad()
 {
     Trend.LoadAborted = false;
-    m_reported.start();
+    // The first report handles what the user did as the load started, before the load has
+    // changed what the screen shows: a file read in less than a report interval would
+    // otherwise end first and bring the chart's page over the control the user clicked.
+    m_reported.invalidate();
 }
 
 void TLoadTrendWindow::ShowLoad()

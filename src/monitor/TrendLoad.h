@@ -19,7 +19,7 @@ class TLoadTrendWindow : public QDialog {
 public:
     explicit TLoadTrendWindow(QWidget *parent = nullptr);
 
-    // A load begins: not aborted, the first events handled a report interval from now.
+    // A load begins: not aborted, the events handled at its first report.
     void BeginLoad();
     // The window with its bar at 0 is due: it appears (not modally) at the first report once
     // the load has run ShowDelayMs from here, so that a quick load shows none. Closed with

@@ -50,10 +50,13 @@ inline std::string DriveAnswerCaseName(const ::testing::TestParamInfo<DriveAnswe
 // input from the window system while the request waits (the test pumps no events for it).
 // Once it has, the answer is let go; with the drive silent, the request's time-out ends the
 // wait, and the drive answers again from the next request on (the link's second try).
+// afterAnswer runs right after, before the program can send anything more (a test that holds
+// what the input starts at the gate sets the gate there).
 class RealInputDuringPoll {
 public:
-    RealInputDuringPoll(DriveSim &sim, XInput &x, std::function<void()> input, DriveAnswer answer = DriveAnswer::Gated)
-        : m_sim(sim), m_answer(answer), m_before(SimRequestCount(sim))
+    RealInputDuringPoll(DriveSim &sim, XInput &x, std::function<void()> input, DriveAnswer answer = DriveAnswer::Gated,
+                        std::function<void()> afterAnswer = {})
+        : m_sim(sim), m_answer(answer), m_afterAnswer(std::move(afterAnswer)), m_before(SimRequestCount(sim))
     {
         EXPECT_EQ(sim.command(answer == DriveAnswer::Gated ? QStringLiteral("fault gate") : QStringLiteral("fault silent")),
                   QStringLiteral("OK"));
@@ -101,11 +104,14 @@ private:
         if (m_answer == DriveAnswer::Gated) {
             EXPECT_EQ(m_sim.command(QStringLiteral("release")), QStringLiteral("OK 1"));
         }
+        if (m_afterAnswer)
+            m_afterAnswer();
     }
 
 private:
     DriveSim &m_sim;
     DriveAnswer m_answer;
+    std::function<void()> m_afterAnswer;
     int m_before;
     QElapsedTimer m_sent;
     QTimer m_timer;

@@ -3,6 +3,7 @@
 #include "TestSupport.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QThread>
 #include <QWidget>
 
@@ -206,6 +207,7 @@ void XInput::click(QPoint global, int button)
     XTestFakeButtonEvent(d->display, unsigned(button), True, CurrentTime);
     XTestFakeButtonEvent(d->display, unsigned(button), False, CurrentTime);
     XFlush(d->display);
+    waitForRelease(button);
 }
 
 void XInput::doubleClick(QPoint global)
@@ -265,6 +267,28 @@ void XInput::buttonUp(int button)
 {
     XTestFakeButtonEvent(d->display, unsigned(button), False, CurrentTime);
     XFlush(d->display);
+    waitForRelease(button);
+}
+
+void XInput::waitForRelease(int button)
+{
+    // The window manager takes a press on a window with a synchronous grab (click to focus) and
+    // lets it go on a moment later; until then the server keeps the release, which then gets the
+    // pointer's position of that moment: a move sent meanwhile would carry the release off the
+    // place where it was made, as no hand can. The click is over once the server shows the
+    // button up.
+    const unsigned int down = Button1Mask << (button - 1);
+    QElapsedTimer waited;
+    waited.start();
+    for (;;) {
+        Window root = 0, child = 0;
+        int rootX = 0, rootY = 0, x = 0, y = 0;
+        unsigned int mask = 0;
+        if (!XQueryPointer(d->display, DefaultRootWindow(d->display), &root, &child, &rootX, &rootY, &x, &y, &mask)
+            || !(mask & down) || waited.hasExpired(LoadedMachineWaitMs))
+            return;
+        QThread::msleep(1);
+    }
 }
 
 void XInput::type(const char *text)

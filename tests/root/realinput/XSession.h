@@ -65,6 +65,9 @@ public:
     unsigned long topmostClientWindow();
 
 private:
+    // Until the server has let the button go (a click is over before the next input).
+    void waitForRelease(int button);
+
     struct Private;
     std::unique_ptr<Private> d;
 };

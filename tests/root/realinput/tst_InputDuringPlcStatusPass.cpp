@@ -2,12 +2,9 @@
 // the drive's answer is carried out once, right after that answer (or time-out), the rest of
 // the pass giving way.
 
-#include "PlcSimFixture.h"
+#include "PlcEditorOnScreen.h"
 
-#include "LinkHold.h"
 #include "PLCEDIT2.h"
-#include "RealInputDesk.h"
-#include "RealInputDuringPoll.h"
 #include "Ribbon.h"
 
 #include <QLabel>
@@ -16,43 +13,7 @@ namespace R = Plc::Registers;
 
 namespace {
 
-class InputDuringPlcStatusPass : public PlcSimEditorTest, public ::testing::WithParamInterface<DriveAnswer> {
-protected:
-    void SetUp() override
-    {
-        PlcSimEditorTest::SetUp();
-        ASSERT_TRUE(x.valid()) << "no XTest on " << qgetenv("DISPLAY").constData();
-        // An answering drive is never given up on; a silent one's time-out leaves the program
-        // time to take the input on a loaded machine.
-        link.CloseLink();
-        ChooseLink(ResponseEntryFor(GetParam()));
-        GoOnline();
-        editor->show();
-        PlcFormActive = true;
-        editor->drive().PLCStatusTimer->stop(); // passes when the test says so
-        program();
-        runningPlc();
-        sim.setReg(1, R::RunMode, R::RunModePlc);
-        ASSERT_TRUE(ShowForInput(*editor));
-    }
-    void TearDown() override
-    {
-        PlcOutputDialogOpen = false;
-        PlcSimEditorTest::TearDown();
-    }
-
-    // The frames as the drive reads them: Modbus TCP numbers its requests.
-    static std::string WithoutTransactionIds(const QStringList &frames)
-    {
-        QStringList pdus;
-        for (const QString &frame : frames)
-            pdus.append(frame.mid(6));
-        return pdus.join(" / ").toStdString();
-    }
-    bool Idle() const { return !UserInputWaiting() && editor->guard().state() == Plc::acsIdle && TLinkHold::LinkIdle(); }
-
-    XInput x;
-};
+class InputDuringPlcStatusPass : public PlcEditorOnScreen {};
 
 } // namespace
 

@@ -1,0 +1,249 @@
+// The trend recorder playing back a file, on the real X server: what the user does as the load
+// starts, before its progress window shows, is carried out during the load or right after it,
+// without waiting for more input. A click gives what the same click gives on the file once it
+// is shown, however long the file; Escape or Close ends the load and closes the recorder.
+
+#include "TrendRecorderFixture.h"
+
+#include "InputDuringPoll.h"
+#include "RealInputDesk.h"
+#include "TrendLoad.h"
+#include "WaitEvents.h"
+#include "XSession.h"
+
+#include <QAbstractButton>
+#include <QScreen>
+#include <private/qguiapplication_p.h>
+#include <qpa/qplatformintegration.h>
+
+namespace {
+
+class InputDuringTrendLoad : public TrendRecorderTest {
+protected:
+    void SetUp() override
+    {
+        TrendRecorderTest::SetUp();
+        ASSERT_TRUE(x.valid()) << "no XTest on " << qgetenv("DISPLAY").constData();
+    }
+
+    // A trend file of the program's drive with `rows` rows, written as the recorder writes one.
+    QString FileOf(int rows) const
+    {
+        FileSpec spec = DefaultFile();
+        spec.values.assign(size_t(rows), 10);
+        return WriteTrendFile(QStringLiteral("rows%1.K7O").arg(rows), spec);
+    }
+
+    // A fresh recorder, offline (playback only) unless the link is open, shown and active on
+    // the screen.
+    TTrender &OnScreen()
+    {
+        Trend = TrendState();
+        TrendActive = false;
+        TTrender &recorder = Open(!DriveOnline);
+        EXPECT_TRUE(ShowForInput(recorder));
+        return recorder;
+    }
+
+    // Loads file as "&Playback" does, the input made as the load starts: the program's
+    // connection has it before the load reads the file's first line.
+    bool LoadWith(const QString &file, const std::function<void()> &input)
+    {
+        input();
+        x.sync();
+        QGuiApplicationPrivate::platformIntegration()->sync();
+        return trender->LoadPlaybackFile(file, true);
+    }
+
+    // Once whatever the event loop still has is handled.
+    void Settle()
+    {
+        x.sync();
+        EXPECT_TRUE(WaitUntil([] { return !UserInputWaiting(); }));
+        QCoreApplication::processEvents();
+    }
+
+    // What the recorder shows: the legend, what the chart plays, its status and caption.
+    static std::string Shown(TTrender &recorder)
+    {
+        return QStringLiteral("legend %1 (%2 on the chart), demonstration %3, file %4, %5, %6")
+            .arg(recorder.Showlegend1->isChecked() ? "on" : "off")
+            .arg(recorder.OSC1->isLegendVisible() ? "shown" : "not shown")
+            .arg(recorder.DemoTimer->isActive() ? "running" : "off")
+            .arg(Trend.ShowingFile ? "shown" : "not shown")
+            .arg(recorder.StatusPanel2->text(), recorder.windowTitle())
+            .toStdString();
+    }
+
+    // With K730_SCREENSHOTS set: the screen as the X server shows it once the recorder has
+    // painted what it shows now.
+    void SaveScreen(const QString &name) const
+    {
+        if (qEnvironmentVariableIsEmpty("K730_SCREENSHOTS"))
+            return;
+        trender->repaint();
+        QGuiApplicationPrivate::platformIntegration()->sync();
+        QGuiApplication::primaryScreen()->grabWindow(0).save(qEnvironmentVariable("K730_SCREENSHOTS") + '/' + name);
+    }
+
+    XInput x;
+};
+
+} // namespace
+
+// A click as the file starts to load (and, the second time, the pointer nudged a pixel after
+// it): "Show legend" on the Setup page, or "Demo On/Off". Each gives what it gives once the file
+// is shown: the legend switched, the file shown whole; the demonstration in its place.
+TEST_F(InputDuringTrendLoad, AClickMadeAsTheLoadStartsGivesWhatItGivesOnTheShownFile)
+{
+    const struct {
+        const char *name;
+        std::function<QWidget *(TTrender &)> page;
+        std::function<QAbstractButton *(TTrender &)> control;
+        bool fileStays;
+    } controls[] = {
+        {"Show legend", [](TTrender &r) { return r.cxTabSheet2; }, [](TTrender &r) { return r.Showlegend1; }, true},
+        {"Demo On/Off", [](TTrender &r) { return r.cxTabSheet1; }, [](TTrender &r) { return r.DemoMode; }, false},
+    };
+    const struct {
+        int rows;
+        bool nudge;
+    } loads[] = {{2000, false}, {2000, true}, {30000, false}, {30000, true}};
+    for (const auto &c : controls) {
+        for (const auto &load : loads) {
+            SCOPED_TRACE(std::string(c.name) + ", " + std::to_string(load.rows) + " rows"
+                         + (load.nudge ? ", the pointer nudged" : ""));
+            const QString file = FileOf(load.rows);
+            ASSERT_FALSE(file.isEmpty());
+            int clicks = 0;
+            // The recorder as the user left it, and the click on its control.
+            const auto ready = [&]() -> QPoint {
+                TTrender &recorder = OnScreen();
+                recorder.MainPageControl->setCurrentWidget(c.page(recorder));
+                EXPECT_TRUE(ShowForInput(recorder));
+                QAbstractButton *control = c.control(recorder);
+                EXPECT_TRUE(control->isVisible());
+                QObject::connect(control, &QAbstractButton::clicked, [&] { ++clicks; });
+                return control->mapToGlobal(QPoint(8, control->height() / 2));
+            };
+            const auto click = [&](QPoint at) {
+                x.click(at);
+                if (load.nudge)
+                    x.moveTo(at + QPoint(1, 0));
+            };
+
+            // The click on the file once it is shown.
+            const QPoint atTheShownFile = ready();
+            answers.clear();
+            ASSERT_TRUE(trender->LoadPlaybackFile(file, true));
+            Settle();
+            // The load shows the chart's page: the user brings the control's page back.
+            trender->MainPageControl->setCurrentWidget(c.page(*trender));
+            click(atTheShownFile);
+            ASSERT_TRUE(WaitUntil([&] { return clicks > 0; }));
+            Settle();
+            ASSERT_EQ(clicks, 1);
+            const std::string onTheShownFile = Shown(*trender);
+            const QStringList asked = answers.texts();
+
+            // The same click as the load starts.
+            clicks = 0;
+            const QPoint at = ready();
+            answers.clear();
+            EXPECT_TRUE(LoadWith(file, [&] { click(at); }));
+            EXPECT_TRUE(WaitUntil([&] { return clicks > 0; })) << "the click was lost";
+            Settle();
+            EXPECT_EQ(clicks, 1);
+            EXPECT_EQ(Shown(*trender), onTheShownFile);
+            EXPECT_EQ(trender->MainPageControl->currentWidget(), trender->cxTabSheet1) << "the chart's page";
+            EXPECT_EQ(answers.texts(), asked);
+            if (c.fileStays) {
+                EXPECT_EQ(Trend.Samples.count(), load.rows);
+                EXPECT_EQ(trender->OSC1->pointCount(), load.rows);
+            }
+            // The X server shows the recorder on top, the progress window gone.
+            EXPECT_TRUE(WaitUntil(
+                [&] { return !trender->LoadTrendWindow->isVisible() && TopmostProgramWindow(x) == trender.get(); }));
+            SaveScreen(QStringLiteral("trend-load-%1-%2%3.png")
+                           .arg(QString::fromLatin1(c.name).remove(' ').remove('/'))
+                           .arg(load.rows)
+                           .arg(load.nudge ? "-nudged" : ""));
+        }
+    }
+}
+
+// Escape, or a click on Close, as a long file starts to load: the load ends there and the
+// recorder closes, without a message; nothing of the file is kept.
+TEST_F(InputDuringTrendLoad, EscapeOrCloseAsTheLoadStartsEndsItAndClosesTheRecorder)
+{
+    const QString file = FileOf(30000);
+    ASSERT_FALSE(file.isEmpty());
+    const struct {
+        const char *name;
+        std::function<void()> input;
+    } cases[] = {
+        {"Escape", [&] { x.key("Escape"); }},
+        {"a click on Close", [&] { x.click(trender->CloseButton); }},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        TTrender &recorder = OnScreen();
+        const unsigned long window = recorder.internalWinId();
+        answers.clear();
+        EXPECT_FALSE(LoadWith(file, c.input)) << "the load ended";
+        EXPECT_FALSE(recorder.isVisible());
+        EXPECT_FALSE(recorder.LoadTrendWindow->isVisible());
+        EXPECT_EQ(Trend.Samples.count(), 0);
+        EXPECT_TRUE(answers.texts().isEmpty()) << answers.texts().join('|').toStdString();
+        Settle();
+        EXPECT_TRUE(WaitUntil([&] { return x.topmostClientWindow() != window; })) << "the X server still shows it";
+        EXPECT_TRUE(OtherVisibleWindows({}).isEmpty());
+    }
+}
+
+// Online, "Trender On" as the file starts to load: the live recording starts once the file is
+// shown and takes its place, as it does when clicked on the shown file; "Trender Off" ends it.
+TEST_F(InputDuringTrendLoad, TrenderOnAsTheLoadStartsRecordsAsOnTheShownFile)
+{
+    StartDrive();
+    const QString file = FileOf(30000);
+    ASSERT_FALSE(file.isEmpty());
+    // What the recorder shows while it records (once it has read from the drive) and after
+    // "Trender Off", clicked then.
+    struct Recorded {
+        std::string recording, after;
+    };
+    const auto recordedAfter = [&](const std::function<bool()> &load) {
+        Recorded seen;
+        const int before = SimRequestCount(sim);
+        QTimer stopper;
+        stopper.setInterval(5);
+        QObject::connect(&stopper, &QTimer::timeout, [&] {
+            if (seen.recording.empty() && TrendActive && SimRequestCount(sim) > before) {
+                seen.recording = Shown(*trender);
+                x.click(trender->STOP1);
+            }
+        });
+        stopper.start();
+        EXPECT_TRUE(load());
+        EXPECT_TRUE(WaitUntil([&] { return !seen.recording.empty() && !TrendActive; })) << "it recorded";
+        Settle();
+        seen.after = Shown(*trender);
+        return seen;
+    };
+
+    OnScreen();
+    const Recorded onTheShownFile = recordedAfter([&] {
+        const bool loaded = trender->LoadPlaybackFile(file, true);
+        Settle();
+        x.click(trender->START1);
+        return loaded;
+    });
+
+    OnScreen();
+    answers.clear();
+    const Recorded asTheLoadStarts = recordedAfter([&] { return LoadWith(file, [&] { x.click(trender->START1); }); });
+    EXPECT_EQ(asTheLoadStarts.recording, onTheShownFile.recording);
+    EXPECT_EQ(asTheLoadStarts.after, onTheShownFile.after);
+    EXPECT_TRUE(answers.texts().isEmpty()) << answers.texts().join('|').toStdString();
+}

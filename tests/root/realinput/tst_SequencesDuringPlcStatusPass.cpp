@@ -1,0 +1,266 @@
+// The PLC editor online: more than one thing the user does while its status pass waits for the
+// drive's answer. Two drive commands clicked one after the other, or a click and a move away,
+// give what the same input gives on an idle link: the first command runs once; a command
+// clicked while another one runs is refused without a word, as the editor refuses it then.
+
+#include "PlcEditorOnScreen.h"
+
+#include "PlcGridView.h"
+#include "Ribbon.h"
+
+#include <QLabel>
+#include <QScreen>
+
+#include <optional>
+
+namespace R = Plc::Registers;
+
+namespace {
+
+// From its making, the answers of the drive wait at the simulator's gate until `until` holds;
+// the status pass's own read (a silent drive's second try of it) is let go at once, so only
+// what the user's input started waits. Then the drive answers as usual.
+class CommandGate {
+public:
+    CommandGate(DriveSim &sim, Transport transport, std::function<bool()> until)
+        : m_sim(sim), m_transport(transport), m_until(std::move(until))
+    {
+        EXPECT_EQ(sim.command(QStringLiteral("fault gate")), QStringLiteral("OK"));
+        m_timer.setInterval(1);
+        QObject::connect(&m_timer, &QTimer::timeout, [this] { check(); });
+        m_timer.start();
+    }
+    ~CommandGate() { open(); }
+    CommandGate(const CommandGate &) = delete;
+    CommandGate &operator=(const CommandGate &) = delete;
+
+private:
+    void check()
+    {
+        if (m_until())
+            return open();
+        const QStringList log = m_sim.requestLog();
+        const LoggedRequest last = log.isEmpty() ? LoggedRequest{} : ParseLogged(log.last(), m_transport);
+        if (last.function == 3 && last.first == R::RunControl)
+            m_sim.command(QStringLiteral("release"));
+    }
+    void open()
+    {
+        if (!m_timer.isActive())
+            return;
+        m_timer.stop();
+        EXPECT_EQ(m_sim.command(QStringLiteral("fault none")), QStringLiteral("OK"));
+        m_sim.command(QStringLiteral("release"));
+    }
+
+    DriveSim &m_sim;
+    Transport m_transport;
+    std::function<bool()> m_until;
+    QTimer m_timer;
+};
+
+class SequencesDuringPlcStatusPass : public PlcEditorOnScreen {
+protected:
+    // What the user met: the requests sent, the messages shown, the lamp after the next pass,
+    // and the window the X server shows on top.
+    struct Outcome {
+        std::string requests;
+        QStringList messages;
+        QString lamp;
+        QWidget *topmost = nullptr;
+    };
+
+    QToolButton *Button(const char *caption)
+    {
+        return RibbonButtonOf(*editor->Ribbon, editor->command(QString::fromLatin1(caption)));
+    }
+
+    // A point inside the status lamp, clear of its text and border: its colour as the editor
+    // paints it, and as the X server shows it.
+    QColor LampPainted() const
+    {
+        return editor->PLCSTATUS->grab().toImage().pixelColor(LampPoint());
+    }
+    QColor LampOnScreen() const
+    {
+        const QPoint at = editor->PLCSTATUS->mapToGlobal(LampPoint());
+        return QGuiApplication::primaryScreen()->grabWindow(0, at.x(), at.y(), 1, 1).toImage().pixelColor(0, 0);
+    }
+    QPoint LampPoint() const { return {6, editor->PLCSTATUS->height() / 2}; }
+
+    // Once the input's work is done: the editor's next pass shows the drive's state, on the
+    // screen too.
+    Outcome Seen(const QStringList &requests)
+    {
+        Outcome seen;
+        seen.requests = WithoutTransactionIds(requests);
+        seen.messages = answers.texts();
+        editor->drive().PLCStatusTimerTimer();
+        EXPECT_TRUE(WaitUntil([&] { return LampOnScreen() == LampPainted(); })) << "the screen shows the lamp";
+        seen.lamp = editor->PLCSTATUS->text() + ' ' + LampOnScreen().name();
+        // The X server shows the editor on top once it has taken every window away that opened.
+        EXPECT_TRUE(WaitUntil(
+            [&] { return OtherVisibleWindows({editor.get()}).isEmpty() && TopmostProgramWindow(x) == editor.get(); }));
+        seen.topmost = TopmostProgramWindow(x);
+        return seen;
+    }
+
+    // The input on the idle link; gated: the first answer of what it starts waits at the gate
+    // until `until` holds.
+    Outcome OnTheIdleLink(const std::function<void()> &input, const std::function<bool()> &done,
+                          const std::function<bool()> &until = {})
+    {
+        answers.clear();
+        sim.clearRequestLog();
+        EXPECT_TRUE(ShowForInput(*editor));
+        {
+            std::optional<CommandGate> gate;
+            if (until)
+                gate.emplace(sim, transport, until);
+            input();
+            x.sync();
+            EXPECT_TRUE(WaitUntil([&] { return Idle() && done(); }))
+                << "requests: " << sim.requestLog().join(" / ").toStdString();
+        }
+        return Seen(sim.requestLog());
+    }
+
+    // The same input while the status pass waits for the drive's answer.
+    Outcome DuringThePass(const std::function<void()> &input, const std::function<bool()> &done,
+                          const std::function<bool()> &until = {})
+    {
+        answers.clear();
+        sim.clearRequestLog();
+        const int logStart = SimRequestCount(sim);
+        EXPECT_TRUE(ShowForInput(*editor));
+        std::optional<CommandGate> gate;
+        QStringList fromThePoll;
+        {
+            const RealInputDuringPoll during(sim, x, input, GetParam(), [&] {
+                if (until)
+                    gate.emplace(sim, transport, until);
+            });
+            editor->drive().PLCStatusTimerTimer();
+            EXPECT_TRUE(during.delivered());
+            EXPECT_TRUE(during.taken()) << "the input waited for the pass's answer";
+            EXPECT_TRUE(WaitUntil([&] { return Idle() && done(); }))
+                << "asked: " << answers.texts().join('|').toStdString()
+                << "; requests: " << sim.requestLog().join(" / ").toStdString();
+            fromThePoll = FromThePollOn(sim, during, GetParam(), logStart);
+        }
+        gate.reset();
+        EXPECT_FALSE(fromThePoll.isEmpty());
+        if (!fromThePoll.isEmpty()) {
+            const LoggedRequest poll = ParseLogged(fromThePoll.first(), transport);
+            EXPECT_TRUE(poll.function == 3 && poll.first == R::RunControl) << "the pass's first read";
+        }
+        return Seen(fromThePoll.mid(1));
+    }
+
+    static void ExpectTheSame(const Outcome &during, const Outcome &idle)
+    {
+        EXPECT_EQ(during.requests, idle.requests)
+            << "the pass's request, then what the idle link sent, nothing between";
+        EXPECT_EQ(during.messages, idle.messages);
+        EXPECT_EQ(during.lamp, idle.lamp);
+        EXPECT_EQ(during.topmost, idle.topmost);
+    }
+
+    static void SaveScreen(const QString &name)
+    {
+        if (!qEnvironmentVariableIsEmpty("K730_SCREENSHOTS"))
+            QGuiApplication::primaryScreen()->grabWindow(0).save(qEnvironmentVariable("K730_SCREENSHOTS") + '/' + name);
+    }
+
+    bool Stopped() { return sim.reg(1, R::RunControl) == R::RunControlStop; }
+    void RunAgain() { sim.setReg(1, R::RunControl, R::RunControlRun); }
+};
+
+} // namespace
+
+// Stop, and Start clicked right after it: the two clicks are held together; Stop's first answer
+// waits until Start has been clicked, so Start comes while Stop runs, on the idle link as
+// during the pass.
+TEST_P(SequencesDuringPlcStatusPass, StartClickedWhileStopRunsIsRefusedAsOnAnIdleLink)
+{
+    QToolButton *stop = Button("PLC Stop");
+    QToolButton *start = Button("PLC Start");
+    ASSERT_TRUE(stop && start);
+    int stops = 0, starts = 0;
+    QObject::connect(stop->defaultAction(), &QAction::triggered, [&] { ++stops; });
+    QObject::connect(start->defaultAction(), &QAction::triggered, [&] { ++starts; });
+    const auto clicks = [&] {
+        x.click(stop);
+        x.click(start);
+    };
+    const auto done = [&] { return Stopped() && stops == 1 && starts == 1; };
+    const auto startClicked = [&] { return starts > 0; };
+
+    const Outcome idle = OnTheIdleLink(clicks, done, startClicked);
+    ASSERT_EQ(stops, 1);
+    ASSERT_EQ(starts, 1);
+    ASSERT_FALSE(idle.requests.empty());
+    EXPECT_EQ(idle.lamp, QStringLiteral("STOP #ff0000")) << "Start did not run: the lamp red";
+    EXPECT_TRUE(idle.messages.isEmpty()) << "the editor refuses without a word: "
+                                         << idle.messages.join('|').toStdString();
+    EXPECT_EQ(idle.topmost, editor.get());
+    RunAgain();
+
+    stops = starts = 0;
+    const Outcome during = DuringThePass(clicks, done, startClicked);
+    SaveScreen(GetParam() == DriveAnswer::Gated ? QStringLiteral("plc-stop-then-start-answering.png")
+                                                : QStringLiteral("plc-stop-then-start-silent.png"));
+    EXPECT_EQ(stops, 1);
+    EXPECT_EQ(starts, 1);
+    ExpectTheSame(during, idle);
+    RunAgain();
+}
+
+// Stop clicked, and the pointer moved off the button before the pass's answer came: Stop runs
+// once, as it does on the idle link.
+TEST_P(SequencesDuringPlcStatusPass, AClickThenAMoveAwayRunsTheCommandOnce)
+{
+    QToolButton *stop = Button("PLC Stop");
+    ASSERT_NE(stop, nullptr);
+    int stops = 0;
+    QObject::connect(stop->defaultAction(), &QAction::triggered, [&] { ++stops; });
+    const QRect editorFrame = editor->frameGeometry();
+    const QWidget *ladder = editor->PLCGRID->viewport();
+    const QRect screen = editor->screen()->geometry();
+    const struct {
+        const char *name;
+        QPoint to;
+        bool onTheEditor;
+    } cases[] = {
+        {"onto the ladder", ladder->mapToGlobal(ladder->rect().center()), true},
+        {"off the editor",
+         QPoint(editorFrame.right() < screen.right() - 10 ? screen.right() - 5 : screen.left() + 5,
+                editorFrame.bottom() < screen.bottom() - 10 ? screen.bottom() - 5 : screen.top() + 5),
+         false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_EQ(editorFrame.contains(c.to), c.onTheEditor);
+        const auto input = [&] {
+            x.click(stop);
+            x.moveTo(c.to);
+        };
+        const auto done = [&] { return Stopped() && stops == 1; };
+
+        stops = 0;
+        const Outcome idle = OnTheIdleLink(input, done);
+        ASSERT_EQ(stops, 1);
+        ASSERT_FALSE(idle.requests.empty());
+        EXPECT_EQ(idle.lamp, QStringLiteral("STOP #ff0000"));
+        RunAgain();
+
+        stops = 0;
+        const Outcome during = DuringThePass(input, done);
+        EXPECT_EQ(stops, 1);
+        ExpectTheSame(during, idle);
+        RunAgain();
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Drive, SequencesDuringPlcStatusPass,
+                         ::testing::Values(DriveAnswer::Gated, DriveAnswer::Silent), DriveAnswerCaseName);
