@@ -681,14 +681,26 @@ TStatusReportData TStatFault::reportData() const
     return data;
 }
 
+ZorReportResult TStatFault::showReportWindow(const std::function<ZorReportResult()> &show)
+{
+    if (m_reportOpen)
+        return ZorReportResult::cancel();
+    m_reportOpen = true;
+    const struct Closed {
+        bool &open;
+        ~Closed() { open = false; }
+    } closed{m_reportOpen};
+    return show();
+}
+
 ZorReportResult TStatFault::PreviewClick()
 {
-    return PreviewStatusReport(reportData(), this);
+    return showReportWindow([this] { return PreviewStatusReport(reportData(), this); });
 }
 
 ZorReportResult TStatFault::PrintClick()
 {
-    return PrintStatusReport(reportData(), this);
+    return showReportWindow([this] { return PrintStatusReport(reportData(), this); });
 }
 
 ZorReportResult TStatFault::ExportClick(ZorExportFormat format, ZorExportOptions options)

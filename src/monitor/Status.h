@@ -13,6 +13,8 @@
 #include <QDialog>
 #include <QMap>
 
+#include <functional>
+
 class QAction;
 class QComboBox;
 class QLabel;
@@ -113,6 +115,8 @@ private:
     void setNetworkCommands(bool enabled);
     void fillScannedNodes();
     void scanNetwork();
+    // Shows the preview or the print dialog, unless one of them is open already.
+    ZorReportResult showReportWindow(const std::function<ZorReportResult()> &show);
 
     QMap<QString, TLed *> m_leds;
     QMap<QString, QLabel *> m_labels;
@@ -120,6 +124,10 @@ private:
     TEventLog m_eventLog;
     ZorReportAttachment m_attachment;
     bool m_openPdfAfterExport = false;
+    // The preview or the print dialog is open. The second click of a quick double-click on the
+    // menu item reaches the menu before it is gone and is carried out inside the open one's
+    // loop: it opens no second one.
+    bool m_reportOpen = false;
 };
 
 extern TStatFault *StatFault;

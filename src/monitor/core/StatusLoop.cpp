@@ -98,6 +98,7 @@ void RunStatusLoop(const StatusLoopHooks &hooks)
         Call(hooks.processMessages);
         if (s.StopRequested)
             break;
+        bool resumed = false;
         if (ScreenMayRead()) {
             if (!hooks.online()) {
                 hooks.inform(QString::fromLatin1(StatusLinkLostText));
@@ -112,6 +113,8 @@ void RunStatusLoop(const StatusLoopHooks &hooks)
                 // for opens at the end of this step, not after another round.
                 if (gaveWay)
                     Call(hooks.processMessages);
+                // Off and On during this step: On has given the open keypad the first turn.
+                resumed = s.StopCount != stops && !s.StopRequested;
                 // A round that gave way to the user's command read nothing and failed nothing:
                 // the screen keeps what it shows.
                 if (!s.StopRequested && !gaveWay) {
@@ -124,7 +127,9 @@ void RunStatusLoop(const StatusLoopHooks &hooks)
                 }
             }
         }
-        SynchronizeWithKeypad(s.KeypadRequest);
+        // It may have polled on that turn already: the screen reads next.
+        if (!(resumed && KeypadActive))
+            SynchronizeWithKeypad(s.KeypadRequest);
     }
     StatusActive = false;
     s.LoopRunning = false;

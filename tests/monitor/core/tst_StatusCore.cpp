@@ -361,6 +361,30 @@ TEST_F(StatusLoopTest, KeypadReadsFirstThenTheyAlternate)
                                 "dependencies 1", "blocks 1 007e", "wait 250", "refresh"}));
 }
 
+TEST_F(StatusLoopTest, OffAndOnDuringARoundLetTheKeypadPollOnceBeforeTheNextRound)
+{
+    KeypadActive = true;
+    stopAfter = 2;
+    hooks.processMessages = [this] {
+        KeypadTick([this] { log << "keypad"; });
+    };
+    int rounds = 0;
+    hooks.readBlocks = [&](uint16_t, uint16_t, const volatile bool *) {
+        log << "blocks";
+        if (++rounds != 2)
+            return true;
+        // The user's Off and On, carried out while this round gives way.
+        StopStatusLoop();
+        EXPECT_TRUE(ResumeStatusLoop());
+        return false;
+    };
+    RunStatusLoop(hooks);
+    const QStringList round = {"dependencies 1", "blocks", "wait 250", "refresh"};
+    // The keypad's poll in the input carried out took the turn On gave it: the round follows.
+    const QStringList offAndOn = {"keypad", "dependencies 1", "blocks", "keypad"};
+    EXPECT_EQ(log, QStringList{"keypad"} + round + offAndOn + round);
+}
+
 TEST_F(StatusLoopTest, ActionsWaitForTheLoopToReturn)
 {
     int scans = 0;

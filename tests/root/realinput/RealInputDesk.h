@@ -7,6 +7,9 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QImage>
+#include <QPixmap>
+#include <QScreen>
 #include <QTest>
 #include <QToolBar>
 #include <QToolButton>
@@ -57,4 +60,23 @@ inline QWidgetList OtherVisibleWindows(const QWidgetList &expected)
             others.append(w);
     }
     return others;
+}
+
+// The X server shows the widget as it is drawn now: painted there, and nothing covers it.
+inline bool ShownAsDrawn(QWidget *widget)
+{
+    if (!widget || !widget->isVisible())
+        return false;
+    QWidget *window = widget->window();
+    const QPoint at = widget->mapToGlobal(QPoint());
+    const QImage drawn = window->grab(QRect(widget->mapTo(window, QPoint()), widget->size())).toImage();
+    const QImage shown = widget->screen()->grabWindow(0, at.x(), at.y(), widget->width(), widget->height()).toImage();
+    return drawn.convertToFormat(QImage::Format_RGB32) == shown.convertToFormat(QImage::Format_RGB32);
+}
+
+// With K730_SCREENSHOTS=<folder>, the whole X screen is saved there as `file` for a person to look at.
+inline void SaveScreenshot(const QString &file)
+{
+    if (!qEnvironmentVariableIsEmpty("K730_SCREENSHOTS"))
+        QGuiApplication::primaryScreen()->grabWindow(0).save(qEnvironmentVariable("K730_SCREENSHOTS") + '/' + file);
 }

@@ -166,12 +166,6 @@ protected:
         EXPECT_EQ(during.topmost, idle.topmost);
     }
 
-    static void SaveScreen(const QString &name)
-    {
-        if (!qEnvironmentVariableIsEmpty("K730_SCREENSHOTS"))
-            QGuiApplication::primaryScreen()->grabWindow(0).save(qEnvironmentVariable("K730_SCREENSHOTS") + '/' + name);
-    }
-
     bool Stopped() { return sim.reg(1, R::RunControl) == R::RunControlStop; }
     void RunAgain() { sim.setReg(1, R::RunControl, R::RunControlRun); }
 };
@@ -208,7 +202,7 @@ TEST_P(SequencesDuringPlcStatusPass, StartClickedWhileStopRunsIsRefusedAsOnAnIdl
 
     stops = starts = 0;
     const Outcome during = DuringThePass(clicks, done, startClicked);
-    SaveScreen(GetParam() == DriveAnswer::Gated ? QStringLiteral("plc-stop-then-start-answering.png")
+    SaveScreenshot(GetParam() == DriveAnswer::Gated ? QStringLiteral("plc-stop-then-start-answering.png")
                                                 : QStringLiteral("plc-stop-then-start-silent.png"));
     EXPECT_EQ(stops, 1);
     EXPECT_EQ(starts, 1);
