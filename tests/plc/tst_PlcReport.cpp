@@ -17,6 +17,7 @@
 #include <QFileInfo>
 #include <QPainter>
 #include <QPrintPreviewDialog>
+#include <QScreen>
 #include <QStyleOptionViewItem>
 
 #include <cstdio>
@@ -274,6 +275,9 @@ TEST_F(PlcReportTest, TheEditorsReportCommands)
         bool previewed = false;
         WhenModal<QPrintPreviewDialog>([&](QPrintPreviewDialog *dialog) {
             previewed = true;
+            const QSize room = dialog->screen()->availableGeometry().size();
+            EXPECT_LE(dialog->width(), room.width());
+            EXPECT_LE(dialog->height(), room.height()) << "the preview fits on the screen";
             dialog->close();
         });
         editor->command(QString::fromLatin1(caption))->trigger();

@@ -19,6 +19,7 @@
 #include <QPrintDialog>
 #include <QPrintPreviewDialog>
 #include <QPrinter>
+#include <QScreen>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QUrl>
@@ -320,7 +321,12 @@ ZorReportResult PreviewReport(const ZorReport &report, QWidget *parent)
     printer.setPageSize(prepared.paper);
     QPrintPreviewDialog dialog(&printer, parent);
     dialog.setWindowTitle(report.name());
-    dialog.resize(900, 1000);
+    // A page's height where the screen has it, else what the screen has room for, frame and
+    // panel included: its tool bar and edges stay in reach.
+    QSize size(900, 1000);
+    if (const QScreen *screen = dialog.screen())
+        size = size.boundedTo(screen->availableGeometry().size() - QSize(40, 80));
+    dialog.resize(size);
     QObject::connect(&dialog, &QPrintPreviewDialog::paintRequested, &dialog, [&](QPrinter *target) {
         const ZorReportResult painted = PrintPreparedReport(prepared, *target);
         if (!painted && result)
