@@ -10,6 +10,7 @@
 #include "OperatorPanel.h"
 #include "Oscil.h"
 #include "Status.h"
+#include "UserSession.h"
 
 #include <QAction>
 #include <QPushButton>
@@ -19,49 +20,6 @@
 #include <algorithm>
 #include <functional>
 #include <optional>
-
-// Steps of a user's session, each taken from the event loop once its condition holds. A
-// step's action may block (a screen's loop, a modal window) while the later steps keep
-// watching from the loop it runs.
-class Session {
-public:
-    void then(const char *what, std::function<bool()> when, std::function<void()> act)
-    {
-        m_steps.append({what, std::move(when), std::move(act)});
-    }
-    // Runs start (which shows a screen modally) and returns once it has returned. False when a
-    // step's condition did not come within the limit: unwind then closes the screens.
-    bool run(const std::function<void()> &start, const std::function<void()> &unwind, int limitMs = 60000)
-    {
-        const QDeadlineTimer deadline(limitMs);
-        QTimer watch;
-        watch.setInterval(2);
-        QObject::connect(&watch, &QTimer::timeout, [&] {
-            if (m_next < m_steps.size() && m_steps[m_next].when()) {
-                // Posted: the action may run a loop of its own, this timer goes on meanwhile.
-                QTimer::singleShot(0, m_steps[m_next].act);
-                ++m_next;
-            } else if (m_next < m_steps.size() && deadline.hasExpired()) {
-                m_failed = true;
-                unwind();
-            }
-        });
-        watch.start();
-        start();
-        return !m_failed && m_next == m_steps.size();
-    }
-    QString waitingFor() const { return m_next < m_steps.size() ? m_steps[m_next].what : QString(); }
-
-private:
-    struct Step {
-        QString what;
-        std::function<bool()> when;
-        std::function<void()> act;
-    };
-    QList<Step> m_steps;
-    qsizetype m_next = 0;
-    bool m_failed = false;
-};
 
 // A real-time screen as its user drives it.
 struct ScreenCommands {

@@ -53,9 +53,23 @@ QWindow *WindowAt(const QPointF &global, QWindow *aimedAt)
 {
     static const bool stacked = QGuiApplication::platformName() != QLatin1String("offscreen")
                                 && QGuiApplication::platformName() != QLatin1String("minimal");
-    if (!stacked && Shown(aimedAt) && aimedAt->geometry().contains(global.toPoint()))
+    const QPoint point = global.toPoint();
+    if (!stacked && Shown(aimedAt) && aimedAt->geometry().contains(point))
         return aimedAt;
-    return QGuiApplication::topLevelAt(global.toPoint());
+    if (QWindow *window = QGuiApplication::topLevelAt(point))
+        return window;
+    // The window manager may still show the empty frame of a window the program has just
+    // hidden (a dialog closed by a key carried out before): then the one window of the program
+    // shown at the point is under it.
+    QWindow *under = nullptr;
+    for (QWindow *window : QGuiApplication::topLevelWindows()) {
+        if (!window->isVisible() || !window->geometry().contains(point))
+            continue;
+        if (under)
+            return nullptr;
+        under = window;
+    }
+    return under;
 }
 
 // The open popup takes every pointer event, as its grab does on the screen.
@@ -106,6 +120,10 @@ public:
                 return true;
             }
         }
+        // The window system aimed it at a window the program has hidden since (a dialog that a
+        // key typed just before closed): like held input, it goes where the pointer is now.
+        if (aimedAtAHiddenWindow(event) && !aimAtNow(event))
+            return true;
         deliver(event);
         return true;
     }
@@ -156,6 +174,16 @@ private:
         default:
             return false;
         }
+    }
+
+    static bool aimedAtAHiddenWindow(const SystemEvent *event)
+    {
+        QWindow *window = nullptr;
+        if (event->type == WindowSystem::Mouse)
+            window = static_cast<const WindowSystem::MouseEvent *>(event)->window;
+        else if (event->type == WindowSystem::Wheel)
+            window = static_cast<const WindowSystem::WheelEvent *>(event)->window;
+        return window && !window->isVisible();
     }
 
     // Where the window system would deliver the event now; false when nowhere.

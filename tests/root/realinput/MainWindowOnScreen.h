@@ -3,8 +3,25 @@
 // user's mouse and keyboard; its heartbeat ticks only when the test says so.
 
 #include "MainFormFixture.h"
+#include "NetworkScan.h"
 #include "RealInputDesk.h"
 #include "RealInputDuringPoll.h"
+#include "UserSession.h"
+
+#include <QDialog>
+#include <QGuiApplication>
+#include <QMessageBox>
+#include <QScreen>
+
+#include <string>
+
+// The heartbeat's software-version read of node 1 (RTU frames over TCP).
+inline const QString PollOfNode1 = QStringLiteral("01 03 0D 01 00 01 D7 66");
+
+inline std::string Joined(const QStringList &list)
+{
+    return list.join(QStringLiteral(" / ")).toStdString();
+}
 
 class MainWindowOnScreen : public MainFormSimTest {
 protected:
@@ -14,23 +31,152 @@ protected:
         ASSERT_TRUE(x.valid()) << "no XTest on " << qgetenv("DISPLAY").constData();
     }
 
-    // responseEntry: the link's answer time-out in units of 10 ms (ResponseEntryFor).
-    TMainForm &OnlineOnScreen(int responseEntry)
+    // responseEntry: the link's answer time-out in units of 10 ms (ResponseEntryFor). With
+    // nodes ("ADDRESS:MODEL:VERSION") the link is a network line of those drives, scanned;
+    // transmitDelayEntry: the pause before each request, in the link's units of 25 ms.
+    TMainForm &OnlineOnScreen(int responseEntry, const QStringList &nodes = {}, int transmitDelayEntry = 0)
     {
         DriveSimOptions options;
         options.transport = DriveSimOptions::Transport::RtuOverTcp;
+        options.nodes = nodes;
         EXPECT_TRUE(sim.start(options)) << sim.errorText().toStdString();
         TMainForm &main = Show();
         InstallWholeShell();
         main.Timer2->stop();
-        ChooseTcpLink(TcpFrames::RtuOverTcp, responseEntry);
+        ChooseTcpLink(TcpFrames::RtuOverTcp, responseEntry, !nodes.isEmpty());
         SerialSetup->Save_Baud();
         SerialSetup->open_communications();
         EXPECT_TRUE(DriveOnline);
+        if (!nodes.isEmpty()) {
+            // The user's scan of the line, as far as its last drive.
+            int last = 0;
+            for (const QString &node : nodes)
+                last = std::max(last, node.section(':', 0, 0).toInt());
+            EXPECT_EQ(ScanNetworkNodes(last, {}), int(nodes.size()));
+            main.NetworkBar->setVisible(true);
+        }
+        if (transmitDelayEntry > 0) {
+            // Set after the scan, which it would slow down; a new link forgets the scan, the
+            // nodes found stay.
+            SerialSetup->Close_Communications();
+            SerialSetup->Transmit_Delay_Ip->setText(QString::number(transmitDelayEntry));
+            SerialSetup->Save_Baud();
+            SerialSetup->open_communications();
+            EXPECT_TRUE(DriveOnline);
+            NetworkScanned = !nodes.isEmpty();
+        }
         main.resize(1200, 900);
         EXPECT_TRUE(ShowForInput(main));
         return main;
     }
 
+    // Shown for input, and the X server has given it the keyboard (after a dialog closes the
+    // window manager hands the focus back when it gets to it): keys sent now reach it.
+    bool ReadyForKeys(QWidget &window)
+    {
+        return ShowForInput(window) && WaitUntil([&] { return x.hasKeyboard(&window); });
+    }
+
+    // The main window's button of a command, where the user finds it.
+    QToolButton *CommandButton(const char *command)
+    {
+        return RibbonButtonOf(*form, form->command(QString::fromLatin1(command)));
+    }
+
     XInput x;
+};
+
+// A window of the program as the test names it: a message box by its text, a drop-down or menu
+// as a popup, another window by its title.
+inline QString WindowName(const QWidget *window)
+{
+    if (const auto *box = qobject_cast<const QMessageBox *>(window))
+        return QStringLiteral("message: ") + box->text();
+    if (window->windowType() == Qt::Popup)
+        return QStringLiteral("popup ") + QString::fromLatin1(window->metaObject()->className());
+    return window->windowTitle();
+}
+
+// Closes a modal window without acting on it: a question's Abort, No or Cancel, a dialog's
+// Close or Cancel button (a network node choice asks for a node on Escape), else Escape.
+inline void CloseWithoutActing(QWidget *window)
+{
+    if (auto *box = qobject_cast<QMessageBox *>(window)) {
+        for (const QMessageBox::StandardButton kind : {QMessageBox::Abort, QMessageBox::No, QMessageBox::Cancel, QMessageBox::Ok}) {
+            if (QAbstractButton *button = box->button(kind)) {
+                button->click();
+                return;
+            }
+        }
+    }
+    for (QAbstractButton *button : window->findChildren<QAbstractButton *>()) {
+        if (button->isVisible() && (button->text() == QLatin1String("&Close") || button->text() == QLatin1String("&Cancel"))) {
+            button->click();
+            return;
+        }
+    }
+    if (auto *dialog = qobject_cast<QDialog *>(window))
+        dialog->reject();
+    else
+        window->close();
+}
+
+// The windows the program shows while this lives, in order (popups too, tool tips not).
+class WindowsShown : public QObject {
+public:
+    WindowsShown() { qApp->installEventFilter(this); }
+    ~WindowsShown() override { qApp->removeEventFilter(this); }
+
+    QStringList shown;
+
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::Show && watched->isWidgetType()) {
+            const auto *widget = static_cast<QWidget *>(watched);
+            if (widget->isWindow() && widget->windowType() != Qt::ToolTip)
+                shown.append(WindowName(widget));
+        }
+        return false;
+    }
+};
+
+// While this lives, each modal window, once the input is all in and the X server shows it on
+// top, is recorded with the window the server shows on top then, and closed without acting. A
+// modal window that never comes on top keeps the test waiting: it fails there.
+class ModalsClosedOnTop {
+public:
+    // screenshot: a file to save the screen into when the first modal window is on top.
+    explicit ModalsClosedOnTop(XInput &x, QString screenshot = {}) : m_x(x), m_screenshot(std::move(screenshot))
+    {
+        m_closer.setInterval(5);
+        QObject::connect(&m_closer, &QTimer::timeout, [this] { closeModalOnTop(); });
+        m_closer.start();
+    }
+
+    // Per modal window: the window the X server showed on top then.
+    QStringList onTop;
+
+private:
+    void closeModalOnTop()
+    {
+        QWidget *modal = QApplication::activeModalWidget();
+        if (!modal || m_closing || UserInputWaiting() || TBackgroundWork::Running() || !modal->windowHandle()
+            || !modal->windowHandle()->isExposed() || TopmostProgramWindow(m_x) != modal)
+            return;
+        onTop.append(WindowName(modal));
+        if (!m_screenshot.isEmpty()) {
+            // Painted now: the picture is taken on the program's own connection, after it.
+            modal->repaint();
+            QGuiApplication::primaryScreen()->grabWindow(0).save(m_screenshot);
+            m_screenshot.clear();
+        }
+        m_closing = true;
+        CloseWithoutActing(modal);
+        m_closing = false;
+    }
+
+    XInput &m_x;
+    QString m_screenshot;
+    QTimer m_closer;
+    bool m_closing = false;
 };

@@ -324,6 +324,19 @@ unsigned long XInput::topmostClientWindow()
     return topmost;
 }
 
+bool XInput::shows(const QWidget *window)
+{
+    return window->internalWinId() && Viewable(d->display, Window(window->internalWinId()));
+}
+
+bool XInput::hasKeyboard(const QWidget *window)
+{
+    Window focus = 0;
+    int revertTo = 0;
+    XGetInputFocus(d->display, &focus, &revertTo);
+    return window->internalWinId() && focus == Window(window->internalWinId());
+}
+
 QWidget *TopmostProgramWindow(XInput &input)
 {
     const unsigned long topmost = input.topmostClientWindow();

@@ -63,6 +63,10 @@ public:
     void sync();
     // The window the server shows on top of all others of this screen (a frame's client).
     unsigned long topmostClientWindow();
+    // The server has the program's window mapped and viewable (whatever the manager does).
+    bool shows(const QWidget *window);
+    // The server's keyboard focus is on the program's window: keys sent now go to it.
+    bool hasKeyboard(const QWidget *window);
 
 private:
     // Until the server has let the button go (a click is over before the next input).

@@ -16,9 +16,6 @@
 
 namespace {
 
-// The heartbeat's software-version read of node 1 (RTU frames over TCP).
-const QString PollOfNode1 = "01 03 0D 01 00 01 D7 66";
-
 class InputDuringHeartbeat : public MainWindowOnScreen, public ::testing::WithParamInterface<DriveAnswer> {
 protected:
     TMainForm &Online() { return OnlineOnScreen(ResponseEntryFor(GetParam())); }

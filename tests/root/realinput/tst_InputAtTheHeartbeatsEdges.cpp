@@ -1,0 +1,378 @@
+// The main window online: input that comes at the edges of the heartbeat's poll (just before
+// or after its answer, in the pause before a network tick's next node), a dialog of the
+// program closed by the program inside the poll's wait, and a dialog button's mnemonic pressed
+// inside it: each as on an idle link, carried out right after the poll, before any request of
+// its own.
+
+#include "DriveParameters.h"
+#include "LinkHold.h"
+#include "MainWindowOnScreen.h"
+#include "RealInputDesk.h"
+#include "RealInputDuringPoll.h"
+#include "SeachIt.h"
+#include "UserInfo.h"
+
+#include <QElapsedTimer>
+#include <QPushButton>
+
+#include <optional>
+
+namespace {
+
+// A dialog closing (hidden): atClose runs then, every time while this lives.
+class ClosingWatch : public QObject {
+public:
+    ClosingWatch(std::function<QDialog *()> dialog, std::function<void()> atClose)
+        : m_dialog(std::move(dialog)), m_atClose(std::move(atClose))
+    {
+        qApp->installEventFilter(this);
+    }
+    ~ClosingWatch() override { qApp->removeEventFilter(this); }
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::Hide && watched == m_dialog())
+            m_atClose();
+        return false;
+    }
+
+private:
+    std::function<QDialog *()> m_dialog;
+    std::function<void()> m_atClose;
+};
+
+class InputAtTheHeartbeatsEdges : public MainWindowOnScreen, public ::testing::WithParamInterface<DriveAnswer> {
+protected:
+    void TearDown() override
+    {
+        if (form)
+            form->Timer2->stop();
+        MainWindowOnScreen::TearDown();
+    }
+
+    // Requests a silent drive's poll makes: the link tries twice.
+    int PollTries() const { return GetParam() == DriveAnswer::Silent ? 2 : 1; }
+
+    // A dialog of the main window opened by the user, shown on top and active.
+    struct Dialog {
+        const char *name;
+        std::function<void()> open;
+        std::function<QDialog *()> window;
+    };
+    Dialog ProjectInformation()
+    {
+        QToolButton *info = CommandButton("Project &Info");
+        return {"Project Information", [this, info] { x.click(info); }, [] { return UserInformation; }};
+    }
+    Dialog ParameterSearch()
+    {
+        return {"Parameter Search", [this] { x.key("f", "Alt_L"); }, [] { return SearchIt; }};
+    }
+    bool OnTopForInput(QDialog *dialog)
+    {
+        return dialog && dialog->isVisible() && dialog->isActiveWindow() && dialog->windowHandle()->isExposed()
+               && TopmostProgramWindow(x) == dialog;
+    }
+    // Where a dialog stands, for a wait that failed.
+    std::string Standing(QDialog *dialog)
+    {
+        if (!dialog)
+            return "no dialog";
+        const QWidget *top = TopmostProgramWindow(x);
+        return QStringLiteral("visible %1, active %2, exposed %3, on top: %4; active window: %5, modal: %6")
+            .arg(dialog->isVisible())
+            .arg(dialog->isActiveWindow())
+            .arg(dialog->windowHandle() && dialog->windowHandle()->isExposed())
+            .arg(top ? top->windowTitle() : QStringLiteral("none"))
+            .arg(QApplication::activeWindow() ? QApplication::activeWindow()->windowTitle() : QStringLiteral("none"))
+            .arg(QApplication::activeModalWidget() ? QApplication::activeModalWidget()->windowTitle() : QStringLiteral("none"))
+            .toStdString();
+    }
+};
+
+} // namespace
+
+// A click on Read from Drive made around the moment the poll's answer comes (before or after
+// it, as it happens): the read runs at once after the poll, nothing of the heartbeat between.
+TEST_P(InputAtTheHeartbeatsEdges, AClickAroundThePollsAnswerRunsBeforeAnyOtherRequest)
+{
+    TMainForm &main = OnlineOnScreen(ResponseEntryFor(GetParam()));
+    OptionOverviewAfterRead = false;
+    const int accel = ParameterTitled(QStringLiteral("Acceleration Time 1"));
+    ASSERT_GT(accel, 0);
+    const uint16_t accelRegister = ParameterList[accel]->PRMADDR;
+    QToolButton *read = CommandButton("&Read from Drive");
+    ASSERT_NE(read, nullptr);
+    uint16_t value = 70;
+    const auto readIn = [&] {
+        return ParameterColumnValue(ParameterList, accel, ValueColumn, false) == Currency::fromDouble(value / 10.0);
+    };
+
+    sim.setReg(1, accelRegister, value);
+    sim.clearRequestLog();
+    x.click(read);
+    ASSERT_TRUE(WaitUntil([&] { return readIn() && TLinkHold::LinkIdle(); }));
+    const QStringList idleRead = sim.requestLog();
+    ASSERT_FALSE(idleRead.isEmpty());
+
+    // The answering drive holds its answer back this long; a silent one's last try ends after
+    // the link's time-out.
+    const int answerDueMs = GetParam() == DriveAnswer::Silent ? ResponseEntryFor(GetParam()) * 10 : 300;
+    for (const int clickFromTheAnswerMs : {-50, 0, 30}) {
+        SCOPED_TRACE(clickFromTheAnswerMs);
+        sim.setReg(1, accelRegister, ++value);
+        ASSERT_TRUE(ShowForInput(main));
+        sim.clearRequestLog();
+        const int before = SimRequestCount(sim);
+        ASSERT_EQ(sim.command(GetParam() == DriveAnswer::Silent ? QStringLiteral("fault silent")
+                                                                 : QStringLiteral("fault delay %1").arg(answerDueMs)),
+                  "OK");
+        // From the poll's last try reaching the simulator on, the click is timed against the
+        // answer's moment; the drive answers the read at once.
+        QElapsedTimer sinceLastTry;
+        bool clicked = false;
+        QTimer timing;
+        timing.setInterval(1);
+        QObject::connect(&timing, &QTimer::timeout, [&] {
+            if (!sinceLastTry.isValid()) {
+                if (SimRequestCount(sim) < before + PollTries())
+                    return;
+                sinceLastTry.start();
+                EXPECT_EQ(sim.command("fault none"), "OK");
+            }
+            if (!clicked && sinceLastTry.hasExpired(answerDueMs + clickFromTheAnswerMs)) {
+                clicked = true;
+                x.click(read);
+                x.sync();
+                timing.stop();
+            }
+        });
+        timing.start();
+        main.Timer2Timer();
+        // From here the heartbeat ticks as it does for the user.
+        main.Timer2->start();
+        ASSERT_TRUE(WaitUntil([&] { return clicked && readIn() && TLinkHold::LinkIdle() && !UserInputWaiting(); }));
+        main.Timer2->stop();
+        const QStringList log = sim.requestLog();
+        EXPECT_EQ(Joined(log.mid(0, PollTries())), Joined(QStringList(PollTries(), PollOfNode1)));
+        EXPECT_EQ(Joined(log.mid(PollTries(), idleRead.size())), Joined(idleRead)) << "the poll, then the read";
+        for (const QString &after : log.mid(PollTries() + idleRead.size()))
+            EXPECT_EQ(after, PollOfNode1) << "only the heartbeat's later ticks after the read";
+        EXPECT_TRUE(answers.texts().isEmpty()) << Joined(answers.texts());
+        EXPECT_TRUE(DriveOnline);
+    }
+}
+
+// On a network the heartbeat polls node after node; a click or key that comes in the pause
+// after one node's answer (or time-out), before the next node's request, stops the tick there:
+// the next node, silent, is not polled first, and what the input opens opens at once.
+TEST_P(InputAtTheHeartbeatsEdges, InputBetweenTwoNodesOfATickRunsBeforeTheNextNodesPoll)
+{
+    // 2 s before each request: room for the input between node 1's answer and node 2's poll.
+    constexpr int PauseEntry = 80;
+    TMainForm &main = OnlineOnScreen(ResponseEntryFor(GetParam()), {"1:1205:1870", "2:1205:1870"}, PauseEntry);
+    const struct {
+        const char *name;
+        std::function<void()> input;
+        const char *opens;
+    } cases[] = {
+        {"a click on Project Info",
+         [&] { x.click(CommandButton("Project &Info")); },
+         "Project Information"},
+        {"F5", [&] { x.key("F5"); }, "Select Network Node"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(ReadyForKeys(main));
+        {
+            WindowsShown windows;
+            ModalsClosedOnTop modals(x);
+            c.input();
+            x.sync();
+            ASSERT_TRUE(WaitUntil([&] { return !modals.onTop.isEmpty() && !QApplication::activeModalWidget(); }));
+            EXPECT_EQ(Joined(windows.shown), c.opens) << "idle";
+            EXPECT_EQ(Joined(modals.onTop), c.opens) << "idle";
+        }
+
+        ASSERT_TRUE(ReadyForKeys(main));
+        sim.clearRequestLog();
+        const int before = SimRequestCount(sim);
+        ASSERT_EQ(sim.command("fault silent node 2"), "OK");
+        if (GetParam() == DriveAnswer::Silent) {
+            ASSERT_EQ(sim.command("fault silent node 1"), "OK");
+        }
+        WindowsShown windows;
+        ModalsClosedOnTop modals(x);
+        int requestsAtOpening = -1;
+        bool sent = false;
+        QTimer between;
+        between.setInterval(1);
+        QObject::connect(&between, &QTimer::timeout, [&] {
+            // Node 1's answer (or last try's time-out) is in, and the link pauses before node 2.
+            if (sent || !TBackgroundWork::Running() || !DriveLink()->InUse() || DriveLink()->Busy()
+                || SimRequestCount(sim) < before + PollTries())
+                return;
+            sent = true;
+            c.input();
+            x.sync();
+        });
+        between.start();
+        QTimer openingWatch;
+        openingWatch.setInterval(1);
+        QObject::connect(&openingWatch, &QTimer::timeout, [&] {
+            if (requestsAtOpening < 0 && QApplication::activeModalWidget())
+                requestsAtOpening = SimRequestCount(sim);
+        });
+        openingWatch.start();
+        main.Timer2Timer();
+        ASSERT_TRUE(sent);
+        ASSERT_TRUE(WaitUntil([&] { return !modals.onTop.isEmpty() && !QApplication::activeModalWidget() && !UserInputWaiting(); }));
+        EXPECT_EQ(sim.command("fault none"), "OK");
+        EXPECT_EQ(Joined(windows.shown), c.opens);
+        EXPECT_EQ(Joined(modals.onTop), c.opens);
+        EXPECT_EQ(requestsAtOpening, before + PollTries()) << "opened before any other request";
+        EXPECT_EQ(Joined(sim.requestLog()), Joined(QStringList(PollTries(), PollOfNode1)))
+            << "node 1's poll, and node 2 not polled";
+        EXPECT_TRUE(answers.texts().isEmpty()) << Joined(answers.texts());
+    }
+}
+
+// The program closes one of its dialogs itself (close() or done()) from a timer that fires
+// while the poll waits: the dialog is hidden when the call returns, and the X server takes it
+// off the screen at once, not after the poll.
+TEST_P(InputAtTheHeartbeatsEdges, ADialogTheProgramClosesInsideThePollsWaitLeavesTheScreenAtOnce)
+{
+    TMainForm &main = OnlineOnScreen(ResponseEntryFor(GetParam()));
+    const struct {
+        Dialog dialog;
+        const char *how;
+        std::function<void(QDialog *)> close;
+    } cases[] = {
+        {ProjectInformation(), "close()", [](QDialog *d) { d->close(); }},
+        {ParameterSearch(), "done()", [](QDialog *d) { d->done(QDialog::Rejected); }},
+    };
+    for (const auto &c : cases) {
+        for (const bool duringPoll : {false, true}) {
+            SCOPED_TRACE(std::string(c.dialog.name) + " " + c.how + (duringPoll ? " during the poll" : " idle"));
+            ASSERT_TRUE(ReadyForKeys(main));
+            const int before = SimRequestCount(sim);
+            bool hiddenOnReturn = false, closed = false, offTheScreen = false, pollWaitedThen = false;
+            QTimer closing;
+            closing.setInterval(1);
+            QObject::connect(&closing, &QTimer::timeout, [&] {
+                QDialog *dialog = c.dialog.window();
+                if (!closed) {
+                    if (duringPoll && !(TBackgroundWork::Running() && DriveLink()->Busy() && SimRequestCount(sim) > before))
+                        return;
+                    closed = true;
+                    c.close(dialog);
+                    hiddenOnReturn = !dialog->isVisible();
+                    return;
+                }
+                if (!offTheScreen && !x.shows(dialog)) {
+                    offTheScreen = true;
+                    pollWaitedThen = TBackgroundWork::Running() && DriveLink()->Busy();
+                    closing.stop();
+                    if (duringPoll) {
+                        EXPECT_EQ(sim.command("fault none"), "OK");
+                        if (GetParam() == DriveAnswer::Gated) {
+                            EXPECT_EQ(sim.command("release"), "OK 1");
+                        }
+                    }
+                }
+            });
+            Session steps;
+            steps.then("the dialog", [&] { return OnTopForInput(c.dialog.window()); },
+                       [&] {
+                           closing.start();
+                           if (!duringPoll)
+                               return;
+                           EXPECT_EQ(sim.command(GetParam() == DriveAnswer::Gated ? "fault gate" : "fault silent"), "OK");
+                           main.Timer2Timer();
+                       });
+            steps.then("closed", [&] { return offTheScreen && !QApplication::activeModalWidget(); });
+            ASSERT_TRUE(steps.runThrough([&] { c.dialog.open(); }))
+                << "waiting for " << steps.waitingFor().toStdString() << "; " << Standing(c.dialog.window());
+            EXPECT_TRUE(hiddenOnReturn);
+            if (duringPoll) {
+                EXPECT_TRUE(pollWaitedThen) << "off the screen while the poll still waited";
+            }
+            ASSERT_TRUE(WaitUntil([] { return !TBackgroundWork::Running(); }));
+            EXPECT_EQ(TopmostProgramWindow(x), &main);
+        }
+    }
+}
+
+// Alt and a dialog button's letter pressed while the poll waits: the button clicks once, right
+// after the poll, before the heartbeat's next request (it ticks at once here).
+TEST_P(InputAtTheHeartbeatsEdges, AButtonsMnemonicDuringThePollClicksItOnceRightAfter)
+{
+    TMainForm &main = OnlineOnScreen(ResponseEntryFor(GetParam()));
+    const Dialog info = ProjectInformation();
+    const Dialog search = ParameterSearch();
+    const struct {
+        Dialog dialog;
+        const char *letter;
+        std::function<QPushButton *()> button;
+    } cases[] = {
+        {info, "a", [] { return UserInformation->F3OK; }},
+        {info, "c", [] { return UserInformation->ESCCANCEL; }},
+        {search, "s", [] { return SearchIt->Search; }},
+        {search, "c", [] { return SearchIt->CloseButton; }},
+    };
+    for (const auto &c : cases) {
+        for (const bool duringPoll : {false, true}) {
+            SCOPED_TRACE(std::string(c.dialog.name) + " Alt+" + c.letter + (duringPoll ? " during the poll" : " idle"));
+            ASSERT_TRUE(ReadyForKeys(main));
+            sim.clearRequestLog();
+            const int logStart = SimRequestCount(sim);
+            std::optional<RealInputDuringPoll> during;
+            QMetaObject::Connection clickWatch;
+            int clicks = 0, requestsAtClose = -1;
+            bool inPollAtClose = false;
+            // The button's command closes the dialog: where the link stood then.
+            const ClosingWatch closing(c.dialog.window, [&] {
+                requestsAtClose = SimRequestCount(sim);
+                inPollAtClose = TBackgroundWork::Running() || DriveLink()->Busy();
+                main.Timer2->stop();
+            });
+            const auto press = [&] { x.key(c.letter, "Alt_L"); };
+            Session steps;
+            steps.then("the dialog", [&] { return OnTopForInput(c.dialog.window()); },
+                       [&] {
+                           clickWatch = QObject::connect(c.button(), &QAbstractButton::clicked, [&] { ++clicks; });
+                           if (!duringPoll) {
+                               press();
+                               x.sync();
+                               return;
+                           }
+                           // The heartbeat ticks again as soon as a tick has ended.
+                           during.emplace(sim, x, press, GetParam());
+                           main.Timer2->start(1);
+                       });
+            steps.then("clicked", [&] { return clicks > 0 && !QApplication::activeModalWidget() && !UserInputWaiting(); });
+            const bool ran = steps.runThrough([&] { c.dialog.open(); });
+            main.Timer2->stop();
+            QObject::disconnect(clickWatch);
+            ASSERT_TRUE(ran) << "waiting for " << steps.waitingFor().toStdString() << "; "
+                             << Standing(c.dialog.window()) << "; clicks " << clicks;
+            ASSERT_TRUE(WaitUntil([] { return !TBackgroundWork::Running() && !DriveLink()->InUse(); }));
+            QCoreApplication::processEvents();
+            EXPECT_EQ(clicks, 1);
+            EXPECT_FALSE(inPollAtClose) << "the command ran inside a poll";
+            EXPECT_FALSE(c.dialog.window()->isVisible());
+            if (during) {
+                EXPECT_TRUE(during->taken()) << "the key waited for the poll's answer";
+                // The poll (a silent drive's two tries), and the click before the next tick's.
+                EXPECT_EQ(requestsAtClose, during->answeredAt() + PollTries() - 1);
+                const QStringList log = FromThePollOn(sim, *during, GetParam(), logStart);
+                EXPECT_EQ(log.value(0), PollOfNode1);
+            } else {
+                EXPECT_EQ(requestsAtClose, logStart);
+            }
+            EXPECT_TRUE(answers.texts().isEmpty()) << Joined(answers.texts());
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Drive, InputAtTheHeartbeatsEdges, ::testing::Values(DriveAnswer::Gated, DriveAnswer::Silent),
+                         DriveAnswerCaseName);
