@@ -113,6 +113,21 @@ TEST_F(HeldInputTest, AClickGoesToTheWindowAtItsPlaceWhenItIsCarriedOut)
     EXPECT_EQ(window->clicks, QStringList{"First"});
 }
 
+// Not held (no pass runs): the platform aimed the click at a dialog that a key typed just
+// before has closed by the time Qt takes the click in. It reaches the window now there, as on
+// the screen, not the hidden dialog's widgets.
+TEST_F(HeldInputTest, AClickAimedAtAWindowHiddenSinceGoesToTheWindowNowThere)
+{
+    ButtonWindow over(QRect(100, 100, 300, 200));
+    ASSERT_TRUE(over.showForInput());
+    SystemInput::Click(over.first);
+    over.hide();
+    SystemInput::Flush();
+    EXPECT_FALSE(UserInputWaiting());
+    EXPECT_TRUE(over.clicks.isEmpty());
+    EXPECT_EQ(window->clicks, QStringList{"First"});
+}
+
 TEST_F(HeldInputTest, AClickForAWindowThatWentIsDroppedQuietly)
 {
     auto gone = std::make_unique<ButtonWindow>(QRect(600, 400, 200, 150));
