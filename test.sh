@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Installs the missing Debian packages, builds into build/ and runs every test headless; then
-# runs each test program once whole and shuffled, checks the include graph, builds and runs
-# the tests with the address and undefined-behaviour sanitizers (build-asan/), and runs every
-# fuzz target for K730_FUZZ_SECONDS seconds (default 20; 0 skips them, scripts/fuzz.sh).
+# runs each test program once whole and shuffled (the real-input one beside the next steps),
+# checks the include graph, builds and runs the tests with the address and undefined-behaviour
+# sanitizers (build-asan/), and runs every fuzz target for K730_FUZZ_SECONDS seconds
+# (default 20; 0 skips them, scripts/fuzz.sh).
 # At its end (also when a step fails) it prints the time each step took.
 set -euo pipefail
 cd "$(dirname "$0")"
@@ -36,12 +37,33 @@ step "build"
 export QT_QPA_PLATFORM=offscreen
 (cd build && ctest --output-on-failure --parallel "$(k730_test_jobs)" --timeout 600 "$@")
 step "ctest"
-scripts/run_tests_whole.sh build
+# The real-input program spends its run waiting on its X server and the simulator: its whole
+# run goes on beside the other programs' and the sanitizer build, not after them.
+realinput_log="$(mktemp)"
+K730_WHOLE_ONLY=/realinput/ scripts/run_tests_whole.sh build >"$realinput_log" 2>&1 &
+realinput_pid=$!
+finish() {
+  local status=$?
+  kill "$realinput_pid" 2>/dev/null || true
+  rm -f "$realinput_log"
+  (exit $status)
+  report_steps
+}
+trap finish EXIT
+K730_WHOLE_SKIP=/realinput/ scripts/run_tests_whole.sh build
 step "test programs whole and shuffled"
 python3 scripts/check_includes.py
 step "include graph"
 scripts/sanitize.sh
 step "sanitizers (build-asan)"
+realinput_status=0
+wait "$realinput_pid" || realinput_status=$?
+cat "$realinput_log"
+if [ "$realinput_status" != 0 ]; then
+  echo "the real-input program failed run whole (exit $realinput_status)" >&2
+  exit 1
+fi
+step "real-input program whole and shuffled (the rest of its run)"
 if [ "${K730_FUZZ_SECONDS:-20}" != 0 ]; then
   scripts/fuzz.sh "${K730_FUZZ_SECONDS:-20}"
   step "fuzz targets (build-fuzz)"
