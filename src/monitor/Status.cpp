@@ -33,6 +33,7 @@
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QScopedValueRollback>
 #include <QSignalBlocker>
 #include <QStatusBar>
 #include <QTabWidget>
@@ -685,11 +686,7 @@ ZorReportResult TStatFault::showReportWindow(const std::function<ZorReportResult
 {
     if (m_reportOpen)
         return ZorReportResult::cancel();
-    m_reportOpen = true;
-    const struct Closed {
-        bool &open;
-        ~Closed() { open = false; }
-    } closed{m_reportOpen};
+    const QScopedValueRollback<bool> open(m_reportOpen, true);
     return show();
 }
 

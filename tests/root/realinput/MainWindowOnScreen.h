@@ -145,7 +145,7 @@ public:
 // modal window that never comes on top keeps the test waiting: it fails there.
 class ModalsClosedOnTop {
 public:
-    // screenshot: a file to save the screen into when the first modal window is on top.
+    // screenshot: the name to save the screen as (SaveScreenshot) when the first modal window is on top.
     explicit ModalsClosedOnTop(XInput &x, QString screenshot = {}) : m_x(x), m_screenshot(std::move(screenshot))
     {
         m_closer.setInterval(5);
@@ -167,7 +167,7 @@ private:
         if (!m_screenshot.isEmpty()) {
             // Painted now: the picture is taken on the program's own connection, after it.
             modal->repaint();
-            QGuiApplication::primaryScreen()->grabWindow(0).save(m_screenshot);
+            SaveScreenshot(m_screenshot);
             m_screenshot.clear();
         }
         m_closing = true;

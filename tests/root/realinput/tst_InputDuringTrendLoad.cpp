@@ -83,7 +83,7 @@ protected:
             return;
         trender->repaint();
         QGuiApplicationPrivate::platformIntegration()->sync();
-        QGuiApplication::primaryScreen()->grabWindow(0).save(qEnvironmentVariable("K730_SCREENSHOTS") + '/' + name);
+        SaveScreenshot(name);
     }
 
     XInput x;

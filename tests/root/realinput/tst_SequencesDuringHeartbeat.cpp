@@ -120,11 +120,10 @@ protected:
 
     QString ScreenshotFile(const Sequence &s, bool duringPoll) const
     {
-        const QString folder = qEnvironmentVariable("K730_SCREENSHOTS");
-        if (folder.isEmpty() || !s.screenshot)
+        if (!s.screenshot)
             return {};
         const QString run = !duringPoll ? QStringLiteral("idle") : QString::fromStdString(DriveAnswerCaseName({GetParam(), 0})).toLower();
-        return folder + QLatin1Char('/') + QLatin1String(s.screenshot) + QLatin1Char('-') + run + QStringLiteral(".png");
+        return QLatin1String(s.screenshot) + QLatin1Char('-') + run + QStringLiteral(".png");
     }
 
     static Currency Column(int n, int column) { return ParameterColumnValue(ParameterList, n, column, false); }
