@@ -1,9 +1,12 @@
 #include "WaitEvents.h"
 
+#include "BackgroundTask.h"
+
 #include <QAbstractEventDispatcher>
 #include <QCoreApplication>
 #include <QPointer>
 #include <QThread>
+#include <QTimer>
 
 #include <utility>
 #include <vector>
@@ -35,8 +38,24 @@ int LoopLevel()
 
 void ProcessWaitEvents()
 {
+    // A background task does not run the event loop: it lets the loop the program runs anyway
+    // go on, and goes on itself after it.
+    if (TBackgroundTask::Suspend(0))
+        return;
     CarryOutHeldUserInput();
     QCoreApplication::processEvents();
+}
+
+void WaitForEvents()
+{
+    if (TBackgroundTask::Suspend(1))
+        return;
+    CarryOutHeldUserInput();
+    // Blocks until something comes (a timer of the task waited for, the user's input); a
+    // short timer bounds the wait for flags set outside the event loop.
+    QTimer wake;
+    wake.start(10);
+    QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
 }
 
 void TakeInWindowSystemEvents()
@@ -44,13 +63,20 @@ void TakeInWindowSystemEvents()
     QCoreApplication::processEvents(QEventLoop::X11ExcludeTimers | QEventLoop::ExcludeSocketNotifiers);
 }
 
-TBackgroundWork::TBackgroundWork() : m_refusalsAtStart(Waits().refusals)
+TBackgroundWork::TBackgroundWork()
+    : m_task(TBackgroundTask::Current()),
+      m_refusalsAtStart(m_task ? m_task->Refusals() : Waits().refusals)
 {
-    Waits().background.push_back(LoopLevel());
+    // A pass inside a background task holds nothing: its waits return to the event loop, where
+    // the user's input is routed as it comes.
+    if (!m_task)
+        Waits().background.push_back(LoopLevel());
 }
 
 TBackgroundWork::~TBackgroundWork()
 {
+    if (m_task)
+        return;
     WaitState &s = Waits();
     s.background.pop_back();
     if (!HoldUserInputNow())
@@ -59,17 +85,19 @@ TBackgroundWork::~TBackgroundWork()
 
 bool TBackgroundWork::gaveWay() const
 {
-    return Waits().refusals != m_refusalsAtStart;
+    return (m_task ? m_task->Refusals() : Waits().refusals) != m_refusalsAtStart;
 }
 
 bool TBackgroundWork::Running()
 {
-    return !Waits().background.empty();
+    return !Waits().background.empty() || TBackgroundTask::Current();
 }
 
 void TBackgroundWork::RequestRefused()
 {
     ++Waits().refusals;
+    if (TBackgroundTask *task = TBackgroundTask::Current())
+        task->CountRefusal();
 }
 
 void SetUserInputQueue(UserInputQueue *queue)

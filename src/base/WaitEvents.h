@@ -19,9 +19,15 @@
 
 #include <functional>
 
+class TBackgroundTask;
+
 // Carries out held input when no pass of background work holds it, then lets the event loop
-// run once.
+// run once. Inside a background task (BackgroundTask.h) it suspends the task until the event
+// loop has run once.
 void ProcessWaitEvents();
+// The same, but blocks until an event comes (at most a few milliseconds): for a wait on
+// something only an event can end (a background task's request on the wire).
+void WaitForEvents();
 // Takes in the window system's events that have come (held, while a pass of background work
 // runs), without running timers or socket handlers: as a poll's answer is taken, input made up
 // to then is in, and the poll's next request gives way to it rather than go out first.
@@ -48,6 +54,7 @@ public:
     static void RequestRefused();
 
 private:
+    TBackgroundTask *m_task;
     unsigned m_refusalsAtStart;
 };
 

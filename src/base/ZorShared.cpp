@@ -1,6 +1,7 @@
 #include "ZorShared.h"
 
 #include "AtomicFileWriter.h"
+#include "BackgroundTask.h"
 #include "WaitEvents.h"
 #include "Win1252.h"
 
@@ -202,6 +203,16 @@ void WaitMilliseconds(uint16_t interval, const volatile bool *cancel)
 {
     QElapsedTimer clock;
     clock.start();
+    if (TBackgroundTask *task = TBackgroundTask::Current()) {
+        // A background task waits with the event loop running, not inside it.
+        while (!task->Abandoned() && !(cancel && *cancel)) {
+            const qint64 left = qint64(interval) - clock.elapsed();
+            if (left <= 0)
+                break;
+            TBackgroundTask::Suspend(int(qMin<qint64>(left, 20)));
+        }
+        return;
+    }
     int pass = 0;
     for (;;) {
         QThread::msleep(1);

@@ -6,6 +6,7 @@
 #include "ActInsideWait.h"
 #include "DriveParameters.h"
 #include "DriveSim.h"
+#include "HeartbeatTick.h"
 #include "InputDuringPoll.h"
 #include "LinkHold.h"
 #include "MainFormFixture.h"
@@ -74,9 +75,11 @@ protected:
         {
             const InputWhilePollWaits during(sim, input, &wire);
             form->Timer2Timer();
-            ASSERT_TRUE(during.delivered());
+            ASSERT_TRUE(WaitUntil([&] { return during.delivered(); }));
         }
-        ASSERT_TRUE(WaitUntil([&] { return !UserInputWaiting() && TLinkHold::LinkIdle() && done(); }))
+        ASSERT_TRUE(WaitUntil([&] {
+            return !UserInputWaiting() && TLinkHold::LinkIdle() && !form->HeartbeatPassRunning() && done();
+        }))
             << "asked: " << answers.texts().join('|').toStdString() << "; on the wire: " << wire.text().toStdString()
             << "; requests: " << sim.requestLog().size();
         wire.expectInputWaitedForTheAnswer();
@@ -238,7 +241,7 @@ TEST_F(CommandsDuringHeartbeat, OnANetworkTheRestOfTheTickGivesWay)
 TEST_F(CommandsDuringHeartbeat, ATickThatFindsTheLinkInUseShowsNothing)
 {
     TMainForm &main = Online();
-    main.Timer2Timer();
+    ASSERT_TRUE(HeartbeatTick(main));
     ASSERT_TRUE(main.HEARTBEAT->isVisible());
     const bool ledBefore = main.HEARTBEAT->isOn();
     sim.clearRequestLog();

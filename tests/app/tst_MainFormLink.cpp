@@ -5,6 +5,7 @@
 #include "DriveParameters.h"
 #include "DriveSim.h"
 #include "MainFormFixture.h"
+#include "HeartbeatTick.h"
 #include "ModalHelper.h"
 #include "PlcServices.h"
 #include "PrmOverview.h"
@@ -70,12 +71,12 @@ TEST_F(MainFormLinkTest, HeartbeatReadsTheSoftwareVersionOnceWhenOnlineAndIdle)
     EXPECT_EQ(main.Timer2->interval(), 2500);
     EXPECT_EQ(main.StatusPanel1->text(), " ONLINE, SINGLE");
     EXPECT_EQ(main.OLN->text(), "&ONLINE");
-    main.Timer2Timer();
+    ASSERT_TRUE(HeartbeatTick(main));
     EXPECT_EQ(sim.requestLog(), QStringList{VersionReadOfNode1});
     EXPECT_TRUE(main.HEARTBEAT->isVisible());
     EXPECT_TRUE(main.HEARTBEAT->isOn());
     EXPECT_EQ(BusyCount, 0);
-    main.Timer2Timer();
+    ASSERT_TRUE(HeartbeatTick(main));
     EXPECT_FALSE(main.HEARTBEAT->isOn()); // blinks
     EXPECT_EQ(sim.requestLog().size(), 2);
     EXPECT_TRUE(DriveOnline);
@@ -111,7 +112,7 @@ TEST_F(MainFormLinkTest, HeartbeatKeepsOffTheLinkWhileBusyOrWhileAScreenUsesIt)
             *c.flag = true;
         else
             ++BusyCount;
-        main.Timer2Timer();
+        ASSERT_TRUE(HeartbeatTick(main));
         EXPECT_TRUE(sim.requestLog().isEmpty());
         EXPECT_FALSE(main.HEARTBEAT->isVisible());
         if (c.flag)
@@ -124,7 +125,7 @@ TEST_F(MainFormLinkTest, HeartbeatKeepsOffTheLinkWhileBusyOrWhileAScreenUsesIt)
 TEST_F(MainFormLinkTest, HeartbeatWhileOfflineSendsNothing)
 {
     TMainForm &main = StartWithDrive();
-    main.Timer2Timer();
+    ASSERT_TRUE(HeartbeatTick(main));
     EXPECT_TRUE(sim.requestLog().isEmpty());
     EXPECT_EQ(main.StatusPanel1->text(), " OFFLINE, SINGLE");
 }
@@ -134,7 +135,7 @@ TEST_F(MainFormLinkTest, FailedPollOnADroppedLinkGoesOffline)
     TMainForm &main = StartWithDrive();
     GoOnline();
     sim.stop(); // the drive is gone: the request cannot be sent and the link reports itself closed
-    main.Timer2Timer();
+    ASSERT_TRUE(HeartbeatTick(main));
     EXPECT_FALSE(DriveOnline);
     EXPECT_EQ(main.OLN->text(), "&OFFLINE");
     EXPECT_FALSE(main.OLN->isChecked());
@@ -151,7 +152,7 @@ TEST_F(MainFormLinkTest, PollOnALinkThatIsStillUpStaysOnline)
     for (const char *fault : {"fault silent", "close"}) { // no answer; connection dropped by the peer
         SCOPED_TRACE(fault);
         ASSERT_TRUE(sim.command(fault).startsWith("OK"));
-        main.Timer2Timer();
+        ASSERT_TRUE(HeartbeatTick(main));
         EXPECT_TRUE(DriveOnline);
         EXPECT_EQ(main.OLN->text(), "&ONLINE");
         EXPECT_EQ(BusyCount, 0);
@@ -166,7 +167,7 @@ TEST_F(MainFormLinkTest, MultiDropHeartbeatPollsEveryScannedNodeInOrder)
     EXPECT_EQ(main.StatusPanel1->text(), " ONLINE, NETWORK");
     NetworkNodes[17].NODE_ID = true;
     NetworkNodes[3].NODE_ID = true;
-    main.Timer2Timer();
+    ASSERT_TRUE(HeartbeatTick(main));
     const QStringList log = sim.requestLog();
     ASSERT_EQ(log.size(), 2);
     EXPECT_TRUE(log[0].startsWith("03 03 0D 01 00 01")) << log[0].toStdString();
@@ -330,11 +331,9 @@ TEST(NetworkEntries, AddressIsTheFirstThreeCharacters)
 
 } // namespace
 
-// A command that uses the link, started by the program itself (a timer, not the user's input,
-// which is held back until the answer) while the heartbeat's poll waits for its (delayed)
-// answer, would run inside that wait, where each of its requests is refused: it is refused
-// itself, with the reason. Nothing of it reaches the drive and no window of it stays open.
-TEST_F(MainFormLinkTest, LinkCommandsStartedInsideTheHeartbeatsPollSayWhy)
+// Every command that uses the link, started while the heartbeat's request is on the wire, runs
+// as on an idle link: its first request waits for the poll's answer, and nothing says "busy".
+TEST_F(MainFormLinkTest, LinkCommandsStartedDuringTheHeartbeatsPollRunAsOnAnIdleLink)
 {
     TMainForm &main = StartWithDrive();
     // The whole shell, with the screens and the PLC editor of the subsystems above it noting
@@ -409,31 +408,47 @@ TEST_F(MainFormLinkTest, LinkCommandsStartedInsideTheHeartbeatsPollSayWhy)
              ribbon("&Open")();
          }},
     };
-    ASSERT_EQ(sim.command("fault delay 150"), "OK");
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
+        if (!DriveOnline)
+            GoOnline();
         answers.clear();
         sim.clearRequestLog();
-        // Started from the event loop of the poll's wait, as a click is; a window it opens
-        // anyway is noted and closed, so that the poll can end.
+        // The poll's answer is kept back until the command has started; the command's own
+        // requests are answered at once. Windows the command opens are noted and closed.
+        ASSERT_EQ(sim.command("fault gate"), "OK");
+        bool started = false;
+        bool done = false;
         QStringList windows;
         {
-            const ActInsideWait inside([] { return DriveLink()->Busy(); }, c.start, [&windows] {
+            const ActInsideWait during([] { return DriveLink()->BusyInBackgroundTask(); }, [&] {
+                started = true;
+                ASSERT_EQ(sim.command("fault none"), "OK");
+                c.start();
+                done = true;
+            });
+            // A timer of its own: the one above does not fire again while the command runs.
+            QTimer closer;
+            QObject::connect(&closer, &QTimer::timeout, [&] {
+                if (started && DriveLink()->BusyInBackgroundTask())
+                    sim.command("release");
                 if (QWidget *modal = QApplication::activeModalWidget()) {
                     windows << modal->windowTitle();
                     modal->close();
                 }
             });
+            closer.start(1);
             main.Timer2Timer();
-            ASSERT_TRUE(inside.acted());
+            ASSERT_TRUE(WaitUntil([&] { return done && !main.HeartbeatPassRunning(); }));
         }
-        EXPECT_EQ(answers.texts(), QStringList{LinkBusyText()});
-        EXPECT_TRUE(windows.isEmpty()) << windows.join(", ").toStdString();
-        EXPECT_TRUE(screensShown.isEmpty()) << screensShown.join(", ").toStdString();
-        EXPECT_EQ(sim.requestLog(), QStringList{VersionReadOfNode1});
-        EXPECT_TRUE(DriveOnline);
+        // Never refused for the poll, and the poll's request went out first and was answered.
+        EXPECT_FALSE(answers.texts().contains(LinkBusyText())) << answers.texts().join('|').toStdString();
+        EXPECT_EQ(sim.requestLog().value(0), VersionReadOfNode1);
         EXPECT_EQ(BusyCount, 0);
     }
+    if (!DriveOnline)
+        GoOnline();
+    screensShown.clear();
     // Once the poll has returned the same edit opens.
     ASSERT_EQ(sim.command("fault none"), "OK");
     bool opened = false;

@@ -1,3 +1,4 @@
+#include "HeartbeatTick.h"
 #include "Backup2.h"
 #include "DeferredIconStyle.h"
 #include "Default.h"
@@ -110,7 +111,7 @@ TEST_F(MainFormTest, OfflineHeartbeatOnlySwitchesTheLedOff)
     main.ilrTrip->setVisible(true);
     DriveOnline = false;
     MonitorActive = true; // whatever the other flags
-    main.Timer2Timer();
+    ASSERT_TRUE(HeartbeatTick(main));
     EXPECT_FALSE(main.HEARTBEAT->isOn());
     EXPECT_TRUE(main.HEARTBEAT->isHidden());
     EXPECT_TRUE(main.ilrTrip->isHidden());

@@ -68,17 +68,22 @@ public:
         EXPECT_EQ(sim.command(QStringLiteral("fault delay 150")), QStringLiteral("OK"));
         m_timer.setInterval(1);
         QObject::connect(&m_timer, &QTimer::timeout, [this, input, trace] {
-            if (m_delivered || !TBackgroundWork::Running() || !DriveLink() || !DriveLink()->Busy()
+            // A poll that runs as a background task is suspended while its request is on the
+            // wire; one that holds the input waits inside this timer's event loop.
+            const bool task = DriveLink() && DriveLink()->BusyInBackgroundTask();
+            if (m_delivered || !(task || TBackgroundWork::Running()) || !DriveLink() || !DriveLink()->Busy()
                 || SimRequestCount(m_sim) <= m_before)
                 return;
             m_delivered = true;
             m_timer.stop();
             if (trace)
                 trace->mark(QLatin1Char('I'));
+            // The poll's answer is due already; the input's own requests are answered at once.
+            EXPECT_EQ(m_sim.command(QStringLiteral("fault none")), QStringLiteral("OK"));
             input();
             SystemInput::Flush();
-            EXPECT_TRUE(UserInputWaiting()) << "the input waits for the poll's answer";
-            EXPECT_EQ(m_sim.command(QStringLiteral("fault none")), QStringLiteral("OK"));
+            if (!task)
+                EXPECT_TRUE(UserInputWaiting()) << "the input waits for the poll's answer";
         });
         m_timer.start();
     }

@@ -74,6 +74,8 @@ TMainForm::TMainForm(TDriveLink &link, QWidget *parent, CommunicationSetupMade s
 
 TMainForm::~TMainForm()
 {
+    // A pass on its way ends first, showing nothing: its requests are refused from now on.
+    m_heartbeatTask.reset();
     // The services reach the window through MainForm: from here on they find none.
     if (MainForm == this)
         MainForm = nullptr;
@@ -467,9 +469,28 @@ void TMainForm::Timer2Timer()
     }
     // The real-time screens, the keypad and the PLC editor (its dialog's passes too) poll the
     // drive themselves; a command or window the user started holds the link.
-    if (MonitorActive || TrendActive || KeypadActive || StatusActive || PlcFormActive || PlcOutputDialogOpen
-        || !TLinkHold::LinkIdle())
+    if (!heartbeatMayPoll())
         return;
+    // The last pass still waits for a silent drive: this tick starts none.
+    if (HeartbeatPassRunning())
+        return;
+    m_heartbeatTask = std::make_unique<TBackgroundTask>([this] { heartbeatPass(); });
+    m_heartbeatTask->Start();
+}
+
+bool TMainForm::heartbeatMayPoll() const
+{
+    return DriveOnline && !(MonitorActive || TrendActive || KeypadActive || StatusActive || PlcFormActive
+                            || PlcOutputDialogOpen || !TLinkHold::LinkIdle());
+}
+
+bool TMainForm::HeartbeatPassRunning() const
+{
+    return m_heartbeatTask && m_heartbeatTask->Running();
+}
+
+void TMainForm::heartbeatPass()
+{
     // A request on the wire, or the user's command waiting for it: this tick shows nothing.
     const TLinkPoll poll;
     if (!poll)
@@ -479,7 +500,8 @@ void TMainForm::Timer2Timer()
     if (!isMultiDrop()) {
         PollDriveNode(uint8_t(DriveAddress & 0xFF));
     } else {
-        for (int node = 1; node <= NetworkNodeCount && !poll.gaveWay(); ++node) {
+        // A user's command that took the link meanwhile ends the pass: the next tick polls.
+        for (int node = 1; node <= NetworkNodeCount && !poll.gaveWay() && heartbeatMayPoll(); ++node) {
             if (NetworkNodes[size_t(node)].NODE_ID)
                 PollDriveNode(uint8_t(node));
         }

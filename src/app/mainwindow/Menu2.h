@@ -10,6 +10,8 @@
 #include "DeskServices.h"
 #include "LinkView.h" // LogActivity and ShowBusyText, the entry points of every unit
 
+#include "BackgroundTask.h"
+
 #include <QMainWindow>
 #include <QPointer>
 #include <QString>
@@ -97,8 +99,10 @@ public:
 
     // --- Timers (public so that tests can tick them) -------------------------------------
     void Timer1Timer();       // start-up questions, once
-    void Timer2Timer();       // heartbeat
+    void Timer2Timer();       // heartbeat: starts a pass unless one runs
     void UpdateTimerTimer();  // update notice blink
+    // A heartbeat pass is on its way (it runs as a background task).
+    bool HeartbeatPassRunning() const;
     void PollDriveNode(uint8_t address);
     void setHeartbeatInterval(int milliseconds);
     QTimer *Timer1 = nullptr;
@@ -201,6 +205,12 @@ protected:
     void closeEvent(QCloseEvent *event) override;
 
 private:
+    // One heartbeat pass over the drives; it waits with the event loop running.
+    void heartbeatPass();
+    // No screen polls the drive itself and no command of the user holds the link.
+    bool heartbeatMayPoll() const;
+    std::unique_ptr<TBackgroundTask> m_heartbeatTask;
+
     void FormCreate();
     void BuildRibbon();
     void BuildPages();

@@ -133,7 +133,9 @@ bool TDriveLink::RequestRefused(bool &errorWasIgnored)
     // Never two requests on the wire; and a poll gives way to the user's input that came while
     // it ran, and to another request on its way.
     const bool background = TBackgroundWork::Running();
-    if (!Busy() && !(background && (m_modbus.InUse() || UserInputWaiting())))
+    // A poll's request on the wire is waited for by the master, not refused.
+    const bool waitsForPoll = !background && m_modbus.BusyInBackgroundTask();
+    if ((!Busy() || waitsForPoll) && !(background && (m_modbus.InUse() || UserInputWaiting())))
         return false;
     if (background)
         TBackgroundWork::RequestRefused();

@@ -57,6 +57,9 @@ public:
     bool Busy() const { return m_modbus.Busy() > 0; }
     // A request is on the wire or in the pause before it: a poll does not start now.
     bool InUse() const { return m_modbus.InUse(); }
+    // The request on the wire is a poll's (a background task's): a user's command waits for
+    // its answer or time-out, then has the link.
+    bool BusyInBackgroundTask() const { return m_modbus.BusyInBackgroundTask(); }
     TZorModbus &Modbus() { return m_modbus; }
 
     // The result of the last request: zmeNone when it was done (or cancelled); zmeLinkBusy when it was

@@ -6,9 +6,10 @@
 
 namespace {
 
+// A poll's request is not in the way: the command's first request waits for its answer.
 bool RequestOnTheWire()
 {
-    return DriveLink() && DriveLink()->Busy();
+    return DriveLink() && DriveLink()->Busy() && !DriveLink()->BusyInBackgroundTask();
 }
 
 } // namespace

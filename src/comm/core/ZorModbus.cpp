@@ -1,5 +1,6 @@
 #include "ZorModbus.h"
 
+#include "BackgroundTask.h"
 #include "WaitEvents.h"
 #include "ZorSerialPort.h"
 #include "ZorTcpClient.h"
@@ -729,6 +730,12 @@ TZorBuffer TZorModbus::receive(const TZorBuffer &frame, int dataLength, TZorModb
     return response;
 }
 
+bool TZorModbus::backgroundGivesWay() const
+{
+    const TBackgroundTask *task = TBackgroundTask::Current();
+    return task && (m_intForegroundWaiting > 0 || task->Abandoned());
+}
+
 TZorModbus_ErrorEventAction TZorModbus::errorAction(TZorModbus_CheckResponseError error, TZorModbus_Options options)
 {
     if (options.contains(zmoAutoIgnoreError))
@@ -747,18 +754,43 @@ TZorModbus_CheckResponseError TZorModbus::HandleRequest(uint8_t deviceAddress, u
     TZorModbus_RequestSettings unused;
     TZorModbus_RequestSettings &rs = requestSettings ? *requestSettings : unused;
     const bool debugging = m_zmsSettings.Debugging || rs.Debugging;
+    const bool background = TBackgroundTask::Current() != nullptr;
+    // A poll's request that gives way counts as refused: the poll shows nothing of it.
     const auto refuse = [&] {
+        if (background)
+            TBackgroundWork::RequestRefused();
         rs.ResponseError = zmeLinkBusy;
         if (debugging)
             DebugOutput(QStringLiteral("+++ Error: ") + ZorModbusErrorText(zmeLinkBusy));
         return zmeLinkBusy;
     };
-    // Started from an event handler inside another request's wait: refuse, do not send.
-    if (m_intBusy > 0)
+    if (background && backgroundGivesWay())
         return refuse();
+    // Started from an event handler inside another request's wait: refuse, do not send. A
+    // background task's request on the wire is waited for instead: its answer or time-out
+    // comes first, then this request has the link.
+    if (m_intBusy > 0 && (background || !m_blnBusyInTask))
+        return refuse();
+    const struct ForegroundWait {
+        int *count;
+        explicit ForegroundWait(int *waiting) : count(waiting)
+        {
+            if (count)
+                ++*count;
+        }
+        ~ForegroundWait()
+        {
+            if (count)
+                --*count;
+        }
+    } foregroundWait(background ? nullptr : &m_intForegroundWaiting);
+    if (!background) {
+        while (m_intBusy > 0 && m_blnBusyInTask && !(rs.Cancel && *rs.Cancel))
+            WaitForEvents();
+    }
     // The pause between commands comes before the request is on the wire: the link is idle
     // in it, and the owner is asked after it whether the request still goes out.
-    if (m_blnOpen) {
+    if (m_blnOpen && !(rs.Cancel && *rs.Cancel)) {
         ++m_intPausing;
         pauseBetweenCommands(rs.Cancel);
         --m_intPausing;
@@ -768,9 +800,10 @@ TZorModbus_CheckResponseError TZorModbus::HandleRequest(uint8_t deviceAddress, u
         return zmeNone;
     }
     // The owner may hold the request back now (a poll gives way to the user's input).
-    if (m_intBusy > 0 || (m_evtGiveWay && m_evtGiveWay()))
+    if (m_intBusy > 0 || (background && backgroundGivesWay()) || (m_evtGiveWay && m_evtGiveWay()))
         return refuse();
     ++m_intBusy;
+    m_blnBusyInTask = background;
 
     if (rs.FunctionCode >= 1 && rs.FunctionCode <= 127)
         functionCode = rs.FunctionCode;
@@ -809,6 +842,13 @@ TZorModbus_CheckResponseError TZorModbus::HandleRequest(uint8_t deviceAddress, u
             rs.ResponseError = result;
             if (result == zmeNone || m_blnClosePending)
                 break;
+            // A poll's request that failed does not try again while a request of the user's
+            // command waits for the link: the command goes first, the poll repeats its round.
+            if (background && backgroundGivesWay()) {
+                TBackgroundWork::RequestRefused();
+                result = rs.ResponseError = zmeLinkBusy;
+                break;
+            }
             bool done = false;
             if (ZorModbusIsFatal(result)) {
                 const TZorModbus_ErrorEventAction action = errorAction(result, options);
@@ -838,6 +878,11 @@ TZorModbus_CheckResponseError TZorModbus::HandleRequest(uint8_t deviceAddress, u
             WaitMilliseconds(m_zmsSettings.Delay.TransientError, rs.Cancel);
             if (done || (rs.Cancel && *rs.Cancel))
                 break;
+            if (background && backgroundGivesWay()) {
+                TBackgroundWork::RequestRefused();
+                result = rs.ResponseError = zmeLinkBusy;
+                break;
+            }
         }
     }
 
@@ -847,6 +892,7 @@ TZorModbus_CheckResponseError TZorModbus::HandleRequest(uint8_t deviceAddress, u
         DebugOutput((rs.ErrorWasIgnored ? QStringLiteral("+++ Error (Ignored): ") : QStringLiteral("+++ Error: "))
                     + ZorModbusErrorText(result));
     --m_intBusy;
+    m_blnBusyInTask = false;
     if (m_blnClosePending)
         Close();
     if (result == zmeNone)

@@ -260,6 +260,9 @@ public:
     int Busy() const { return m_intBusy; }
     // A request is on the wire or in the pause before it.
     bool InUse() const { return running(); }
+    // The request on the wire is a background task's (a poll's): a request of the program's
+    // own stack waits for its answer or time-out, and the poll gives up its further tries.
+    bool BusyInBackgroundTask() const { return m_intBusy > 0 && m_blnBusyInTask; }
     const TZorModbus_Settings &Settings() const { return m_zmsSettings; }
     uint16_t TransactionIdentifier() const { return m_wrdTransactionIdentifier; }
     // Why the last Open failed (for diagnostics).
@@ -308,6 +311,9 @@ private:
     ZorStreamPort *port() const;
     bool isTcp() const;
     bool running() const { return m_intBusy > 0 || m_intPausing > 0; }
+    // A background task's request is to give way now: a request of the program's own stack
+    // waits, or the task is abandoned.
+    bool backgroundGivesWay() const;
     void pauseBetweenCommands(const volatile bool *cancel);
     // Sends one attempt, after the pause between commands when pause is set.
     Transmission transmit(const TZorBuffer &frame, const volatile bool *cancel, bool pause);
@@ -327,6 +333,10 @@ private:
     TZorModbus_GiveWayEvent m_evtGiveWay;
     int m_intBusy = 0;
     int m_intPausing = 0;
+    bool m_blnBusyInTask = false;
+    // Requests of the program's own stack between their start and their sending: a background
+    // task's request gives way to them.
+    int m_intForegroundWaiting = 0;
     std::unique_ptr<ZorTcpClient> m_itcTcp;
     std::unique_ptr<ZorSerialPort> m_nrcSerial;
     uint16_t m_wrdTransactionIdentifier = 0;

@@ -1,5 +1,6 @@
 #include "ZorStreamPort.h"
 
+#include "BackgroundTask.h"
 #include "WaitEvents.h"
 
 #include <QDeadlineTimer>
@@ -7,6 +8,8 @@
 namespace {
 // Longest stretch the socket or port wait may block the UI before events are pumped again.
 constexpr int kEventSliceMs = 20;
+// How often a background task looks for its answer while the event loop runs.
+constexpr int kTaskSliceMs = 1;
 } // namespace
 
 QByteArray ZorStreamPort::collect(const std::function<int(const QByteArray &)> &needed,
@@ -23,6 +26,14 @@ QByteArray ZorStreamPort::collect(const std::function<int(const QByteArray &)> &
         const qint64 remaining = deadline.remainingTime();
         if (remaining <= 0)
             break;
+        if (TBackgroundTask *task = TBackgroundTask::Current()) {
+            // A background task looks without blocking and lets the event loop run meanwhile.
+            if (task->Abandoned())
+                break;
+            if (!waitForData(0))
+                TBackgroundTask::Suspend(kTaskSliceMs);
+            continue;
+        }
         if (!waitForData(int(qMin<qint64>(remaining, kEventSliceMs)))) {
             // A quiet slice: let the UI run (Abort buttons, repaint) before waiting on.
             ProcessWaitEvents();

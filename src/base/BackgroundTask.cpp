@@ -1,0 +1,193 @@
+#include "BackgroundTask.h"
+
+#include <QTimer>
+
+#include <cstdint>
+#include <cstdlib>
+#include <sys/mman.h>
+#include <ucontext.h>
+#include <unistd.h>
+#include <vector>
+
+#if defined(__SANITIZE_ADDRESS__)
+#define K730_ASAN_FIBERS 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define K730_ASAN_FIBERS 1
+#endif
+#endif
+
+#ifdef K730_ASAN_FIBERS
+extern "C" {
+void __sanitizer_start_switch_fiber(void **fake_stack_save, const void *bottom, size_t size);
+void __sanitizer_finish_switch_fiber(void *fake_stack_save, const void **bottom_old, size_t *size_old);
+}
+#endif
+
+namespace {
+
+// Deep enough for a modal question opened inside a poll (its event loop runs on this stack).
+constexpr size_t kStackSize = 1024 * 1024;
+
+// The tasks whose code runs now, innermost last: a task's wait may run a modal loop in which
+// another task is resumed.
+std::vector<TBackgroundTask *> &RunningTasks()
+{
+    static std::vector<TBackgroundTask *> tasks;
+    return tasks;
+}
+
+} // namespace
+
+struct TBackgroundTask::Context {
+    ucontext_t task{};
+    ucontext_t caller{};
+    void *stack = nullptr;
+    size_t mapped = 0;
+    // The stack that resumed the task, for the sanitizer's switch annotations.
+    const void *callerBottom = nullptr;
+    size_t callerSize = 0;
+    void *fakeStack = nullptr;
+
+    Context()
+    {
+        const size_t page = size_t(sysconf(_SC_PAGESIZE));
+        mapped = kStackSize + page;
+        void *memory = mmap(nullptr, mapped, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+        if (memory == MAP_FAILED)
+            std::abort();
+        // A guard page below the stack: an overflow faults instead of writing over the heap.
+        mprotect(memory, page, PROT_NONE);
+        stack = memory;
+    }
+    ~Context() { munmap(stack, mapped); }
+    char *stackBottom() const { return static_cast<char *>(stack) + (mapped - kStackSize); }
+};
+
+TBackgroundTask::TBackgroundTask(std::function<void()> body)
+    : m_body(std::move(body)), m_timerOwner(std::make_unique<QObject>())
+{
+}
+
+TBackgroundTask::~TBackgroundTask()
+{
+    if (Running()) {
+        Abandon();
+        // A task cannot be left halfway: its stack holds objects only its own code ends.
+        while (Running() && !m_running)
+            resume();
+    }
+}
+
+TBackgroundTask *TBackgroundTask::Current()
+{
+    const std::vector<TBackgroundTask *> &tasks = RunningTasks();
+    return tasks.empty() ? nullptr : tasks.back();
+}
+
+void TBackgroundTask::Entry(unsigned low, unsigned high)
+{
+    auto *self = reinterpret_cast<TBackgroundTask *>((uintptr_t(high) << 32) | uintptr_t(low));
+#ifdef K730_ASAN_FIBERS
+    __sanitizer_finish_switch_fiber(nullptr, &self->m_context->callerBottom, &self->m_context->callerSize);
+#endif
+    try {
+        self->m_body();
+    } catch (...) {
+        self->m_exception = std::current_exception();
+    }
+    self->m_finished = true;
+#ifdef K730_ASAN_FIBERS
+    // The task's stack ends here: nothing of it is kept.
+    __sanitizer_start_switch_fiber(nullptr, self->m_context->callerBottom, self->m_context->callerSize);
+#endif
+    // Returning ends the context: uc_link resumes the caller.
+}
+
+void TBackgroundTask::Start()
+{
+    if (m_started)
+        return;
+    m_started = true;
+    m_context = std::make_unique<Context>();
+    getcontext(&m_context->task);
+    m_context->task.uc_stack.ss_sp = m_context->stackBottom();
+    m_context->task.uc_stack.ss_size = kStackSize;
+    m_context->task.uc_link = &m_context->caller;
+    const auto address = uintptr_t(this);
+    makecontext(&m_context->task, reinterpret_cast<void (*)()>(&TBackgroundTask::Entry), 2,
+                unsigned(address & 0xffffffffu), unsigned(address >> 32));
+    resume();
+}
+
+void TBackgroundTask::resume()
+{
+    if (!Running() || m_running)
+        return;
+    ++m_wakeSerial; // a wake-up still pending for the last wait is stale now
+    m_running = true;
+    RunningTasks().push_back(this);
+#ifdef K730_ASAN_FIBERS
+    void *fake = nullptr;
+    __sanitizer_start_switch_fiber(&fake, m_context->stackBottom(), kStackSize);
+#endif
+    swapcontext(&m_context->caller, &m_context->task);
+#ifdef K730_ASAN_FIBERS
+    __sanitizer_finish_switch_fiber(fake, nullptr, nullptr);
+#endif
+    RunningTasks().pop_back();
+    m_running = false;
+    if (m_finished) {
+        m_context.reset();
+        if (m_exception)
+            std::rethrow_exception(std::exchange(m_exception, nullptr));
+        if (m_finishedEvent)
+            m_finishedEvent();
+    }
+}
+
+void TBackgroundTask::suspend()
+{
+#ifdef K730_ASAN_FIBERS
+    __sanitizer_start_switch_fiber(&m_context->fakeStack, m_context->callerBottom, m_context->callerSize);
+#endif
+    swapcontext(&m_context->task, &m_context->caller);
+#ifdef K730_ASAN_FIBERS
+    __sanitizer_finish_switch_fiber(m_context->fakeStack, &m_context->callerBottom, &m_context->callerSize);
+#endif
+}
+
+bool TBackgroundTask::Suspend(int ms)
+{
+    TBackgroundTask *self = Current();
+    if (!self)
+        return false;
+    if (self->m_abandoned)
+        return true;
+    // A wake-up for this wait only: any resume before it makes it stale.
+    const unsigned serial = self->m_wakeSerial;
+    QTimer::singleShot(qMax(ms, 0), Qt::PreciseTimer, self->m_timerOwner.get(), [self, serial] {
+        if (self->m_wakeSerial == serial)
+            self->resume();
+    });
+    self->suspend();
+    return true;
+}
+
+void TBackgroundTask::Wake()
+{
+    if (!Running() || m_running)
+        return;
+    const unsigned serial = m_wakeSerial;
+    QTimer::singleShot(0, m_timerOwner.get(), [this, serial] {
+        if (m_wakeSerial == serial)
+            resume();
+    });
+}
+
+void TBackgroundTask::Abandon()
+{
+    m_abandoned = true;
+    if (Running() && !m_running)
+        resume();
+}
