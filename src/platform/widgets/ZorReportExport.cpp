@@ -141,6 +141,44 @@ ZorReportResult WriteImages(const ZorPreparedReport &report, ZorExportFormat for
     return ZorReportResult::success(files);
 }
 
+// Page images of a report of more than one page: a file for each page.
+bool WritesFilePerPage(const ZorPreparedReport &report, ZorExportFormat format)
+{
+    return InfoOf(format).imageFormat != nullptr && report.pages.size() > 1;
+}
+
+// The question names this many files at most and counts the rest.
+constexpr int kNamedFiles = 5;
+
+QString ReplaceFilesQuestion(const QStringList &files)
+{
+    if (files.size() == 1)
+        return QStringLiteral("%1 already exists.\nDo you want to replace it?").arg(QFileInfo(files[0]).fileName());
+    QStringList lines{QStringLiteral("The following files already exist:")};
+    for (int i = 0; i < qMin(int(files.size()), kNamedFiles); ++i)
+        lines << QFileInfo(files[i]).fileName();
+    if (files.size() > kNamedFiles)
+        lines << QStringLiteral("and %1 more").arg(files.size() - kNamedFiles);
+    lines << QStringLiteral("Do you want to replace them?");
+    return lines.join(QLatin1Char('\n'));
+}
+
+// Asks once before the page files replace any that are there; the first page's file is
+// left out when its name came from the caller. False: the user keeps the files.
+bool MayReplacePageFiles(const ZorPreparedReport &report, const QString &path, bool askFirst)
+{
+    QStringList existing;
+    for (int page = askFirst ? 0 : 1; page < int(report.pages.size()); ++page) {
+        const QString file = ReportPageFileName(path, page);
+        if (QFileInfo::exists(file))
+            existing << file;
+    }
+    return existing.isEmpty()
+           || ShowMessageDialog(ReplaceFilesQuestion(existing), MessageKind::Warning,
+                                MessageButton::Yes | MessageButton::No, MessageButton::No)
+                  == MessageButton::Yes;
+}
+
 ZorReportResult Prepare(const ZorReport &report, ZorPreparedReport &prepared)
 {
     QString error;
@@ -361,23 +399,34 @@ ZorReportResult ExportReport(const ZorReport &report, ZorExportFormat format, co
             folder = QDir::homePath();
         path = QDir(folder).filePath(baseName + ReportExtension(format));
     }
-    if (options.askFileName) {
-        // The dialog's question is about the file written, extension and all.
-        const auto written = [format](const QString &chosen) { return WithReportExtension(chosen, format); };
-        path = AskSaveFileName(parent, {QStringLiteral("Export Report"), WithReportExtension(path, format),
-                                        ReportFileFilter(format), written});
-        if (path.isEmpty())
-            return ZorReportResult::cancel();
-    }
-    path = WithReportExtension(path, format);
-
+    // Prepared first: how many files the export writes depends on its pages.
     ZorPreparedReport prepared;
     ZorReportResult result;
     {
         WaitCursor wait;
         result = Prepare(report, prepared);
-        if (result)
-            result = ExportPreparedReport(prepared, format, path, options.imageDotsPerInch);
+    }
+    if (!result)
+        return Shown(result, kReportExportErrorText);
+    const bool filePerPage = WritesFilePerPage(prepared, format);
+    if (options.askFileName) {
+        SaveFileRequest request{QStringLiteral("Export Report"), WithReportExtension(path, format),
+                                ReportFileFilter(format)};
+        // The dialog's question is about the file written, extension and all; about page
+        // files the export asks one question of its own.
+        if (!filePerPage)
+            request.writtenFile = [format](const QString &chosen) { return WithReportExtension(chosen, format); };
+        path = AskSaveFileName(parent, request);
+        if (path.isEmpty())
+            return ZorReportResult::cancel();
+    }
+    path = WithReportExtension(path, format);
+    if (filePerPage && !MayReplacePageFiles(prepared, path, options.askFileName))
+        return ZorReportResult::cancel();
+
+    {
+        WaitCursor wait;
+        result = ExportPreparedReport(prepared, format, path, options.imageDotsPerInch);
     }
     if (result) {
         if (options.openAfterExport)

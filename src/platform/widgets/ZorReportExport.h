@@ -88,6 +88,9 @@ private:
 // --- The commands of the screens: prepare afresh, ask, and show every failure ----------------
 ZorReportResult PreviewReport(const ZorReport &report, QWidget *parent);
 ZorReportResult PrintReport(const ZorReport &report, QWidget *parent);
+// Page images of a report of several pages are a file per page: before any is written the
+// export asks one question naming those there already (with the dialog, the first page's
+// too); No writes nothing and the result is cancelled.
 ZorReportResult ExportReport(const ZorReport &report, ZorExportFormat format, const QString &baseName,
                              QWidget *parent, const ZorExportOptions &options = {});
 ZorReportResult CreateReportAttachment(const ZorReport &report, const QString &baseName,

@@ -5,6 +5,7 @@
 #include "Messages.h"
 #include "ModalHelper.h"
 #include "SampleReport.h"
+#include "SaveDialogQuestions.h"
 #include "SaveFileDialog.h"
 #include "TestSupport.h"
 #include "ZorReportExport.h"
@@ -622,6 +623,137 @@ TEST_F(ZorReportTest, ExportWithoutDialogWritesTheNamedFileAndShowsFailures)
     EXPECT_TRUE(messages.texts()[0].startsWith(QString(kReportExportErrorText) + "\n"));
     EXPECT_TRUE(messages.texts()[0].contains(result.error));
     EXPECT_EQ(messages.requests()[0].kind, MessageKind::Error);
+}
+
+namespace {
+
+constexpr ZorExportFormat kImageFormats[] = {ZorExportFormat::Jpeg, ZorExportFormat::Gif, ZorExportFormat::Bmp,
+                                             ZorExportFormat::Tiff};
+
+// Texts and file lists as a failure shows them.
+std::string Joined(const QStringList &texts) { return texts.join(QStringLiteral(" | ")).toStdString(); }
+
+// The sample report with rows enough for pages pages (ten rows are less than a page).
+void BuildPagedReport(ZorReport &report, int pages)
+{
+    sample::BuildSampleReport(report, 0);
+    for (int rows = 10;; rows += 10) {
+        report.setDataRowCount(rows);
+        ZorPreparedReport prepared;
+        ASSERT_TRUE(report.prepare(prepared));
+        ASSERT_LE(int(prepared.pages.size()), pages);
+        if (int(prepared.pages.size()) == pages)
+            return;
+    }
+}
+
+} // namespace
+
+// A page image of every page: a two-page report typed over a page file of the user's asks
+// once; No keeps the file as it was and writes nothing, Yes replaces it.
+TEST_F(ZorReportTest, PageImagesAskOnceBeforeReplacingAPageFile)
+{
+    ZorReport twoPages{"Parameters"};
+    ASSERT_NO_FATAL_FAILURE(BuildPagedReport(twoPages, 2));
+    const QByteArray mine = "the user's own picture";
+    for (const ZorExportFormat format : kImageFormats) {
+        const QString extension = ReportExtension(format);
+        SCOPED_TRACE(extension.toStdString());
+        const QString folder = path(extension.mid(1));
+        ASSERT_TRUE(QDir().mkpath(folder));
+        const QString page2 = folder + "/name_2" + extension;
+        ASSERT_TRUE(WriteFileBytes(page2, mine));
+        const auto exportAnswering = [&](MessageButton answer, std::string &questions) {
+            ScopedSaveFileAnswerer files;
+            ScopedMessageAnswerer messages;
+            files.answer(folder + "/name");
+            messages.answer(answer);
+            const ZorReportResult result = ExportReport(twoPages, format, "x", nullptr);
+            questions = Joined(messages.texts());
+            if (!messages.requests().isEmpty()) {
+                EXPECT_EQ(messages.requests()[0].kind, MessageKind::Warning);
+                EXPECT_EQ(messages.requests()[0].buttons, MessageButton::Yes | MessageButton::No);
+                EXPECT_EQ(DefaultButtonOf(messages.requests()[0]), MessageButton::No);
+            }
+            return result;
+        };
+        const std::string asked = ("name_2" + extension + " already exists.\nDo you want to replace it?").toStdString();
+
+        std::string questions;
+        ZorReportResult result = exportAnswering(MessageButton::No, questions);
+        EXPECT_EQ(questions, asked);
+        EXPECT_TRUE(result.cancelled);
+        EXPECT_EQ(Joined(FilesIn(folder)), ("name_2" + extension).toStdString());
+        EXPECT_EQ(ReadFileBytes(page2), mine);
+
+        result = exportAnswering(MessageButton::Yes, questions);
+        EXPECT_EQ(questions, asked);
+        ASSERT_TRUE(result) << result.error.toStdString();
+        EXPECT_EQ(Joined(result.files), Joined({folder + "/name" + extension, page2}));
+        EXPECT_FALSE(QImage(page2).isNull());
+    }
+}
+
+// Without the dialog the first page's file is the caller's own; the pages after it are asked
+// about all the same.
+TEST_F(ZorReportTest, PageImagesWithoutTheDialogAskAboutTheFurtherPages)
+{
+    ZorReport threePages{"Parameters"};
+    ASSERT_NO_FATAL_FAILURE(BuildPagedReport(threePages, 3));
+    for (const char *name : {"named.bmp", "named_2.bmp", "named_3.bmp"})
+        ASSERT_TRUE(WriteFileBytes(path(name), "before"));
+    ScopedSaveFileAnswerer files;
+    ScopedMessageAnswerer messages;
+    messages.answer(MessageButton::No);
+    ZorExportOptions options;
+    options.askFileName = false;
+    options.fileName = path("named.bmp");
+    EXPECT_TRUE(ExportReport(threePages, ZorExportFormat::Bmp, "x", nullptr, options).cancelled);
+    EXPECT_TRUE(files.requests().isEmpty());
+    EXPECT_EQ(Joined(messages.texts()),
+              "The following files already exist:\nnamed_2.bmp\nnamed_3.bmp\nDo you want to replace them?");
+    for (const char *name : {"named.bmp", "named_2.bmp", "named_3.bmp"})
+        EXPECT_EQ(ReadFileBytes(path(name)), "before") << name;
+}
+
+// As the user meets it in the program's own file dialog: one question about the files there
+// already, whichever they are; No keeps them all and writes nothing.
+TEST_F(ZorReportTest, PageImagesOverFilesThereAskOneQuestionInTheFileDialog)
+{
+    const struct {
+        const char *name;
+        int pages;
+        QStringList existing;
+        QString typed;
+        QString question;
+    } cases[] = {
+        {"one page keeps the dialog's question", 1, {"one.jpg"}, "one",
+         "one.jpg already exists.\nDo you want to replace it?"},
+        {"later pages of the user's", 3, {"pr_2.jpg", "pr_3.jpg"}, "pr",
+         "The following files already exist:\npr_2.jpg\npr_3.jpg\nDo you want to replace them?"},
+        {"every page there", 8,
+         {"all.jpg", "all_2.jpg", "all_3.jpg", "all_4.jpg", "all_5.jpg", "all_6.jpg", "all_7.jpg", "all_8.jpg"}, "all",
+         "The following files already exist:\nall.jpg\nall_2.jpg\nall_3.jpg\nall_4.jpg\nall_5.jpg\nand 3 more\n"
+         "Do you want to replace them?"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        ZorReport paged{"Parameters"};
+        ASSERT_NO_FATAL_FAILURE(BuildPagedReport(paged, c.pages));
+        const QString folder = path(c.typed);
+        ASSERT_TRUE(QDir().mkpath(folder));
+        for (const QString &name : c.existing)
+            ASSERT_TRUE(WriteFileBytes(folder + '/' + name, name.toUtf8()));
+        ZorReportResult result;
+        const SaveDialogRun run = RunSaveDialog(
+            [&] { result = ExportReport(paged, ZorExportFormat::Jpeg, "x", nullptr); }, folder, c.typed);
+        EXPECT_EQ(run.dialogs, 1);
+        EXPECT_EQ(Joined(run.questions), c.question.toStdString());
+        EXPECT_TRUE(result.cancelled);
+        EXPECT_EQ(Joined(FilesIn(folder)), Joined(c.existing));
+        for (const QString &name : c.existing)
+            EXPECT_EQ(ReadFileBytes(folder + '/' + name), name.toUtf8()) << name.toStdString();
+    }
 }
 
 TEST_F(ZorReportTest, MailAttachmentLivesInAPrivateFolderUntilReleased)
