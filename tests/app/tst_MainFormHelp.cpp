@@ -1,18 +1,23 @@
 // Help, documents and the shell's windows as the main window opens them.
 
+#include "DesktopApplications.h"
 #include "DesktopUrl.h"
 #include "MainFormFixture.h"
 #include "ModalHelper.h"
+#include "ProgramDocuments.h"
 #include "Serial.h"
 #include "Setup.h"
 #include "StatusPanels.h"
+#include "SystemInput.h"
 #include "UserInfo.h"
 #include "WinView4.h"
 
 #include <QAction>
+#include <QCommandLinkButton>
 #include <QDir>
 #include <QFile>
 #include <QPushButton>
+#include <QTemporaryDir>
 
 namespace {
 
@@ -40,26 +45,102 @@ TEST_F(MainFormTest, HelpContentsShowsTheContentsPageOfTheHelpBesideTheProgram)
     EXPECT_EQ(opened.urls()[0].toLocalFile(), m_dir.filePath("program/help/contents.htm"));
 }
 
-TEST_F(MainFormTest, ProgramDocuments)
+// What a document link tells the user, by whether a PDF viewer is there and the file is.
+struct DocumentLinkCase {
+    bool viewer;
+    bool file;
+    const char *message; // none: the file is opened
+    MessageKind kind;
+};
+
+const DocumentLinkCase DocumentLinkCases[] = {
+    {false, false, PdfViewerMissingText, MessageKind::Information},
+    {false, true, PdfViewerMissingText, MessageKind::Information},
+    {true, false, PdfFileNotFoundText, MessageKind::Error},
+    {true, true, nullptr, MessageKind::Information},
+};
+
+std::string DocumentLinkCaseName(const DocumentLinkCase &c)
+{
+    return std::string(c.viewer ? "viewer" : "no viewer") + ", " + (c.file ? "file" : "no file");
+}
+
+TEST(DocumentLink, TellsOfAMissingViewerBeforeAMissingFile)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString savedFolder = ProgramFolder;
+    ProgramFolder = dir.path();
+    for (const DocumentLinkCase &c : DocumentLinkCases) {
+        SCOPED_TRACE(DocumentLinkCaseName(c));
+        ScopedDesktopApplications desktop(c.viewer ? QStringList{"application/pdf"} : QStringList{});
+        QFile::remove(dir.filePath("K730BR.PDF"));
+        if (c.file)
+            CreateFile(dir.filePath("K730BR.PDF"));
+
+        const TDocumentLink link = FollowDocumentLink("K730BR.PDF");
+        if (c.message) {
+            EXPECT_TRUE(link.path.isEmpty());
+            EXPECT_EQ(link.message, c.message);
+            EXPECT_EQ(link.kind, c.kind);
+        } else {
+            EXPECT_EQ(link.path, dir.filePath("K730BR.PDF"));
+            EXPECT_TRUE(link.message.isEmpty());
+        }
+    }
+    ProgramFolder = savedFolder;
+}
+
+// Every document link of the Help page, clicked: the message the user sees, or the file opened.
+TEST_F(MainFormTest, DocumentLinksOfTheHelpPage)
 {
     ScopedUrlOpenRecorder opened;
+    ScopedDesktopApplications desktop;
     ProgramFolder = m_dir.filePath("program");
-    CreateFile(m_dir.filePath("program/K730IM.PDF"));
     TMainForm &main = Show();
+    main.command("Help")->trigger();
+    const std::pair<QString, QString> links[] = {{"K730 Drive Brochure", "K730BR.PDF"},
+                                                 {"K730 Startup and Installation Manual", "K730SI.PDF"},
+                                                 {"K730 Instruction Manual", "K730IM.PDF"}};
+    for (const auto &[title, fileName] : links) {
+        QCommandLinkButton *button = nullptr;
+        for (QCommandLinkButton *candidate : main.MainPageControl->widget(2)->findChildren<QCommandLinkButton *>()) {
+            if (candidate->text() == title)
+                button = candidate;
+        }
+        ASSERT_NE(button, nullptr) << title.toStdString();
+        const QString path = m_dir.filePath("program/" + fileName);
+        for (const DocumentLinkCase &c : DocumentLinkCases) {
+            SCOPED_TRACE(title.toStdString() + ": " + DocumentLinkCaseName(c));
+            desktop.setMimeTypes(c.viewer ? QStringList{"application/pdf"} : QStringList{});
+            QFile::remove(path);
+            if (c.file)
+                CreateFile(path);
+            answers.clear();
+            const qsizetype openedBefore = opened.urls().size();
 
-    main.OpenProgramDocument("K730BR.PDF");
-    EXPECT_EQ(answers.texts(), QStringList{"PDF File not found!"});
-    EXPECT_TRUE(opened.urls().isEmpty());
+            SystemInput::Click(button);
+            SystemInput::Flush();
+            if (c.message) {
+                ASSERT_EQ(answers.texts(), QStringList{c.message});
+                EXPECT_EQ(answers.requests().at(0).kind, c.kind);
+                EXPECT_EQ(answers.requests().at(0).buttons, MessageButtons(MessageButton::Ok));
+                EXPECT_EQ(opened.urls().size(), openedBefore);
+            } else {
+                EXPECT_TRUE(answers.texts().isEmpty());
+                ASSERT_EQ(opened.urls().size(), openedBefore + 1);
+                EXPECT_EQ(opened.urls().last().toLocalFile(), path);
+            }
+        }
 
-    answers.clear();
-    main.OpenProgramDocument("K730IM.PDF");
-    EXPECT_TRUE(answers.texts().isEmpty());
-    ASSERT_EQ(opened.urls().size(), 1);
-    EXPECT_EQ(opened.urls()[0].toLocalFile(), m_dir.filePath("program/K730IM.PDF"));
-
-    opened.setResult(false); // no viewer for the document
-    main.OpenProgramDocument("K730IM.PDF");
-    EXPECT_EQ(answers.texts(), QStringList{"This option requires a PDF viewer to be installed on your PC."});
+        // A viewer the desktop names that then fails to start.
+        opened.setResult(false);
+        answers.clear();
+        SystemInput::Click(button);
+        SystemInput::Flush();
+        EXPECT_EQ(answers.texts(), QStringList{PdfViewerMissingText});
+        opened.setResult(true);
+    }
 }
 
 TEST_F(MainFormTest, ConnectionQuestionIsTheConnectedWindow)

@@ -28,6 +28,7 @@
 #include "Backup2.h"
 #include "UserInfo.h"
 #include "DesktopUrl.h"
+#include "ProgramDocuments.h"
 #include "ProgramFiles.h"
 #include "uHelp.h"
 #include "VarDrive.h"
@@ -887,16 +888,15 @@ void TMainForm::Contents1Click()
 
 void TMainForm::OpenProgramDocument(const QString &fileName)
 {
-    const QString path = LocateReadOnlyFile(fileName);
-    if (path.isEmpty()) {
-        ShowMessageDialog(QStringLiteral("PDF File not found!"), MessageKind::Error, MessageButton::Ok);
+    const TDocumentLink link = FollowDocumentLink(fileName);
+    if (link.path.isEmpty()) {
+        ShowMessageDialog(link.message, link.kind, MessageButton::Ok);
         return;
     }
-    // The desktop refuses a document it has no viewer for.
-    if (!OpenDesktopUrl(QUrl::fromLocalFile(path))) {
-        ShowMessageDialog(QStringLiteral("This option requires a PDF viewer to be installed on your PC."),
-                          MessageKind::Information, MessageButton::Ok);
+    // The viewer the desktop names may still fail to start.
+    if (!OpenDesktopUrl(QUrl::fromLocalFile(link.path))) {
+        ShowMessageDialog(QString::fromLatin1(PdfViewerMissingText), MessageKind::Information, MessageButton::Ok);
         return;
     }
-    LogActivity(QStringLiteral("PDF File opened: ") + path);
+    LogActivity(QStringLiteral("PDF File opened: ") + link.path);
 }
