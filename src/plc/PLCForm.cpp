@@ -6,6 +6,7 @@
 #include "LinkHold.h"
 #include "Menu2.h"
 #include "Messages.h"
+#include "OnlineButton.h"
 #include "PLCEDIT.h"
 #include "PLCEDIT2.h"
 #include "PLCEDIT3.h"
@@ -368,11 +369,8 @@ void TPLCForm1::ShowFunctionUsage()
 
 void TPLCForm1::setOnlineButton(const TOnlineButtonState &state)
 {
-    if (!OLN)
-        return;
-    OLN->setText(state.Caption);
-    OLN->setIconText(RibbonLargeCaption(RibbonCaption(state.Caption)));
-    OLN->setToolTip(state.Hint);
+    if (OLN)
+        ShowOnlineButtonState(OLN, state);
 }
 
 void TPLCForm1::PlaceLiveValues()

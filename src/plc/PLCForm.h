@@ -14,6 +14,7 @@
 #include "PlcSymbolPanels.h"
 
 #include <QDialog>
+#include <QIcon>
 #include <QList>
 #include <array>
 #include <functional>
@@ -196,7 +197,7 @@ private:
     QWidget *buildSymbolPage(Plc::SymbolSide side);
     void buildMenus();
     QAction *addCommand(const QString &caption, const QString &hint, std::function<void()> handler = {},
-                        const QKeySequence &shortcut = {});
+                        const QKeySequence &shortcut = {}, const QIcon &icon = {});
     void showCellInformation();
     // After one of the editor's dialogs closed: the editor is the active window again.
     void regainActivation();

@@ -3,6 +3,7 @@
 #include "PLCForm.h"
 
 #include "CellInfoPanel.h"
+#include "OnlineButton.h"
 #include "PlcGridView.h"
 #include "PlcPictures.h"
 #include "PlcSymbolEdit.h"
@@ -124,9 +125,9 @@ QToolButton *ToolButton(QWidget *parent, const QString &name, const QString &tex
 } // namespace
 
 QAction *TPLCForm1::addCommand(const QString &caption, const QString &hint, std::function<void()> handler,
-                               const QKeySequence &shortcut)
+                               const QKeySequence &shortcut, const QIcon &icon)
 {
-    QAction *action = NewRibbonCommand(this, QIcon(), caption, hint, std::move(handler), shortcut);
+    QAction *action = NewRibbonCommand(this, icon, caption, hint, std::move(handler), shortcut);
     m_commands.append(action);
     return action;
 }
@@ -167,7 +168,7 @@ void TPLCForm1::buildRibbon()
 
     TRibbonGroup *connection = tab->addGroup(QStringLiteral("Connection"));
     OLN = addCommand(QStringLiteral("OFFLINE"), QStringLiteral("Press here to go Online!"), [this] { OLNClick(); },
-                     QKeySequence(Qt::CTRL | Qt::Key_O));
+                     QKeySequence(Qt::CTRL | Qt::Key_O), OnlineButtonIcon(OnlineButtonState(false)));
     connection->addLargeButton(OLN);
     connection->addLargeButton(addCommand(QStringLiteral("Read PLC Logic"), QStringLiteral("Read PLC Configuration"),
                                           {}, QKeySequence(Qt::CTRL | Qt::Key_R)));

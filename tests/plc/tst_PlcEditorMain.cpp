@@ -12,12 +12,16 @@
 #include "ModalHelper.h"
 #include "MainServices.h"
 #include "PlcRegistration.h"
+#include "Ribbon.h"
 #include "Serial.h"
 #include "SaveFileDialog.h"
+#include "TestSupport.h"
 #include "VarDrive.h"
 
 #include <QAction>
 #include <QFile>
+#include <QImage>
+#include <QToolButton>
 
 namespace {
 
@@ -33,6 +37,10 @@ protected:
         TDeskServices services;
         RegisterCommWindows(services.link);
         RegisterPlcEditor(services);
+        // The main window's online button follows the link as the program wires it.
+        TDeskServices shell;
+        RegisterShell(shell);
+        services.link.setMainOnlineButton = shell.link.setMainOnlineButton;
         installed.emplace(services);
         main = std::make_unique<TMainForm>(link);
         main->show();
@@ -133,15 +141,68 @@ TEST_F(PlcEditorFromMain, AHandedOverFileThatIsGoneStaysWhereItIs)
     EXPECT_TRUE(answers.texts().isEmpty()) << "no message for a file that no longer exists";
 }
 
-TEST_F(PlcEditorFromMain, TheOnlineButtonFollowsTheLink)
+// The one ribbon button that shows `command`.
+QToolButton *RibbonButton(const TRibbon *ribbon, const QAction *command)
+{
+    const QList<QToolButton *> buttons = ribbon->buttonsOf(command);
+    EXPECT_EQ(buttons.size(), 1);
+    return buttons.value(0);
+}
+
+// The pixels of the picture a ribbon button shows.
+QImage ShownPicture(const QToolButton *button)
+{
+    return button->icon().pixmap(button->iconSize()).toImage();
+}
+
+TEST_F(PlcEditorFromMain, TheOnlineButtonShowsWhatTheMainWindowsShows)
 {
     TPLCForm1 *form = PlcEditorWindow();
-    EXPECT_EQ(form->OLN->text(), QStringLiteral("&OFFLINE"));
-    ShowOnlineState();
-    EXPECT_EQ(form->OLN->text(), QStringLiteral("&ONLINE"));
-    EXPECT_EQ(form->OLN->toolTip(), QStringLiteral("Click here to go Offline!"));
-    ShowOfflineState();
-    EXPECT_EQ(form->OLN->text(), QStringLiteral("&OFFLINE"));
+    form->show();
+    QApplication::processEvents();
+    QToolButton *editorButton = RibbonButton(form->Ribbon, form->OLN);
+    QToolButton *mainButton = RibbonButton(main->RibbonMenu, main->OLN);
+    ASSERT_TRUE(editorButton && mainButton);
+
+    const struct {
+        const char *state;
+        std::function<void()> show; // empty: the state the editor was made in
+        QString caption, hint;
+    } cases[] = {
+        {"made offline", {}, QStringLiteral("&OFFLINE"), QStringLiteral("Click here to go Online!")},
+        {"online", &ShowOnlineState, QStringLiteral("&ONLINE"), QStringLiteral("Click here to go Offline!")},
+        {"offline again", &ShowOfflineState, QStringLiteral("&OFFLINE"), QStringLiteral("Click here to go Online!")},
+    };
+    QList<QImage> pictures;
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.state);
+        if (c.show)
+            c.show();
+        QApplication::processEvents();
+        EXPECT_EQ(form->OLN->text(), c.caption);
+        EXPECT_EQ(form->OLN->toolTip(), c.hint);
+        // The main window keeps its design texts until the link first reports.
+        if (c.show) {
+            EXPECT_EQ(main->OLN->text(), c.caption);
+            EXPECT_EQ(main->OLN->toolTip(), c.hint);
+        }
+        EXPECT_EQ(editorButton->text(), mainButton->text());
+        EXPECT_EQ(editorButton->iconSize(), mainButton->iconSize());
+        const QImage shown = ShownPicture(editorButton);
+        EXPECT_FALSE(shown.isNull()) << "the editor's button shows a picture";
+        EXPECT_EQ(shown, ShownPicture(mainButton));
+        EXPECT_EQ(editorButton->toolButtonStyle(), Qt::ToolButtonTextUnderIcon);
+        // Picture and caption fit the button once the ribbon has laid out the new caption.
+        EXPECT_TRUE(WaitUntil([&] {
+            const QSize wanted = editorButton->sizeHint();
+            return editorButton->width() >= wanted.width() && editorButton->height() >= wanted.height();
+        })) << editorButton->size().width() << "x" << editorButton->size().height() << " for "
+            << editorButton->sizeHint().width() << "x" << editorButton->sizeHint().height();
+        pictures << shown;
+    }
+    EXPECT_NE(pictures[0], pictures[1]) << "online and offline look different";
+    EXPECT_EQ(pictures[0], pictures[2]);
+    form->close();
 }
 
 TEST_F(PlcEditorFromMain, ClosingTheProgramReleasesTheRecentFiles)

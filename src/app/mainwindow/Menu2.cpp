@@ -11,11 +11,11 @@
 #include "Messages.h"
 #include "NetScan.h"
 #include "NetwTree.h"
+#include "OnlineButton.h"
 #include "PlcServices.h"
 #include "PrmOverview.h"
 #include "ProgramInfo.h"
 #include "Ribbon.h"
-#include "RibbonIcons.h"
 #include "SeachIt.h"
 #include "Serial.h"
 #include "StatusPanels.h"
@@ -146,11 +146,7 @@ void TMainForm::paintEvent(QPaintEvent *event)
 
 void TMainForm::setOnlineButton(const TOnlineButtonState &state)
 {
-    OLN->setText(state.Caption);
-    OLN->setIconText(RibbonLargeCaption(RibbonCaption(state.Caption)));
-    OLN->setToolTip(state.Hint);
-    OLN->setIcon(K730Icon(state.LargeImageIndex == OnlineButtonState(true).LargeImageIndex ? TK730Icon::Online
-                                                                                             : TK730Icon::Offline));
+    ShowOnlineButtonState(OLN, state);
 }
 
 TMainWindowAccess TMainForm::commandAccess()
