@@ -19,6 +19,7 @@
 #include <QTimer>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <deque>
 #include <functional>
 #include <memory>
@@ -32,6 +33,7 @@ struct LoggedRequest {
     int first = 0;
     int count = 0;
     int value = -1; // the first written value of a function-16 request
+    int transaction = -1; // Modbus TCP: the transaction identifier, the same in every attempt
 };
 
 inline LoggedRequest ParseLogged(const QString &line, Transport transport)
@@ -42,6 +44,8 @@ inline LoggedRequest ParseLogged(const QString &line, Transport transport)
     LoggedRequest request{at(pdu), at(pdu + 1) * 256 + at(pdu + 2), at(pdu + 3) * 256 + at(pdu + 4)};
     if (request.function == 16)
         request.value = at(pdu + 6) * 256 + at(pdu + 7);
+    if (transport == Transport::Tcp)
+        request.transaction = at(0) * 256 + at(1);
     return request;
 }
 
@@ -183,6 +187,21 @@ protected:
         QList<LoggedRequest> requests;
         for (const QString &line : sim.requestLog())
             requests.append(ParseLogged(line, transport));
+        return requests;
+    }
+
+    // The log from its entry `from` on, each request once however many attempts it took (an
+    // answer late on a loaded machine costs a second attempt of the same request). Told apart on Modbus TCP only: there every attempt carries its request's
+    // transaction identifier; the other framings' attempts are all listed.
+    QList<LoggedRequest> DistinctRequests(qsizetype from = 0) const
+    {
+        const QStringList log = sim.requestLog();
+        QList<LoggedRequest> requests;
+        for (qsizetype i = std::min(from, log.size()); i < log.size(); ++i) {
+            const LoggedRequest request = ParseLogged(log[i], transport);
+            if (request.transaction < 0 || requests.isEmpty() || requests.last().transaction != request.transaction)
+                requests.append(request);
+        }
         return requests;
     }
 

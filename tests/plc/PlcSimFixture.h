@@ -45,8 +45,8 @@ protected:
     // Reads of register reg in the simulator's log, from its entry `from` on.
     int reads(int reg, qsizetype from = 0) const
     {
-        const QList<LoggedRequest> all = Requests();
-        return int(std::count_if(all.begin() + std::min(from, all.size()), all.end(),
+        const QList<LoggedRequest> all = DistinctRequests(from);
+        return int(std::count_if(all.begin(), all.end(),
                                  [reg](const LoggedRequest &r) { return r.function == 3 && r.first == reg; }));
     }
     // The simulated drive holds `program` in its PLC registers, as a write would leave it.

@@ -23,7 +23,7 @@ protected:
     QList<std::pair<int, int>> Sent() const
     {
         QList<std::pair<int, int>> sent;
-        for (const LoggedRequest &request : Requests())
+        for (const LoggedRequest &request : DistinctRequests())
             sent.append({request.function, request.first});
         return sent;
     }
@@ -31,7 +31,7 @@ protected:
     QList<std::pair<int, int>> SingleWrites() const
     {
         QList<std::pair<int, int>> writes;
-        for (const LoggedRequest &request : Requests()) {
+        for (const LoggedRequest &request : DistinctRequests()) {
             if (request.function == 16 && request.count == 1 && !R::IsBlockAreaRegister(uint16_t(request.first)))
                 writes.append({request.first, request.value});
         }

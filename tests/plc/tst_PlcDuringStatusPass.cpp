@@ -104,7 +104,7 @@ TEST_F(PlcDuringStatusPass, ADriveCommandClickedDuringThePassRunsOnceTheAnswerIs
         ASSERT_TRUE(WaitUntil(
             [&] { return !UserInputWaiting() && editor->guard().state() == acsIdle && TLinkHold::LinkIdle() && c.done(); }))
             << "asked: " << answers.texts().join('|').toStdString() << "; on the wire: " << wire.text().toStdString();
-        const QList<LoggedRequest> requests = Requests();
+        const QList<LoggedRequest> requests = DistinctRequests();
         ASSERT_GE(requests.size(), 2);
         EXPECT_EQ(requests[0].first, R::RunControl) << "the pass's first read";
         EXPECT_NE(requests[1].first, R::StatusWords) << "the rest of the pass gave way";
@@ -181,7 +181,7 @@ TEST_F(PlcDuringStatusPass, APassThatFindsTheLinkInUseShowsNothing)
         ASSERT_TRUE(inside.acted());
     }
     EXPECT_EQ(lampInside, QStringLiteral("RUN"));
-    EXPECT_EQ(Requests().size(), 1) << "only the other poll's request";
+    EXPECT_EQ(DistinctRequests().size(), 1) << "only the other poll's request";
     ASSERT_EQ(sim.command("fault none"), "OK");
     pass();
     EXPECT_EQ(editor->PLCSTATUS->text(), QStringLiteral("STOP")) << "the next pass reads again";

@@ -73,23 +73,55 @@ inline void KeyClick(const QWidget *widget, int key, Qt::KeyboardModifiers modif
     QWindowSystemInterface::handleKeyEvent<Queued>(window, QEvent::KeyRelease, key, modifiers, text);
 }
 
-// A key going down (repeat: again, as a key held down repeats) or up.
-inline void KeyPress(const QWidget *widget, int key, bool repeat = false, const QString &text = {})
-{
-    QWindowSystemInterface::handleKeyEvent<Queued>(widget->window()->windowHandle(), QEvent::KeyPress, key,
-                                                   Qt::NoModifier, text, repeat);
-}
-inline void KeyRelease(const QWidget *widget, int key, const QString &text = {})
-{
-    QWindowSystemInterface::handleKeyEvent<Queued>(widget->window()->windowHandle(), QEvent::KeyRelease, key,
-                                                   Qt::NoModifier, text);
-}
-
 // Hands what is queued to the program now, as its own wait would when it lets the event loop
 // run: held while a poll's request is on the wire, else carried out.
 inline void Flush()
 {
     QWindowSystemInterface::flushWindowSystemEvents();
 }
+
+// A key going down in the window of widget and staying down until release(), at the latest
+// until this goes, however the test ends: the program keeps track of a key that is down.
+class KeyDown {
+public:
+    KeyDown(const QWidget *widget, int key, const QString &text = {})
+        : m_window(widget->window()->windowHandle()), m_key(key), m_text(text)
+    {
+        send(QEvent::KeyPress, false);
+    }
+    ~KeyDown()
+    {
+        if (m_down) {
+            release();
+            Flush();
+        }
+    }
+    KeyDown(const KeyDown &) = delete;
+    KeyDown &operator=(const KeyDown &) = delete;
+
+    // Again, as a key held down repeats.
+    void repeat()
+    {
+        if (m_down)
+            send(QEvent::KeyPress, true);
+    }
+    void release()
+    {
+        if (m_down)
+            send(QEvent::KeyRelease, false);
+        m_down = false;
+    }
+
+private:
+    void send(QEvent::Type type, bool repeat)
+    {
+        QWindowSystemInterface::handleKeyEvent<Queued>(m_window, type, m_key, Qt::NoModifier, m_text, repeat);
+    }
+
+    QPointer<QWindow> m_window;
+    int m_key;
+    QString m_text;
+    bool m_down = true;
+};
 
 } // namespace SystemInput

@@ -18,6 +18,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 #include <gtest/gtest.h>
 
@@ -261,19 +262,19 @@ TEST_F(HeldInputTest, ADoubleClickComesFromThePressesOwnTimes)
 // are not held, and a poll need not give way to them. A key that goes down anew is held.
 TEST_F(HeldInputTest, MovesAndAnUntakenKeyHeldDownAreNotHeld)
 {
-    SystemInput::KeyPress(window.get(), Qt::Key_X, false, QStringLiteral("x"));
+    std::optional<SystemInput::KeyDown> down(std::in_place, window.get(), Qt::Key_X, QStringLiteral("x"));
     SystemInput::Flush();
     {
         const TBackgroundWork pass;
         for (int i = 0; i < 3; ++i)
-            SystemInput::KeyPress(window.get(), Qt::Key_X, true, QStringLiteral("x"));
+            down->repeat();
         SystemInput::MoveTo(window->second);
         SystemInput::Flush();
         EXPECT_FALSE(UserInputWaiting());
-        SystemInput::KeyRelease(window.get(), Qt::Key_X, QStringLiteral("x"));
+        down->release();
         SystemInput::Flush();
         EXPECT_FALSE(UserInputWaiting());
-        SystemInput::KeyPress(window.get(), Qt::Key_X, false, QStringLiteral("x"));
+        down.emplace(window.get(), Qt::Key_X, QStringLiteral("x"));
         SystemInput::Flush();
         EXPECT_TRUE(UserInputWaiting()) << "a key going down anew waits";
     }

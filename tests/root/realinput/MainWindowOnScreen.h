@@ -30,6 +30,11 @@ protected:
         MainFormSimTest::SetUp();
         ASSERT_TRUE(x.valid()) << "no XTest on " << qgetenv("DISPLAY").constData();
     }
+    void TearDown() override
+    {
+        x.releaseAll();
+        MainFormSimTest::TearDown();
+    }
 
     // responseEntry: the link's answer time-out in units of 10 ms (ResponseEntryFor). With
     // nodes ("ADDRESS:MODEL:VERSION") the link is a network line of those drives, scanned;

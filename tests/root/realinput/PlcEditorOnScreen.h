@@ -30,6 +30,7 @@ protected:
     }
     void TearDown() override
     {
+        x.releaseAll();
         PlcOutputDialogOpen = false;
         PlcSimEditorTest::TearDown();
     }

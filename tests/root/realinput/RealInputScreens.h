@@ -28,6 +28,7 @@ protected:
     void TearDown() override
     {
         during.reset();
+        x.releaseAll();
         ScreensBesideTheKeypad::TearDown();
     }
 

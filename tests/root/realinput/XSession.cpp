@@ -11,6 +11,7 @@
 #include <csignal>
 #include <cstdlib>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <fcntl.h>
@@ -244,30 +245,58 @@ void XInput::key(const char *name, const char *modifier)
     XFlush(d->display);
 }
 
-void XInput::keyDown(const char *name)
+XInput::Pressed::Pressed(XInput &input, const char *key)
+    : m_input(input), m_key(XKeysymToKeycode(input.d->display, XStringToKeysym(key)))
 {
-    XTestFakeKeyEvent(d->display, XKeysymToKeycode(d->display, XStringToKeysym(name)), True, CurrentTime);
-    XFlush(d->display);
+    XTestFakeKeyEvent(m_input.d->display, m_key, True, CurrentTime);
+    XFlush(m_input.d->display);
 }
 
-void XInput::keyUp(const char *name)
+XInput::Pressed::Pressed(XInput &input, QPoint global, int button) : m_input(input), m_button(button)
 {
-    XTestFakeKeyEvent(d->display, XKeysymToKeycode(d->display, XStringToKeysym(name)), False, CurrentTime);
-    XFlush(d->display);
+    m_input.moveTo(global);
+    XTestFakeButtonEvent(m_input.d->display, unsigned(m_button), True, CurrentTime);
+    XFlush(m_input.d->display);
 }
 
-void XInput::buttonDown(QPoint global, int button)
+void XInput::Pressed::release()
 {
-    moveTo(global);
-    XTestFakeButtonEvent(d->display, unsigned(button), True, CurrentTime);
-    XFlush(d->display);
+    if (!std::exchange(m_down, false))
+        return;
+    if (m_button) {
+        XTestFakeButtonEvent(m_input.d->display, unsigned(m_button), False, CurrentTime);
+        XFlush(m_input.d->display);
+        m_input.waitForRelease(m_button);
+    } else {
+        XTestFakeKeyEvent(m_input.d->display, m_key, False, CurrentTime);
+        XFlush(m_input.d->display);
+    }
 }
 
-void XInput::buttonUp(int button)
+void XInput::releaseAll()
 {
-    XTestFakeButtonEvent(d->display, unsigned(button), False, CurrentTime);
-    XFlush(d->display);
-    waitForRelease(button);
+    Display *display = d->display;
+    if (!display)
+        return;
+    char keys[32] = {};
+    XQueryKeymap(display, keys);
+    for (int code = 8; code < 256; ++code) {
+        if (keys[code / 8] & (1 << (code % 8)))
+            XTestFakeKeyEvent(display, unsigned(code), False, CurrentTime);
+    }
+    Window root = 0, child = 0;
+    int rootX = 0, rootY = 0, x = 0, y = 0;
+    unsigned int mask = 0;
+    if (XQueryPointer(display, DefaultRootWindow(display), &root, &child, &rootX, &rootY, &x, &y, &mask)) {
+        for (int button = 1; button <= 5; ++button) {
+            if (mask & (Button1Mask << (button - 1))) {
+                XTestFakeButtonEvent(display, unsigned(button), False, CurrentTime);
+                XFlush(display);
+                waitForRelease(button);
+            }
+        }
+    }
+    XSync(display, False);
 }
 
 void XInput::waitForRelease(int button)

@@ -52,11 +52,29 @@ public:
     void doubleClick(const QWidget *widget, QPoint local);
     // A key by its X name ("F5", "k", "Escape"), with modifiers held ("Alt_L", "Control_L").
     void key(const char *name, const char *modifier = nullptr);
-    // A key or button that stays down until it is let go (a key held: the server repeats it).
-    void keyDown(const char *name);
-    void keyUp(const char *name);
-    void buttonDown(QPoint global, int button = 1);
-    void buttonUp(int button = 1);
+
+    // A key (the server repeats it) or a mouse button held down until release(), and at the
+    // latest until this goes, however the test ends: a key left down would type into every
+    // later test on the server.
+    class Pressed {
+    public:
+        Pressed(XInput &input, const char *key);
+        Pressed(XInput &input, QPoint global, int button = 1);
+        ~Pressed() { release(); }
+        Pressed(const Pressed &) = delete;
+        Pressed &operator=(const Pressed &) = delete;
+        void release();
+
+    private:
+        XInput &m_input;
+        unsigned int m_key = 0;
+        int m_button = 0; // 0: a key
+        bool m_down = true;
+    };
+    // Lets go of every key and button the server has down, whoever pressed it: a fixture's
+    // TearDown, after a test that failed before its holders went.
+    void releaseAll();
+
     // Plain characters typed one after another ("accel": lower-case letters, digits, blanks).
     void type(const char *text);
     // Until the server has carried out everything sent: the program's connection has it.

@@ -25,6 +25,11 @@ protected:
         TrendRecorderTest::SetUp();
         ASSERT_TRUE(x.valid()) << "no XTest on " << qgetenv("DISPLAY").constData();
     }
+    void TearDown() override
+    {
+        x.releaseAll();
+        TrendRecorderTest::TearDown();
+    }
 
     // A trend file of the program's drive with `rows` rows, written as the recorder writes one.
     QString FileOf(int rows) const

@@ -16,6 +16,7 @@
 #include <QPrintPreviewDialog>
 #include <QTabBar>
 
+#include <optional>
 #include <utility>
 
 namespace {
@@ -505,11 +506,12 @@ TEST_P(SequencesDuringStatusLoop, AKeyHeldDownCostsTheLoopNoRoundsAndTheScreenSh
     int readsWhileDown = 0, repeatsWhileDown = 0;
     QString valueWhileDown;
     std::string seen;
+    std::optional<XInput::Pressed> held;
 
     Steps steps;
     steps.input = [&] {
         presses.emplace(Qt::Key_A);
-        x.keyDown("a");
+        held.emplace(x, "a");
     };
     steps.inputIn = [&] { return presses && presses->presses() >= 1; };
     // Rounds go on under the repeats, and the new value is on the screen while the key is down.
@@ -523,7 +525,7 @@ TEST_P(SequencesDuringStatusLoop, AKeyHeldDownCostsTheLoopNoRoundsAndTheScreenSh
         repeatsWhileDown = presses->repeats();
         valueWhileDown = shown->text();
         seen = Seen();
-        x.keyUp("a");
+        held.reset();
         x.sync();
     };
 
@@ -533,7 +535,9 @@ TEST_P(SequencesDuringStatusLoop, AKeyHeldDownCostsTheLoopNoRoundsAndTheScreenSh
         sim.setReg(1, dcBus, dcBusAtStart);
         changed = false;
         presses.reset();
-        if (!RunOnScreen(link, steps))
+        const bool ran = RunOnScreen(link, steps);
+        held.reset(); // up before the next run, also when this one never got to atDone
+        if (!ran)
             continue;
         EXPECT_GE(repeatsWhileDown, 3) << "the X server repeated the key";
         EXPECT_GE(readsWhileDown, 4);
