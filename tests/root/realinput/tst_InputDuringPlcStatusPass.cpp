@@ -54,7 +54,7 @@ TEST_P(InputDuringPlcStatusPass, ADriveCommandClickedDuringThePassRunsOnceRightA
         QStringList fromThePoll;
         {
             const RealInputDuringPoll during(sim, x, [&] { x.click(button); }, GetParam());
-            editor->drive().PLCStatusTimerTimer();
+            pass(); // run to its end: the input comes while it waits
             ASSERT_TRUE(during.delivered());
             EXPECT_TRUE(during.taken()) << "the input waited for the pass's answer";
             ASSERT_TRUE(WaitUntil([&] { return Idle() && c.done(); }))

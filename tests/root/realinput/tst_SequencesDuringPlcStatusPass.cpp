@@ -95,7 +95,7 @@ protected:
         Outcome seen;
         seen.requests = WithoutTransactionIds(requests);
         seen.messages = answers.texts();
-        editor->drive().PLCStatusTimerTimer();
+        pass();
         EXPECT_TRUE(WaitUntil([&] { return LampOnScreen() == LampPainted(); })) << "the screen shows the lamp";
         seen.lamp = editor->PLCSTATUS->text() + ' ' + LampOnScreen().name();
         // The X server shows the editor on top once it has taken every window away that opened.
@@ -140,7 +140,7 @@ protected:
                 if (until)
                     gate.emplace(sim, transport, until);
             });
-            editor->drive().PLCStatusTimerTimer();
+            pass(); // run to its end: the input comes while it waits
             EXPECT_TRUE(during.delivered());
             EXPECT_TRUE(during.taken()) << "the input waited for the pass's answer";
             EXPECT_TRUE(WaitUntil([&] { return Idle() && done(); }))
