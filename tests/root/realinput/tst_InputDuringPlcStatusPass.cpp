@@ -46,6 +46,10 @@ TEST_P(InputDuringPlcStatusPass, ADriveCommandClickedDuringThePassRunsOnceRightA
         ASSERT_EQ(runs, 1);
         c.undo();
 
+        // The lamp shows the drive's state: a pass that gives way to the command leaves it so.
+        pass();
+        ASSERT_EQ(editor->PLCSTATUS->text(), QStringLiteral("RUN"));
+
         runs = 0;
         answers.clear();
         sim.clearRequestLog();
