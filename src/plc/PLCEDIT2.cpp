@@ -269,6 +269,7 @@ void TPLCEDITFORM2::showEvent(QShowEvent *event)
 
 void TPLCEDITFORM2::done(int result)
 {
+    emit closing();
     PlcOutputDialogOpen = false;
     Timer1->stop();
     QDialog::done(result);

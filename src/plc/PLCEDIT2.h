@@ -46,6 +46,11 @@ public:
     void setLiveValue(LiveField field, const QString &text);
     QString liveValue(LiveField field) const;
 
+signals:
+    // The dialog closes: the status pass that serves its live fields ends first.
+    void closing();
+
+public:
     // --- Frame -------------------------------------------------------------------------
     void FormShow();
     void F3OKClick();

@@ -166,8 +166,10 @@ TPLCForm1::TPLCForm1(QWidget *parent)
     for (QToolButton *button : FunctionButtons)
         m_outputOnly << button;
     setOutputBlockDialog([this](int page) {
-        if (!PLCEDITFORM2)
+        if (!PLCEDITFORM2) {
             PLCEDITFORM2 = new TPLCEDITFORM2(m_grid, this);
+            connect(PLCEDITFORM2, &TPLCEDITFORM2::closing, m_drive, &TPlcDriveCommands::EndStatusPass);
+        }
         PLCEDITFORM2->Execute(page);
         regainActivation();
     });
@@ -191,6 +193,8 @@ TPLCForm1::TPLCForm1(QWidget *parent)
 
 TPLCForm1::~TPLCForm1()
 {
+    // A status pass on its way ends first, while the window is whole; it shows nothing.
+    m_drive->EndStatusPass();
     // Hidden while still whole: hiding moves the focus, and a symbol edit that loses it runs
     // its handler on this window, which QDialog's own destructor would run on a half-destroyed one.
     hide();
@@ -313,6 +317,7 @@ void TPLCForm1::FormClose()
     REGIST->WriteInteger(SetupSection, QStringLiteral("MENU_SELECT"), PLC_OPTIONS->currentIndex());
     // A command parked for the status timer must not run when the editor is next shown.
     m_guard.DropParked();
+    m_drive->EndStatusPass();
 }
 
 void TPLCForm1::keyPressEvent(QKeyEvent *event)

@@ -1,5 +1,6 @@
 #include "PlcDriveCommands.h"
 
+#include "BackgroundTask.h"
 #include "CtrlSel.h"
 #include "DeskServices.h"
 #include "DriveLink.h"
@@ -22,6 +23,7 @@
 #include <QEvent>
 #include <QFileInfo>
 #include <QLabel>
+#include <QPointer>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QStandardPaths>
@@ -91,6 +93,11 @@ TPlcDriveCommands::TPlcDriveCommands(TPLCForm1 &form) : QObject(&form), m_form(f
     PLCStatusTimer->setInterval(500);
     connect(PLCStatusTimer, &QTimer::timeout, this, &TPlcDriveCommands::PLCStatusTimerTimer);
     PLCStatusTimer->start();
+}
+
+TPlcDriveCommands::~TPlcDriveCommands()
+{
+    EndStatusPass();
 }
 
 bool TPlcDriveCommands::eventFilter(QObject *watched, QEvent *event)
@@ -318,8 +325,37 @@ void TPlcDriveCommands::PLCStatusTimerTimer()
 {
     if (!m_form.isVisible())
         return;
+    // The last pass still waits for the drive: this tick starts none.
+    if (StatusPassRunning())
+        return;
     m_form.guard().TimerPass([this](TAsyncClickMethod method) { m_form.ReissueAsyncClick(method); },
-                             [this] { statusPass(); });
+                             [this] { startStatusPass(); });
+}
+
+bool TPlcDriveCommands::StatusPassRunning() const
+{
+    return m_passTask && m_passTask->Running();
+}
+
+void TPlcDriveCommands::startStatusPass()
+{
+    m_passEnded = false;
+    m_passTask = std::make_unique<TBackgroundTask>([this] { statusPass(); });
+    m_passTask->Start();
+}
+
+void TPlcDriveCommands::EndStatusPass()
+{
+    m_passEnded = true;
+    // Resumed at once: its waits end, its requests are refused, and it returns.
+    m_passTask.reset();
+}
+
+bool TPlcDriveCommands::passMayGoOn() const
+{
+    // A command the user started while the pass waited has the link now: the pass ends and
+    // the next tick polls again once the command is done.
+    return !m_passEnded && m_form.guard().state() == acsIdle;
 }
 
 void TPlcDriveCommands::offlinePass()
@@ -343,13 +379,18 @@ void TPlcDriveCommands::offlinePass()
 
 void TPlcDriveCommands::statusPass()
 {
-    QApplication::processEvents();
+    // Pending paints and clicks first: a command clicked now runs before this pass polls.
+    ProcessWaitEvents();
+    if (m_passEnded)
+        return;
     if (!DriveOnline || !m_form.isVisible())
         return offlinePass();
     TVarPlc &model = m_form.grid().model();
     model.PlcLiveWasOnline = true;
     // The editor's own output dialog is served too: its live fields come from this pass.
     if (!PlcFormActive && !PlcOutputDialogOpen)
+        return;
+    if (!passMayGoOn())
         return;
     // A pass that finds the link in use, or gives way halfway to a command the user clicked
     // meanwhile, shows nothing: "OFF" only ever means that the state could not be read.
@@ -358,18 +399,21 @@ void TPlcDriveCommands::statusPass()
         return;
 
     const uint16_t state = ReadPlcState(m_link);
-    if (poll.gaveWay())
+    if (m_passEnded || poll.gaveWay())
         return;
     const bool ioStatus = m_form.Live_IO_Status->isChecked();
     std::optional<std::array<uint16_t, Registers::StatusWordCount>> words;
-    if (ioStatus) {
+    if (ioStatus && passMayGoOn())
         words = ReadStatusWords(m_link);
-        if (poll.gaveWay()) {
-            showLamp(PlcLamp(state));
-            return;
-        }
+    if (m_passEnded)
+        return;
+    if (poll.gaveWay() || !passMayGoOn()) {
+        showLamp(PlcLamp(state));
+        return;
     }
-    showLiveValues();
+    showLiveValues(poll);
+    if (m_passEnded)
+        return;
     m_form.PlaceLiveValues();
     showLamp(PlcLamp(state));
 
@@ -390,7 +434,7 @@ void TPlcDriveCommands::statusPass()
         m_form.PLCGRID->viewport()->update();
 }
 
-void TPlcDriveCommands::showLiveValues()
+void TPlcDriveCommands::showLiveValues(const TLinkPoll &poll)
 {
     using Field = TPLCEDITFORM2::LiveField;
     TVarPlc &model = m_form.grid().model();
@@ -405,23 +449,30 @@ void TPlcDriveCommands::showLiveValues()
     }
     const PlcCell *current = m_form.grid().currentCell();
     const PlcCell cell = current ? *current : PlcCell{};
+    // What the reads bring is shown only when none of them gave way and the window it goes
+    // into is still there and open.
+    const auto shows = [&] { return !m_passEnded && !poll.gaveWay(); };
     if (PlcOutputDialogOpen && PLCEDITFORM2) {
-        const OutputKind kind = PLCEDITFORM2->shownKind();
+        const QPointer<TPLCEDITFORM2> dialog = PLCEDITFORM2;
+        const OutputKind kind = dialog->shownKind();
         const DialogLiveValues values =
-            ReadDialogLiveValues(m_link, int(kind), PLCEDITFORM2->selectedNumber(kind), cell, model);
+            ReadDialogLiveValues(m_link, int(kind), dialog->selectedNumber(kind), cell, model);
+        if (!shows() || !dialog || !PlcOutputDialogOpen)
+            return;
         if (values.coilOn)
-            PLCEDITFORM2->setCoilStatus(*values.coilOn);
+            dialog->setCoilStatus(*values.coilOn);
         const std::pair<const std::optional<QString> &, Field> fields[] = {
             {values.timerOn, Field::TimerOn},         {values.timerOff, Field::TimerOff},
             {values.counter, Field::Counter},         {values.compare, Field::Compare},
             {values.addSubtract, Field::AddSubtract}, {values.multiplyDivide, Field::MultiplyDivide}};
         for (const auto &[text, field] : fields) {
             if (text)
-                PLCEDITFORM2->setLiveValue(field, *text);
+                dialog->setLiveValue(field, *text);
         }
         return;
     }
-    if (const auto values = ReadLiveValueBox(m_link, m_form.grid().column(), cell, model)) {
+    const auto values = ReadLiveValueBox(m_link, m_form.grid().column(), cell, model);
+    if (values && shows()) {
         m_form.R1_Label->setText(values->caption1);
         m_form.REALTIME_LABEL1->setText(values->value1);
         m_form.R2_Label->setText(values->caption2);

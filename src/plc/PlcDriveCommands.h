@@ -11,16 +11,21 @@
 
 #include <QObject>
 
+#include <memory>
+
 class QLabel;
 class QProgressBar;
 class QPushButton;
 class QTimer;
+class TBackgroundTask;
+class TLinkPoll;
 class TPLCForm1;
 
 class TPlcDriveCommands : public QObject {
     Q_OBJECT
 public:
     explicit TPlcDriveCommands(TPLCForm1 &form);
+    ~TPlcDriveCommands() override;
 
     void ReadPLCClick();
     void WritePLCClick();
@@ -35,7 +40,14 @@ public:
     // The drive's program read into the editor and saved as a PLC backup file, after the
     // drive scan and the software version check; the status bar is refreshed afterwards.
     void BackupDrivePlc();
+    // A tick of the status timer: starts a status pass unless one is on its way. The pass
+    // runs as a background task: it waits for the drive with the event loop running, so the
+    // user's clicks and keys are carried out as they come, never inside the pass.
     void PLCStatusTimerTimer();
+    bool StatusPassRunning() const;
+    // The editor or its coil and function-block dialog goes: a pass on its way ends now,
+    // showing nothing.
+    void EndStatusPass();
     void Live_IO_StatusClick();
 
     const Plc::LampLook &lamp() const { return m_lamp; }
@@ -60,13 +72,19 @@ private:
     // The ladder read from the drive into the editor; false when the read failed.
     bool readIntoEditor();
     void backupDrivePlc();
+    void startStatusPass();
     void statusPass();
+    // No command of the editor runs and the pass was not ended: it may send its next request.
+    bool passMayGoOn() const;
     void offlinePass();
     void showLamp(const Plc::LampLook &look);
-    void showLiveValues();
+    void showLiveValues(const TLinkPoll &poll);
 
     TPLCForm1 &m_form;
     TPlcLinkRequests m_link;
     bool m_aborted = false;
     Plc::LampLook m_lamp;
+    std::unique_ptr<TBackgroundTask> m_passTask;
+    // Set before the pass is ended: after its wait it touches nothing of the editor.
+    bool m_passEnded = false;
 };

@@ -11,6 +11,7 @@
 #include "PlcImage.h"
 #include "PlcServices.h"
 #include "PlcTestCells.h"
+#include "TestSupport.h"
 #include "VarPlc.h"
 
 #include <QApplication>
@@ -98,9 +99,12 @@ protected:
         QApplication::processEvents();
         PlcFormActive = true;
     }
+    // One tick of the status timer, run to its end: the pass it starts waits for the drive with
+    // the event loop running, so the tick itself returns at once.
     void pass()
     {
         editor->drive().PLCStatusTimerTimer();
+        ASSERT_TRUE(WaitUntil([this] { return !editor->drive().StatusPassRunning(); })) << "the pass ends";
         QApplication::processEvents();
     }
     // I1 into Q1, C1 counting on I2, the cursor on the counter.

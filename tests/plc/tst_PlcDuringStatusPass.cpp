@@ -1,8 +1,9 @@
-// The PLC editor's drive commands clicked while its status pass waits for the drive's answer
-// run right after that answer, the rest of the pass giving way; the status lamp never says
-// "OFF" because of another poll (the main window's heartbeat keeps quiet while the editor's
-// passes serve its coil and function-block dialog, and a pass that finds the link in use shows
-// nothing).
+// The PLC editor's status pass waits for the drive with the event loop running: its drive
+// commands clicked meanwhile run right after the answer on the wire, the rest of the pass giving
+// way; what the user does during a pass acts as it does on an idle link; closing the editor or
+// its dialog ends the pass on its way. The status lamp never says "OFF" because of another poll
+// (the main window's heartbeat keeps quiet while the editor's passes serve its coil and
+// function-block dialog, and a pass that finds the link in use shows nothing).
 
 #include "PlcSimFixture.h"
 
@@ -11,9 +12,11 @@
 #include "LinkHold.h"
 #include "ModalHelper.h"
 #include "PLCEDIT2.h"
+#include "PlcGridView.h"
 #include "Ribbon.h"
 
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
@@ -56,8 +59,63 @@ protected:
         SystemInput::Click(buttons.first());
     }
 
+public:
+    // What the user met after some input: the requests it sent, the messages shown, the lamp
+    // after the next pass, whether the coil and function-block dialog is still open.
+    struct Outcome {
+        QStringList requests;
+        QStringList messages;
+        QString lamp;
+        bool dialogOpen = false;
+        bool operator==(const Outcome &) const = default;
+    };
+
+protected:
+    // The input, on the idle link or while the status pass's first read waits for its answer;
+    // done: the input's work is over.
+    Outcome Seen(bool duringThePass, const std::function<void()> &input, const std::function<bool()> &done)
+    {
+        answers.clear();
+        sim.clearRequestLog();
+        if (duringThePass) {
+            const InputWhilePollWaits during(sim, input);
+            pass();
+            EXPECT_TRUE(during.delivered());
+        } else {
+            // The input's first answer comes late, as the pass's does: what comes next is
+            // taken in while it waits.
+            EXPECT_EQ(sim.command("fault delay 150"), "OK");
+            input();
+            SystemInput::Flush();
+        }
+        EXPECT_TRUE(WaitUntil([&] {
+            return !UserInputWaiting() && editor->guard().state() == acsIdle && TLinkHold::LinkIdle() && done();
+        })) << "asked: " << answers.texts().join('|').toStdString();
+        EXPECT_EQ(sim.command("fault none"), "OK");
+        Outcome seen;
+        const QList<LoggedRequest> requests = Requests();
+        if (duringThePass && !requests.isEmpty())
+            EXPECT_EQ(requests.first().first, R::RunControl) << "the pass's first read";
+        // The pass's own reads left out: the input's requests are compared.
+        for (const LoggedRequest &r : requests) {
+            if (!(r.function == 3 && (r.first == R::RunControl || r.first == R::StatusWords)))
+                seen.requests << QStringLiteral("%1:%2:%3").arg(r.function).arg(r.first, 4, 16).arg(r.value);
+        }
+        seen.messages = answers.texts();
+        seen.dialogOpen = PlcOutputDialogOpen;
+        pass();
+        seen.lamp = editor->PLCSTATUS->text();
+        return seen;
+    }
+
     WireTrace wire{link.Modbus()};
 };
+
+void PrintTo(const PlcDuringStatusPass::Outcome &o, std::ostream *os)
+{
+    *os << "requests " << o.requests.join(' ').toStdString() << "; messages " << o.messages.join('|').toStdString()
+        << "; lamp " << o.lamp.toStdString() << (o.dialogOpen ? "; dialog open" : "");
+}
 
 } // namespace
 
@@ -185,4 +243,136 @@ TEST_F(PlcDuringStatusPass, APassThatFindsTheLinkInUseShowsNothing)
     ASSERT_EQ(sim.command("fault none"), "OK");
     pass();
     EXPECT_EQ(editor->PLCSTATUS->text(), QStringLiteral("STOP")) << "the next pass reads again";
+}
+
+// A tick starts the pass and returns while the pass waits for the drive; a tick that comes
+// meanwhile starts no second pass.
+TEST_F(PlcDuringStatusPass, ATickWhileThePassWaitsStartsNone)
+{
+    ASSERT_EQ(sim.command("fault delay 150"), "OK");
+    sim.clearRequestLog();
+    editor->drive().PLCStatusTimerTimer();
+    EXPECT_TRUE(editor->drive().StatusPassRunning()) << "the tick returned before the pass's answers";
+    ASSERT_TRUE(WaitUntil([&] { return link.BusyInBackgroundTask(); }));
+    editor->drive().PLCStatusTimerTimer();
+    ASSERT_TRUE(WaitUntil([&] { return !editor->drive().StatusPassRunning(); }));
+    ASSERT_EQ(sim.command("fault none"), "OK");
+    EXPECT_EQ(reads(R::RunControl), 1) << "one pass";
+    EXPECT_EQ(reads(R::StatusWords), 1);
+    EXPECT_EQ(editor->PLCSTATUS->text(), QStringLiteral("RUN"));
+}
+
+// The editor, or its coil and function-block dialog, closed while the pass waits for the
+// drive's answer: the pass ends with it, shows nothing and sends nothing more.
+TEST_F(PlcDuringStatusPass, ClosingTheEditorOrItsDialogEndsThePassOnItsWay)
+{
+    using Field = TPLCEDITFORM2::LiveField;
+    pass();
+    ASSERT_EQ(editor->PLCSTATUS->text(), QStringLiteral("RUN"));
+    sim.setReg(1, R::RunControl, R::RunControlStop);
+    sim.setReg(1, R::CounterValue, 7);
+    // Closes the window once the pass's read of reg has reached the drive.
+    const auto closeWhileReading = [&](int reg, const std::function<void()> &close) {
+        sim.clearRequestLog();
+        ASSERT_EQ(sim.command("fault delay 150"), "OK");
+        editor->drive().PLCStatusTimerTimer();
+        ASSERT_TRUE(WaitUntil([&] { return link.BusyInBackgroundTask() && reads(reg) == 1; }));
+        close();
+        EXPECT_FALSE(editor && editor->drive().StatusPassRunning()) << "the pass ended with the window";
+        ASSERT_EQ(sim.command("fault none"), "OK");
+        const qsizetype sent = sim.requestLog().size();
+        QApplication::processEvents();
+        EXPECT_EQ(sim.requestLog().size(), sent) << "nothing sent after";
+    };
+
+    QString dialogField;
+    const struct {
+        const char *window;
+        std::function<void()> run;
+    } cases[] = {
+        {"the coil and function-block dialog",
+         [&] {
+             editor->grid().setCurrent(2, OutputCell); // the counter
+             WhenModal<TPLCEDITFORM2>([&](TPLCEDITFORM2 *dialog) {
+                 dialog->setLiveValue(Field::Counter, QStringLiteral("shown before"));
+                 closeWhileReading(R::CounterValue, [&] { dialog->CancelButton->click(); });
+                 dialogField = dialog->liveValue(Field::Counter);
+                 if (dialog->isVisible())
+                     dialog->reject(); // the test failed: not left open
+             });
+             editor->PLCGRIDDblClick();
+             EXPECT_EQ(dialogField, QStringLiteral("shown before"));
+         }},
+        {"the editor", [&] { closeWhileReading(R::RunControl, [&] { editor->reject(); }); }},
+        {"the editor destroyed", [&] { closeWhileReading(R::RunControl, [&] { editor.reset(); }); }},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.window);
+        ASSERT_TRUE(editor);
+        show();
+        c.run();
+        EXPECT_FALSE(PlcOutputDialogOpen);
+        if (editor)
+            EXPECT_EQ(editor->PLCSTATUS->text(), QStringLiteral("RUN")) << "the ended pass showed nothing";
+    }
+}
+
+// PLC Stop, and PLC Start clicked at once after it, while the pass's read waits for the drive:
+// as on the idle link, Stop runs once and Start, clicked while Stop runs, is refused without a
+// word; double-clicked, a coil's dialog opens, and Escape 0.6 s later closes it.
+TEST_F(PlcDuringStatusPass, InputDuringThePassActsAsOnAnIdleLink)
+{
+    int stops = 0, starts = 0;
+    QObject::connect(editor->command(QStringLiteral("PLC Stop")), &QAction::triggered, [&] { ++stops; });
+    QObject::connect(editor->command(QStringLiteral("PLC Start")), &QAction::triggered, [&] { ++starts; });
+    bool escapedTheDialog = false;
+    const auto button = [&](const char *caption) {
+        return editor->Ribbon->buttonsOf(editor->command(QString::fromLatin1(caption))).value(0);
+    };
+    const QModelIndex coil = editor->PLCGRID->model()->index(0, OutputCell); // Q1
+    const struct {
+        const char *input;
+        std::function<void()> give;
+        std::function<bool()> done;
+        std::function<void()> undo;
+    } cases[] = {
+        {"PLC Stop, then PLC Start",
+         [&] {
+             SystemInput::Click(button("PLC Stop"));
+             SystemInput::Click(button("PLC Start"));
+         },
+         [&] { return stops == 1 && starts == 1 && sim.reg(1, R::RunControl) == R::RunControlStop; },
+         [&] { sim.setReg(1, R::RunControl, R::RunControlRun); }},
+        {"a double-click on a coil, then Escape 0.6 s later",
+         [&] {
+             SystemInput::DoubleClick(editor->PLCGRID->viewport(), editor->PLCGRID->visualRect(coil).center());
+             QTimer::singleShot(600, [&] {
+                 WhenModal<TPLCEDITFORM2>([&](TPLCEDITFORM2 *dialog) {
+                     escapedTheDialog = true;
+                     SystemInput::KeyClick(dialog, Qt::Key_Escape);
+                 });
+             });
+         },
+         [&] { return escapedTheDialog && !PlcOutputDialogOpen; },
+         {}},
+    };
+    Outcome idle;
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.input);
+        for (const bool duringThePass : {false, true}) {
+            SCOPED_TRACE(duringThePass ? "during the pass" : "on the idle link");
+            stops = starts = 0;
+            escapedTheDialog = false;
+            editor->activateWindow();
+            QApplication::processEvents();
+            PlcFormActive = true;
+            const Outcome seen = Seen(duringThePass, c.give, c.done);
+            if (!duringThePass)
+                idle = seen;
+            else
+                EXPECT_EQ(seen, idle);
+            if (c.undo)
+                c.undo();
+        }
+    }
 }

@@ -1,8 +1,9 @@
 #pragma once
-// The async click guard of the PLC editor. The status timer lets the message loop run while
-// it polls the drive, so a drive command can be clicked in the middle of a poll; the guard
-// parks such a command until the timer's next run, and keeps two commands from sharing the
-// one link. A command asks with BeginAsyncClick and holds the returned admission while it
+// The async click guard of the PLC editor. It keeps two commands from sharing the one link,
+// and keeps the status timer from polling while a command runs. The timer's pass runs as a
+// background task, so a command clicked while it waits for the drive is admitted at once (its
+// request waits for the pass's answer); a command asked for during the timer's own run (one it
+// re-issues) is parked until the timer's next run. A command asks with BeginAsyncClick and holds the returned admission while it
 // works; the admission ends the command when it goes out of scope, also on an exception.
 
 #include <functional>

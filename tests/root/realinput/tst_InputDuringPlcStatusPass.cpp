@@ -46,6 +46,10 @@ TEST_P(InputDuringPlcStatusPass, ADriveCommandClickedDuringThePassRunsOnceRightA
         ASSERT_EQ(runs, 1);
         c.undo();
 
+        // The lamp shows the drive's state: a pass that gives way to the command leaves it so.
+        pass();
+        ASSERT_EQ(editor->PLCSTATUS->text(), QStringLiteral("RUN"));
+
         runs = 0;
         answers.clear();
         sim.clearRequestLog();
@@ -54,7 +58,7 @@ TEST_P(InputDuringPlcStatusPass, ADriveCommandClickedDuringThePassRunsOnceRightA
         QStringList fromThePoll;
         {
             const RealInputDuringPoll during(sim, x, [&] { x.click(button); }, GetParam());
-            editor->drive().PLCStatusTimerTimer();
+            pass(); // run to its end: the input comes while it waits
             ASSERT_TRUE(during.delivered());
             EXPECT_TRUE(during.taken()) << "the input waited for the pass's answer";
             ASSERT_TRUE(WaitUntil([&] { return Idle() && c.done(); }))

@@ -5,6 +5,7 @@
 
 #include "PlcEditorOnScreen.h"
 
+#include "PLCEDIT2.h"
 #include "PlcGridView.h"
 #include "Ribbon.h"
 
@@ -95,7 +96,7 @@ protected:
         Outcome seen;
         seen.requests = WithoutTransactionIds(requests);
         seen.messages = answers.texts();
-        editor->drive().PLCStatusTimerTimer();
+        pass();
         EXPECT_TRUE(WaitUntil([&] { return LampOnScreen() == LampPainted(); })) << "the screen shows the lamp";
         seen.lamp = editor->PLCSTATUS->text() + ' ' + LampOnScreen().name();
         // The X server shows the editor on top once it has taken every window away that opened.
@@ -140,7 +141,7 @@ protected:
                 if (until)
                     gate.emplace(sim, transport, until);
             });
-            editor->drive().PLCStatusTimerTimer();
+            pass(); // run to its end: the input comes while it waits
             EXPECT_TRUE(during.delivered());
             EXPECT_TRUE(during.taken()) << "the input waited for the pass's answer";
             EXPECT_TRUE(WaitUntil([&] { return Idle() && done(); }))
@@ -254,6 +255,60 @@ TEST_P(SequencesDuringPlcStatusPass, AClickThenAMoveAwayRunsTheCommandOnce)
         ExpectTheSame(during, idle);
         RunAgain();
     }
+}
+
+// A coil double-clicked, and Escape pressed 0.6 s later: the coil's dialog opens once and
+// Escape closes it, as on the idle link.
+TEST_P(SequencesDuringPlcStatusPass, ADoubleClickOnACoilThenEscapeClosesItsDialog)
+{
+    QWidget *ladder = editor->PLCGRID->viewport();
+    const QPoint coil = editor->PLCGRID->visualRect(editor->PLCGRID->model()->index(0, Plc::OutputCell)).center();
+    // The coil and function-block dialog's openings (it is made at its first).
+    struct DialogOpenings : QObject {
+        int count = 0;
+        bool eventFilter(QObject *watched, QEvent *event) override
+        {
+            if (event->type() == QEvent::Show && qobject_cast<TPLCEDITFORM2 *>(watched))
+                ++count;
+            return false;
+        }
+    } openings;
+    qApp->installEventFilter(&openings);
+    int escapes = 0;
+    const auto input = [&] {
+        x.doubleClick(ladder, coil);
+        QTimer::singleShot(600, [&] {
+            ++escapes;
+            x.key("Escape");
+            x.sync();
+        });
+    };
+    // A dialog that Escape missed is closed all the same, so that the test ends.
+    bool missedByEscape = false;
+    QTimer missed;
+    missed.setInterval(LoadedMachineWaitMs / 2);
+    QObject::connect(&missed, &QTimer::timeout, [&] {
+        if (PLCEDITFORM2 && PLCEDITFORM2->isVisible()) {
+            missedByEscape = true;
+            PLCEDITFORM2->reject();
+        }
+    });
+    missed.start();
+    const auto done = [&] { return openings.count == 1 && escapes == 1 && !PlcOutputDialogOpen; };
+
+    const Outcome idle = OnTheIdleLink(input, done);
+    EXPECT_EQ(openings.count, 1);
+    EXPECT_FALSE(missedByEscape);
+    EXPECT_EQ(idle.topmost, editor.get());
+
+    openings.count = escapes = 0;
+    const Outcome during = DuringThePass(input, done);
+    EXPECT_EQ(openings.count, 1);
+    EXPECT_FALSE(missedByEscape);
+    // The pass reads on after its first answer: only what the user sees is compared.
+    EXPECT_EQ(during.messages, idle.messages);
+    EXPECT_EQ(during.lamp, idle.lamp);
+    EXPECT_EQ(during.topmost, idle.topmost);
 }
 
 INSTANTIATE_TEST_SUITE_P(Drive, SequencesDuringPlcStatusPass,
