@@ -1,9 +1,10 @@
 // Loading a 50,000-row trend file (both passes of the reader) beside reading the same bytes
 // with a plain line reader, and the whole playback through the trend recorder (both passes,
-// the chart filled, the progress window shown). Goals: the reader under 0.5 s and within 2x
-// of the plain reader; the playback within 3x of it. Besides the means of each, the playback
-// and the plain reader take turns, so that a busy moment of the shared machine falls on both
-// alike, and the median of the paired ratios is printed.
+// the chart filled, the progress window shown, and the screen drawn as the user waits for it:
+// at the load's first report and once the file is shown). Goals: the reader under 0.5 s and
+// within 2x of the plain reader; the playback within 3x of it. Besides the means of each, the
+// playback and the plain reader take turns, so that a busy moment of the shared machine falls
+// on both alike, and the median of the paired ratios is printed.
 #include "Default.h"
 #include "DriveSize.h"
 #include "Messages.h"
@@ -96,8 +97,8 @@ public:
         Trend = TrendState();
         TrendOpenedOffline = false;
     }
-    // "&Playback" of the file as the user meets it: the progress window, both passes and the
-    // chart filled with every sample.
+    // "&Playback" of the file as the user meets it: the progress window, both passes, the
+    // chart filled with every sample and what the load changed drawn.
     bool play() { return trender->LoadPlaybackFile(g_file, true) && trender->OSC1->pointCount() == TrendSampleCapacity; }
     QString messages() const { return answers.texts().join(QLatin1Char('|')); }
 

@@ -5,6 +5,7 @@
 #include "Knob.h"
 #include "Led.h"
 #include "OscSig.h"
+#include "PageControl.h"
 #include "SevenSegmentDisplay.h"
 #include "StripChart.h"
 #include "TrendData.h"
@@ -30,7 +31,6 @@
 #include <QRadioButton>
 #include <QSlider>
 #include <QStackedWidget>
-#include <QTabWidget>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -96,7 +96,8 @@ void TTrender::BuildForm()
         bar->addWidget(button);
     layout->addLayout(bar);
 
-    MainPageControl = new QTabWidget(this);
+    // Its channel values and scales change with every sample shown: only they are repainted.
+    MainPageControl = new TPageControl(this);
     cxTabSheet1 = BuildTrenderPage();
     cxTabSheet2 = BuildSetupPage();
     cxTabSheet6 = BuildExportPage();

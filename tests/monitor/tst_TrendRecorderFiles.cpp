@@ -9,6 +9,7 @@
 #include "FileSizeLimit.h"
 #include "LinkView.h"
 #include "ModalHelper.h"
+#include "PaintCounter.h"
 #include "SaveDialogQuestions.h"
 #include "TrendLoad.h"
 #include "Win1252.h"
@@ -491,6 +492,26 @@ TEST_F(TrendRecorderTest, PlaybackDuringTheDemonstrationShowsTheFile)
     EXPECT_EQ(trender->OSC1->pointCount(), 3);
     trender->Timer2Timer();
     EXPECT_EQ(trender->StatusPanel2->text(), QStringLiteral(" STATUS: OFF"));
+    EXPECT_TRUE(answers.texts().isEmpty()) << answers.texts().join('|').toStdString();
+}
+
+// Playing a file back again repaints the chart and the channels' values, not the controls of
+// the page that stay as they were: on a window of that size those would cost more than the
+// chart.
+TEST_F(TrendRecorderTest, APlaybackRepaintsTheChartNotTheControlsBesideIt)
+{
+    const QString file = WriteTrendFile(QStringLiteral("again.K7O"), DefaultFile());
+    Open(true);
+    ASSERT_TRUE(trender->LoadPlaybackFile(file, true));
+    for (int i = 0; i < 3; ++i)
+        QCoreApplication::processEvents();
+    PaintCounter chart(trender->OSC1), value(trender->SC[0]), width(trender->W[0]), colour(trender->SIGCOLOR[0]);
+    ASSERT_TRUE(trender->LoadPlaybackFile(file, true));
+    ASSERT_TRUE(WaitUntil([&] { return chart.paints > 0 && value.paints > 0; })) << "the file was not drawn";
+    for (int i = 0; i < 3; ++i)
+        QCoreApplication::processEvents();
+    EXPECT_EQ(width.paints, 0);
+    EXPECT_EQ(colour.paints, 0);
     EXPECT_TRUE(answers.texts().isEmpty()) << answers.texts().join('|').toStdString();
 }
 

@@ -105,6 +105,8 @@ TStripChart::TStripChart(QWidget *parent)
     : QWidget(parent)
 {
     setFocusPolicy(Qt::StrongFocus);
+    // A redraw fills every pixel: what lies under the chart is not painted first.
+    setAttribute(Qt::WA_OpaquePaintEvent);
     setChannelCount(1);
     const double now = StripChartTime::now();
     m_xMin = now;

@@ -3,6 +3,7 @@
 // and picture.
 
 #include "FileSizeLimit.h"
+#include "PaintCounter.h"
 #include "SignalCounter.h"
 #include "StripChart.h"
 #include "TestSupport.h"
@@ -14,6 +15,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QTemporaryDir>
+#include <QTest>
 #include <cmath>
 #include <gtest/gtest.h>
 #include <limits>
@@ -810,6 +812,24 @@ TEST_F(StripChartWidget, DrawsTheDataInTheChannelColour)
     EXPECT_TRUE(colourNear(image, middle, QColor(255, 0, 0)));
     chart.setChannelVisible(0, false);
     EXPECT_FALSE(colourNear(chart.toImage(), middle, QColor(255, 0, 0)));
+}
+
+// A redraw covers every pixel of the chart: the window under it is not painted first (on a
+// screen of the chart's size that would cost as much again).
+TEST(StripChartWindow, ARedrawLeavesTheWindowUnderItAlone)
+{
+    QWidget window;
+    auto *chart = new TStripChart(&window);
+    chart->resize(640, 300);
+    window.resize(chart->size());
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    QCoreApplication::processEvents();
+    PaintCounter atWindow(&window), atChart(chart);
+    chart->setValue(0, chart->addPointNow(), 50);
+    ASSERT_TRUE(WaitUntil([&] { return atChart.paints > 0; }));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(atWindow.paints, 0);
 }
 
 TEST(StripChartLines, ReachPointsOutsideTheWindow)
