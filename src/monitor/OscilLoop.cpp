@@ -138,6 +138,10 @@ void TTrender::StartBClick()
     // TrendActive keeps the heartbeat off the link while the loop runs; the loop's reads are a
     // poll, which lets a command the user clicks meanwhile go first.
     StartScreenLoop(TrendActive);
+    // The chart was cleared for the run: the screen shows the running recorder from this click
+    // on, not once the ratings have come.
+    Trend.ShowingFile = false;
+    Timer2Timer();
     // The loop runs beside the user's input; this click returns at once.
     m_loopTask.Start([this] { RunLoop(); }, this, [this] { StartBClick(); });
 }
@@ -168,6 +172,7 @@ void TTrender::RunLoop()
                 return;
             RestoreAfterRun(true);
             DigitalOperator1->setEnabled(false);
+            Timer2Timer();
             if (!stopped)
                 ShowMessageDialog(TrendCommFailedMessage, MessageKind::Warning);
             return;
@@ -176,7 +181,6 @@ void TTrender::RunLoop()
 
     SetupChannels(false, true);
     DigitalOperator1->setEnabled(true);
-    Trend.ShowingFile = false;
     for (int n = 1; n <= TrendChannelCount; ++n)
         ApplyChannelVisibility(n);
     if (Trend.Trigger.armed)

@@ -627,3 +627,40 @@ TEST_F(TrendRecorderTest, ClosingTheWindowEndsTheRun)
     EXPECT_TRUE(sim.requestLog().isEmpty());
     EXPECT_TRUE(answers.texts().isEmpty()) << answers.texts().join('|').toStdString();
 }
+
+// A drag on the chart while the recorder runs: its moves are handled as they come and the loop
+// goes on reading meanwhile.
+TEST_F(TrendRecorderTest, TheLoopReadsOnWhileTheChartIsDragged)
+{
+    StartDrive();
+    Open();
+    Select(1, SignalOf(deiDcBusVoltage));
+    TStripChart *chart = trender->OSC1;
+    const auto send = [chart](QEvent::Type type, QPointF at, Qt::MouseButtons buttons) {
+        QMouseEvent event(type, at, chart->mapToGlobal(at), Qt::LeftButton, buttons, Qt::NoModifier);
+        QApplication::sendEvent(chart, &event);
+    };
+    const QRectF area(chart->rect());
+    int moves = 0, cyclesAtPress = -1;
+    QTimer drag;
+    drag.setInterval(1);
+    QObject::connect(&drag, &QTimer::timeout, [&] {
+        const QPointF at(area.left() + 10 + (moves % 50) * (area.width() - 20) / 50, area.center().y());
+        if (cyclesAtPress < 0) {
+            cyclesAtPress = CompleteCycles();
+            send(QEvent::MouseButtonPress, at, Qt::LeftButton);
+        }
+        send(QEvent::MouseMove, at, Qt::LeftButton);
+        ++moves;
+    });
+    RunUntil([&] {
+        if (!drag.isActive() && CompleteCycles() >= 2)
+            drag.start();
+        return cyclesAtPress >= 0 && moves >= 100 && CompleteCycles() >= cyclesAtPress + 20;
+    });
+    drag.stop();
+    send(QEvent::MouseButtonRelease, area.center(), Qt::NoButton);
+    EXPECT_GE(moves, 100);
+    EXPECT_GE(CompleteCycles(), cyclesAtPress + 20) << "cycles read during the drag";
+    EXPECT_TRUE(answers.texts().isEmpty()) << answers.texts().join('|').toStdString();
+}
