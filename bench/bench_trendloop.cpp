@@ -140,7 +140,10 @@ double LoopCycleRate(TTrender &trender, DriveSim &sim, double *paintRate)
     stop.start();
     sim.clearRequestLog();
     clock.start();
+    // The loop runs beside the event loop until the stop timer's Trender Off has ended it.
     trender.StartBClick();
+    while (trender.LoopRunning())
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
     const double seconds = clock.nsecsElapsed() / 1e9;
     trender.OSC1->removeEventFilter(&count);
     *paintRate = count.paints / seconds;

@@ -65,8 +65,11 @@ struct TBackgroundTask::Context {
 };
 
 TBackgroundTask::TBackgroundTask(std::function<void()> body)
-    : m_body(std::move(body)), m_timerOwner(std::make_unique<QObject>())
+    : m_body(std::move(body)), m_wakeTimer(std::make_unique<QTimer>())
 {
+    m_wakeTimer->setSingleShot(true);
+    m_wakeTimer->setTimerType(Qt::PreciseTimer);
+    QObject::connect(m_wakeTimer.get(), &QTimer::timeout, [this] { resume(); });
 }
 
 TBackgroundTask::~TBackgroundTask()
@@ -124,7 +127,7 @@ void TBackgroundTask::resume()
 {
     if (!Running() || m_running)
         return;
-    ++m_wakeSerial; // a wake-up still pending for the last wait is stale now
+    m_wakeTimer->stop(); // a wake-up still pending for the last wait is stale now
     m_running = true;
     RunningTasks().push_back(this);
 #ifdef K730_ASAN_FIBERS
@@ -164,12 +167,8 @@ bool TBackgroundTask::Suspend(int ms)
         return false;
     if (self->m_abandoned)
         return true;
-    // A wake-up for this wait only: any resume before it makes it stale.
-    const unsigned serial = self->m_wakeSerial;
-    QTimer::singleShot(qMax(ms, 0), Qt::PreciseTimer, self->m_timerOwner.get(), [self, serial] {
-        if (self->m_wakeSerial == serial)
-            self->resume();
-    });
+    // A wake-up for this wait only: any resume before it stops the timer.
+    self->m_wakeTimer->start(qMax(ms, 0));
     self->suspend();
     return true;
 }
@@ -178,11 +177,12 @@ void TBackgroundTask::Wake()
 {
     if (!Running() || m_running)
         return;
-    const unsigned serial = m_wakeSerial;
-    QTimer::singleShot(0, m_timerOwner.get(), [this, serial] {
-        if (m_wakeSerial == serial)
-            resume();
-    });
+    m_wakeTimer->start(0);
+}
+
+void TBackgroundTask::WakeNow()
+{
+    resume();
 }
 
 void TBackgroundTask::Abandon()

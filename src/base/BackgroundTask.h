@@ -14,6 +14,8 @@
 
 #include <QObject>
 
+class QTimer;
+
 #include <exception>
 #include <functional>
 #include <memory>
@@ -44,6 +46,9 @@ public:
     static bool Suspend(int ms);
     // Inside a task: wakes it early from Suspend (data came in). Safe to call at any time.
     void Wake();
+    // The same at once, from a handler the event loop runs (the data it waits for is there):
+    // no further turn of the event loop first. Nothing while its code runs.
+    void WakeNow();
     // Requests of this task the link refused unsent (it gave way to the user's command).
     unsigned Refusals() const { return m_refusals; }
     void CountRefusal() { ++m_refusals; }
@@ -60,13 +65,13 @@ private:
     std::function<void()> m_body;
     std::function<void()> m_finishedEvent;
     std::unique_ptr<Context> m_context;
-    // Parent of the wake-up timers: they go with the task.
-    std::unique_ptr<QObject> m_timerOwner;
+    // Ends the task's wait: one timer, started again at each wait (a fast poll waits thousands
+    // of times a second, and a timer left over from each would burden the event loop).
+    std::unique_ptr<QTimer> m_wakeTimer;
     std::exception_ptr m_exception;
     bool m_started = false;
     bool m_finished = false;
     bool m_running = false;
     bool m_abandoned = false;
-    unsigned m_wakeSerial = 0;
     unsigned m_refusals = 0;
 };

@@ -25,6 +25,7 @@
 #include "UserInfo2.h"
 #include "VarDrive.h"
 #include "VarDriveTexts.h"
+#include "WaitEvents.h"
 #include "ZorUiHelper.h"
 #include "uHelp.h"
 #include "uReg.h"
@@ -52,14 +53,6 @@ const QColor kUnselectedText(128, 128, 128);
 bool IsMultiDropLink()
 {
     return SerialSetup && SerialSetup->IsMultiDrop();
-}
-
-// Lets the user and the keypad act while the loop has nothing to read, without spinning.
-void IdleWait(int milliseconds)
-{
-    QEventLoop wait;
-    QTimer::singleShot(milliseconds, &wait, &QEventLoop::quit);
-    wait.exec();
 }
 
 void Colour(QWidget *control, const QColor &background, const QColor &text)
@@ -188,6 +181,10 @@ TMoni::TMoni(QWidget *parent)
 
 TMoni::~TMoni()
 {
+    // A run on its way ends first; its requests are refused from now on.
+    m_closing = true;
+    Monitor.MonitorStopRequested = true;
+    m_loopTask.Reset();
     if (Moni == this)
         Moni = nullptr;
 }
@@ -358,6 +355,8 @@ void TMoni::FormClose()
     DemoTimer->stop();
     MonitorActive = false;
     Monitor.MonitorStopRequested = true;
+    // The run ends now, before the window goes: its waits end and its requests are refused.
+    m_loopTask.Abandon();
     HideKeypad();
     REGIST->setPath(MonitorSettingsPath);
     WritePidTimeSpan(*REGIST);
@@ -506,6 +505,10 @@ void TMoni::StartBClick()
         PageControl->setCurrentWidget(MonitorPage);
     if (MonitorActive)
         return;
+    // Monitor Off a moment ago: the last run still ends (its read waits for the drive) and its
+    // stop flag must stay set until it has. The loop starts again once it has ended.
+    if (m_loopTask.KeepWhileEnding())
+        return;
     if (!DriveOnline) {
         ShowMessageDialog(QStringLiteral("You are currently OFFLINE, in order to use the monitor panel real-time you "
                                          "must first establish communication with the unit.\rSelect the \"Go Online\" "
@@ -531,13 +534,23 @@ void TMoni::StartBClick()
     StartScreenLoop(MonitorActive);
     Timer1Timer();
 
-    const QPointer<TMoni> self(this);
+    // The loop runs beside the user's input; this click returns at once.
+    m_loopTask.Start([this] { RunLoop(); }, this, [this] { StartBClick(); });
+}
+
+bool TMoni::LoopRunning() const
+{
+    return m_loopTask.Running();
+}
+
+void TMoni::RunLoop()
+{
     const bool multiDrop = IsMultiDropLink();
     for (int n = 1; n <= MeterCount; ++n) {
-        if (!ReadMeterScale(n, reads, multiDrop)) {
-            if (!self)
-                return;
-            // Monitor Off while the ratings were read cancelled the read: no failure.
+        const bool read = ReadUnlessGivingWay([this, n, multiDrop] { return ReadMeterScale(n, reads, multiDrop); },
+                                              Monitor.MonitorStopRequested);
+        if (!read) {
+            // Monitor Off (or closing) while the ratings were read cancelled the read: no failure.
             if (Monitor.MonitorStopRequested) {
                 DigitalOperator1->setEnabled(false);
                 Timer1Timer();
@@ -553,14 +566,15 @@ void TMoni::StartBClick()
         ShowMeterValue(n, reading);
     };
     for (;;) {
-        QCoreApplication::processEvents();
-        if (!self)
-            return;
+        // The user's clicks and the keypad's timer run while the loop is suspended here.
+        ProcessWaitEvents();
         for (int n = 1; n <= MeterCount; ++n)
             SetUnitTexts(n, SignalUnitText(SignalList, GetNum(n), false));
         const MonitorPass pass = RunMonitorPass(reads, draw);
         if (pass.result == MonitorPassResult::Stop) {
             Monitor.MonitorKeypadRequest = false;
+            // The keypad's menu serves a running loop only.
+            DigitalOperator1->setEnabled(false);
             ResetAllGauges();
             SetSignalListsEnabled(true);
             break;
@@ -570,26 +584,25 @@ void TMoni::StartBClick()
             // offline as the heartbeat would take it.
             if (DriveLinkDropped())
                 TakeLinkOffline();
-            if (!DriveOnline)
+            if (!DriveOnline && !m_closing)
                 ShowMessageDialog(QStringLiteral("Communication has been lost."), MessageKind::Information,
                                   MessageButton::Ok);
         }
-        if (!self)
-            return;
         if (Monitor.MonitorStopRequested) {
             Monitor.MonitorKeypadRequest = false;
             DigitalOperator1->setEnabled(false);
             ResetAllGauges();
             SetSignalListsEnabled(true);
-            STOPBClick();
+            StopMonitor();
             break;
         }
         // Nothing to read (no meter with a signal, or the keypad's turn): wait for events
         // instead of spinning.
         quietPasses = pass.result == MonitorPassResult::Drawn ? 0 : quietPasses + 1;
         if (pass.result == MonitorPassResult::KeypadsTurn || quietPasses >= MeterCount)
-            IdleWait(5);
+            TBackgroundTask::Suspend(5);
     }
+    // A new run started meanwhile keeps its flag (a restart waits for this one's end).
     MonitorActive = false;
     Timer1Timer();
 }
@@ -608,6 +621,13 @@ void TMoni::StopMonitorOnCommFailure()
 }
 
 void TMoni::STOPBClick()
+{
+    // The user's Off wins over an On clicked while the last run was ending.
+    m_loopTask.DropKept();
+    StopMonitor();
+}
+
+void TMoni::StopMonitor()
 {
     Monitor.MonitorDemoRunning = false;
     if (DemoTimer->isActive()) {

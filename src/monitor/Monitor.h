@@ -3,9 +3,10 @@
 // sliding scale, LED display, strip chart or linear gauge, on one drive or on the nodes of a
 // multi-drop line; set-up files, the monitor report and the demonstration. The logic lives
 // in the core (MonitorMeters, MonitorLoop, MonitorSettings, MonitorFile); this window shows
-// it and runs the polling loop inside "Monitor On", processing its messages at every pass.
+// it; "Monitor On" starts the polling loop as a background task beside the user's input.
 
 #include "MonitorLoop.h"
+#include "ScreenLoopTask.h"
 #include "MonitorFile.h"
 #include "MonitorReport.h"
 
@@ -13,6 +14,7 @@
 #include <QLabel>
 
 #include <array>
+#include <memory>
 
 class QAction;
 class QComboBox;
@@ -102,6 +104,8 @@ public:
     // --- Polling loop and demonstration ---
     void StartBClick();
     void STOPBClick();
+    // The polling loop runs, or starts again once the ending run has ended.
+    bool LoopRunning() const;
     void DemoModeClick();
     void DemoTimerTimer();
     void DigitalOperator1Click();
@@ -189,6 +193,10 @@ private:
     void SetChartSpans();
     void SetUnitTexts(int meter, const QString &unit);
     void StopMonitorOnCommFailure();
+    // The loop's task: the scale reads, then the passes until the stop flag.
+    void RunLoop();
+    // Monitor Off's steps, also when the loop ends by itself.
+    void StopMonitor();
     void EndLoop(bool runStop);
     void SelectDemoSignals();
     void ApplyMeterColours(int meter);
@@ -197,6 +205,7 @@ private:
     ZorReportAttachment m_attachment;
     bool m_openPdfAfterExport = false;
     bool m_closing = false;
+    TScreenLoopTask m_loopTask;
 };
 
 // The one instance, created with the main window as parent on first use.

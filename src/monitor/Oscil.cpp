@@ -193,6 +193,9 @@ TTrender::TTrender(QWidget *parent) : QDialog(parent)
 
 TTrender::~TTrender()
 {
+    // A run on its way ends first; its requests are refused from now on.
+    Trend.StopRequested = true;
+    m_loopTask.Reset();
     if (Trender == this)
         Trender = nullptr;
 }
@@ -358,6 +361,9 @@ void TTrender::CloseBClick()
     TrendActive = false;
     Timer1->setInterval(250);
     Trend.StopRequested = true;
+    // The run ends now, before any question of the close: its waits end and its requests are
+    // refused.
+    m_loopTask.Abandon();
     if (Trend.Recorder.isRecording()) {
         const bool save = ShowMessageDialog(TrendSaveRecorderQuestion, MessageKind::Information,
                                             MessageButton::Yes | MessageButton::No) == MessageButton::Yes;

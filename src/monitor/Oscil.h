@@ -5,6 +5,7 @@
 // logic lives in the widget-free core (TrendData, TrendLoop, TrendFile, TrendRead,
 // TrendDisplay, TrendSettings, state in Trend); this window holds the controls.
 
+#include "ScreenLoopTask.h"
 #include "TrendLoop.h"
 #include "TrendRead.h"
 #include "TrendSettings.h"
@@ -98,6 +99,8 @@ public:
     // --- Acquisition ----------------------------------------------------------------------
     void StartBClick();
     void StopBClick();
+    // The acquisition loop runs, or starts again once the ending run has ended.
+    bool LoopRunning() const;
     void ClearBClick();
     void DemoModeClick();
     void DemoTimerTimer();
@@ -312,6 +315,10 @@ private:
     // While a file loads (it handles the user's input as it reads), a command that would put
     // other data on the chart is kept and runs once the load has ended; true when kept.
     bool RunAfterLoad(void (TTrender::*command)());
+    // The loop's task: the scale reads, the loop until the stop flag, the controls after it.
+    void RunLoop();
+    // Trender Off's steps, also when the loop ends by itself.
+    void StopRecorder();
 
     // TrendLoopHost
     void processEvents() override;
@@ -365,6 +372,7 @@ private:
     bool m_closing = false;
     bool m_loading = false;
     void (TTrender::*m_afterLoad)() = nullptr;
+    TScreenLoopTask m_loopTask;
 };
 
 // The one instance; created on first use with the main window as parent.

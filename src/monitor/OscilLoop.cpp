@@ -13,6 +13,7 @@
 #include "TrendDisplay.h"
 #include "Trigger.h"
 #include "VarDriveTexts.h"
+#include "WaitEvents.h"
 #include "ZorUiHelper.h"
 
 #include <QApplication>
@@ -50,6 +51,10 @@ double EditorTime(const QDateTimeEdit *editor)
 void TTrender::StartBClick()
 {
     if (TrendActive || RunAfterLoad(&TTrender::StartBClick))
+        return;
+    // Trender Off a moment ago: the last run still ends (its read waits for the drive) and its
+    // stop flag must stay set until it has. The recorder starts again once it has ended.
+    if (m_loopTask.KeepWhileEnding())
         return;
     MainPageControl->setCurrentWidget(cxTabSheet1);
     if (!DriveOnline) {
@@ -133,18 +138,41 @@ void TTrender::StartBClick()
     // TrendActive keeps the heartbeat off the link while the loop runs; the loop's reads are a
     // poll, which lets a command the user clicks meanwhile go first.
     StartScreenLoop(TrendActive);
+    // The chart was cleared for the run: the screen shows the running recorder from this click
+    // on, not once the ratings have come.
+    Trend.ShowingFile = false;
+    Timer2Timer();
+    // The loop runs beside the user's input; this click returns at once.
+    m_loopTask.Start([this] { RunLoop(); }, this, [this] { StartBClick(); });
+}
+
+bool TTrender::LoopRunning() const
+{
+    return m_loopTask.Running();
+}
+
+void TTrender::RunLoop()
+{
+    // The window is closing: the run ends without showing anything.
+    const auto closing = [] { return TBackgroundTask::Current()->Abandoned(); };
     const bool singleDrive = !multiDropLink();
     for (const ReadSlot &channel : Trend.Channels) {
         const int n = int(&channel - Trend.Channels.data()) + 1;
         if (!channel.Active)
             continue;
-        if (!ReadScaleParameters(uint8_t(channel.NodeAddress), n, singleDrive, &Trend.StopRequested)) {
-            // Trender Off while the ratings were read cancelled the read: no failure.
+        const bool read = ReadUnlessGivingWay(
+            [&] { return ReadScaleParameters(uint8_t(channel.NodeAddress), n, singleDrive, &Trend.StopRequested); },
+            Trend.StopRequested);
+        if (!read) {
+            // Trender Off (or closing) while the ratings were read cancelled the read: no failure.
             const bool stopped = Trend.StopRequested;
             Trend.StopRequested = true;
+            TrendActive = false;
+            if (closing())
+                return;
             RestoreAfterRun(true);
             DigitalOperator1->setEnabled(false);
-            TrendActive = false;
+            Timer2Timer();
             if (!stopped)
                 ShowMessageDialog(TrendCommFailedMessage, MessageKind::Warning);
             return;
@@ -153,7 +181,6 @@ void TTrender::StartBClick()
 
     SetupChannels(false, true);
     DigitalOperator1->setEnabled(true);
-    Trend.ShowingFile = false;
     for (int n = 1; n <= TrendChannelCount; ++n)
         ApplyChannelVisibility(n);
     if (Trend.Trigger.armed)
@@ -173,6 +200,11 @@ void TTrender::StartBClick()
     ShowHeldChannelValues();
     OSC1->endUpdate();
 
+    Trend.KeypadRequest = false;
+    TrendActive = false;
+    // The window's close handles the controls, the recording and the keypad itself.
+    if (closing())
+        return;
     if (exit == TrendAcquisition::Exit::AfterRead) {
         RestoreAfterRun(false);
     } else {
@@ -180,7 +212,7 @@ void TTrender::StartBClick()
         if (KeypadActive)
             GiveKeypadTheTurn();
         RestoreAfterRun(true);
-        StopBClick();
+        StopRecorder();
     }
     TrendActive = false;
     Timer2Timer();
@@ -224,6 +256,19 @@ void TTrender::RestoreAfterRun(bool playbackAndTrigger)
 }
 
 void TTrender::StopBClick()
+{
+    // The user's Off wins over an On clicked while the last run was ending or a file loads.
+    m_loopTask.DropKept();
+    if (m_afterLoad == &TTrender::StartBClick) {
+        m_afterLoad = nullptr;
+        // The load shows its file first; Off's steps come after it, as they would have.
+        if (RunAfterLoad(&TTrender::StopBClick))
+            return;
+    }
+    StopRecorder();
+}
+
+void TTrender::StopRecorder()
 {
     if (DemoTimer->isActive()) {
         DemoTimer->stop();
@@ -284,18 +329,19 @@ void TTrender::SetupChannels(bool checkSelected, bool rangesFromSignals)
 
 void TTrender::processEvents()
 {
-    // Messages are handled at most every millisecond: on a fast link a pass at every step
-    // costs more than the reads themselves, and the window stays just as responsive.
+    // The loop gives way to the event loop at most every millisecond: on a fast link a pass
+    // at every step costs more than the reads themselves (each of which lets it run as well),
+    // and the window stays just as responsive.
     if (m_eventClock.isValid() && m_eventClock.nsecsElapsed() < 1'000'000)
         return;
-    QCoreApplication::processEvents();
+    ProcessWaitEvents();
     m_eventClock.start();
 }
 
 void TTrender::waitForEvents()
 {
-    // Timer2 ticks every 500 ms, so the wait always ends.
-    QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    // The keypad's turn: its poll timer runs meanwhile.
+    WaitForEvents();
 }
 
 bool TTrender::readMonitorBlocks(uint16_t node, uint16_t mask)

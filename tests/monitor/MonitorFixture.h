@@ -165,8 +165,9 @@ protected:
         ASSERT_GE(index, 0) << node;
         list->setCurrentIndex(index);
     }
-    // Runs Monitor On; between the loop's passes check is asked whether to stop, and Monitor
-    // Off ends the run when it says so (or after limit). False when the limit ended it.
+    // Runs Monitor On until the loop has ended; while it runs check is asked whether to stop,
+    // and Monitor Off ends the run when it says so (or after limit). False when the limit
+    // ended it.
     bool RunMonitor(const std::function<bool()> &check, int limitMilliseconds = LoadedMachineWaitMs)
     {
         QTimer watch;
@@ -184,7 +185,9 @@ protected:
             }
         });
         watch.start();
+        // Monitor On starts the loop beside the event loop and returns at once.
         moni->StartBClick();
+        EXPECT_TRUE(WaitUntil([this] { return !moni->LoopRunning(); })) << "the loop did not end";
         return reached;
     }
     static QString Stored(const QString &path, const QString &section, const QString &name)

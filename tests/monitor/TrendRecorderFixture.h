@@ -178,7 +178,9 @@ protected:
             }
         });
         poll.start();
+        // Trender On starts the loop beside the event loop and returns at once.
         trender->StartBClick();
+        EXPECT_TRUE(WaitUntil([this] { return !trender->LoopRunning(); }, 2 * timeoutMs)) << "the loop did not end";
         poll.stop();
         EXPECT_LT(clock.elapsed(), timeoutMs) << "the run did not reach its end condition in time";
     }

@@ -9,6 +9,7 @@
 #include "SlidingScale.h"
 #include "StripChart.h"
 #include "Transmit.h"
+#include "UserPause.h"
 
 #include <QAction>
 
@@ -104,7 +105,8 @@ TEST_F(MonitorPollingTest, TheScaleOfEachMetersDriveIsReadAtStart)
     ChooseNode(2, 2);
     sim.clearRequestLog();
 
-    EXPECT_TRUE(RunMonitor([&] { return BlockReads(BlockStart(frequency)).size() >= 2; }));
+    // The third block read: the second (meter 2's) has been answered and drawn.
+    EXPECT_TRUE(RunMonitor([&] { return BlockReads(BlockStart(frequency)).size() >= 3; }));
     const QList<MonitorRequest> requests = Requests();
     ASSERT_GE(requests.size(), 6);
     const int ratings[] = {maximumFrequency, ParameterRegister(deiMotorFla), ParameterRegister(deiMotorRatedVoltage)};
@@ -145,6 +147,7 @@ TEST_F(MonitorPollingTest, AFailedScaleReadStopsBeforeThePolling)
     sim.command(QStringLiteral("fault silent"));
     sim.clearRequestLog();
     moni.StartBClick();
+    EXPECT_TRUE(WaitUntil([&] { return !moni.LoopRunning(); }));
     EXPECT_EQ(answers.texts(),
               QStringList{"Communication failed, monitor function stopped!, Press Start to Retry."});
     EXPECT_FALSE(MonitorActive);
@@ -173,7 +176,8 @@ TEST_F(MonitorPollingTest, AReadThatFailsWhileTheLinkStaysUpStopsTheMonitorWitho
         }
     });
     silence.start();
-    moni.StartBClick(); // ends by itself
+    moni.StartBClick();
+    EXPECT_TRUE(WaitUntil([&] { return !moni.LoopRunning(); })) << "the loop ends by itself";
     EXPECT_TRUE(silenced);
     EXPECT_TRUE(answers.texts().isEmpty()) << answers.texts().join('|').toStdString();
     EXPECT_FALSE(MonitorActive);
@@ -203,6 +207,7 @@ TEST_F(MonitorPollingTest, ALinkLostWhilePollingSaysSoOnceAndGoesOffline)
     });
     drop.start();
     moni.StartBClick();
+    EXPECT_TRUE(WaitUntil([&] { return !moni.LoopRunning(); }));
     EXPECT_EQ(answers.texts(), QStringList{"Communication has been lost."});
     EXPECT_FALSE(DriveOnline);
     EXPECT_FALSE(MonitorActive);
@@ -313,4 +318,68 @@ TEST_F(MonitorPollingTest, TheKeypadAndTheMonitorReadByTurns)
         EXPECT_EQ(requests[i].first, block) << "after the keypad closed the monitor reads alone";
     EXPECT_FALSE(KeypadActive);
     EXPECT_EQ(KeypadTurn, ScreenTurn);
+}
+
+// Monitor On and Off clicked fast, in any number and with any gaps: the panel ends in the
+// state of the last click, and nothing says that communication failed.
+TEST_F(MonitorPollingTest, FastOnOffClicksEndInTheLastClicksState)
+{
+    StartDrive();
+    GoOnline();
+    sim.setReg(1, 9508, 4000);
+    TMoni &moni = Show();
+    ChooseSignal(1, frequency);
+    for (const bool lastOn : {true, false}) {
+        SCOPED_TRACE(lastOn ? "the last click is On" : "the last click is Off");
+        answers.clear();
+        const int clicks = lastOn ? 31 : 30;
+        for (int k = 0; k < clicks; ++k) {
+            if (k % 2 == 0)
+                moni.StartBClick();
+            else
+                moni.STOPBClick();
+            UserPause(k % 4);
+        }
+        if (lastOn) {
+            EXPECT_TRUE(WaitUntil([&] { return MonitorActive && moni.meter(1).V->value() == 40; }))
+                << "the panel reads";
+            moni.STOPBClick();
+        }
+        EXPECT_TRUE(WaitUntil([&] { return !moni.LoopRunning(); }));
+        EXPECT_FALSE(MonitorActive);
+        EXPECT_EQ(moni.meter(1).V->value(), 0);
+        EXPECT_TRUE(moni.meter(1).MonSig->isEnabled());
+        EXPECT_TRUE(answers.texts().isEmpty()) << answers.texts().join('|').toStdString();
+    }
+}
+
+// Monitor Off a moment after Monitor On stops the panel quietly; closing the window while it
+// reads ends the loop at once, and the window can go.
+TEST_F(MonitorPollingTest, OffJustAfterOnAndClosingTheWindowEndTheLoop)
+{
+    StartDrive();
+    GoOnline();
+    sim.setReg(1, 9508, 4000);
+    TMoni &moni = Show();
+    ChooseSignal(1, frequency);
+    moni.StartBClick();
+    UserPause(100);
+    moni.STOPBClick();
+    EXPECT_TRUE(WaitUntil([&] { return !moni.LoopRunning(); }));
+    EXPECT_FALSE(MonitorActive);
+    EXPECT_EQ(moni.meter(1).V->value(), 0);
+    EXPECT_TRUE(moni.meter(1).MonSig->isEnabled());
+    EXPECT_FALSE(moni.DigitalOperator1->isEnabled());
+    EXPECT_TRUE(answers.texts().isEmpty()) << answers.texts().join('|').toStdString();
+
+    moni.StartBClick();
+    ASSERT_TRUE(WaitUntil([&] { return moni.meter(1).V->value() == 40; }));
+    moni.close();
+    EXPECT_FALSE(moni.LoopRunning());
+    EXPECT_FALSE(MonitorActive);
+    this->moni.reset();
+    sim.clearRequestLog();
+    QApplication::processEvents();
+    EXPECT_TRUE(sim.requestLog().isEmpty());
+    EXPECT_TRUE(answers.texts().isEmpty()) << answers.texts().join('|').toStdString();
 }

@@ -4,6 +4,7 @@
 #include "TrendRecorderFixture.h"
 
 #include "TrendFile.h"
+#include "UserPause.h"
 
 #include <QFile>
 #include <QKeyEvent>
@@ -11,6 +12,23 @@
 #include <cmath>
 
 namespace {
+
+// What Trender Off leaves on the screen: the state of its controls and its status line.
+QString ShownAfterOff(TTrender &trender)
+{
+    trender.Timer2Timer();
+    QStringList shown{trender.StatusPanel2->text(), TrendActive ? "active" : "stopped"};
+    const std::pair<const char *, QWidget *> controls[] = {
+        {"On", trender.START1},          {"Playback", trender.PlayBack1},     {"Print", trender.Print1},
+        {"Clear", trender.CLEAR1},       {"Trigger", trender.Trigger1},       {"Signal 1", trender.Signal[0]},
+        {"Signal 6", trender.Signal[5]}, {"Record", trender.Recording1},      {"Record off", trender.Recording_Off1},
+        {"Save", trender.SaveRecord1},   {"Sample rate", trender.SampleBox},
+    };
+    for (const auto &[name, control] : controls)
+        shown << QStringLiteral("%1 %2").arg(QLatin1String(name), control->isEnabled() ? "on" : "off");
+    shown << QStringLiteral("Copy %1").arg(trender.CopytoClipboard1->isEnabled() ? "on" : "off");
+    return shown.join(QStringLiteral(", "));
+}
 
 int DataLinesOf(const QString &fileName)
 {
@@ -394,6 +412,7 @@ TEST_F(TrendRecorderTest, TrenderOnRefusesWithItsMessages)
     // The drive does not answer the rating reads.
     sim.command(QStringLiteral("fault silent"));
     trender->StartBClick();
+    EXPECT_TRUE(WaitUntil([&] { return !trender->LoopRunning(); }));
     EXPECT_EQ(answers.texts(), QStringList{TrendCommFailedMessage});
     EXPECT_FALSE(TrendActive);
     EXPECT_TRUE(trender->Signal[0]->isEnabled());
@@ -474,10 +493,14 @@ TEST_F(TrendRecorderTest, ADriveThatGoesAwayStopsTheRecorderAndTakesTheLinkOffli
     EXPECT_EQ(answers.texts(), QStringList{CommunicationLostMessage});
     EXPECT_FALSE(DriveOnline);
     EXPECT_FALSE(TrendActive);
-    // The cycle under way ends on the values it read before; the next cycle's read finds the
-    // link gone and adds nothing.
-    const int cycles = (rowsAtStop + TrendChannelCount - 1) / TrendChannelCount;
+    // The cycle under way ends on the values it read before (the loop runs beside the event
+    // loop, so a read on the wire when the drive went may still have had its answer: its cycle
+    // is whole as well); the next cycle's read finds the link gone and adds nothing.
+    const int cyclesAtStop = (rowsAtStop + TrendChannelCount - 1) / TrendChannelCount;
+    const int cycles = Trend.Samples.count() / TrendChannelCount;
     EXPECT_EQ(Trend.Samples.count(), cycles * TrendChannelCount);
+    EXPECT_GE(cycles, cyclesAtStop);
+    EXPECT_LE(cycles, cyclesAtStop + 1);
     EXPECT_EQ(DataLinesOf(trender->recordingFile()), cycles);
     EXPECT_GE(cycles - recordedAtStop, 0);
     EXPECT_LE(cycles - recordedAtStop, 1);
@@ -511,4 +534,133 @@ TEST_F(TrendRecorderTest, DemonstrationOnlyOffline)
     EXPECT_FALSE(trender->DemoTimer->isActive());
     EXPECT_FALSE(TrendActive);
     EXPECT_TRUE(answers.texts().isEmpty());
+}
+
+// Trender On and Off clicked fast, in any number and with any gaps: the recorder ends in the
+// state of the last click, and nothing says that communication failed.
+TEST_F(TrendRecorderTest, FastOnOffClicksEndInTheLastClicksState)
+{
+    StartDrive();
+    Open();
+    Select(1, SignalOf(deiDcBusVoltage));
+    for (const bool lastOn : {true, false}) {
+        SCOPED_TRACE(lastOn ? "the last click is On" : "the last click is Off");
+        answers.clear();
+        const int clicks = lastOn ? 31 : 30;
+        for (int k = 0; k < clicks; ++k) {
+            if (k % 2 == 0)
+                trender->StartBClick();
+            else
+                trender->StopBClick();
+            UserPause(k % 4);
+        }
+        if (lastOn) {
+            EXPECT_TRUE(WaitUntil([] { return TrendActive && CompleteCycles() >= 3; })) << "the recorder runs";
+            trender->StopBClick();
+        }
+        EXPECT_TRUE(WaitUntil([&] { return !trender->LoopRunning(); }));
+        EXPECT_FALSE(TrendActive);
+        EXPECT_TRUE(answers.texts().isEmpty()) << answers.texts().join('|').toStdString();
+    }
+}
+
+// Trender Off a moment after Trender On (the ratings may still be on their way), also when On
+// was clicked while a file loaded: the screen shows what Off shows after a run.
+TEST_F(TrendRecorderTest, OffJustAfterOnShowsWhatOffShows)
+{
+    StartDrive();
+    Open();
+    Select(1, SignalOf(deiDcBusVoltage));
+    RunUntil([] { return CompleteCycles() >= 2; });
+    const QString afterARun = ShownAfterOff(*trender);
+    ASSERT_TRUE(afterARun.contains(QStringLiteral("stopped")));
+
+    trender->StartBClick();
+    UserPause(100);
+    trender->StopBClick();
+    EXPECT_TRUE(WaitUntil([&] { return !trender->LoopRunning(); }));
+    EXPECT_EQ(ShownAfterOff(*trender), afterARun);
+    EXPECT_TRUE(answers.texts().isEmpty()) << answers.texts().join('|').toStdString();
+
+    // On clicked while a file loads, Off 0.1 s later (while it loads, or once it has).
+    FileSpec spec = DefaultFile();
+    spec.values.assign(5000, 10);
+    const QString file = WriteTrendFile(QStringLiteral("long.K7O"), spec);
+    bool clicked = false, offClicked = false;
+    QTimer during;
+    during.setInterval(0);
+    QObject::connect(&during, &QTimer::timeout, [&] {
+        if (clicked || trender->OSC1->pointCount() == 0)
+            return;
+        clicked = true;
+        trender->StartBClick();
+        QTimer::singleShot(100, trender.get(), [&] {
+            trender->StopBClick();
+            offClicked = true;
+        });
+    });
+    during.start();
+    EXPECT_TRUE(trender->LoadPlaybackFile(file, false));
+    during.stop();
+    ASSERT_TRUE(clicked);
+    EXPECT_TRUE(WaitUntil([&] { return offClicked && !trender->LoopRunning(); }));
+    QApplication::processEvents(); // a command kept for the load's end runs from the event loop
+    EXPECT_TRUE(WaitUntil([&] { return !trender->LoopRunning(); }));
+    EXPECT_EQ(ShownAfterOff(*trender), afterARun);
+    EXPECT_TRUE(answers.texts().isEmpty()) << answers.texts().join('|').toStdString();
+}
+
+// Closing the window while the recorder runs ends the run at once; the window can go.
+TEST_F(TrendRecorderTest, ClosingTheWindowEndsTheRun)
+{
+    StartDrive();
+    Open();
+    Select(1, SignalOf(deiDcBusVoltage));
+    trender->StartBClick();
+    ASSERT_TRUE(WaitUntil([] { return TrendActive && CompleteCycles() >= 2; }));
+    trender->close();
+    EXPECT_FALSE(trender->LoopRunning());
+    EXPECT_FALSE(TrendActive);
+    trender.reset();
+    sim.clearRequestLog();
+    QApplication::processEvents();
+    EXPECT_TRUE(sim.requestLog().isEmpty());
+    EXPECT_TRUE(answers.texts().isEmpty()) << answers.texts().join('|').toStdString();
+}
+
+// A drag on the chart while the recorder runs: its moves are handled as they come and the loop
+// goes on reading meanwhile.
+TEST_F(TrendRecorderTest, TheLoopReadsOnWhileTheChartIsDragged)
+{
+    StartDrive();
+    Open();
+    Select(1, SignalOf(deiDcBusVoltage));
+    TStripChart *chart = trender->OSC1;
+    const auto send = [chart](QEvent::Type type, QPointF at, Qt::MouseButtons buttons) {
+        QMouseEvent event(type, at, chart->mapToGlobal(at), Qt::LeftButton, buttons, Qt::NoModifier);
+        QApplication::sendEvent(chart, &event);
+    };
+    const QRectF area(chart->rect());
+    int moves = 0, cyclesAtPress = -1;
+    QTimer drag;
+    drag.setInterval(1);
+    QObject::connect(&drag, &QTimer::timeout, [&] {
+        const QPointF at(area.left() + 10 + (moves % 50) * (area.width() - 20) / 50, area.center().y());
+        if (cyclesAtPress < 0) {
+            cyclesAtPress = CompleteCycles();
+            send(QEvent::MouseButtonPress, at, Qt::LeftButton);
+        }
+        send(QEvent::MouseMove, at, Qt::LeftButton);
+        ++moves;
+    });
+    RunUntil([&] {
+        if (!drag.isActive() && CompleteCycles() >= 2)
+            drag.start();
+        return cyclesAtPress >= 0 && moves >= 100 && CompleteCycles() >= cyclesAtPress + 20;
+    });
+    drag.stop();
+    send(QEvent::MouseButtonRelease, area.center(), Qt::NoButton);
+    EXPECT_GE(moves, 100);
+    EXPECT_GE(CompleteCycles(), cyclesAtPress + 20) << "cycles read during the drag";
+    EXPECT_TRUE(answers.texts().isEmpty()) << answers.texts().join('|').toStdString();
 }

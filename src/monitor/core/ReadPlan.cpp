@@ -1,10 +1,25 @@
 #include "ReadPlan.h"
 
+#include "BackgroundTask.h"
+#include "WaitEvents.h"
 #include "ZorShared.h"
 
 #include <QRegularExpression>
 
 #include <vector>
+
+bool ReadUnlessGivingWay(const std::function<bool()> &read, const volatile bool &stop)
+{
+    for (;;) {
+        const TBackgroundWork poll;
+        if (read())
+            return true;
+        const TBackgroundTask *task = TBackgroundTask::Current();
+        if (!poll.gaveWay() || stop || !task || task->Abandoned())
+            return false;
+        ProcessWaitEvents();
+    }
+}
 
 bool IsReadableSignal(const TPrmList &signalList, int number)
 {

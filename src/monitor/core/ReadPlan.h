@@ -62,6 +62,10 @@ QString NodeListText(int address);
 // empty text, a number outside 1..254).
 uint16_t NodeAddressFromText(const QString &text);
 
+// A poll's read (a screen's start-up reads): one the link refused unsent, to let the user's
+// command go first, is made again after that command; false when it failed or stop was set.
+bool ReadUnlessGivingWay(const std::function<bool()> &read, const volatile bool &stop);
+
 // --- Signals named in files ------------------------------------------------------------
 
 // The id a monitor or trend file writes for a signal: its SaveId, or that of signal 1

@@ -26,6 +26,8 @@ public:
     virtual bool flush() = 0;
     virtual bool waitForReadyRead(int msecs) = 0;
     virtual QByteArray readAll() = 0;
+    // Called when new input is there (readyRead); none: the last one is dropped.
+    virtual void onReadyRead(std::function<void()> handler) = 0;
 };
 
 // One HTTP(S) GET.

@@ -127,6 +127,13 @@ bool ZorSerialPort::waitForData(int msecs)
     return isOpen() && m_port->waitForReadyRead(msecs);
 }
 
+void ZorSerialPort::setDataArrivedEvent(std::function<void()> event)
+{
+    QObject::disconnect(m_readyRead);
+    if (m_port && event)
+        m_readyRead = QObject::connect(m_port.get(), &QSerialPort::readyRead, m_port.get(), std::move(event));
+}
+
 QByteArray ZorSerialPort::takeInput()
 {
     return isOpen() ? m_port->readAll() : QByteArray();

@@ -4,6 +4,7 @@
 
 #include "ZorStreamPort.h"
 
+#include <QMetaObject>
 #include <QString>
 #include <QStringList>
 #include <functional>
@@ -47,6 +48,7 @@ public:
     bool waitForData(int msecs) override;
     QByteArray takeInput() override;
     void clearInput() override;
+    void setDataArrivedEvent(std::function<void()> event) override;
 
 private:
     bool enableRs485();
@@ -57,6 +59,7 @@ private:
     bool m_rs485Active = false;
     // The driver's RS-485 settings before we changed them, given back on close.
     std::unique_ptr<struct serial_rs485> m_savedRs485;
+    QMetaObject::Connection m_readyRead; // the data-arrived event
     qint32 m_baud = 9600;
 };
 

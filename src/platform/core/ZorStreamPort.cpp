@@ -8,8 +8,6 @@
 namespace {
 // Longest stretch the socket or port wait may block the UI before events are pumped again.
 constexpr int kEventSliceMs = 20;
-// How often a background task looks for its answer while the event loop runs.
-constexpr int kTaskSliceMs = 1;
 } // namespace
 
 QByteArray ZorStreamPort::collect(const std::function<int(const QByteArray &)> &needed,
@@ -17,6 +15,15 @@ QByteArray ZorStreamPort::collect(const std::function<int(const QByteArray &)> &
 {
     QByteArray input;
     const QDeadlineTimer deadline(qMax(timeoutMs, 0));
+    // A background task sleeps until its answer comes (the port wakes it) or a slice ends.
+    struct WakeOnData {
+        ZorStreamPort *port = nullptr;
+        ~WakeOnData()
+        {
+            if (port)
+                port->setDataArrivedEvent(nullptr);
+        }
+    } wakeOnData;
     for (;;) {
         input += takeInput();
         if (input.size() >= needed(input) || !isOpen())
@@ -30,8 +37,13 @@ QByteArray ZorStreamPort::collect(const std::function<int(const QByteArray &)> &
             // A background task looks without blocking and lets the event loop run meanwhile.
             if (task->Abandoned())
                 break;
-            if (!waitForData(0))
-                TBackgroundTask::Suspend(kTaskSliceMs);
+            if (!waitForData(0)) {
+                if (!wakeOnData.port) {
+                    wakeOnData.port = this;
+                    setDataArrivedEvent([task] { task->WakeNow(); });
+                }
+                TBackgroundTask::Suspend(int(qMin<qint64>(remaining, kEventSliceMs)));
+            }
             continue;
         }
         if (!waitForData(int(qMin<qint64>(remaining, kEventSliceMs)))) {

@@ -20,6 +20,9 @@ public:
     virtual QByteArray takeInput() = 0;
     // Drops what was received (stale replies, line noise).
     virtual void clearInput() = 0;
+    // Called from the event loop when input arrives (none: nothing called); a background task
+    // waiting for its answer is woken by it.
+    virtual void setDataArrivedEvent(std::function<void()> event) { (void)event; }
 
     // Collects input until needed(input) bytes are there, timeoutMs pass, *cancel becomes true
     // or the link drops. needed() is asked again after every piece, so a frame whose header

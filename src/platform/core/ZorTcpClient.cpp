@@ -63,6 +63,12 @@ bool ZorTcpClient::waitForData(int msecs)
     return isOpen() && m_socket->waitForReadyRead(msecs);
 }
 
+void ZorTcpClient::setDataArrivedEvent(std::function<void()> event)
+{
+    if (m_socket)
+        m_socket->onReadyRead(std::move(event));
+}
+
 QByteArray ZorTcpClient::takeInput()
 {
     return m_socket ? m_socket->readAll() : QByteArray();

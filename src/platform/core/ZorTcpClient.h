@@ -31,6 +31,7 @@ public:
     QByteArray takeInput() override;
     // Also notices a close by the peer that happened since the last wait.
     void clearInput() override;
+    void setDataArrivedEvent(std::function<void()> event) override;
 
 private:
     std::unique_ptr<ZorTcpSocket> m_socket;

@@ -26,9 +26,16 @@ public:
     bool flush() override { return m_socket.flush(); }
     bool waitForReadyRead(int msecs) override { return m_socket.waitForReadyRead(msecs); }
     QByteArray readAll() override { return m_socket.readAll(); }
+    void onReadyRead(std::function<void()> handler) override
+    {
+        QObject::disconnect(m_readyRead);
+        if (handler)
+            m_readyRead = QObject::connect(&m_socket, &QTcpSocket::readyRead, &m_socket, std::move(handler));
+    }
 
 private:
     QTcpSocket m_socket;
+    QMetaObject::Connection m_readyRead;
 };
 
 class TQtHttpReply final : public ZorHttpReply {
