@@ -82,8 +82,9 @@ public:
             EXPECT_EQ(m_sim.command(QStringLiteral("fault none")), QStringLiteral("OK"));
             input();
             SystemInput::Flush();
-            if (!task)
+            if (!task) {
                 EXPECT_TRUE(UserInputWaiting()) << "the input waits for the poll's answer";
+            }
         });
         m_timer.start();
     }
