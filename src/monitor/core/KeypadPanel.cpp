@@ -282,6 +282,11 @@ bool TKeypadPanel::ExitClick()
 
 // --- The poll --------------------------------------------------------------------------------
 
+bool TKeypadPanel::PollDue() const
+{
+    return !(isMultiDrop() && !::NetworkScanned) && (!RealTimeScreenRunning() || KeypadTurn == KeypadsTurn);
+}
+
 bool TKeypadPanel::TimerTick()
 {
     if (isMultiDrop() && !::NetworkScanned)
