@@ -4,9 +4,14 @@
 #include "StatusFixture.h"
 
 #include "KeypadPanel.h"
+#include "Led.h"
 #include "MonitorRegistration.h"
 #include "OperatorPanel.h"
+#include "TestSupport.h"
 
+#include <QAction>
+#include <QPushButton>
+#include <QTimer>
 
 namespace {
 
@@ -68,6 +73,85 @@ TEST_F(StatusKeypadTest, TheKeypadPollsOnceBetweenTwoRoundsUntilTheScreenCloses)
     EXPECT_FALSE(keypad->isVisible());
     EXPECT_FALSE(KeypadActive);
     EXPECT_EQ(KeypadTurn, ScreenTurn);
+}
+
+// Off and On at once, and Off and On each while a request waits for the drive, with the keypad
+// open: the loop goes on, its first round after On follows one keypad poll, and nothing failed.
+TEST_F(StatusKeypadTest, OffThenOnBesideTheKeypadRunsTheLoopAgainAfterOneKeypadPoll)
+{
+    StartDrive();
+    GoOnline();
+    TStatFault &s = ShowScreen();
+    int refreshes = 0;
+    const auto refresh = s.loopHooks().refresh;
+    s.loopHooks().refresh = [&, refresh](bool current) {
+        refresh(current);
+        EXPECT_TRUE(current);
+        ++refreshes;
+    };
+    s.StartB1->click();
+    ASSERT_TRUE(WaitUntil([&] { return refreshes >= 1; }));
+    s.DigitalOperator1Click();
+    ASSERT_TRUE(WaitUntil([this] { return KeypadActive && Requests().contains(StatusRequest{1, 3, 2, 1}); }));
+    for (const bool duringARequest : {false, true}) {
+        SCOPED_TRACE(duringARequest ? "each while a request waits" : "at once");
+        const auto whenARequestWaits = [duringARequest] {
+            if (duringARequest) {
+                EXPECT_TRUE(WaitUntil([] { return DriveLink()->BusyInBackgroundTask(); }));
+            }
+        };
+        whenARequestWaits();
+        s.StopB1->click();
+        whenARequestWaits();
+        const qsizetype onAt = Requests().size();
+        const int refreshesAtOn = refreshes;
+        s.StartB1->click();
+        ASSERT_TRUE(WaitUntil([&] { return refreshes >= refreshesAtOn + 2; }));
+        EXPECT_TRUE(StatusActive);
+        EXPECT_TRUE(s.StopB1->isEnabled());
+        // The keypad's polls (each reads the run source once) before the first block of a round.
+        const QList<StatusRequest> since = Requests().mid(onAt);
+        int polls = 0;
+        for (const StatusRequest &r : since) {
+            if (r.first >= 9472 && r.count >= 2)
+                break;
+            polls += r.first == 2 ? 1 : 0;
+        }
+        EXPECT_EQ(polls, 1);
+    }
+    s.StopB1->click();
+    ASSERT_TRUE(WaitUntil([&] { return !s.LoopTaskRunning(); }));
+    s.loopHooks().refresh = refresh;
+    s.close();
+    EXPECT_FALSE(KeypadActive);
+    EXPECT_TRUE(answers.texts().isEmpty()) << answers.texts().join('|').toStdString();
+}
+
+// The keypad's OFF (F7) made while the keypad's read waits for the drive, beside the Status
+// loop: its poll sends it as it would on an idle link, and the loop goes on.
+TEST_F(StatusKeypadTest, AKeypadKeyMadeWhileItsReadWaitsIsSentByItsNextPoll)
+{
+    StartDrive();
+    GoOnline();
+    sim.setReg(1, 2, 2); // the serial link has the run command and the reference
+    sim.setReg(1, 5, 5);
+    TStatFault &s = ShowScreen();
+    s.DigitalOperator1Click(); // the loop is off: the keypad opens at once
+    TOperatorPanel *keypad = OperatorPanelIfCreated();
+    ASSERT_NE(keypad, nullptr);
+    ASSERT_TRUE(WaitUntil([&] { return keypad->Off1->isEnabled(); }));
+    s.StartB1->click();
+    ASSERT_TRUE(WaitUntil([&] { return StatusActive && KeypadTurn == KeypadsTurn; }));
+    ASSERT_TRUE(WaitUntil([&] { return keypad->PollRunning() && DriveLink()->BusyInBackgroundTask(); }));
+    sim.clearRequestLog();
+    keypad->Off1->trigger();
+    EXPECT_TRUE(WaitUntil([&] { return sim.reg(1, 2) == 0 && sim.reg(1, 5) == 0; })) << "OFF was not sent";
+    EXPECT_TRUE(WaitUntil([&] { return !keypad->CSEQ->isOn() && !keypad->CREF->isOn() && keypad->On1->isEnabled(); }));
+    EXPECT_TRUE(StatusActive);
+    s.StopB1->click();
+    ASSERT_TRUE(WaitUntil([&] { return !s.LoopTaskRunning(); }));
+    s.close();
+    EXPECT_TRUE(answers.texts().isEmpty()) << answers.texts().join('|').toStdString();
 }
 
 } // namespace

@@ -128,8 +128,9 @@ TEST_F(StatusScreenTest, OnAndOffClickedQuicklyEndInTheStateOfTheLastClick)
     for (const auto &c : cases) {
         SCOPED_TRACE(std::string(c.clicks) + (c.duringARequest ? ", each while a request waits" : ", at once"));
         for (const char *click = c.clicks; *click; ++click) {
-            if (c.duringARequest && click != c.clicks)
+            if (c.duringARequest && click != c.clicks) {
                 EXPECT_TRUE(WaitUntil([] { return DriveLink()->BusyInBackgroundTask(); }));
+            }
             wire.mark(QLatin1Char(*click));
             (*click == 'N' ? s.StartB1 : s.StopB1)->click();
         }
