@@ -82,12 +82,14 @@ TEST_F(StatusKeypadTest, OffThenOnBesideTheKeypadRunsTheLoopAgainAfterOneKeypadP
     StartDrive();
     GoOnline();
     TStatFault &s = ShowScreen();
-    int refreshes = 0;
+    // A keypad poll that read the drive moves its display cursor (1..5) on by one.
+    int refreshes = 0, refreshesAtOn = -1, cursorAtOn = 0, cursorAtTheFirstRound = 0;
     const auto refresh = s.loopHooks().refresh;
     s.loopHooks().refresh = [&, refresh](bool current) {
         refresh(current);
         EXPECT_TRUE(current);
-        ++refreshes;
+        if (++refreshes == refreshesAtOn + 1)
+            cursorAtTheFirstRound = Keypad.displayCursor;
     };
     s.StartB1->click();
     ASSERT_TRUE(WaitUntil([&] { return refreshes >= 1; }));
@@ -95,6 +97,8 @@ TEST_F(StatusKeypadTest, OffThenOnBesideTheKeypadRunsTheLoopAgainAfterOneKeypadP
     ASSERT_TRUE(WaitUntil([this] { return KeypadActive && Requests().contains(StatusRequest{1, 3, 2, 1}); }));
     for (const bool duringARequest : {false, true}) {
         SCOPED_TRACE(duringARequest ? "each while a request waits" : "at once");
+        // The drive answers late enough for the clicks to come while a request waits.
+        Command(duringARequest ? QStringLiteral("fault delay 40") : QStringLiteral("fault none"));
         const auto whenARequestWaits = [duringARequest] {
             if (duringARequest) {
                 EXPECT_TRUE(WaitUntil([] { return DriveLink()->BusyInBackgroundTask(); }));
@@ -103,21 +107,14 @@ TEST_F(StatusKeypadTest, OffThenOnBesideTheKeypadRunsTheLoopAgainAfterOneKeypadP
         whenARequestWaits();
         s.StopB1->click();
         whenARequestWaits();
-        const qsizetype onAt = Requests().size();
-        const int refreshesAtOn = refreshes;
+        refreshesAtOn = refreshes;
+        cursorAtOn = Keypad.displayCursor;
         s.StartB1->click();
         ASSERT_TRUE(WaitUntil([&] { return refreshes >= refreshesAtOn + 2; }));
         EXPECT_TRUE(StatusActive);
         EXPECT_TRUE(s.StopB1->isEnabled());
-        // The keypad's polls (each reads the run source once) before the first block of a round.
-        const QList<StatusRequest> since = Requests().mid(onAt);
-        int polls = 0;
-        for (const StatusRequest &r : since) {
-            if (r.first >= 9472 && r.count >= 2)
-                break;
-            polls += r.first == 2 ? 1 : 0;
-        }
-        EXPECT_EQ(polls, 1);
+        EXPECT_EQ((cursorAtTheFirstRound - cursorAtOn + KeypadDisplayCount) % KeypadDisplayCount, 1)
+            << "keypad polls before the first round";
     }
     s.StopB1->click();
     ASSERT_TRUE(WaitUntil([&] { return !s.LoopTaskRunning(); }));
@@ -142,9 +139,11 @@ TEST_F(StatusKeypadTest, AKeypadKeyMadeWhileItsReadWaitsIsSentByItsNextPoll)
     ASSERT_TRUE(WaitUntil([&] { return keypad->Off1->isEnabled(); }));
     s.StartB1->click();
     ASSERT_TRUE(WaitUntil([&] { return StatusActive && KeypadTurn == KeypadsTurn; }));
+    Command(QStringLiteral("fault delay 40")); // the keypad's read waits long enough for the key
     ASSERT_TRUE(WaitUntil([&] { return keypad->PollRunning() && DriveLink()->BusyInBackgroundTask(); }));
     sim.clearRequestLog();
     keypad->Off1->trigger();
+    Command(QStringLiteral("fault none"));
     EXPECT_TRUE(WaitUntil([&] { return sim.reg(1, 2) == 0 && sim.reg(1, 5) == 0; })) << "OFF was not sent";
     EXPECT_TRUE(WaitUntil([&] { return !keypad->CSEQ->isOn() && !keypad->CREF->isOn() && keypad->On1->isEnabled(); }));
     EXPECT_TRUE(StatusActive);

@@ -127,6 +127,8 @@ TEST_F(StatusScreenTest, OnAndOffClickedQuicklyEndInTheStateOfTheLastClick)
                  {"NF", true},  {"NFN", true},  {"NFNF", true},  {"NFNFNFN", true}};
     for (const auto &c : cases) {
         SCOPED_TRACE(std::string(c.clicks) + (c.duringARequest ? ", each while a request waits" : ", at once"));
+        // The drive answers late enough for the clicks to come while a request waits.
+        Command(c.duringARequest ? QStringLiteral("fault delay 40") : QStringLiteral("fault none"));
         for (const char *click = c.clicks; *click; ++click) {
             if (c.duringARequest && click != c.clicks) {
                 EXPECT_TRUE(WaitUntil([] { return DriveLink()->BusyInBackgroundTask(); }));
@@ -174,6 +176,7 @@ TEST_F(StatusScreenTest, CloseWhileARoundWaitsForTheDriveEndsTheLoopAtOnce)
         refresh(current);
         ++refreshes;
     };
+    Command(QStringLiteral("fault delay 40"));
     s.StartB1->click();
     ASSERT_TRUE(WaitUntil([] { return DriveLink()->BusyInBackgroundTask(); }));
     const int refreshesAtClose = refreshes;
@@ -189,6 +192,7 @@ TEST_F(StatusScreenTest, CloseWhileARoundWaitsForTheDriveEndsTheLoopAtOnce)
     // The next loop of the screen shown again starts as from new.
     EXPECT_EQ(s.Gauge1->value(), 0) << "at close: " << gauge;
     s.loopHooks().refresh = refresh;
+    Command(QStringLiteral("fault none"));
     ShowScreen();
     RunLoop([](int, bool current) {
         EXPECT_TRUE(current);
