@@ -99,10 +99,13 @@ TEST_F(StatusKeypadTest, OffThenOnBesideTheKeypadRunsTheLoopAgainAfterOneKeypadP
         SCOPED_TRACE(duringARequest ? "each while a request waits" : "at once");
         // The drive answers late enough for the clicks to come while a request waits.
         Command(duringARequest ? QStringLiteral("fault delay 40") : QStringLiteral("fault none"));
-        const auto whenARequestWaits = [duringARequest] {
-            if (duringARequest) {
-                EXPECT_TRUE(WaitUntil([] { return DriveLink()->BusyInBackgroundTask(); }));
-            }
+        // The clicks come beside the loop's round, not inside a keypad poll (whose display
+        // cursor moves before its last read).
+        TOperatorPanel *keypad = OperatorPanelIfCreated();
+        const auto whenARequestWaits = [duringARequest, keypad] {
+            EXPECT_TRUE(WaitUntil([&] {
+                return !keypad->PollRunning() && (!duringARequest || DriveLink()->BusyInBackgroundTask());
+            }));
         };
         whenARequestWaits();
         s.StopB1->click();
