@@ -25,6 +25,18 @@
 
 namespace {
 
+// A channel's value or scale; its label has a fixed size and widens for a longer text, so that
+// the text is never cut.
+void ShowFitted(QLabel *label, const QString &text)
+{
+    if (label->text() == text)
+        return;
+    label->setText(text);
+    const int wanted = label->sizeHint().width();
+    if (wanted > label->maximumWidth())
+        label->setFixedWidth(wanted);
+}
+
 // The chart's modes by the numbers the screen has always used for them.
 enum : int { ModePlot = 0, ModeScroll = 3, ModeCursor = 4, ModeZoom = 8 };
 
@@ -139,10 +151,10 @@ void TTrender::ShowChannelValue(int channel, Currency value, Currency maximum)
     const size_t k = size_t(channel - 1);
     const int signal = channelSignal(channel);
     const QString unit = channelUnit(channel);
-    SetLabelCaption(SC[k], TrendValueLabel(channel, signal, value, unit));
+    ShowFitted(SC[k], TrendValueLabel(channel, signal, value, unit));
     if (!CB[k]->isChecked())
         SetControlText(SIGUNIT[k], unit);
-    SetLabelCaption(SIGSCALE[k], TrendScaleLabel(signal, maximum, unit));
+    ShowFitted(SIGSCALE[k], TrendScaleLabel(signal, maximum, unit));
 }
 
 void TTrender::ShowHeldChannelValues()
@@ -274,7 +286,7 @@ void TTrender::OSC1CursorChange()
             continue;
         }
         const Currency value = Currency::fromDouble(ChannelValueAt(n, index));
-        SetLabelCaption(SC[k], TrendValueLabel(n, channelSignal(n), value, measureUnit(n)));
+        ShowFitted(SC[k], TrendValueLabel(n, channelSignal(n), value, measureUnit(n)));
     }
 }
 

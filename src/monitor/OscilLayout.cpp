@@ -66,6 +66,18 @@ QLabel *StatusLabel(QWidget *parent, const QString &text = {})
     return label;
 }
 
+// A label of a fixed size wide enough for the longest text it usually shows: a new text then
+// repaints the label alone instead of laying the window out again (a playback changes every
+// channel's value and scale at its start and end). A longer text widens it (see ShowFitted).
+void FixLabelSize(QLabel *label, int minimumWidth, const QString &longestText)
+{
+    const QString text = label->text();
+    label->setText(longestText);
+    const QSize fits = label->sizeHint();
+    label->setText(text);
+    label->setFixedSize(std::max(minimumWidth, fits.width()), fits.height());
+}
+
 } // namespace
 
 void TTrender::BuildForm()
@@ -262,10 +274,10 @@ QWidget *TTrender::BuildTrenderPage()
         QCheckBox *on = SCC[size_t(k)] = new QCheckBox(cxTabSheet3);
         on->setToolTip(QStringLiteral("Turn signal On or Off"));
         QLabel *value = SC[size_t(k)] = new QLabel(QStringLiteral("%1:").arg(n), cxTabSheet3);
-        value->setMinimumWidth(230);
         value->setFrameShape(QFrame::StyledPanel);
+        FixLabelSize(value, 230, QStringLiteral("%1: -99999999.999 rpm").arg(n));
         QLabel *scale = SIGSCALE[size_t(k)] = new QLabel(QStringLiteral("-"), cxTabSheet3);
-        scale->setMinimumWidth(170);
+        FixLabelSize(scale, 170, QStringLiteral("100% = 99999999.999 rpm"));
         TColorSquare *colour = SIGCOLOR[size_t(k)] = new TColorSquare(cxTabSheet3);
         colour->setToolTip(QStringLiteral("Click here to change signal color"));
         colour->setMinimumSize(28, 18);
@@ -282,7 +294,8 @@ QWidget *TTrender::BuildTrenderPage()
         connect(on, &QCheckBox::clicked, this, [this, n] { SCCClick(n); });
         connect(colour, &TColorSquare::pressed, this, [this, n, colour](Qt::MouseButton) { SigColorxMouseDown(n, colour); });
     }
-    grid->setColumnStretch(4, 1);
+    // The rows keep to the left: the values and scales have fixed sizes.
+    grid->setColumnStretch(int(headings.size()), 1);
     PageControlSignal->addWidget(cxTabSheet3);
 
     ctsMeasMode = new QWidget(PageControlSignal);

@@ -515,6 +515,22 @@ TEST_F(TrendRecorderTest, APlaybackRepaintsTheChartNotTheControlsBesideIt)
     EXPECT_TRUE(answers.texts().isEmpty()) << answers.texts().join('|').toStdString();
 }
 
+// A channel's value and scale are shown whole, the largest a file can hold too.
+TEST_F(TrendRecorderTest, HugeValuesOfAFileAreShownWhole)
+{
+    FileSpec spec = DefaultFile();
+    spec.values = {1e13, 2e13, 3e13};
+    const QString file = WriteTrendFile(QStringLiteral("huge.K7O"), spec);
+    Open(true);
+    ASSERT_TRUE(trender->LoadPlaybackFile(file, true));
+    ASSERT_TRUE(WaitUntil([&] { return trender->SC[0]->text().endsWith(QStringLiteral(" V DC")); }))
+        << trender->SC[0]->text().toStdString();
+    for (QLabel *label : {trender->SC[0], trender->SIGSCALE[0]}) {
+        SCOPED_TRACE(label->text().toStdString());
+        EXPECT_GE(label->width(), label->sizeHint().width()) << "the text is cut";
+    }
+}
+
 // Lines of "hh:mm:ss" times: the chart steps the rows apart, each row in memory and in the
 // CSV carries the first line's time.
 TEST_F(TrendRecordingTest, RowsOfAFileWithoutMillisecondsCarryTheFirstLinesTime)
