@@ -180,11 +180,6 @@ void TBackgroundTask::Wake()
     m_wakeTimer->start(0);
 }
 
-void TBackgroundTask::WakeNow()
-{
-    resume();
-}
-
 void TBackgroundTask::Abandon()
 {
     m_abandoned = true;

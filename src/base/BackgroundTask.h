@@ -46,9 +46,6 @@ public:
     static bool Suspend(int ms);
     // Inside a task: wakes it early from Suspend (data came in). Safe to call at any time.
     void Wake();
-    // The same at once, from a handler the event loop runs (the data it waits for is there):
-    // no further turn of the event loop first. Nothing while its code runs.
-    void WakeNow();
     // Requests of this task the link refused unsent (it gave way to the user's command).
     unsigned Refusals() const { return m_refusals; }
     void CountRefusal() { ++m_refusals; }

@@ -43,7 +43,9 @@ QByteArray ZorStreamPort::collect(const std::function<int(const QByteArray &)> &
             if (!waitForData(0)) {
                 if (!wakeOnData.port) {
                     wakeOnData.port = this;
-                    setDataArrivedEvent([task] { task->WakeNow(); });
+                    // Woken from the event loop, not from inside the port's own signal: the
+                    // task may close or reconnect the port as it takes the answer.
+                    setDataArrivedEvent([task] { task->Wake(); });
                 }
                 TBackgroundTask::Suspend(int(qMin<qint64>(remaining, kEventSliceMs)));
             }
