@@ -3,6 +3,7 @@
 // user's mouse and keyboard; its heartbeat ticks only when the test says so.
 
 #include "MainFormFixture.h"
+#include "LinkHold.h"
 #include "NetworkScan.h"
 #include "RealInputDesk.h"
 #include "RealInputDuringPoll.h"
@@ -11,6 +12,7 @@
 #include <QDialog>
 #include <QGuiApplication>
 #include <QMessageBox>
+#include <QPointer>
 #include <QScreen>
 
 #include <string>
@@ -72,6 +74,10 @@ protected:
         }
         main.resize(1200, 900);
         EXPECT_TRUE(ShowForInput(main));
+        // The first show starts the heartbeat's timer: it ticks only when the test says so, and
+        // a pass it started has ended.
+        main.Timer2->stop();
+        EXPECT_TRUE(WaitUntil([&main] { return !main.HeartbeatPassRunning(); }));
         return main;
     }
 
@@ -80,6 +86,20 @@ protected:
     bool ReadyForKeys(QWidget &window)
     {
         return ShowForInput(window) && WaitUntil([&] { return x.hasKeyboard(&window); });
+    }
+
+    // One heartbeat tick with the input made inside its poll's wait: true once the input is
+    // made and the poll's answer let go (the pass may still run: a silent drive's time-out).
+    bool HeartbeatTickDuring(const RealInputDuringPoll &during)
+    {
+        form->Timer2Timer();
+        return during.waitUntilAnswered() && during.delivered();
+    }
+
+    // No heartbeat pass runs, and nothing holds the link or waits to be carried out.
+    bool HeartbeatAtRest() const
+    {
+        return !form->HeartbeatPassRunning() && !UserInputWaiting() && TLinkHold::LinkIdle();
     }
 
     // The main window's button of a command, where the user finds it.
@@ -150,8 +170,10 @@ public:
 // modal window that never comes on top keeps the test waiting: it fails there.
 class ModalsClosedOnTop {
 public:
-    // screenshot: the name to save the screen as (SaveScreenshot) when the first modal window is on top.
-    explicit ModalsClosedOnTop(XInput &x, QString screenshot = {}) : m_x(x), m_screenshot(std::move(screenshot))
+    // screenshot: the name to save the screen as (SaveScreenshot) when the first modal window is
+    // on top; spared: a window open already, left to the input to close.
+    explicit ModalsClosedOnTop(XInput &x, QString screenshot = {}, QWidget *spared = nullptr)
+        : m_x(x), m_screenshot(std::move(screenshot)), m_spared(spared)
     {
         m_closer.setInterval(5);
         QObject::connect(&m_closer, &QTimer::timeout, [this] { closeModalOnTop(); });
@@ -165,7 +187,7 @@ private:
     void closeModalOnTop()
     {
         QWidget *modal = QApplication::activeModalWidget();
-        if (!modal || m_closing || UserInputWaiting() || TBackgroundWork::Running() || !modal->windowHandle()
+        if (!modal || modal == m_spared || m_closing || UserInputWaiting() || TBackgroundWork::Running() || !modal->windowHandle()
             || !modal->windowHandle()->isExposed() || TopmostProgramWindow(m_x) != modal)
             return;
         onTop.append(WindowName(modal));
@@ -182,6 +204,7 @@ private:
 
     XInput &m_x;
     QString m_screenshot;
+    QPointer<QWidget> m_spared;
     QTimer m_closer;
     bool m_closing = false;
 };

@@ -45,14 +45,23 @@ inline std::string DriveAnswerCaseName(const ::testing::TestParamInfo<DriveAnswe
     return info.param == DriveAnswer::Gated ? "Answering" : "Silent";
 }
 
+// A poll's request waits for the drive's answer: a pass's that holds the input, or a background
+// task's (suspended meanwhile).
+inline bool PollRequestWaits()
+{
+    return DriveLink() && DriveLink()->Busy() && (TBackgroundWork::Running() || DriveLink()->BusyInBackgroundTask());
+}
+
 // For as long as it lives: once the next background request has reached the simulator, input
-// runs (it sends X input) and the server is synced; the program's own wait must then take the
-// input from the window system while the request waits (the test pumps no events for it).
-// Once it has, the answer is let go; with the drive silent, the request's time-out ends the
-// wait, and the drive answers again from the next request on (the link's second try).
-// afterAnswer runs right after, before the program can send anything more (a test that holds
-// what the input starts at the gate sets the gate there).
-class RealInputDuringPoll {
+// runs (it sends X input) and the server is synced; the program must then take the input from
+// the window system while the request waits. A poll that holds the input takes it inside its
+// own wait (the test pumps no events for it); one that runs as a background task is suspended
+// there, and the program's event loop receives the input. Once it has, the answer is let go;
+// with the drive silent, the request's time-out ends the wait, and the drive answers again from
+// the next request on (the link's second try). afterAnswer runs right after, before the program
+// can send anything more (a test that holds what the input starts at the gate sets the gate
+// there).
+class RealInputDuringPoll : public QObject {
 public:
     RealInputDuringPoll(DriveSim &sim, XInput &x, std::function<void()> input, DriveAnswer answer = DriveAnswer::Gated,
                         std::function<void()> afterAnswer = {})
@@ -63,31 +72,64 @@ public:
         m_timer.setInterval(1);
         QObject::connect(&m_timer, &QTimer::timeout, [this, &x, input] {
             if (!m_delivered) {
-                if (!TBackgroundWork::Running() || !DriveLink() || !DriveLink()->Busy())
+                if (!PollRequestWaits())
                     return;
+                const bool task = DriveLink()->BusyInBackgroundTask();
                 const int requests = SimRequestCount(m_sim);
                 if (requests <= m_before)
                     return;
                 m_delivered = true;
+                m_task = task;
                 m_answeredAt = requests;
+                if (task)
+                    qApp->installEventFilter(this);
                 input();
                 x.sync();
                 m_sent.start();
                 return;
             }
-            m_taken = m_taken || UserInputWaiting();
+            m_taken = m_taken || (!m_task && UserInputWaiting());
             if (m_taken || m_sent.hasExpired(InputTakenWithinMs))
                 answerAgain();
         });
         m_timer.start();
     }
-    ~RealInputDuringPoll() { m_sim.command(QStringLiteral("fault none")); }
+    ~RealInputDuringPoll() override
+    {
+        qApp->removeEventFilter(this);
+        m_sim.command(QStringLiteral("fault none"));
+    }
     RealInputDuringPoll(const RealInputDuringPoll &) = delete;
     RealInputDuringPoll &operator=(const RealInputDuringPoll &) = delete;
 
     bool delivered() const { return m_delivered; }
-    // The program held the input while the request waited.
+    // The program took the input while the request waited (held it, or, beside a task's
+    // request, received it).
     bool taken() const { return m_taken; }
+    // The input was made and the poll's answer let go (or its silence ended): at once for a
+    // poll that holds the input (its pass has ended when the tick returns); a background
+    // task's poll is waited for.
+    bool waitUntilAnswered() const { return WaitUntil([this] { return m_answered; }); }
+    // The poll ran as a background task.
+    bool inTask() const { return m_task; }
+
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        switch (event->type()) {
+        case QEvent::KeyPress:
+        case QEvent::KeyRelease:
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonRelease:
+        case QEvent::MouseButtonDblClick:
+        case QEvent::Wheel:
+        case QEvent::ShortcutOverride: // a shortcut's key comes as this alone
+            m_taken = m_taken || !m_answered;
+            break;
+        default:
+            break;
+        }
+        return false;
+    }
     // Requests the simulator had received when the input came: the last of them is the poll's,
     // the next is the first of whatever the input started.
     int answeredAt() const { return m_answeredAt; }
@@ -100,6 +142,7 @@ private:
     void answerAgain()
     {
         m_timer.stop();
+        m_answered = true;
         EXPECT_EQ(m_sim.command(QStringLiteral("fault none")), QStringLiteral("OK"));
         if (m_answer == DriveAnswer::Gated) {
             EXPECT_EQ(m_sim.command(QStringLiteral("release")), QStringLiteral("OK 1"));
@@ -117,6 +160,8 @@ private:
     QTimer m_timer;
     bool m_delivered = false;
     bool m_taken = false;
+    bool m_task = false;
+    bool m_answered = false;
     int m_answeredAt = -1;
 };
 

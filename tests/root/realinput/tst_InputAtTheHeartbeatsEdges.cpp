@@ -162,9 +162,9 @@ TEST_P(InputAtTheHeartbeatsEdges, AClickAroundThePollsAnswerRunsBeforeAnyOtherRe
     }
 }
 
-// On a network the heartbeat polls node after node; a click or key that comes in the pause
-// after one node's answer (or time-out), before the next node's request, stops the tick there:
-// the next node, silent, is not polled first, and what the input opens opens at once.
+// On a network the heartbeat polls node after node; what a click or key that comes in the pause
+// after one node's answer (or time-out), before the next node's request, opens opens at once:
+// the next node, silent until then, is not polled first.
 TEST_P(InputAtTheHeartbeatsEdges, InputBetweenTwoNodesOfATickRunsBeforeTheNextNodesPoll)
 {
     // 2 s before each request: room for the input between node 1's answer and node 2's poll.
@@ -208,7 +208,7 @@ TEST_P(InputAtTheHeartbeatsEdges, InputBetweenTwoNodesOfATickRunsBeforeTheNextNo
         between.setInterval(1);
         QObject::connect(&between, &QTimer::timeout, [&] {
             // Node 1's answer (or last try's time-out) is in, and the link pauses before node 2.
-            if (sent || !TBackgroundWork::Running() || !DriveLink()->InUse() || DriveLink()->Busy()
+            if (sent || !main.HeartbeatPassRunning() || !DriveLink()->InUse() || DriveLink()->Busy()
                 || SimRequestCount(sim) < before + PollTries())
                 return;
             sent = true;
@@ -219,19 +219,24 @@ TEST_P(InputAtTheHeartbeatsEdges, InputBetweenTwoNodesOfATickRunsBeforeTheNextNo
         QTimer openingWatch;
         openingWatch.setInterval(1);
         QObject::connect(&openingWatch, &QTimer::timeout, [&] {
-            if (requestsAtOpening < 0 && QApplication::activeModalWidget())
+            if (requestsAtOpening < 0 && QApplication::activeModalWidget()) {
                 requestsAtOpening = SimRequestCount(sim);
+                // The tick goes on with node 2 while the window is open: answered, it ends.
+                EXPECT_EQ(sim.command("fault none"), "OK");
+            }
         });
         openingWatch.start();
         main.Timer2Timer();
-        ASSERT_TRUE(sent);
-        ASSERT_TRUE(WaitUntil([&] { return !modals.onTop.isEmpty() && !QApplication::activeModalWidget() && !UserInputWaiting(); }));
+        ASSERT_TRUE(WaitUntil([&] { return sent; }));
+        ASSERT_TRUE(WaitUntil([&] { return !modals.onTop.isEmpty() && !QApplication::activeModalWidget() && HeartbeatAtRest(); }));
         EXPECT_EQ(sim.command("fault none"), "OK");
         EXPECT_EQ(Joined(windows.shown), c.opens);
         EXPECT_EQ(Joined(modals.onTop), c.opens);
         EXPECT_EQ(requestsAtOpening, before + PollTries()) << "opened before any other request";
-        EXPECT_EQ(Joined(sim.requestLog()), Joined(QStringList(PollTries(), PollOfNode1)))
-            << "node 1's poll, and node 2 not polled";
+        EXPECT_EQ(Joined(sim.requestLog().mid(0, PollTries())), Joined(QStringList(PollTries(), PollOfNode1)))
+            << "node 1's poll first";
+        for (const QString &after : sim.requestLog().mid(PollTries()))
+            EXPECT_NE(after, PollOfNode1) << "node 1 polled once in the tick";
         EXPECT_TRUE(answers.texts().isEmpty()) << Joined(answers.texts());
     }
 }
@@ -261,7 +266,7 @@ TEST_P(InputAtTheHeartbeatsEdges, ADialogTheProgramClosesInsideThePollsWaitLeave
             QObject::connect(&closing, &QTimer::timeout, [&] {
                 QDialog *dialog = c.dialog.window();
                 if (!closed) {
-                    if (duringPoll && !(TBackgroundWork::Running() && DriveLink()->Busy() && SimRequestCount(sim) > before))
+                    if (duringPoll && !(PollRequestWaits() && SimRequestCount(sim) > before))
                         return;
                     closed = true;
                     c.close(dialog);
@@ -270,7 +275,7 @@ TEST_P(InputAtTheHeartbeatsEdges, ADialogTheProgramClosesInsideThePollsWaitLeave
                 }
                 if (!offTheScreen && !x.shows(dialog)) {
                     offTheScreen = true;
-                    pollWaitedThen = TBackgroundWork::Running() && DriveLink()->Busy();
+                    pollWaitedThen = PollRequestWaits();
                     closing.stop();
                     if (duringPoll) {
                         EXPECT_EQ(sim.command("fault none"), "OK");
@@ -296,14 +301,14 @@ TEST_P(InputAtTheHeartbeatsEdges, ADialogTheProgramClosesInsideThePollsWaitLeave
             if (duringPoll) {
                 EXPECT_TRUE(pollWaitedThen) << "off the screen while the poll still waited";
             }
-            ASSERT_TRUE(WaitUntil([] { return !TBackgroundWork::Running(); }));
+            ASSERT_TRUE(WaitUntil([&] { return HeartbeatAtRest(); }));
             EXPECT_EQ(TopmostProgramWindow(x), &main);
         }
     }
 }
 
-// Alt and a dialog button's letter pressed while the poll waits: the button clicks once, right
-// after the poll, before the heartbeat's next request (it ticks at once here).
+// Alt and a dialog button's letter pressed while the poll waits: the button clicks once, at
+// once, outside the poll, before the heartbeat's next request (it ticks at once here).
 TEST_P(InputAtTheHeartbeatsEdges, AButtonsMnemonicDuringThePollClicksItOnceRightAfter)
 {
     TMainForm &main = OnlineOnScreen(ResponseEntryFor(GetParam()));
@@ -332,7 +337,7 @@ TEST_P(InputAtTheHeartbeatsEdges, AButtonsMnemonicDuringThePollClicksItOnceRight
             // The button's command closes the dialog: where the link stood then.
             const ClosingWatch closing(c.dialog.window, [&] {
                 requestsAtClose = SimRequestCount(sim);
-                inPollAtClose = TBackgroundWork::Running() || DriveLink()->Busy();
+                inPollAtClose = TBackgroundWork::Running();
                 main.Timer2->stop();
             });
             const auto press = [&] { x.key(c.letter, "Alt_L"); };
@@ -355,15 +360,15 @@ TEST_P(InputAtTheHeartbeatsEdges, AButtonsMnemonicDuringThePollClicksItOnceRight
             QObject::disconnect(clickWatch);
             ASSERT_TRUE(ran) << "waiting for " << steps.waitingFor().toStdString() << "; "
                              << Standing(c.dialog.window()) << "; clicks " << clicks;
-            ASSERT_TRUE(WaitUntil([] { return !TBackgroundWork::Running() && !DriveLink()->InUse(); }));
+            ASSERT_TRUE(WaitUntil([&] { return HeartbeatAtRest() && !DriveLink()->InUse(); }));
             QCoreApplication::processEvents();
             EXPECT_EQ(clicks, 1);
             EXPECT_FALSE(inPollAtClose) << "the command ran inside a poll";
             EXPECT_FALSE(c.dialog.window()->isVisible());
             if (during) {
-                EXPECT_TRUE(during->taken()) << "the key waited for the poll's answer";
-                // The poll (a silent drive's two tries), and the click before the next tick's.
-                EXPECT_EQ(requestsAtClose, during->answeredAt() + PollTries() - 1);
+                EXPECT_TRUE(during->taken()) << "the key came while the poll waited";
+                // The click while the poll's (first) request waited, before the next tick's.
+                EXPECT_EQ(requestsAtClose, during->answeredAt());
                 const QStringList log = FromThePollOn(sim, *during, GetParam(), logStart);
                 EXPECT_EQ(log.value(0), PollOfNode1);
             } else {

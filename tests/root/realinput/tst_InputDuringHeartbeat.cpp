@@ -40,11 +40,10 @@ protected:
         sim.clearRequestLog();
         {
             const RealInputDuringPoll during(sim, x, input, GetParam());
-            form->Timer2Timer();
-            ASSERT_TRUE(during.delivered());
-            EXPECT_TRUE(during.taken()) << "the input waited for the poll's answer";
+            ASSERT_TRUE(HeartbeatTickDuring(during));
+            EXPECT_TRUE(during.taken()) << "the input came while the poll waited";
         }
-        ASSERT_TRUE(WaitUntil([&] { return !UserInputWaiting() && TLinkHold::LinkIdle() && done(); }))
+        ASSERT_TRUE(WaitUntil([&] { return HeartbeatAtRest() && done(); }))
             << "asked: " << answers.texts().join('|').toStdString() << "; requests: "
             << sim.requestLog().join(" / ").toStdString();
         // The poll (a silent drive's once more, as the link tries twice), then the command once.

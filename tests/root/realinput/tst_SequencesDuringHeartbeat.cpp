@@ -82,6 +82,8 @@ protected:
         if (s.prepare)
             s.prepare();
         EXPECT_TRUE(ReadyForKeys(*form));
+        form->Timer2->stop();
+        EXPECT_TRUE(WaitUntil([this] { return HeartbeatAtRest(); }));
         answers.clear();
         const int logStart = SimRequestCount(sim);
         sim.clearRequestLog();
@@ -90,15 +92,14 @@ protected:
         std::optional<RealInputDuringPoll> during;
         if (duringPoll) {
             during.emplace(sim, x, s.input, GetParam());
-            form->Timer2Timer();
-            EXPECT_TRUE(during->delivered());
-            EXPECT_TRUE(during->taken()) << "the input waited for the poll's answer";
+            EXPECT_TRUE(HeartbeatTickDuring(*during));
+            EXPECT_TRUE(during->taken()) << "the input came while the poll waited";
         } else {
             s.input();
             x.sync();
         }
         const bool finished = WaitUntil([&] {
-            return !UserInputWaiting() && !QApplication::activeModalWidget() && TLinkHold::LinkIdle() && s.done(modals);
+            return HeartbeatAtRest() && !QApplication::activeModalWidget() && s.done(modals);
         });
         EXPECT_TRUE(finished) << (duringPoll ? "during the poll" : "idle") << "; shown: " << Joined(windows.shown)
                               << "; asked: " << Joined(answers.texts()) << "; requests: " << Joined(sim.requestLog());
@@ -110,6 +111,9 @@ protected:
         } else if (!during) {
             outcome.requests = sim.requestLog();
         }
+        // The heartbeat goes on beside the input (its later nodes, a tick of its own): its
+        // polls are not the input's.
+        outcome.requests.removeIf([](const QString &frame) { return frame.mid(3, 14) == QLatin1String("03 0D 01 00 01"); });
         outcome.windows = windows.shown;
         outcome.onTop = modals.onTop;
         outcome.texts = answers.texts();
@@ -328,25 +332,19 @@ TEST_P(SequencesDuringHeartbeat, AClickWhereAClosedDialogWasReachesTheMainWindow
                            x.sync();
                            return;
                        }
-                       during.emplace(sim, x, [&] {
-                           typeAndReturn();
-                           x.click(arrow);
-                       }, GetParam());
-                       form->Timer2Timer();
-                       EXPECT_TRUE(during->delivered());
-                       EXPECT_TRUE(during->taken()) << "the input waited for the poll's answer";
+                       during.emplace(sim, x, typeAndReturn, GetParam());
+                       EXPECT_TRUE(HeartbeatTickDuring(*during));
+                       EXPECT_TRUE(during->taken()) << "the input came while the poll waited";
                    });
-        // On the idle link the click comes once the server has taken the closed dialog's frame
-        // away: a click into that empty frame goes to the window manager, not to the program.
+        // The click comes once the server has taken the closed dialog's frame away (a click
+        // into that empty frame goes to the window manager, not to the program), the poll's
+        // answer still held back on a silent drive.
         steps.then("the main window on top again",
-                   [&] { return duringPoll || (!SearchIt->isVisible() && TopmostProgramWindow(x) == form.get()); },
-                   [&] {
-                       if (!duringPoll)
-                           x.click(arrow);
-                   });
+                   [&] { return !SearchIt->isVisible() && TopmostProgramWindow(x) == form.get(); },
+                   [&] { x.click(arrow); });
         QString state;
         steps.then("the click carried out",
-                   [&] { return !SearchIt->isVisible() && !UserInputWaiting() && !TBackgroundWork::Running()
+                   [&] { return !SearchIt->isVisible() && HeartbeatAtRest()
                                 && (!pressed.isEmpty() || QApplication::activePopupWidget()); },
                    [&] {
                        state = QStringLiteral("pressed %1; popup %2; search \"%3\"")
