@@ -28,15 +28,12 @@ QByteArray ZorStreamPort::collect(const std::function<int(const QByteArray &)> &
         input += takeInput();
         if (input.size() >= needed(input) || !isOpen())
             break;
-        // A background task waits for the answer on the wire even when its owner stops it: the
-        // wait holds nobody up, and an answer left to come would be taken for the next request's.
-        TBackgroundTask *task = TBackgroundTask::Current();
-        if (cancel && *cancel && !task)
+        if (cancel && *cancel)
             break;
         const qint64 remaining = deadline.remainingTime();
         if (remaining <= 0)
             break;
-        if (task) {
+        if (TBackgroundTask *task = TBackgroundTask::Current()) {
             // A background task looks without blocking and lets the event loop run meanwhile.
             if (task->Abandoned())
                 break;
