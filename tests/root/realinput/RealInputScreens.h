@@ -89,6 +89,7 @@ protected:
     void RecordAtDone()
     {
         taken = during->taken();
+        pollInTask = during->inTask();
         answeredAt = during->answeredAt();
         fromThePoll = FromThePollOn(sim, *during, GetParam());
     }
@@ -96,10 +97,16 @@ protected:
     // drive's second try included): what opens before the next request opens with this many.
     int RequestsThroughTheAnswer() const { return answeredAt + (GetParam() == DriveAnswer::Silent ? 1 : 0); }
 
-    // What the input opens opened once, after the answer and before the pass's next request.
+    // What the input opens opened once, before the pass's next request: beside a poll that runs
+    // as a background task at once, while its request waits; beside one that holds the input,
+    // right after the answer.
     void ExpectOpenedOnceBeforeTheNextRequest(const OpeningWatch &opening) const
     {
         EXPECT_EQ(opening.openings(), 1);
+        if (pollInTask) {
+            EXPECT_EQ(opening.requestsAtFirst(), answeredAt) << "opened while the poll's request waited";
+            return;
+        }
         EXPECT_EQ(opening.requestsAtFirst(), RequestsThroughTheAnswer()) << "opened before the next request";
         EXPECT_FALSE(opening.requestWaitedAtFirst());
     }
@@ -143,6 +150,7 @@ protected:
     XInput x;
     std::optional<RealInputDuringPoll> during;
     bool taken = false;
+    bool pollInTask = false;
     int answeredAt = -1;
     QStringList fromThePoll;
 };
