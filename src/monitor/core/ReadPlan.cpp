@@ -17,7 +17,8 @@ bool ReadUnlessGivingWay(const std::function<bool()> &read, const volatile bool 
         const TBackgroundTask *task = TBackgroundTask::Current();
         if (!poll.gaveWay() || stop || !task || task->Abandoned())
             return false;
-        ProcessWaitEvents();
+        // The user's command has the link: look again a little later, not on every turn.
+        WaitMilliseconds(5, &stop);
     }
 }
 
