@@ -282,6 +282,8 @@ void TTrender::StopRecorder()
     LogActivity(QStringLiteral("Stop Trend Recorder"));
     TrendActive = false;
     Trend.StopRequested = true;
+    // The status line says Off at the click, not once the run's last answer has come.
+    Timer2Timer();
     Enable_control();
     Print1->setEnabled(true);
     if (!TrendOpenedOffline) {

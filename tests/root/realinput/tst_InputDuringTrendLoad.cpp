@@ -231,7 +231,7 @@ TEST_F(InputDuringTrendLoad, TrenderOnAsTheLoadStartsRecordsAsOnTheShownFile)
         });
         stopper.start();
         EXPECT_TRUE(load());
-        EXPECT_TRUE(WaitUntil([&] { return !seen.recording.empty() && !TrendActive; })) << "it recorded";
+        EXPECT_TRUE(WaitUntil([&] { return !seen.recording.empty() && !trender->LoopRunning(); })) << "it recorded";
         Settle();
         seen.after = Shown(*trender);
         return seen;
