@@ -49,6 +49,14 @@ protected:
         return done();
     }
 
+    // The poll has ended without a read: it gave way, and fails and shows nothing.
+    void ExpectPollGaveWay(TBackgroundTask &poll)
+    {
+        ASSERT_TRUE(RunUntil([&] { return poll.Finished(); }));
+        EXPECT_EQ(pollRead, std::optional<bool>(false));
+        EXPECT_TRUE(pollGaveWay);
+    }
+
     std::optional<bool> pollRead;
     uint16_t pollValue = 0;
     bool pollGaveWay = false;
@@ -90,10 +98,7 @@ TEST_F(PollsOnTheLink, ACommandGoesAfterASilentDrivesFirstTimeOutNotItsSecondTry
     uint16_t version = 0;
     EXPECT_TRUE(link.ReadHoldingRegister(1, 3329, version, {}, nullptr));
     EXPECT_EQ(version, 1870);
-    ASSERT_TRUE(RunUntil([&] { return poll->Finished(); }));
-    // The poll gave way: it failed nothing and shows nothing of the silent drive.
-    EXPECT_EQ(pollRead, std::optional<bool>(false));
-    EXPECT_TRUE(pollGaveWay);
+    ExpectPollGaveWay(*poll);
     EXPECT_EQ(link.LastResult(), zmeNone);
     Command("ping");
     const QStringList log = sim.requestLog();
@@ -112,9 +117,7 @@ TEST_F(PollsOnTheLink, APollThatStartsWhileACommandWaitsGivesWayUnsent)
     uint16_t model = 0;
     EXPECT_TRUE(link.ReadHoldingRegister(1, 3328, model, {}, nullptr));
     ASSERT_TRUE(poll);
-    ASSERT_TRUE(RunUntil([&] { return poll->Finished(); }));
-    EXPECT_EQ(pollRead, std::optional<bool>(false));
-    EXPECT_TRUE(pollGaveWay);
+    ExpectPollGaveWay(*poll);
     Command("ping");
     EXPECT_EQ(sim.requestLog().size(), 1);
 }
