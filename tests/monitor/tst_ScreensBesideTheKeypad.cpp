@@ -8,6 +8,8 @@
 
 #include "ActInsideWait.h"
 
+#include <QAbstractButton>
+
 namespace {
 
 bool TrendRecorderShown() { return qobject_cast<TTrender *>(QApplication::activeModalWidget()) != nullptr; }
@@ -100,12 +102,16 @@ TEST_F(ScreensBesideTheKeypad, OffWhileTheStartReadsTheRatingsIsNoFailure)
         sim.clearRequestLog();
         std::optional<ActInsideWait> off;
         qsizetype logAtClick = -1;
+        const QObject clickWatch;
         Session session;
         session.then("the screen", c.shown, [&] {
             ASSERT_EQ(sim.command(QStringLiteral("fault delay 150")), QStringLiteral("OK"));
             off.emplace([&] { return *c.running && m_link.Busy(); }, [&] {
+                // What was asked when Off acts: on a loaded machine the answer may be handled
+                // before the click, and the read after it asked before Off.
+                QObject::connect(static_cast<QAbstractButton *>(c.offButton()), &QAbstractButton::clicked, &clickWatch,
+                                 [&] { logAtClick = sim.requestLog().size(); });
                 SystemInput::Click(c.offButton());
-                logAtClick = sim.requestLog().size();
                 EXPECT_EQ(sim.command(QStringLiteral("fault none")), QStringLiteral("OK"));
             });
             c.start();

@@ -275,13 +275,21 @@ TEST_P(SequencesDuringPlcStatusPass, ADoubleClickOnACoilThenEscapeClosesItsDialo
     } openings;
     qApp->installEventFilter(&openings);
     int escapes = 0;
+    // Escape 0.6 s after the double-click, as the user sees the dialog: on a loaded machine the
+    // dialog may take longer to reach the screen, and the key waits for it as the user would.
+    QTimer escape;
+    escape.setInterval(10);
+    QObject::connect(&escape, &QTimer::timeout, [&] {
+        if (!(PLCEDITFORM2 && x.hasKeyboard(PLCEDITFORM2)))
+            return;
+        escape.stop();
+        ++escapes;
+        x.key("Escape");
+        x.sync();
+    });
     const auto input = [&] {
         x.doubleClick(ladder, coil);
-        QTimer::singleShot(600, [&] {
-            ++escapes;
-            x.key("Escape");
-            x.sync();
-        });
+        QTimer::singleShot(600, &escape, qOverload<>(&QTimer::start));
     };
     // A dialog that Escape missed is closed all the same, so that the test ends.
     bool missedByEscape = false;
