@@ -285,6 +285,8 @@ int TStripChartData::addPoint(double x, const double *values, int count)
 
 int TStripChartData::addPoints(const double *xs, const double *values, int count, int points)
 {
+    if (points > 0 && m_count + points <= m_capacity && slot(m_count) + points <= m_capacity)
+        return addFreshPoints(xs, values, count, points);
     QVarLengthArray<int, 256> placed(std::max(points, 0));
     for (int i = 0; i < points; ++i)
         placed[i] = storePoint(xs[i], values + qsizetype(i) * count, count);
@@ -305,6 +307,47 @@ int TStripChartData::addPoints(const double *xs, const double *values, int count
             }
             if (runEnds)
                 lo = std::numeric_limits<double>::infinity(), hi = -lo;
+        }
+    }
+    return m_count - 1;
+}
+
+int TStripChartData::addFreshPoints(const double *xs, const double *values, int count, int points)
+{
+    // Slots first .. first + points - 1, never written since the ring was made or cleared:
+    // nothing is dropped, and each channel's values are stored one after the other, a run of
+    // memory at a time instead of a slot of every channel for each point.
+    const int first = slot(m_count);
+    double *x = m_x.data() + first;
+    double last = m_count > 0 ? m_x.at(slot(m_count - 1)) : 0;
+    int i = 0;
+    if (m_count == 0) {
+        last = std::isfinite(xs[0]) ? xs[0] : 0;
+        x[0] = last;
+        i = 1;
+    }
+    for (; i < points; ++i) {
+        last = xs[i] >= last ? xs[i] : last;
+        x[i] = last;
+    }
+    m_count += points;
+    for (int c = 0, n = std::min(count, channelCount()); c < n; ++c) {
+        double *stored = m_values[c].data() + first;
+        const double *value = values + c;
+        double lo = Infinity, hi = -Infinity;
+        for (int i = 0; i < points; ++i, value += count) {
+            const double v = std::isfinite(*value) ? *value : Empty;
+            stored[i] = v;
+            lo = v < lo ? v : lo;
+            hi = v > hi ? v : hi;
+            // The run of points in one block widens it (and the blocks above) by its lowest
+            // and highest: the same extents as widening by each.
+            const int s = first + i;
+            if ((i + 1 == points || ((s + 1) & ((1 << LevelShift) - 1)) == 0) && lo <= hi) {
+                widen(c, s, lo);
+                widen(c, s, hi);
+                lo = Infinity, hi = -Infinity;
+            }
         }
     }
     return m_count - 1;
