@@ -331,8 +331,13 @@ int TStripChartData::addFreshPoints(const double *xs, const double *values, int 
         x[i] = last;
     }
     m_count += points;
+    constexpr int BlockMask = (1 << LevelShift) - 1;
     for (int c = 0, n = std::min(count, channelCount()); c < n; ++c) {
         double *stored = m_values[c].data() + first;
+        Blocks &blocks = m_blocks.data()[c];
+        Extent *levels[Levels];
+        for (int level = 0; level < Levels; ++level)
+            levels[level] = blocks.level[level].data();
         const double *value = values + c;
         double lo = Infinity, hi = -Infinity;
         for (int i = 0; i < points; ++i, value += count) {
@@ -343,9 +348,19 @@ int TStripChartData::addFreshPoints(const double *xs, const double *values, int 
             // The run of points in one block widens it (and the blocks above) by its lowest
             // and highest: the same extents as widening by each.
             const int s = first + i;
-            if ((i + 1 == points || ((s + 1) & ((1 << LevelShift) - 1)) == 0) && lo <= hi) {
-                widen(c, s, lo);
-                widen(c, s, hi);
+            if ((i + 1 == points || ((s + 1) & BlockMask) == 0) && lo <= hi) {
+                Extent &e = levels[0][s >> LevelShift];
+                // A run from a block's first slot has the block to itself: it is written
+                // without waiting for the extent held.
+                if ((s & ~BlockMask) >= first)
+                    e = Extent{lo, hi};
+                else
+                    e = Extent{lo < e.lo ? lo : e.lo, hi > e.hi ? hi : e.hi};
+                for (int level = 1; level < Levels; ++level) {
+                    Extent &above = levels[level][s >> blockShift(level)];
+                    above.lo = lo < above.lo ? lo : above.lo;
+                    above.hi = hi > above.hi ? hi : above.hi;
+                }
                 lo = Infinity, hi = -Infinity;
             }
         }
