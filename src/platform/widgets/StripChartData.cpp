@@ -320,15 +320,15 @@ int TStripChartData::addFreshPoints(const double *xs, const double *values, int 
     const int first = slot(m_count);
     double *x = m_x.data() + first;
     double last = m_count > 0 ? m_x.at(slot(m_count - 1)) : 0;
-    int i = 0;
+    int point = 0;
     if (m_count == 0) {
         last = std::isfinite(xs[0]) ? xs[0] : 0;
         x[0] = last;
-        i = 1;
+        point = 1;
     }
-    for (; i < points; ++i) {
-        last = xs[i] >= last ? xs[i] : last;
-        x[i] = last;
+    for (; point < points; ++point) {
+        last = xs[point] >= last ? xs[point] : last;
+        x[point] = last;
     }
     m_count += points;
     constexpr int BlockMask = (1 << LevelShift) - 1;
