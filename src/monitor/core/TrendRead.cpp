@@ -317,10 +317,10 @@ TrendLineCode TrendLineClassifier::dataLine(QByteArrayView line)
     if (m_readValues)
         m_row.values = values;
     if (line.size() == 88 && line[87] == ';') {
-        std::copy_n(line.data() + 75, 12, m_row.timeText);
+        std::memcpy(m_row.timeText, line.data() + 75, 12);
         m_row.timeLength = 12;
     } else if (line.size() == 84 && line[83] == ';') {
-        std::copy_n(line.data() + 75, 8, m_row.timeText);
+        std::memcpy(m_row.timeText, line.data() + 75, 8);
         m_row.timeLength = 8;
     }
     return tlcData;

@@ -285,6 +285,8 @@ int TStripChartData::addPoint(double x, const double *values, int count)
 
 int TStripChartData::addPoints(const double *xs, const double *values, int count, int points)
 {
+    if (points > 0 && m_count + points <= m_capacity && slot(m_count) + points <= m_capacity)
+        return addFreshPoints(xs, values, count, points);
     QVarLengthArray<int, 256> placed(std::max(points, 0));
     for (int i = 0; i < points; ++i)
         placed[i] = storePoint(xs[i], values + qsizetype(i) * count, count);
@@ -305,6 +307,62 @@ int TStripChartData::addPoints(const double *xs, const double *values, int count
             }
             if (runEnds)
                 lo = std::numeric_limits<double>::infinity(), hi = -lo;
+        }
+    }
+    return m_count - 1;
+}
+
+int TStripChartData::addFreshPoints(const double *xs, const double *values, int count, int points)
+{
+    // Slots first .. first + points - 1, never written since the ring was made or cleared:
+    // nothing is dropped, and each channel's values are stored one after the other, a run of
+    // memory at a time instead of a slot of every channel for each point.
+    const int first = slot(m_count);
+    double *x = m_x.data() + first;
+    double last = m_count > 0 ? m_x.at(slot(m_count - 1)) : 0;
+    int point = 0;
+    if (m_count == 0) {
+        last = std::isfinite(xs[0]) ? xs[0] : 0;
+        x[0] = last;
+        point = 1;
+    }
+    for (; point < points; ++point) {
+        last = xs[point] >= last ? xs[point] : last;
+        x[point] = last;
+    }
+    m_count += points;
+    constexpr int BlockMask = (1 << LevelShift) - 1;
+    for (int c = 0, n = std::min(count, channelCount()); c < n; ++c) {
+        double *stored = m_values[c].data() + first;
+        Blocks &blocks = m_blocks.data()[c];
+        Extent *levels[Levels];
+        for (int level = 0; level < Levels; ++level)
+            levels[level] = blocks.level[level].data();
+        const double *value = values + c;
+        double lo = Infinity, hi = -Infinity;
+        for (int i = 0; i < points; ++i, value += count) {
+            const double v = std::isfinite(*value) ? *value : Empty;
+            stored[i] = v;
+            lo = v < lo ? v : lo;
+            hi = v > hi ? v : hi;
+            // The run of points in one block widens it (and the blocks above) by its lowest
+            // and highest: the same extents as widening by each.
+            const int s = first + i;
+            if ((i + 1 == points || ((s + 1) & BlockMask) == 0) && lo <= hi) {
+                Extent &e = levels[0][s >> LevelShift];
+                // A run from a block's first slot has the block to itself: it is written
+                // without waiting for the extent held.
+                if ((s & ~BlockMask) >= first)
+                    e = Extent{lo, hi};
+                else
+                    e = Extent{lo < e.lo ? lo : e.lo, hi > e.hi ? hi : e.hi};
+                for (int level = 1; level < Levels; ++level) {
+                    Extent &above = levels[level][s >> blockShift(level)];
+                    above.lo = lo < above.lo ? lo : above.lo;
+                    above.hi = hi > above.hi ? hi : above.hi;
+                }
+                lo = Infinity, hi = -Infinity;
+            }
         }
     }
     return m_count - 1;

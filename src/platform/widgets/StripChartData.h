@@ -122,6 +122,8 @@ private:
     void resetBlocks(int channel);
     // addPoint without widening the blocks for the values stored; the point's slot.
     int storePoint(double x, const double *values, int count);
+    // addPoints of a batch that fits in the slots after the last point without wrapping.
+    int addFreshPoints(const double *xs, const double *values, int count, int points);
     void markStale(int channel, int slot)
     {
         Blocks &blocks = m_blocks.data()[channel];

@@ -201,7 +201,7 @@ TEST(StripChartData, ColumnSummariesEqualTheBruteForceResult)
 
 // A point added with its values, or points added a batch at a time, hold what adding each
 // point and setting each value gives: values not numbers or beyond the given ones empty, the
-// ring wrapped (within a batch too), summaries taken between.
+// ring wrapped (within a batch too), emptied and filled again, summaries taken between.
 TEST(StripChartData, PointsAddedWithTheirValuesEqualPointThenValues)
 {
     std::mt19937 random(732);
@@ -220,6 +220,13 @@ TEST(StripChartData, PointsAddedWithTheirValuesEqualPointThenValues)
         int batchSize = 1;
         double x = 0;
         for (int i = 0; i < capacity * 3; ++i) {
+            // Emptied now and then, before the ring has wrapped or after, and filled anew.
+            if (round % 3 != 0 && i == (round % 3 == 1 ? capacity / 2 : capacity * 2)) {
+                addBatch();
+                together.clear();
+                batched.clear();
+                apart.clear();
+            }
             x += unit(random) < 0.1 ? 0 : unit(random);
             double values[3];
             for (double &value : values) {
