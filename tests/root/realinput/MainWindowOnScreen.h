@@ -165,6 +165,36 @@ public:
     }
 };
 
+// While this lives, per press of a mouse button: the widget it reached first, named by its window,
+// its class and its parent's class.
+class PressesReached : public QObject {
+public:
+    PressesReached() { qApp->installEventFilter(this); }
+    ~PressesReached() override { qApp->removeEventFilter(this); }
+
+    QStringList pressed;
+
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() != QEvent::MouseButtonPress)
+            return false;
+        if (watched->isWindowType())
+            m_newPress = true;
+        else if (m_newPress && watched->isWidgetType()) {
+            m_newPress = false;
+            const auto *widget = static_cast<QWidget *>(watched);
+            const QWidget *parent = widget->parentWidget() ? widget->parentWidget() : widget;
+            pressed.append(widget->window()->windowTitle() + QStringLiteral(": ")
+                           + QLatin1String(widget->metaObject()->className()) + QStringLiteral(" in ")
+                           + QLatin1String(parent->metaObject()->className()));
+        }
+        return false;
+    }
+
+private:
+    bool m_newPress = false;
+};
+
 // While this lives, each modal window, once the input is all in and the X server shows it on
 // top, is recorded with the window the server shows on top then, and closed without acting. A
 // modal window that never comes on top keeps the test waiting: it fails there.

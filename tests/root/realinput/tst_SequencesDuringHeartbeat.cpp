@@ -291,29 +291,8 @@ TEST_P(SequencesDuringHeartbeat, AClickWhereAClosedDialogWasReachesTheMainWindow
         const int logStart = SimRequestCount(sim);
         WindowsShown windows;
         // The widget each press reached first.
-        QStringList pressed;
-        struct PressWatch : QObject {
-            QStringList *pressed = nullptr;
-            bool newPress = false;
-            bool eventFilter(QObject *watched, QEvent *event) override
-            {
-                if (event->type() != QEvent::MouseButtonPress)
-                    return false;
-                if (watched->isWindowType())
-                    newPress = true;
-                else if (newPress && watched->isWidgetType()) {
-                    newPress = false;
-                    const auto *widget = static_cast<QWidget *>(watched);
-                    const QWidget *parent = widget->parentWidget() ? widget->parentWidget() : widget;
-                    pressed->append(widget->window()->windowTitle() + QStringLiteral(": ")
-                                    + QLatin1String(widget->metaObject()->className()) + QStringLiteral(" in ")
-                                    + QLatin1String(parent->metaObject()->className()));
-                }
-                return false;
-            }
-        } watch;
-        watch.pressed = &pressed;
-        qApp->installEventFilter(&watch);
+        PressesReached presses;
+        const QStringList &pressed = presses.pressed;
         std::optional<RealInputDuringPoll> during;
         QPoint arrow;
         const auto typeAndReturn = [&] {
@@ -358,7 +337,6 @@ TEST_P(SequencesDuringHeartbeat, AClickWhereAClosedDialogWasReachesTheMainWindow
         EXPECT_TRUE(steps.runThrough([&] { x.key("f", "Alt_L"); })) << "waiting for " << steps.waitingFor().toStdString() << "; shown: "
                                  << Joined(windows.shown) << "; pressed: " << Joined(pressed) << "; search shown "
                                  << SearchIt->isVisible() << "; text " << SearchIt->SearchBox->currentText().toStdString();
-        qApp->removeEventFilter(&watch);
         Outcome outcome;
         outcome.windows = windows.shown;
         outcome.texts = answers.texts();

@@ -10,6 +10,7 @@
 #include "Ribbon.h"
 
 #include <QLabel>
+#include <QPushButton>
 #include <QScreen>
 
 #include <optional>
@@ -257,9 +258,9 @@ TEST_P(SequencesDuringPlcStatusPass, AClickThenAMoveAwayRunsTheCommandOnce)
     }
 }
 
-// A coil double-clicked, and Escape pressed 0.6 s later: the coil's dialog opens once and
-// Escape closes it, as on the idle link.
-TEST_P(SequencesDuringPlcStatusPass, ADoubleClickOnACoilThenEscapeClosesItsDialog)
+// A coil double-clicked, and 0.6 s later Escape pressed or the dialog's Cancel clicked: the
+// coil's dialog opens once and closes, as on the idle link.
+TEST_P(SequencesDuringPlcStatusPass, ADoubleClickOnACoilThenEscapeOrCancelClosesItsDialog)
 {
     QWidget *ladder = editor->PLCGRID->viewport();
     const QPoint coil = editor->PLCGRID->visualRect(editor->PLCGRID->model()->index(0, Plc::OutputCell)).center();
@@ -274,49 +275,61 @@ TEST_P(SequencesDuringPlcStatusPass, ADoubleClickOnACoilThenEscapeClosesItsDialo
         }
     } openings;
     qApp->installEventFilter(&openings);
-    int escapes = 0;
-    // Escape 0.6 s after the double-click, as the user sees the dialog: on a loaded machine the
-    // dialog may take longer to reach the screen, and the key waits for it as the user would.
-    QTimer escape;
-    escape.setInterval(10);
-    QObject::connect(&escape, &QTimer::timeout, [&] {
-        if (!(PLCEDITFORM2 && x.hasKeyboard(PLCEDITFORM2)))
-            return;
-        escape.stop();
-        ++escapes;
-        x.key("Escape");
-        x.sync();
-    });
-    const auto input = [&] {
-        x.doubleClick(ladder, coil);
-        QTimer::singleShot(600, &escape, qOverload<>(&QTimer::start));
+    // The closing input comes 0.6 s after the double-click, as the user sees the dialog: on a
+    // loaded machine the dialog may take longer to reach the screen, and the input waits for it
+    // as the user would. A click on Cancel is aimed where the user sees it.
+    const struct {
+        const char *name;
+        std::function<void()> close;
+    } cases[] = {
+        {"Escape", [&] { x.key("Escape"); }},
+        {"a click on Cancel", [&] { x.click(PLCEDITFORM2->CancelButton); }},
     };
-    // A dialog that Escape missed is closed all the same, so that the test ends.
-    bool missedByEscape = false;
-    QTimer missed;
-    missed.setInterval(LoadedMachineWaitMs / 2);
-    QObject::connect(&missed, &QTimer::timeout, [&] {
-        if (PLCEDITFORM2 && PLCEDITFORM2->isVisible()) {
-            missedByEscape = true;
-            PLCEDITFORM2->reject();
-        }
-    });
-    missed.start();
-    const auto done = [&] { return openings.count == 1 && escapes == 1 && !PlcOutputDialogOpen; };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        int closings = 0;
+        QTimer closing;
+        closing.setInterval(10);
+        QObject::connect(&closing, &QTimer::timeout, [&] {
+            if (!(PLCEDITFORM2 && x.hasKeyboard(PLCEDITFORM2)))
+                return;
+            closing.stop();
+            ++closings;
+            c.close();
+            x.sync();
+        });
+        const auto input = [&] {
+            x.doubleClick(ladder, coil);
+            QTimer::singleShot(600, &closing, qOverload<>(&QTimer::start));
+        };
+        // A dialog that the closing input missed is closed all the same, so that the test ends.
+        bool missed = false;
+        QTimer missedWatch;
+        missedWatch.setInterval(LoadedMachineWaitMs / 2);
+        QObject::connect(&missedWatch, &QTimer::timeout, [&] {
+            if (PLCEDITFORM2 && PLCEDITFORM2->isVisible()) {
+                missed = true;
+                PLCEDITFORM2->reject();
+            }
+        });
+        missedWatch.start();
+        const auto done = [&] { return openings.count == 1 && closings == 1 && !PlcOutputDialogOpen; };
 
-    const Outcome idle = OnTheIdleLink(input, done);
-    EXPECT_EQ(openings.count, 1);
-    EXPECT_FALSE(missedByEscape);
-    EXPECT_EQ(idle.topmost, editor.get());
+        openings.count = 0;
+        const Outcome idle = OnTheIdleLink(input, done);
+        EXPECT_EQ(openings.count, 1);
+        EXPECT_FALSE(missed);
+        EXPECT_EQ(idle.topmost, editor.get());
 
-    openings.count = escapes = 0;
-    const Outcome during = DuringThePass(input, done);
-    EXPECT_EQ(openings.count, 1);
-    EXPECT_FALSE(missedByEscape);
-    // The pass reads on after its first answer: only what the user sees is compared.
-    EXPECT_EQ(during.messages, idle.messages);
-    EXPECT_EQ(during.lamp, idle.lamp);
-    EXPECT_EQ(during.topmost, idle.topmost);
+        openings.count = closings = 0;
+        const Outcome during = DuringThePass(input, done);
+        EXPECT_EQ(openings.count, 1);
+        EXPECT_FALSE(missed);
+        // The pass reads on after its first answer: only what the user sees is compared.
+        EXPECT_EQ(during.messages, idle.messages);
+        EXPECT_EQ(during.lamp, idle.lamp);
+        EXPECT_EQ(during.topmost, idle.topmost);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Drive, SequencesDuringPlcStatusPass,
