@@ -1,7 +1,10 @@
 #include "BackgroundTask.h"
 
+#include <QAbstractEventDispatcher>
+#include <QPointer>
 #include <QTimer>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <sys/mman.h>
@@ -35,6 +38,19 @@ std::vector<TBackgroundTask *> &RunningTasks()
 {
     static std::vector<TBackgroundTask *> tasks;
     return tasks;
+}
+
+// Tasks whose data has come, to be resumed before the event loop waits again.
+std::vector<TBackgroundTask *> &WokenTasks()
+{
+    static std::vector<TBackgroundTask *> tasks;
+    return tasks;
+}
+
+void Unwoken(TBackgroundTask *task)
+{
+    std::vector<TBackgroundTask *> &woken = WokenTasks();
+    woken.erase(std::remove(woken.begin(), woken.end(), task), woken.end());
 }
 
 } // namespace
@@ -74,6 +90,7 @@ TBackgroundTask::TBackgroundTask(std::function<void()> body)
 
 TBackgroundTask::~TBackgroundTask()
 {
+    Unwoken(this);
     if (Running()) {
         Abandon();
         // A task cannot be left halfway: its stack holds objects only its own code ends.
@@ -128,6 +145,7 @@ void TBackgroundTask::resume()
     if (!Running() || m_running)
         return;
     m_wakeTimer->stop(); // a wake-up still pending for the last wait is stale now
+    Unwoken(this);
     m_running = true;
     RunningTasks().push_back(this);
 #ifdef K730_ASAN_FIBERS
@@ -177,7 +195,31 @@ void TBackgroundTask::Wake()
 {
     if (!Running() || m_running)
         return;
+    // Resumed as the event loop is about to wait again: outside the handler that woke it, and
+    // without a further turn of the loop for the timer (a turn more for every answer costs a
+    // fast link a few per cent of its pace). The timer stays for a loop that does not say
+    // when it waits (one run without waiting for more events).
     m_wakeTimer->start(0);
+    std::vector<TBackgroundTask *> &woken = WokenTasks();
+    if (std::find(woken.begin(), woken.end(), this) == woken.end())
+        woken.push_back(this);
+    static QPointer<QAbstractEventDispatcher> watched;
+    QAbstractEventDispatcher *dispatcher = QAbstractEventDispatcher::instance();
+    if (dispatcher && watched != dispatcher) {
+        watched = dispatcher;
+        QObject::connect(dispatcher, &QAbstractEventDispatcher::aboutToBlock, dispatcher, &TBackgroundTask::ResumeWoken);
+    }
+}
+
+void TBackgroundTask::ResumeWoken()
+{
+    // Those woken by now, one at a time: a task resumed may end or wake others.
+    std::vector<TBackgroundTask *> &woken = WokenTasks();
+    for (size_t left = woken.size(); left > 0 && !woken.empty(); --left) {
+        TBackgroundTask *task = woken.front();
+        woken.erase(woken.begin());
+        task->resume();
+    }
 }
 
 void TBackgroundTask::Abandon()

@@ -56,6 +56,9 @@ public:
 private:
     struct Context;
     static void Entry(unsigned low, unsigned high);
+    // Resumes the tasks woken since the event loop last waited; run as it is about to wait
+    // again.
+    static void ResumeWoken();
     void resume();
     void suspend();
 

@@ -152,6 +152,26 @@ TEST(BackgroundTask, WakeEndsAWaitEarlyAndAStaleWakeIsHarmless)
     EXPECT_EQ(steps, 2);
 }
 
+// Woken from a handler of the event loop (data came in), the task goes on once the handler
+// has returned, not inside it: the task may then close what called the handler.
+TEST(BackgroundTask, AWakeFromAHandlerResumesTheTaskAfterTheHandler)
+{
+    int steps = 0;
+    TBackgroundTask task([&] {
+        TBackgroundTask::Suspend(60000);
+        ++steps;
+    });
+    task.Start();
+    int stepsInHandler = -1;
+    QTimer::singleShot(0, [&] {
+        task.Wake();
+        stepsInHandler = steps;
+    });
+    ASSERT_TRUE(RunEventsUntil([&] { return task.Finished(); }));
+    EXPECT_EQ(stepsInHandler, 0);
+    EXPECT_EQ(steps, 1);
+}
+
 TEST(BackgroundTask, APassInsideATaskHoldsNoInputAndCountsItsOwnRefusals)
 {
     TBackgroundTask task([] {

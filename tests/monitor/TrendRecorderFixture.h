@@ -184,6 +184,23 @@ protected:
         poll.stop();
         EXPECT_LT(clock.elapsed(), timeoutMs) << "the run did not reach its end condition in time";
     }
+    // What the recorder shows of its run: its status line, whether it records, and which of
+    // its controls are enabled (after Trender Off: what Off leaves on the screen).
+    static QString RecorderStateShown(TTrender &trender)
+    {
+        trender.Timer2Timer();
+        QStringList shown{trender.StatusPanel2->text(), TrendActive ? "active" : "stopped"};
+        const std::pair<const char *, QWidget *> controls[] = {
+            {"On", trender.START1},          {"Playback", trender.PlayBack1}, {"Print", trender.Print1},
+            {"Clear", trender.CLEAR1},       {"Trigger", trender.Trigger1},   {"Signal 1", trender.Signal[0]},
+            {"Signal 6", trender.Signal[5]}, {"Record", trender.Recording1},  {"Record off", trender.Recording_Off1},
+            {"Save", trender.SaveRecord1},   {"Sample rate", trender.SampleBox},
+        };
+        for (const auto &[name, control] : controls)
+            shown << QStringLiteral("%1 %2").arg(QLatin1String(name), control->isEnabled() ? "on" : "off");
+        shown << QStringLiteral("Copy %1").arg(trender.CopytoClipboard1->isEnabled() ? "on" : "off");
+        return shown.join(QStringLiteral(", "));
+    }
     // Complete cycles of the run just ended: each adds six rows to the sample memory.
     static int CompleteCycles() { return Trend.Samples.count() / TrendChannelCount; }
     // Function-3 requests of the simulator's log that read from register first at a node.

@@ -13,23 +13,6 @@
 
 namespace {
 
-// What Trender Off leaves on the screen: the state of its controls and its status line.
-QString ShownAfterOff(TTrender &trender)
-{
-    trender.Timer2Timer();
-    QStringList shown{trender.StatusPanel2->text(), TrendActive ? "active" : "stopped"};
-    const std::pair<const char *, QWidget *> controls[] = {
-        {"On", trender.START1},          {"Playback", trender.PlayBack1},     {"Print", trender.Print1},
-        {"Clear", trender.CLEAR1},       {"Trigger", trender.Trigger1},       {"Signal 1", trender.Signal[0]},
-        {"Signal 6", trender.Signal[5]}, {"Record", trender.Recording1},      {"Record off", trender.Recording_Off1},
-        {"Save", trender.SaveRecord1},   {"Sample rate", trender.SampleBox},
-    };
-    for (const auto &[name, control] : controls)
-        shown << QStringLiteral("%1 %2").arg(QLatin1String(name), control->isEnabled() ? "on" : "off");
-    shown << QStringLiteral("Copy %1").arg(trender.CopytoClipboard1->isEnabled() ? "on" : "off");
-    return shown.join(QStringLiteral(", "));
-}
-
 int DataLinesOf(const QString &fileName)
 {
     QFile file(fileName);
@@ -572,14 +555,14 @@ TEST_F(TrendRecorderTest, OffJustAfterOnShowsWhatOffShows)
     Open();
     Select(1, SignalOf(deiDcBusVoltage));
     RunUntil([] { return CompleteCycles() >= 2; });
-    const QString afterARun = ShownAfterOff(*trender);
+    const QString afterARun = RecorderStateShown(*trender);
     ASSERT_TRUE(afterARun.contains(QStringLiteral("stopped")));
 
     trender->StartBClick();
     UserPause(100);
     trender->StopBClick();
     EXPECT_TRUE(WaitUntil([&] { return !trender->LoopRunning(); }));
-    EXPECT_EQ(ShownAfterOff(*trender), afterARun);
+    EXPECT_EQ(RecorderStateShown(*trender), afterARun);
     EXPECT_TRUE(answers.texts().isEmpty()) << answers.texts().join('|').toStdString();
 
     // On clicked while a file loads, Off 0.1 s later (while it loads, or once it has).
@@ -606,7 +589,7 @@ TEST_F(TrendRecorderTest, OffJustAfterOnShowsWhatOffShows)
     EXPECT_TRUE(WaitUntil([&] { return offClicked && !trender->LoopRunning(); }));
     QApplication::processEvents(); // a command kept for the load's end runs from the event loop
     EXPECT_TRUE(WaitUntil([&] { return !trender->LoopRunning(); }));
-    EXPECT_EQ(ShownAfterOff(*trender), afterARun);
+    EXPECT_EQ(RecorderStateShown(*trender), afterARun);
     EXPECT_TRUE(answers.texts().isEmpty()) << answers.texts().join('|').toStdString();
 }
 

@@ -252,3 +252,56 @@ TEST_F(InputDuringTrendLoad, TrenderOnAsTheLoadStartsRecordsAsOnTheShownFile)
     EXPECT_EQ(asTheLoadStarts.after, onTheShownFile.after);
     EXPECT_TRUE(answers.texts().isEmpty()) << answers.texts().join('|').toStdString();
 }
+
+// Online, "Trender On" as a long file starts to load and "Trender Off" right after it or 0.1 s
+// later, while the file loads: the recorder shows what Off shows after On and Off clicked on
+// the shown file, and nothing failed.
+TEST_F(InputDuringTrendLoad, TrenderOnThenOffAsTheLoadStartsShowsWhatOffShows)
+{
+    StartDrive();
+    const QString file = FileOf(30000);
+    ASSERT_FALSE(file.isEmpty());
+    for (const int offAfterMs : {0, 100}) {
+        SCOPED_TRACE("Off " + std::to_string(offAfterMs) + " ms after On");
+        int offClicks = 0;
+        bool loading = false, offDuringTheLoad = false;
+        const auto onThenOff = [&] {
+            x.click(trender->START1);
+            if (offAfterMs == 0) {
+                x.click(trender->STOP1);
+                return;
+            }
+            QTimer::singleShot(offAfterMs, trender.get(), [&] { x.click(trender->STOP1); });
+        };
+        const auto offShown = [&] {
+            QObject::connect(trender->STOP1, &QPushButton::pressed,
+                             [&] { offDuringTheLoad = loading; });
+            QObject::connect(trender->STOP1, &QPushButton::clicked, [&] { ++offClicks; });
+        };
+
+        OnScreen();
+        offShown();
+        ASSERT_TRUE(trender->LoadPlaybackFile(file, true));
+        Settle();
+        onThenOff();
+        EXPECT_TRUE(WaitUntil([&] { return offClicks == 1 && !trender->LoopRunning(); }));
+        Settle();
+        const QString onTheShownFile = RecorderStateShown(*trender);
+        EXPECT_TRUE(onTheShownFile.contains(QStringLiteral("stopped")));
+
+        OnScreen();
+        offShown();
+        offClicks = 0;
+        answers.clear();
+        loading = true;
+        EXPECT_TRUE(LoadWith(file, onThenOff));
+        loading = false;
+        EXPECT_TRUE(WaitUntil([&] { return offClicks == 1 && !trender->LoopRunning(); }));
+        Settle();
+        EXPECT_EQ(RecorderStateShown(*trender), onTheShownFile);
+        EXPECT_TRUE(answers.texts().isEmpty()) << answers.texts().join('|').toStdString();
+        if (offAfterMs == 0) {
+            EXPECT_TRUE(offDuringTheLoad);
+        }
+    }
+}
