@@ -282,6 +282,11 @@ bool TKeypadPanel::ExitClick()
 
 // --- The poll --------------------------------------------------------------------------------
 
+bool TKeypadPanel::PollDue() const
+{
+    return !(isMultiDrop() && !::NetworkScanned) && (!RealTimeScreenRunning() || KeypadTurn == KeypadsTurn);
+}
+
 bool TKeypadPanel::TimerTick()
 {
     if (isMultiDrop() && !::NetworkScanned)
@@ -308,7 +313,12 @@ void TKeypadPanel::PollDrive()
     KeypadView &v = k.view;
     const uint8_t address = uint8_t(DriveAddress);
     const bool *cancel = &k.cancel;
+    // A poll that began with no screen running gives the rest of its reads up to a screen that
+    // starts meanwhile: the screen's first round follows one whole poll of the keypad's turn.
+    const bool alone = !RealTimeScreenRunning();
     const auto read = [&](TDependencyIndex index, int64_t &value) {
+        if (alone && RealTimeScreenRunning())
+            return false;
         return ReadSignalValue(address, SignalList, ParameterList, index, value, {}, cancel);
     };
 
