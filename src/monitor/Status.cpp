@@ -454,11 +454,9 @@ void TStatFault::done(int result)
 
 void TStatFault::FormClose()
 {
-    endLoopTask();
-    StatusScreen.KeypadRequest = false;
-    setLoopCommands(false);
-    Keypad->setEnabled(false);
-    Gauge1->setValue(0);
+    // A loop that ran ends here as at its own end; without one the Keypad menu stays as it was.
+    if (endLoopTask())
+        showLoopEnded();
     DemoTimer->stop();
     CommLostTimer->stop();
     HideKeypad();
@@ -519,12 +517,17 @@ bool TStatFault::LoopTaskRunning() const
     return m_loopTask && m_loopTask->Running();
 }
 
-void TStatFault::loopEnded()
+void TStatFault::showLoopEnded()
 {
     StatusScreen.KeypadRequest = false;
     setLoopCommands(false);
     Keypad->setEnabled(false);
     Gauge1->setValue(0);
+}
+
+void TStatFault::loopEnded()
+{
+    showLoopEnded();
     Timer1Timer();
     // What the loop was stopped for (a network scan, the network tree) is the user's command:
     // it runs on the program's own stack, not on the ended task's.
@@ -536,13 +539,13 @@ void TStatFault::loopEnded()
     }
 }
 
-void TStatFault::endLoopTask()
+bool TStatFault::endLoopTask()
 {
     StopStatusLoop();
     // Closing drops what waited for the loop's end.
     TakeStatusAfterLoop();
-    if (!m_loopTask)
-        return;
+    if (!LoopTaskRunning())
+        return false;
     m_loopTask->SetFinishedEvent({});
     // From inside the loop's own step (a hook) the task cannot go: it ends at the loop's next
     // check, as soon as the event loop resumes it.
@@ -550,6 +553,7 @@ void TStatFault::endLoopTask()
         m_loopTask->Abandon();
     else
         m_loopTask.reset();
+    return true;
 }
 
 void TStatFault::STOPBClick()

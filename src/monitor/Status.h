@@ -119,8 +119,11 @@ private:
     void installLoopHooks();
     // After the loop's last step, on the stack that ran it.
     void loopEnded();
+    // What the window shows once the loop has ended.
+    void showLoopEnded();
     // Stops the loop and ends its task at once; nothing of it reaches the window afterwards.
-    void endLoopTask();
+    // True when a loop was running.
+    bool endLoopTask();
     void setLoopCommands(bool running);
     void setNetworkCommands(bool enabled);
     void fillScannedNodes();

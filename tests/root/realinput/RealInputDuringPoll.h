@@ -20,6 +20,7 @@
 
 #include <functional>
 #include <string>
+#include <utility>
 
 #include <gtest/gtest.h>
 
@@ -177,10 +178,15 @@ inline QStringList FromThePollOn(DriveSim &sim, const RealInputDuringPoll &durin
     return log;
 }
 
-// A window (or popup menu) opening: how often, and where the link stood the first time.
+// A window (or popup menu) opening: how often, and where the link stood the first time;
+// atFirst notes more of that moment.
 class OpeningWatch : public QObject {
 public:
-    OpeningWatch(QObject *window, DriveSim &sim) : m_window(window), m_sim(sim) { window->installEventFilter(this); }
+    OpeningWatch(QObject *window, DriveSim &sim, std::function<void()> atFirst = {})
+        : m_window(window), m_sim(sim), m_atFirst(std::move(atFirst))
+    {
+        window->installEventFilter(this);
+    }
     ~OpeningWatch() override
     {
         if (m_window)
@@ -197,6 +203,8 @@ public:
         if (watched == m_window && event->type() == QEvent::Show && ++m_openings == 1) {
             m_busyAtFirst = DriveLink() && DriveLink()->Busy();
             m_requestsAtFirst = SimRequestCount(m_sim);
+            if (m_atFirst)
+                m_atFirst();
         }
         return false;
     }
@@ -204,6 +212,7 @@ public:
 private:
     QPointer<QObject> m_window;
     DriveSim &m_sim;
+    std::function<void()> m_atFirst;
     int m_openings = 0;
     int m_requestsAtFirst = -1;
     bool m_busyAtFirst = false;
