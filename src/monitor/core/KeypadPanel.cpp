@@ -291,7 +291,7 @@ bool TKeypadPanel::TimerTick()
 {
     if (isMultiDrop() && !::NetworkScanned)
         return false;
-    // The link in use (a screen's first reads, the user's command about to be carried out):
+    // The link in use (a screen's first reads, a request of the user's command in its pause):
     // the poll comes at the next tick and keeps its turn.
     if (!TLinkPoll())
         return false;
@@ -322,8 +322,8 @@ void TKeypadPanel::PollDrive()
         return ReadSignalValue(address, SignalList, ParameterList, index, value, {}, cancel);
     };
 
-    // A poll: the user's clicks wait for its request's answer, and the rest of the poll then
-    // gives way to them, showing nothing it did not read.
+    // A poll: a command the user starts meanwhile waits only for its request's answer, and the
+    // rest of the poll then gives way to it, showing nothing it did not read.
     const TBackgroundWork poll;
     if (!ReadSignalDependencies(address, SignalList, ParameterList, cancel)) {
         if (poll.gaveWay())
@@ -470,7 +470,7 @@ bool TKeypadPanel::sendFirstRequest(const TBackgroundWork &poll)
     struct KeepIfRefused {
         const TBackgroundWork &poll;
         std::optional<KeypadCommand> command;
-        // A command refused unsent (the user's input came first) goes at the next poll.
+        // A command refused unsent (the user's command took the link first) goes at the next poll.
         ~KeepIfRefused()
         {
             if (command && poll.gaveWay())

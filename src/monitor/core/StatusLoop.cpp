@@ -125,8 +125,8 @@ void RunStatusLoop(const StatusLoopHooks &hooks)
                 const bool read = ReadStatusRound(hooks, &gaveWay);
                 // Stopped meanwhile (and maybe started again): the round read nothing to show.
                 gaveWay = gaveWay || s.StopCount != stops;
-                // The user's input the round gave way to is carried out now: a keypad it asks
-                // for opens at the end of this step, not after another round.
+                // The user's command the round gave way to goes on first; a keypad asked for
+                // meanwhile opens at the end of this step, not after another round.
                 if (gaveWay)
                     Call(hooks.processMessages);
                 // Off and On during this step: On has given the open keypad the first turn.

@@ -46,22 +46,19 @@ inline std::string DriveAnswerCaseName(const ::testing::TestParamInfo<DriveAnswe
     return info.param == DriveAnswer::Gated ? "Answering" : "Silent";
 }
 
-// A poll's request waits for the drive's answer: a pass's that holds the input, or a background
-// task's (suspended meanwhile).
+// A poll's request waits for the drive's answer (its background task suspended meanwhile).
 inline bool PollRequestWaits()
 {
-    return DriveLink() && DriveLink()->Busy() && (TBackgroundWork::Running() || DriveLink()->BusyInBackgroundTask());
+    return DriveLink() && DriveLink()->BusyInBackgroundTask();
 }
 
 // For as long as it lives: once the next background request has reached the simulator, input
-// runs (it sends X input) and the server is synced; the program must then take the input from
-// the window system while the request waits. A poll that holds the input takes it inside its
-// own wait (the test pumps no events for it); one that runs as a background task is suspended
-// there, and the program's event loop receives the input. Once it has, the answer is let go;
-// with the drive silent, the request's time-out ends the wait, and the drive answers again from
-// the next request on (the link's second try). afterAnswer runs right after, before the program
-// can send anything more (a test that holds what the input starts at the gate sets the gate
-// there).
+// runs (it sends X input) and the server is synced; the program's event loop must then receive
+// the input while the request waits (the poll's task is suspended there). Once it has, the
+// answer is let go; with the drive silent, the request's time-out ends the wait, and the drive
+// answers again from the next request on (the link's second try). afterAnswer runs right
+// after, before the program can send anything more (a test that holds what the input starts
+// at the gate sets the gate there).
 class RealInputDuringPoll : public QObject {
 public:
     RealInputDuringPoll(DriveSim &sim, XInput &x, std::function<void()> input, DriveAnswer answer = DriveAnswer::Gated,
@@ -75,21 +72,17 @@ public:
             if (!m_delivered) {
                 if (!PollRequestWaits())
                     return;
-                const bool task = DriveLink()->BusyInBackgroundTask();
                 const int requests = SimRequestCount(m_sim);
                 if (requests <= m_before)
                     return;
                 m_delivered = true;
-                m_task = task;
                 m_answeredAt = requests;
-                if (task)
-                    qApp->installEventFilter(this);
+                qApp->installEventFilter(this);
                 input();
                 x.sync();
                 m_sent.start();
                 return;
             }
-            m_taken = m_taken || (!m_task && UserInputWaiting());
             if (m_taken || m_sent.hasExpired(InputTakenWithinMs))
                 answerAgain();
         });
@@ -104,15 +97,10 @@ public:
     RealInputDuringPoll &operator=(const RealInputDuringPoll &) = delete;
 
     bool delivered() const { return m_delivered; }
-    // The program took the input while the request waited (held it, or, beside a task's
-    // request, received it).
+    // The program received the input while the request waited.
     bool taken() const { return m_taken; }
-    // The input was made and the poll's answer let go (or its silence ended): at once for a
-    // poll that holds the input (its pass has ended when the tick returns); a background
-    // task's poll is waited for.
+    // The input was made and the poll's answer let go (or its silence ended).
     bool waitUntilAnswered() const { return WaitUntil([this] { return m_answered; }); }
-    // The poll ran as a background task.
-    bool inTask() const { return m_task; }
 
     bool eventFilter(QObject *, QEvent *event) override
     {
@@ -161,7 +149,6 @@ private:
     QTimer m_timer;
     bool m_delivered = false;
     bool m_taken = false;
-    bool m_task = false;
     bool m_answered = false;
     int m_answeredAt = -1;
 };

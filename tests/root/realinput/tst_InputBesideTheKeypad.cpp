@@ -108,7 +108,7 @@ TEST_P(InputBesideTheKeypad, AClickDuringAPollIsCarriedOutOnceOnWhatItWasAimedAt
         ASSERT_FALSE(fromThePoll.isEmpty());
         EXPECT_TRUE(othersAtDone.isEmpty()) << "another window: " << othersAtDone.first()->windowTitle().toStdString();
         if (c.opens) {
-            ExpectOpenedOnceBeforeTheNextRequest(*opening);
+            ExpectOpenedOnceWhileThePollWaits(*opening);
             opening.reset();
         }
         c.expect();

@@ -107,7 +107,7 @@ TEST_P(InputDuringStatusLoop, AClickOrKeyDuringARoundIsCarriedOutOnceOnWhatItWas
             EXPECT_EQ(opening->openings(), 1);
             EXPECT_FALSE(opening->requestWaitedAtFirst());
         } else if (opens) {
-            ExpectOpenedOnceBeforeTheNextRequest(*opening);
+            ExpectOpenedOnceWhileThePollWaits(*opening);
         }
         opening.reset();
         c.expect();

@@ -145,7 +145,7 @@ protected:
                 during.emplace(sim, x, made, GetParam());
             }
         });
-        const auto carriedOut = [&] { return inputMade && !UserInputWaiting() && steps.done(); };
+        const auto carriedOut = [&] { return inputMade && steps.done(); };
         const auto atDone = [&] {
             if (during) {
                 taken = during->taken();
@@ -378,7 +378,7 @@ TEST_P(SequencesDuringStatusLoop, ADoubleClickOnPrintPreviewInTheMenuOpensOnePre
     };
     // Once the preview is closed the loop goes on, and nothing opens again.
     steps.settled = [&] {
-        if (Preview() || UserInputWaiting() || ScreenReads(readsAtDone) < 2 || !ShowsItsState())
+        if (Preview() || ScreenReads(readsAtDone) < 2 || !ShowsItsState())
             return false;
         seen = Seen();
         return true;
@@ -470,7 +470,7 @@ TEST_P(SequencesDuringStatusLoop, AKeyAfterAWindowOpenedOrClosedActsOnlyWhereItC
             seen.clear();
             if (!RunOnScreen(link, c.steps))
                 continue;
-            ASSERT_TRUE(WaitUntil([] { return !QApplication::activeModalWidget() && !UserInputWaiting(); }));
+            ASSERT_TRUE(WaitUntil([] { return !QApplication::activeModalWidget(); }));
             EXPECT_EQ(offs, 0) << "Diagnostics Off";
             EXPECT_EQ(seen.join(QStringLiteral(" / ")).toStdString(), c.idle);
             EXPECT_TRUE(OtherVisibleWindows({main.get()}).isEmpty());
