@@ -1,5 +1,6 @@
 #include "OperatorPanel.h"
 
+#include "BackgroundTask.h"
 #include "KeypadKey.h"
 #include "DriveLink.h"
 #include "KeypadSharing.h"
@@ -86,6 +87,7 @@ TOperatorPanel::TOperatorPanel(QWidget *parent)
 
 TOperatorPanel::~TOperatorPanel()
 {
+    endPoll();
     if (!m_closing && isVisible())
         m_panel.FormCloseQuery();
     // No timer will come for a STOP still waiting: send it now if the link is free, else say so.
@@ -423,6 +425,8 @@ void TOperatorPanel::closeSteps()
     if (m_closing)
         return;
     m_closing = true;
+    // A command the ended poll could not send is still a request: the close steps see it.
+    endPoll();
     m_panel.FormCloseQuery();
     Timer1->stop();
     CommLostTimer->stop();
@@ -474,10 +478,41 @@ void TOperatorPanel::restartPoll()
 void TOperatorPanel::Timer1Timer()
 {
     Timer1->stop();
+    // The last poll still waits for the drive: the timer goes on when it has ended.
+    if (PollRunning())
+        return;
+    if (!m_panel.PollDue()) {
+        restartPoll();
+        return;
+    }
+    m_polled = false;
+    m_pollTask = std::make_unique<TBackgroundTask>([this] { m_polled = m_panel.TimerTick(); });
+    m_pollTask->SetFinishedEvent([this] { pollEnded(); });
+    m_pollTask->Start();
+}
+
+bool TOperatorPanel::PollRunning() const
+{
+    return m_pollTask && m_pollTask->Running();
+}
+
+void TOperatorPanel::pollEnded()
+{
     // Keys only set requests; what the user sees changes with a poll or through refresh().
-    if (m_panel.TimerTick())
+    if (m_polled)
         applyView();
     restartPoll();
+}
+
+void TOperatorPanel::endPoll()
+{
+    if (!m_pollTask)
+        return;
+    m_pollTask->SetFinishedEvent({});
+    if (TBackgroundTask::Current() == m_pollTask.get())
+        m_pollTask->Abandon();
+    else
+        m_pollTask.reset();
 }
 
 void TOperatorPanel::CommLostTimerTimer()

@@ -11,6 +11,7 @@
 #include <QPointer>
 
 #include <array>
+#include <memory>
 
 class QAction;
 class QComboBox;
@@ -19,6 +20,7 @@ class QLabel;
 class QLineEdit;
 class QMenuBar;
 class QTimer;
+class TBackgroundTask;
 class TKeypadKey;
 class TKnob;
 class TLed;
@@ -41,7 +43,11 @@ public:
 
     // --- Handlers ------------------------------------------------------------------------
     void FormShow();
+    // Starts a poll as a background task when one is due (it waits for the drive with the
+    // event loop running); the timer goes on when the poll has ended.
     void Timer1Timer();
+    // A poll's task has started and not ended.
+    bool PollRunning() const;
     void CommLostTimerTimer();
     void RunClick() { m_panel.RunClick(); }
     void StopClick() { m_panel.StopClick(); }
@@ -102,8 +108,14 @@ private:
     void applyView();
     void knobEditFinished();
     void restartPoll();
+    // After a poll, on the stack that ran it.
+    void pollEnded();
+    // Ends a running poll at once (its requests refused, nothing shown).
+    void endPoll();
 
     TKeypadPanel m_panel;
+    std::unique_ptr<TBackgroundTask> m_pollTask;
+    bool m_polled = false;
     bool m_closing = false;
     bool m_applying = false;
     bool m_inReferenceExit = false;

@@ -1,5 +1,6 @@
 #include "Status.h"
 
+#include "BackgroundTask.h"
 #include "KeypadSharing.h"
 #include "Led.h"
 #include "LinkView.h"
@@ -81,6 +82,11 @@ TStatFault::TStatFault(QWidget *parent) : QDialog(parent)
     CommLostTimer = new QTimer(this);
     CommLostTimer->setInterval(500);
     connect(CommLostTimer, &QTimer::timeout, this, &TStatFault::CommLostTimerTimer);
+}
+
+TStatFault::~TStatFault()
+{
+    endLoopTask();
 }
 
 // --- Building ------------------------------------------------------------------------------
@@ -345,11 +351,13 @@ QWidget *TStatFault::buildExportPage()
 void TStatFault::installLoopHooks()
 {
     StatusLoopHooks &h = m_hooks;
-    // Off its turn the screen has nothing to do until the keypad's poll: wait for events
+    // The loop runs as a background task: a step lets the event loop run once. Off its turn
+    // the screen has nothing to do until the keypad's poll: it looks again a little later
     // instead of spinning.
     h.processMessages = [] {
-        QCoreApplication::processEvents(ScreenMayRead() ? QEventLoop::AllEvents
-                                                        : QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
+        if (!TBackgroundTask::Suspend(ScreenMayRead() ? 0 : 5))
+            QCoreApplication::processEvents(ScreenMayRead() ? QEventLoop::AllEvents
+                                                            : QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
     };
     h.online = [] { return DriveOnline; };
     h.multiDrop = [] { return SerialSetup && SerialSetup->IsMultiDrop(); };
@@ -446,7 +454,9 @@ void TStatFault::done(int result)
 
 void TStatFault::FormClose()
 {
-    StopStatusLoop();
+    // A loop that ran ends here as at its own end; without one the Keypad menu stays as it was.
+    if (endLoopTask())
+        showLoopEnded();
     DemoTimer->stop();
     CommLostTimer->stop();
     HideKeypad();
@@ -487,23 +497,63 @@ void TStatFault::StartStatClick()
     setLoopCommands(true);
     Keypad->setEnabled(true);
     Gauge1->setValue(0);
-    // Off a moment ago, and that loop has not unwound yet (it waits for the keypad's turn):
-    // it goes on.
+    // Off a moment ago, and that loop has not ended yet (it waits for the drive or for the
+    // keypad's turn): it goes on.
     if (ResumeStatusLoop()) {
         Timer1Timer();
         return;
     }
     StatusScreen.StopRequested = false;
-    // StatusActive keeps the heartbeat off the link while the loop runs; its rounds are a poll,
-    // which lets a command the user clicks meanwhile go first.
-    RunStatusLoop(m_hooks);
+    // StatusActive keeps the heartbeat off the link while the loop runs. The loop waits with
+    // the event loop running: the user's commands run beside it, never inside it.
+    m_loopTask = std::make_unique<TBackgroundTask>([this] { RunStatusLoop(m_hooks); });
+    m_loopTask->SetFinishedEvent([this] { loopEnded(); });
+    m_loopTask->Start();
+    Timer1Timer();
+}
+
+bool TStatFault::LoopTaskRunning() const
+{
+    return m_loopTask && m_loopTask->Running();
+}
+
+void TStatFault::showLoopEnded()
+{
     StatusScreen.KeypadRequest = false;
     setLoopCommands(false);
     Keypad->setEnabled(false);
     Gauge1->setValue(0);
+}
+
+void TStatFault::loopEnded()
+{
+    showLoopEnded();
     Timer1Timer();
-    if (const std::function<void()> after = TakeStatusAfterLoop())
-        after();
+    // What the loop was stopped for (a network scan, the network tree) is the user's command:
+    // it runs on the program's own stack, not on the ended task's.
+    if (StatusScreen.AfterLoop) {
+        QTimer::singleShot(0, this, [] {
+            if (const std::function<void()> after = TakeStatusAfterLoop())
+                after();
+        });
+    }
+}
+
+bool TStatFault::endLoopTask()
+{
+    StopStatusLoop();
+    // Closing drops what waited for the loop's end.
+    TakeStatusAfterLoop();
+    if (!LoopTaskRunning())
+        return false;
+    m_loopTask->SetFinishedEvent({});
+    // From inside the loop's own step (a hook) the task cannot go: it ends at the loop's next
+    // check, as soon as the event loop resumes it.
+    if (TBackgroundTask::Current() == m_loopTask.get())
+        m_loopTask->Abandon();
+    else
+        m_loopTask.reset();
+    return true;
 }
 
 void TStatFault::STOPBClick()

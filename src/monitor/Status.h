@@ -14,6 +14,7 @@
 #include <QMap>
 
 #include <functional>
+#include <memory>
 
 class QAction;
 class QComboBox;
@@ -23,17 +24,20 @@ class QProgressBar;
 class QPushButton;
 class QTabWidget;
 class QTimer;
+class TBackgroundTask;
 class TLed;
 
 class TStatFault : public QDialog {
     Q_OBJECT
 public:
     explicit TStatFault(QWidget *parent = nullptr);
+    ~TStatFault() override;
 
     // --- Handlers ------------------------------------------------------------------------
     void FormShow();
     void FormClose();
-    // "Diagnostics On": returns when the loop has ended.
+    // "Diagnostics On": starts the loop as a background task and returns; a loop that is still
+    // ending goes on instead.
     void StartStatClick();
     void STOPBClick();
     void DemoModeClick();
@@ -64,6 +68,8 @@ public:
     const TEventLog &eventLog() const { return m_eventLog; }
     // What the loop uses of the link and of this window; tests may wrap entries.
     StatusLoopHooks &loopHooks() { return m_hooks; }
+    // The loop's task has started and not ended.
+    bool LoopTaskRunning() const;
 
     // Lamps and labels by control name (hidden ones included); nullptr when none.
     TLed *led(const QString &name) const { return m_leds.value(name); }
@@ -111,6 +117,13 @@ private:
     QWidget *buildStatusPage();
     QWidget *buildExportPage();
     void installLoopHooks();
+    // After the loop's last step, on the stack that ran it.
+    void loopEnded();
+    // What the window shows once the loop has ended.
+    void showLoopEnded();
+    // Stops the loop and ends its task at once; nothing of it reaches the window afterwards.
+    // True when a loop was running.
+    bool endLoopTask();
     void setLoopCommands(bool running);
     void setNetworkCommands(bool enabled);
     void fillScannedNodes();
@@ -121,6 +134,7 @@ private:
     QMap<QString, TLed *> m_leds;
     QMap<QString, QLabel *> m_labels;
     StatusLoopHooks m_hooks;
+    std::unique_ptr<TBackgroundTask> m_loopTask;
     TEventLog m_eventLog;
     ZorReportAttachment m_attachment;
     bool m_openPdfAfterExport = false;

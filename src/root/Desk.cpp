@@ -9,12 +9,12 @@
 #include "Menu2.h"
 #include "MessageBoxes.h"
 #include "Messages.h"
+#include "MnemonicClicks.h"
 #include "MonitorRegistration.h"
 #include "PlcRegistration.h"
 #include "ProgramProcess.h"
 #include "Setup.h"
 #include "VarDrive.h"
-#include "WindowSystemInput.h"
 #include "ZorAutoUpdate.h"
 
 #include <QApplication>
@@ -107,8 +107,7 @@ int RunK730Desk(int argc, char **argv)
     QApplication::setOrganizationName(QStringLiteral("KAPO"));
     QApplication::setApplicationName(QStringLiteral("K730"));
     InstallMessageBoxHandler();
-    // Input made while a poll's request is on the wire waits for its answer.
-    const TWindowSystemInputInstallation heldInput;
+    const TMnemonicClicksInstallation mnemonicClicks;
     InitializeDriveModel();
 
     TLoading loading;

@@ -78,7 +78,7 @@ protected:
             ASSERT_TRUE(WaitUntil([&] { return during.delivered(); }));
         }
         ASSERT_TRUE(WaitUntil([&] {
-            return !UserInputWaiting() && TLinkHold::LinkIdle() && !form->HeartbeatPassRunning() && done();
+            return !SystemInput::Pending() && TLinkHold::LinkIdle() && !form->HeartbeatPassRunning() && done();
         }))
             << "asked: " << answers.texts().join('|').toStdString() << "; on the wire: " << wire.text().toStdString()
             << "; requests: " << sim.requestLog().size();

@@ -172,12 +172,11 @@ TEST(BackgroundTask, AWakeFromAHandlerResumesTheTaskAfterTheHandler)
     EXPECT_EQ(steps, 1);
 }
 
-TEST(BackgroundTask, APassInsideATaskHoldsNoInputAndCountsItsOwnRefusals)
+TEST(BackgroundTask, APassInsideATaskCountsItsOwnRefusals)
 {
     TBackgroundTask task([] {
         const TBackgroundWork pass;
         EXPECT_TRUE(TBackgroundWork::Running());
-        EXPECT_FALSE(HoldUserInputNow());
         EXPECT_FALSE(pass.gaveWay());
         TBackgroundWork::RequestRefused();
         EXPECT_TRUE(pass.gaveWay());

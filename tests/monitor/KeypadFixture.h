@@ -15,6 +15,7 @@
 #include "Messages.h"
 #include "OperatorPanel.h"
 #include "Serial.h"
+#include "TestSupport.h"
 #include "VarDrive.h"
 #include "WidgetInput.h"
 #include "uReg.h"
@@ -150,12 +151,18 @@ protected:
         QApplication::processEvents();
         return *panel;
     }
+    // Polls run as background tasks: each is waited for, and the timer its end restarts is
+    // kept from polling on its own.
     void Poll(int count = 1)
     {
+        const int interval = panel->Timer1->interval();
+        panel->Timer1->setInterval(LoadedMachineWaitMs);
         for (int i = 0; i < count; ++i) {
             panel->Timer1Timer();
+            EXPECT_TRUE(WaitUntil([this] { return !panel->PollRunning(); })) << "the poll did not end";
             panel->Timer1->stop();
         }
+        panel->Timer1->setInterval(interval);
     }
     // Polls from a fresh request log; the requests they made.
     QList<KeypadRequest> PollAndLog(int count = 1)

@@ -152,6 +152,8 @@ protected:
     {
         logAtClick = sim.requestLog().size();
         wire->clear();
+        // The keypad's poll runs beside the session: one of its requests may be on the wire now.
+        answerBeforeClick = DriveLink() && DriveLink()->Busy();
         input.emplace(sim, [button] { SystemInput::Click(button); }, &*wire);
     }
     bool Clicked() const { return input && input->delivered(); }
@@ -163,7 +165,14 @@ protected:
             EXPECT_NE(text, LinkBusyText());
         }
         EXPECT_EQ(commLostSeen, 0);
-        wire->expectInputWaitedForTheAnswer();
+        // The answer to a request already on the wire when the click was armed comes first.
+        if (answerBeforeClick && wire->text().startsWith(QLatin1Char('R'))) {
+            const QString trace = wire->text().mid(1);
+            EXPECT_TRUE(trace.startsWith(QStringLiteral("SIR"))) << trace.left(60).toStdString();
+            EXPECT_FALSE(trace.contains(QStringLiteral("SS"))) << trace.toStdString();
+        } else {
+            wire->expectInputWaitedForTheAnswer();
+        }
     }
     static std::function<void()> Unwind()
     {
@@ -181,6 +190,7 @@ protected:
     std::optional<InputWhilePollWaits> input;
     std::optional<WireTrace> wire;
     qsizetype logAtClick = 0;
+    bool answerBeforeClick = false;
     int screenReads = 0, keypadPolls = 0;
     QTimer keypadWatch;
     int commLostSeen = 0;

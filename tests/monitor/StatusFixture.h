@@ -14,6 +14,7 @@
 #include "Status.h"
 #include "StatusDisplay.h"
 #include "StatusLoop.h"
+#include "TestSupport.h"
 #include "VarDrive.h"
 #include "uReg.h"
 
@@ -160,7 +161,12 @@ protected:
             if (!step(count, current) || count >= limit)
                 screen->STOPBClick();
         };
+        // The loop runs as a background task: the click only starts it.
         screen->StartStatClick();
+        if (!WaitUntil([this] { return !screen->LoopTaskRunning(); })) {
+            ADD_FAILURE() << "the loop did not end";
+            screen->CloseBClick();
+        }
         hooks.refresh = refresh;
         EXPECT_LT(count, limit) << "the loop was stopped by the test's limit";
     }

@@ -6,6 +6,7 @@
 #include "KeypadFixture.h"
 
 #include "ModalHelper.h"
+#include "TestSupport.h"
 #include "MonitorRegistration.h"
 #include "Transmit.h"
 #include "ZorShared.h"
@@ -23,10 +24,12 @@ protected:
     }
 
     // One pass of the screen's loop: messages (the keypad's timer comes here), a read on its
-    // own turn, then the hand-over.
+    // own turn, then the hand-over. The keypad's poll waits for the drive beside the loop: the
+    // pass waits for it to hand the turn back.
     void screenPass()
     {
         WaitMilliseconds(12);
+        EXPECT_TRUE(WaitUntil([] { return ScreenMayRead() || !KeypadActive; }));
         if (ScreenMayRead()) {
             int64_t value = 0;
             EXPECT_TRUE(ReadMonitorItem(1, SignalList, KeypadSignalOf(deiAnalogAi1), value, {}, nullptr));

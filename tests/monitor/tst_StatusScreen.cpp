@@ -4,6 +4,7 @@
 
 #include "StatusFixture.h"
 
+#include "InputDuringPoll.h"
 #include "Led.h"
 #include "MonitorMeters.h"
 #include "TestSupport.h"
@@ -11,6 +12,7 @@
 #include <QAction>
 #include <QLabel>
 #include <QPlainTextEdit>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QTimer>
 
@@ -70,6 +72,133 @@ TEST_F(StatusScreenTest, RoundReadsTheSignalDependenciesAndTheSixBlocksThenWaits
     EXPECT_EQ(BusyCount, 0);
     EXPECT_TRUE(s.StartB1->isEnabled());
     EXPECT_FALSE(s.StopB1->isEnabled());
+}
+
+TEST_F(StatusScreenTest, DiagnosticsOnReturnsAtOnceAndTheLoopReadsBesideTheUsersInput)
+{
+    StartDrive();
+    GoOnline();
+    TStatFault &s = ShowScreen();
+    int refreshes = 0;
+    const auto refresh = s.loopHooks().refresh;
+    s.loopHooks().refresh = [&, refresh](bool current) {
+        refresh(current);
+        ++refreshes;
+    };
+    s.StartB1->click();
+    EXPECT_EQ(refreshes, 0) << "the loop ran inside the click";
+    EXPECT_TRUE(s.LoopTaskRunning());
+    EXPECT_TRUE(StatusActive);
+    EXPECT_FALSE(s.StartB1->isEnabled());
+    EXPECT_TRUE(s.StopB1->isEnabled());
+    EXPECT_EQ(s.StatusPanel2->text(), " STATUS: ACTIVE");
+    // A value the drive changes shows within the next round.
+    ASSERT_TRUE(WaitUntil([&] { return refreshes >= 1; }));
+    sim.setReg(1, 9507, 1234);
+    const int seenAt = refreshes;
+    ASSERT_TRUE(WaitUntil([&] { return refreshes >= seenAt + 2; }));
+    EXPECT_EQ(s.label("U01")->text(), "12.34");
+    s.StopB1->click();
+    ASSERT_TRUE(WaitUntil([&] { return !s.LoopTaskRunning(); }));
+    s.loopHooks().refresh = refresh;
+    EXPECT_TRUE(answers.texts().isEmpty()) << answers.texts().join('|').toStdString();
+}
+
+// On (N) and Off (F) clicked one after the other, at once or each while a round's request waits
+// for the drive: the loop ends in the state of the last click, Off sends nothing after it, and
+// nothing failed.
+TEST_F(StatusScreenTest, OnAndOffClickedQuicklyEndInTheStateOfTheLastClick)
+{
+    StartDrive();
+    GoOnline();
+    TStatFault &s = ShowScreen();
+    WireTrace wire(link.Modbus());
+    int refreshes = 0;
+    const auto refresh = s.loopHooks().refresh;
+    s.loopHooks().refresh = [&, refresh](bool current) {
+        refresh(current);
+        EXPECT_TRUE(current);
+        ++refreshes;
+    };
+    const struct {
+        const char *clicks;
+        bool duringARequest;
+    } cases[] = {{"NF", false}, {"NFN", false}, {"NFNF", false}, {"NFNFN", false},
+                 {"NF", true},  {"NFN", true},  {"NFNF", true},  {"NFNFNFN", true}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(std::string(c.clicks) + (c.duringARequest ? ", each while a request waits" : ", at once"));
+        // The drive answers late enough for the clicks to come while a request waits.
+        Command(c.duringARequest ? QStringLiteral("fault delay 40") : QStringLiteral("fault none"));
+        for (const char *click = c.clicks; *click; ++click) {
+            if (c.duringARequest && click != c.clicks) {
+                EXPECT_TRUE(WaitUntil([] { return DriveLink()->BusyInBackgroundTask(); }));
+            }
+            wire.mark(QLatin1Char(*click));
+            (*click == 'N' ? s.StartB1 : s.StopB1)->click();
+        }
+        const int refreshesAtLast = refreshes;
+        if (c.clicks[strlen(c.clicks) - 1] == 'N') {
+            EXPECT_TRUE(WaitUntil([&] { return refreshes >= refreshesAtLast + 2; }));
+            EXPECT_TRUE(StatusActive);
+            EXPECT_TRUE(s.LoopTaskRunning());
+            EXPECT_TRUE(s.StopB1->isEnabled());
+            s.Timer1Timer();
+            EXPECT_EQ(s.StatusPanel2->text(), " STATUS: ACTIVE");
+            wire.mark(QLatin1Char('F'));
+            s.StopB1->click();
+        }
+        EXPECT_TRUE(WaitUntil([&] { return !s.LoopTaskRunning(); }));
+        const QString trace = wire.text();
+        EXPECT_FALSE(trace.mid(trace.lastIndexOf(QLatin1Char('F'))).contains(QLatin1Char('S')))
+            << "a request after Off: " << trace.toStdString();
+        EXPECT_FALSE(StatusActive);
+        EXPECT_TRUE(s.StartB1->isEnabled());
+        EXPECT_FALSE(s.StopB1->isEnabled());
+        s.Timer1Timer();
+        EXPECT_EQ(s.StatusPanel2->text(),
+                  " STATUS: OFF (Click start button to activate real-time status and diagnostics)");
+        wire.clear();
+    }
+    s.loopHooks().refresh = refresh;
+    EXPECT_TRUE(answers.texts().isEmpty()) << answers.texts().join('|').toStdString();
+}
+
+// The screen's close during the loop's wait for the drive: the task ends at once and nothing of
+// it reaches the window afterwards.
+TEST_F(StatusScreenTest, CloseWhileARoundWaitsForTheDriveEndsTheLoopAtOnce)
+{
+    StartDrive();
+    GoOnline();
+    TStatFault &s = ShowScreen();
+    int refreshes = 0;
+    const auto refresh = s.loopHooks().refresh;
+    s.loopHooks().refresh = [&, refresh](bool current) {
+        refresh(current);
+        ++refreshes;
+    };
+    Command(QStringLiteral("fault delay 40"));
+    s.StartB1->click();
+    ASSERT_TRUE(WaitUntil([] { return DriveLink()->BusyInBackgroundTask(); }));
+    const int refreshesAtClose = refreshes;
+    const int gauge = s.Gauge1->value();
+    s.CloseB->click();
+    EXPECT_FALSE(s.isVisible());
+    EXPECT_FALSE(s.LoopTaskRunning());
+    EXPECT_FALSE(StatusScreen.LoopRunning);
+    EXPECT_FALSE(StatusActive);
+    EXPECT_EQ(refreshes, refreshesAtClose);
+    EXPECT_TRUE(s.StartB1->isEnabled());
+    EXPECT_FALSE(s.StopB1->isEnabled());
+    // The next loop of the screen shown again starts as from new.
+    EXPECT_EQ(s.Gauge1->value(), 0) << "at close: " << gauge;
+    s.loopHooks().refresh = refresh;
+    Command(QStringLiteral("fault none"));
+    ShowScreen();
+    RunLoop([](int, bool current) {
+        EXPECT_TRUE(current);
+        return false;
+    });
+    EXPECT_TRUE(answers.texts().isEmpty()) << answers.texts().join('|').toStdString();
 }
 
 TEST_F(StatusScreenTest, LampsAndValueTextsFollowTheDriveRegisters)
@@ -399,15 +528,18 @@ TEST_F(StatusScreenTest, KeypadMenuDuringTheLoopOpensTheKeypadAfterTheStepThenBo
         KeypadClosed();
     };
     const TKeypadWindowHooks previous = SetKeypadWindowHooks(keypad);
+    // The order up to the last round: once the loop is off the keypad polls at every tick.
+    QString untilStopped;
     RunLoop([&](int refresh, bool) {
         log += 'S';
         if (refresh == 1) {
             s.DigitalOperator1Click();
             EXPECT_FALSE(KeypadActive); // the request waits for the end of the step
         }
+        untilStopped = log;
         return refresh < 3;
     });
-    EXPECT_EQ(log, "SKSKS");
+    EXPECT_EQ(untilStopped, "SKSKS");
     EXPECT_TRUE(KeypadActive);
     EXPECT_FALSE(StatusScreen.KeypadRequest);
     EXPECT_FALSE(s.Keypad->isEnabled());

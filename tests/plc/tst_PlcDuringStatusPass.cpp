@@ -89,7 +89,7 @@ protected:
             SystemInput::Flush();
         }
         EXPECT_TRUE(WaitUntil([&] {
-            return !UserInputWaiting() && editor->guard().state() == acsIdle && TLinkHold::LinkIdle() && done();
+            return !SystemInput::Pending() && editor->guard().state() == acsIdle && TLinkHold::LinkIdle() && done();
         })) << "asked: " << answers.texts().join('|').toStdString();
         EXPECT_EQ(sim.command("fault none"), "OK");
         Outcome seen;
@@ -160,7 +160,7 @@ TEST_F(PlcDuringStatusPass, ADriveCommandClickedDuringThePassRunsOnceTheAnswerIs
             ASSERT_TRUE(during.delivered());
         }
         ASSERT_TRUE(WaitUntil(
-            [&] { return !UserInputWaiting() && editor->guard().state() == acsIdle && TLinkHold::LinkIdle() && c.done(); }))
+            [&] { return !SystemInput::Pending() && editor->guard().state() == acsIdle && TLinkHold::LinkIdle() && c.done(); }))
             << "asked: " << answers.texts().join('|').toStdString() << "; on the wire: " << wire.text().toStdString();
         const QList<LoggedRequest> requests = DistinctRequests();
         ASSERT_GE(requests.size(), 2);

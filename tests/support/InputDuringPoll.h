@@ -1,14 +1,12 @@
 #pragma once
-// The user's input made while a poll's request is on the wire: handed to the program inside
-// that request's wait, once the simulator has received the request (a "fault delay" holds its
-// answer back), through the window-system queue (SystemInput.h). That is where a click lands
-// that comes at that moment.
+// The user's input made while a poll's request is on the wire: handed to the program while that
+// request waits, once the simulator has received the request (a "fault delay" holds its answer
+// back), through the window-system queue (SystemInput.h), as a click comes at that moment.
 
 #include "DriveLink.h"
 #include "DriveSim.h"
 #include "SystemInput.h"
 #include "TestSupport.h"
-#include "WaitEvents.h"
 
 #include <QCoreApplication>
 #include <QTimer>
@@ -57,9 +55,9 @@ private:
     QString m_text;
 };
 
-// Runs input once, inside the wait of the first poll request that reaches the simulator after
-// it is made: the simulator holds that answer back 150 ms, and answers at once again once the
-// input is given. The input must then wait for the answer.
+// Runs input once, while the first poll request that reaches the simulator after it is made
+// waits for its answer: the simulator holds that answer back 150 ms, and answers at once again
+// once the input is given. A request of the command the input starts waits for that answer.
 class InputWhilePollWaits {
 public:
     InputWhilePollWaits(DriveSim &sim, std::function<void()> input, WireTrace *trace = nullptr)
@@ -68,11 +66,8 @@ public:
         EXPECT_EQ(sim.command(QStringLiteral("fault delay 150")), QStringLiteral("OK"));
         m_timer.setInterval(1);
         QObject::connect(&m_timer, &QTimer::timeout, [this, input, trace] {
-            // A poll that runs as a background task is suspended while its request is on the
-            // wire; one that holds the input waits inside this timer's event loop.
-            const bool task = DriveLink() && DriveLink()->BusyInBackgroundTask();
-            if (m_delivered || !(task || TBackgroundWork::Running()) || !DriveLink() || !DriveLink()->Busy()
-                || SimRequestCount(m_sim) <= m_before)
+            // The poll's background task is suspended while its request is on the wire.
+            if (m_delivered || !DriveLink() || !DriveLink()->BusyInBackgroundTask() || SimRequestCount(m_sim) <= m_before)
                 return;
             m_delivered = true;
             m_timer.stop();
@@ -82,9 +77,6 @@ public:
             EXPECT_EQ(m_sim.command(QStringLiteral("fault none")), QStringLiteral("OK"));
             input();
             SystemInput::Flush();
-            if (!task) {
-                EXPECT_TRUE(UserInputWaiting()) << "the input waits for the poll's answer";
-            }
         });
         m_timer.start();
     }

@@ -1,8 +1,7 @@
 // Linked into the test programs of the drive model and everything above it: every test
 // starts from the program options the program starts with, whatever the test before it
-// loaded (Program Properties, a project file), and with no user input held back.
+// loaded (Program Properties, a project file).
 #include "VarDrive.h"
-#include "WaitEvents.h"
 
 #include <gtest/gtest.h>
 
@@ -12,8 +11,6 @@ class ProgramStateReset : public ::testing::EmptyTestEventListener {
     void OnTestStart(const ::testing::TestInfo &) override
     {
         ResetProgramOptions();
-        // Input a test before held back and never carried out is not this test's.
-        DropHeldUserInput();
     }
 };
 

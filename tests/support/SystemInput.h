@@ -73,11 +73,16 @@ inline void KeyClick(const QWidget *widget, int key, Qt::KeyboardModifiers modif
     QWindowSystemInterface::handleKeyEvent<Queued>(window, QEvent::KeyRelease, key, modifiers, text);
 }
 
-// Hands what is queued to the program now, as its own wait would when it lets the event loop
-// run: held while a poll's request is on the wire, else carried out.
+// Hands what is queued to the program now, as its event loop would when it runs next.
 inline void Flush()
 {
     QWindowSystemInterface::flushWindowSystemEvents();
+}
+
+// Input (or another window-system event) is queued and the event loop has not routed it yet.
+inline bool Pending()
+{
+    return QWindowSystemInterface::windowSystemEventsQueued() > 0;
 }
 
 // A key going down in the window of widget and staying down until release(), at the latest

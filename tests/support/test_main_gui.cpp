@@ -1,8 +1,8 @@
 #include <QApplication>
 #include <gtest/gtest.h>
 
+#include "MnemonicClicks.h"
 #include "TestSupport.h"
-#include "WindowSystemInput.h"
 
 int main(int argc, char **argv)
 {
@@ -10,8 +10,8 @@ int main(int argc, char **argv)
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    // As the program holds the window system's input during a poll's wait.
-    const TWindowSystemInputInstallation heldInput;
+    // As the program's buttons answer their mnemonics.
+    const TMnemonicClicksInstallation mnemonicClicks;
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }

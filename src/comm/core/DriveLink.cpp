@@ -71,13 +71,6 @@ TDriveLink::TDriveLink()
                                   bool allowIgnore, TZorModbus_ErrorEventAction &action) {
         ModbusError(error, description, allowIgnore, action);
     });
-    // Input made during the pause before a poll's request: the request gives way to it.
-    m_modbus.SetGiveWayEvent([this] {
-        if (!TBackgroundWork::Running() || m_fallbacks > 0 || !UserInputWaiting())
-            return false;
-        TBackgroundWork::RequestRefused();
-        return true;
-    });
     if (!g_link)
         g_link = this;
 }
@@ -130,12 +123,11 @@ void TDriveLink::CloseLink()
 
 bool TDriveLink::RequestRefused(bool &errorWasIgnored)
 {
-    // Never two requests on the wire; and a poll gives way to the user's input that came while
-    // it ran, and to another request on its way.
+    // Never two requests on the wire; and a poll gives way to another request on its way.
     const bool background = TBackgroundWork::Running();
     // A poll's request on the wire is waited for by the master, not refused.
     const bool waitsForPoll = !background && m_modbus.BusyInBackgroundTask();
-    if ((!Busy() || waitsForPoll) && !(background && (m_modbus.InUse() || UserInputWaiting())))
+    if ((!Busy() || waitsForPoll) && !(background && m_modbus.InUse()))
         return false;
     if (background)
         TBackgroundWork::RequestRefused();
@@ -184,12 +176,6 @@ bool TDriveLink::BlockWithFallback(size_t count, bool &errorWasIgnored, TZorModb
         return true;
     if (!options.contains(zmoAllowIgnoreError) || !errorWasIgnored || count == 0)
         return false;
-    // The fallback's requests belong to the block's: they do not give way.
-    ++m_fallbacks;
-    const struct FallbackDone {
-        int &count;
-        ~FallbackDone() { --count; }
-    } fallbackDone{m_fallbacks};
     for (size_t i = 0; i < count; ++i) {
         TZorModbus_RequestSettings singleSettings = RequestSettings(FallbackOptions(options), cancel);
         const bool ok = single(i, &singleSettings);

@@ -73,8 +73,9 @@ public:
     // All make at most two attempts with the caller's options and cancel flag. ErrorWasIgnored
     // tells an ignored final error from an aborted or cancelled request. A request started
     // while another one runs on the link is refused unsent (false, not ignored, LastResult
-    // zmeLinkBusy). While a pass of background work (a poll) runs, the user's input is held
-    // and carried out after it; the poll's further requests are refused once input waits.
+    // zmeLinkBusy); one of the program's own stack (a user's command) that finds a poll's
+    // request on the wire waits for its answer or time-out instead, and the poll's further
+    // requests are refused while it waits.
     bool ReadHoldingRegister(uint8_t deviceAddress, uint16_t firstRegister, uint16_t &value,
                              bool &errorWasIgnored, TZorModbus_Options options, const volatile bool *cancel);
     bool ReadHoldingRegister(uint8_t deviceAddress, uint16_t firstRegister, uint16_t &value,
@@ -144,9 +145,9 @@ public:
     // Run control and clear are single-register writes of the PLC commands themselves.
 
 private:
-    // Refused unsent while another request runs, and a request of background work while the
-    // user's held input waits (TBackgroundWork, WaitEvents.h), also when it came in the pause
-    // before the request.
+    // Refused unsent while another request runs (a poll's request on the wire excepted, which a
+    // request of the user's command waits for), and a request of background work while another
+    // request is in the pause before it (TBackgroundWork, WaitEvents.h).
     bool RequestRefused(bool &errorWasIgnored);
     using TBlockRequest = std::function<bool(PZorModbus_RequestSettings)>;
     // One request with the program's settings; refused unsent while another runs.
@@ -161,8 +162,6 @@ private:
 
     TZorModbus m_modbus;
     TZorModbus_CheckResponseError m_lastResult = zmeNone;
-    // Block fallbacks running (one register at a time after a failed block).
-    int m_fallbacks = 0;
 };
 
 // What the user is told when a request was refused because another one runs on the link.

@@ -38,8 +38,8 @@ TLinkHold &TLinkHold::operator=(TLinkHold &&other) noexcept
 std::optional<TLinkHold> TLinkHold::ForCommand()
 {
     // A second command while the user's first one runs would interleave its requests with
-    // that one's. The user's input never arrives inside a poll (it is held until the poll has
-    // ended); only the program itself can start a command there.
+    // that one's. A poll's request on the wire is no reason: the command's first request waits
+    // for its answer.
     if (!LinkIdle() || RequestOnTheWire()) {
         ShowMessageDialog(LinkBusyText(), MessageKind::Information, MessageButton::Ok);
         return std::nullopt;
@@ -50,4 +50,4 @@ std::optional<TLinkHold> TLinkHold::ForCommand()
 bool TLinkHold::LinkIdle() { return BusyCount == 0; }
 
 // Nor while another request is in the pause before it: the two passes would interleave.
-TLinkPoll::TLinkPoll() : m_linkFree(!(DriveLink() && DriveLink()->InUse()) && !UserInputWaiting()) {}
+TLinkPoll::TLinkPoll() : m_linkFree(!(DriveLink() && DriveLink()->InUse())) {}

@@ -5,9 +5,10 @@
 // way out.
 //
 // A poll of the drive that no user started just now (the heartbeat, the keypad's poll, a
-// real-time screen's read, the PLC editor's status pass) takes a TLinkPoll instead. It holds
-// nothing back from the user: a click or key that comes while the poll runs is carried out
-// right after the answer in flight, and the rest of the poll gives way to it (WaitEvents.h).
+// real-time screen's read, the PLC editor's status pass) takes a TLinkPoll instead, inside its
+// background task. It holds nothing back from the user: a command the user starts while the
+// poll runs waits only for the poll's request on the wire, and the rest of the poll gives way
+// to it (WaitEvents.h).
 
 #include "WaitEvents.h"
 
@@ -35,8 +36,7 @@ private:
 };
 
 // One pass of a poll. A pass that finds the link in use (a request on the wire or in the pause
-// before it, or the user's input waiting to be carried out) does not run; one whose request
-// was refused halfway (gaveWay()) ends there. Either way it changes nothing it shows: only a
+// before it) does not run; one whose request was refused halfway (gaveWay()) ends there. Either way it changes nothing it shows: only a
 // read that failed says that the drive does not answer.
 class TLinkPoll : public TBackgroundWork {
 public:

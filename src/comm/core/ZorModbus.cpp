@@ -725,8 +725,6 @@ TZorBuffer TZorModbus::receive(const TZorBuffer &frame, int dataLength, TZorModb
         response.remove(0, echoLength);
     if (m_evtReceive)
         m_evtReceive(response);
-    if (HoldUserInputNow())
-        TakeInWindowSystemEvents();
     return response;
 }
 
@@ -799,8 +797,9 @@ TZorModbus_CheckResponseError TZorModbus::HandleRequest(uint8_t deviceAddress, u
         rs.ResponseError = zmeNone;
         return zmeNone;
     }
-    // The owner may hold the request back now (a poll gives way to the user's input).
-    if (m_intBusy > 0 || (background && backgroundGivesWay()) || (m_evtGiveWay && m_evtGiveWay()))
+    // Another request went out during the pause, or a poll's request gives way to the user's
+    // command that came meanwhile.
+    if (m_intBusy > 0 || (background && backgroundGivesWay()))
         return refuse();
     ++m_intBusy;
     m_blnBusyInTask = background;

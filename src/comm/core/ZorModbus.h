@@ -239,8 +239,6 @@ public:
     using TZorModbus_ErrorEvent = std::function<void(TZorModbus_CheckResponseError error, const QString &description,
                                                      bool allowIgnore, TZorModbus_ErrorEventAction &action)>;
     using TZorModbus_FrameEvent = std::function<void(const TZorBuffer &frame)>;
-    // Asked after the pause before a request goes out: true refuses it unsent (zmeLinkBusy).
-    using TZorModbus_GiveWayEvent = std::function<bool()>;
 
     TZorModbus();
     ~TZorModbus();
@@ -274,7 +272,6 @@ public:
     void SetErrorEvent(TZorModbus_ErrorEvent event) { m_evtError = std::move(event); }
     void SetReceiveEvent(TZorModbus_FrameEvent event) { m_evtReceive = std::move(event); }
     void SetSendEvent(TZorModbus_FrameEvent event) { m_evtSend = std::move(event); }
-    void SetGiveWayEvent(TZorModbus_GiveWayEvent event) { m_evtGiveWay = std::move(event); }
 
     // One request with its attempts. data receives the response data (dataLength bytes after
     // the function code) or stays empty. A request while another runs on the link is refused
@@ -330,7 +327,6 @@ private:
     TZorModbus_ErrorEvent m_evtError;
     TZorModbus_FrameEvent m_evtReceive;
     TZorModbus_FrameEvent m_evtSend;
-    TZorModbus_GiveWayEvent m_evtGiveWay;
     int m_intBusy = 0;
     int m_intPausing = 0;
     bool m_blnBusyInTask = false;

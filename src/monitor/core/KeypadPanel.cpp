@@ -282,11 +282,16 @@ bool TKeypadPanel::ExitClick()
 
 // --- The poll --------------------------------------------------------------------------------
 
+bool TKeypadPanel::PollDue() const
+{
+    return !(isMultiDrop() && !::NetworkScanned) && (!RealTimeScreenRunning() || KeypadTurn == KeypadsTurn);
+}
+
 bool TKeypadPanel::TimerTick()
 {
     if (isMultiDrop() && !::NetworkScanned)
         return false;
-    // The link in use (a screen's first reads, the user's command about to be carried out):
+    // The link in use (a screen's first reads, a request of the user's command in its pause):
     // the poll comes at the next tick and keeps its turn.
     if (!TLinkPoll())
         return false;
@@ -308,12 +313,17 @@ void TKeypadPanel::PollDrive()
     KeypadView &v = k.view;
     const uint8_t address = uint8_t(DriveAddress);
     const bool *cancel = &k.cancel;
+    // A poll that began with no screen running gives the rest of its reads up to a screen that
+    // starts meanwhile: the screen's first round follows one whole poll of the keypad's turn.
+    const bool alone = !RealTimeScreenRunning();
     const auto read = [&](TDependencyIndex index, int64_t &value) {
+        if (alone && RealTimeScreenRunning())
+            return false;
         return ReadSignalValue(address, SignalList, ParameterList, index, value, {}, cancel);
     };
 
-    // A poll: the user's clicks wait for its request's answer, and the rest of the poll then
-    // gives way to them, showing nothing it did not read.
+    // A poll: a command the user starts meanwhile waits only for its request's answer, and the
+    // rest of the poll then gives way to it, showing nothing it did not read.
     const TBackgroundWork poll;
     if (!ReadSignalDependencies(address, SignalList, ParameterList, cancel)) {
         if (poll.gaveWay())
@@ -460,7 +470,7 @@ bool TKeypadPanel::sendFirstRequest(const TBackgroundWork &poll)
     struct KeepIfRefused {
         const TBackgroundWork &poll;
         std::optional<KeypadCommand> command;
-        // A command refused unsent (the user's input came first) goes at the next poll.
+        // A command refused unsent (the user's command took the link first) goes at the next poll.
         ~KeepIfRefused()
         {
             if (command && poll.gaveWay())

@@ -129,6 +129,9 @@ public:
     // screen only on the keypad's turn). True when it polled.
     bool TimerTick();
     void PollDrive();
+    // A tick now may poll (a multi-drop line that was scanned; beside a running screen only
+    // on the keypad's turn). TimerTick still looks at the link itself.
+    bool PollDue() const;
 
     // --- Keys and entries --------------------------------------------------------------------
     void RunClick();

@@ -88,15 +88,31 @@ bool ReadStatusRound(const StatusLoopHooks &hooks, bool *gaveWay)
     return true;
 }
 
+namespace {
+
+// The loop's check: false once stopped, unless On came after the stop.
+bool LoopGoesOn()
+{
+    StatusScreenState &s = StatusScreen;
+    if (s.StopRequested && s.ResumeRequested) {
+        s.StopRequested = false;
+        s.ResumeRequested = false;
+    }
+    return !s.StopRequested;
+}
+
+} // namespace
+
 void RunStatusLoop(const StatusLoopHooks &hooks)
 {
     StatusScreenState &s = StatusScreen;
     s.LoopRunning = true;
+    s.ResumeRequested = false;
     StartScreenLoop(StatusActive);
     hooks.progress(2, 0);
-    while (!s.StopRequested) {
+    while (LoopGoesOn()) {
         Call(hooks.processMessages);
-        if (s.StopRequested)
+        if (!LoopGoesOn())
             break;
         bool resumed = false;
         if (ScreenMayRead()) {
@@ -109,12 +125,12 @@ void RunStatusLoop(const StatusLoopHooks &hooks)
                 const bool read = ReadStatusRound(hooks, &gaveWay);
                 // Stopped meanwhile (and maybe started again): the round read nothing to show.
                 gaveWay = gaveWay || s.StopCount != stops;
-                // The user's input the round gave way to is carried out now: a keypad it asks
-                // for opens at the end of this step, not after another round.
+                // The user's command the round gave way to goes on first; a keypad asked for
+                // meanwhile opens at the end of this step, not after another round.
                 if (gaveWay)
                     Call(hooks.processMessages);
                 // Off and On during this step: On has given the open keypad the first turn.
-                resumed = s.StopCount != stops && !s.StopRequested;
+                resumed = s.StopCount != stops && (s.ResumeRequested || !s.StopRequested);
                 // A round that gave way to the user's command read nothing and failed nothing:
                 // the screen keeps what it shows.
                 if (!s.StopRequested && !gaveWay) {
@@ -138,6 +154,7 @@ void RunStatusLoop(const StatusLoopHooks &hooks)
 void StopStatusLoop()
 {
     StatusScreen.StopRequested = true;
+    StatusScreen.ResumeRequested = false;
     ++StatusScreen.StopCount;
     StatusActive = false;
 }
@@ -147,7 +164,9 @@ bool ResumeStatusLoop()
     StatusScreenState &s = StatusScreen;
     if (!s.LoopRunning || s.AfterLoop)
         return false;
-    s.StopRequested = false;
+    // The stop flag stays set until the loop's next check: the round the stop met reads and
+    // shows nothing more.
+    s.ResumeRequested = true;
     StartScreenLoop(StatusActive);
     return true;
 }

@@ -21,6 +21,9 @@ struct StatusScreenState {
     bool KeypadRequest = false;
     // The loop is on the stack (it may still be unwinding after the stop flag was set).
     bool LoopRunning = false;
+    // "Diagnostics On" after a stop the loop has not reached yet: the round in flight still
+    // ends as stopped, and the loop goes on at its next check instead of ending.
+    bool ResumeRequested = false;
     // Stops so far: a round that a stop met shows nothing, also when the loop goes on.
     unsigned StopCount = 0;
     // The last round read everything; false from a failed round until one succeeds.
@@ -82,9 +85,9 @@ void RunStatusLoop(const StatusLoopHooks &hooks);
 
 // Sets the stop flag and clears StatusActive: the loop ends at its next check.
 void StopStatusLoop();
-// "Diagnostics On" while a stopped loop is still on the stack: that loop goes on (its round
-// after the next keypad poll when the keypad is open) instead of a second one starting on top
-// of it. False when no loop is there to go on.
+// "Diagnostics On" while a stopped loop is still running: that loop goes on once the round
+// the stop met has ended (its next round after the next keypad poll when the keypad is open)
+// instead of a second one starting beside it. False when no loop is there to go on.
 bool ResumeStatusLoop();
 // Runs action now when no loop is on the stack; else stops the loop and keeps action for
 // when it has returned.

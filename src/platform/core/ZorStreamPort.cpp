@@ -28,12 +28,15 @@ QByteArray ZorStreamPort::collect(const std::function<int(const QByteArray &)> &
         input += takeInput();
         if (input.size() >= needed(input) || !isOpen())
             break;
-        if (cancel && *cancel)
+        // A background task waits for the answer on the wire even when its owner stops it: the
+        // wait holds nobody up, and an answer left to come would be taken for the next request's.
+        TBackgroundTask *task = TBackgroundTask::Current();
+        if (cancel && *cancel && !task)
             break;
         const qint64 remaining = deadline.remainingTime();
         if (remaining <= 0)
             break;
-        if (TBackgroundTask *task = TBackgroundTask::Current()) {
+        if (task) {
             // A background task looks without blocking and lets the event loop run meanwhile.
             if (task->Abandoned())
                 break;

@@ -96,10 +96,10 @@ protected:
         return during.waitUntilAnswered() && during.delivered();
     }
 
-    // No heartbeat pass runs, and nothing holds the link or waits to be carried out.
+    // No heartbeat pass runs, and nothing holds the link.
     bool HeartbeatAtRest() const
     {
-        return !form->HeartbeatPassRunning() && !UserInputWaiting() && TLinkHold::LinkIdle();
+        return !form->HeartbeatPassRunning() && TLinkHold::LinkIdle();
     }
 
     // The main window's button of a command, where the user finds it.
@@ -217,7 +217,7 @@ private:
     void closeModalOnTop()
     {
         QWidget *modal = QApplication::activeModalWidget();
-        if (!modal || modal == m_spared || m_closing || UserInputWaiting() || TBackgroundWork::Running() || !modal->windowHandle()
+        if (!modal || modal == m_spared || m_closing || TBackgroundWork::Running() || !modal->windowHandle()
             || !modal->windowHandle()->isExposed() || TopmostProgramWindow(m_x) != modal)
             return;
         onTop.append(WindowName(modal));

@@ -45,7 +45,7 @@ protected:
     }
     bool Idle() const
     {
-        return !UserInputWaiting() && editor->guard().state() == Plc::acsIdle && TLinkHold::LinkIdle();
+        return editor->guard().state() == Plc::acsIdle && TLinkHold::LinkIdle();
     }
 
     XInput x;

@@ -14,8 +14,19 @@
 #include <QToolBar>
 #include <QToolButton>
 #include <QWidget>
+#include <private/qguiapplication_p.h>
+#include <qpa/qplatformintegration.h>
 
 #include <gtest/gtest.h>
+
+// The X input sent so far has reached the program and its event loop has routed it: the
+// program's own connection has read the server's events up to now, and they have been handled.
+inline void RouteSentInput(XInput &x)
+{
+    x.sync();
+    QGuiApplicationPrivate::platformIntegration()->sync();
+    QCoreApplication::processEvents();
+}
 
 // Shown, mapped by the window manager and active: ready for the user's mouse and keyboard.
 inline bool ShowForInput(QWidget &window)

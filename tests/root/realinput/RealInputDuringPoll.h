@@ -20,6 +20,7 @@
 
 #include <functional>
 #include <string>
+#include <utility>
 
 #include <gtest/gtest.h>
 
@@ -45,22 +46,19 @@ inline std::string DriveAnswerCaseName(const ::testing::TestParamInfo<DriveAnswe
     return info.param == DriveAnswer::Gated ? "Answering" : "Silent";
 }
 
-// A poll's request waits for the drive's answer: a pass's that holds the input, or a background
-// task's (suspended meanwhile).
+// A poll's request waits for the drive's answer (its background task suspended meanwhile).
 inline bool PollRequestWaits()
 {
-    return DriveLink() && DriveLink()->Busy() && (TBackgroundWork::Running() || DriveLink()->BusyInBackgroundTask());
+    return DriveLink() && DriveLink()->BusyInBackgroundTask();
 }
 
 // For as long as it lives: once the next background request has reached the simulator, input
-// runs (it sends X input) and the server is synced; the program must then take the input from
-// the window system while the request waits. A poll that holds the input takes it inside its
-// own wait (the test pumps no events for it); one that runs as a background task is suspended
-// there, and the program's event loop receives the input. Once it has, the answer is let go;
-// with the drive silent, the request's time-out ends the wait, and the drive answers again from
-// the next request on (the link's second try). afterAnswer runs right after, before the program
-// can send anything more (a test that holds what the input starts at the gate sets the gate
-// there).
+// runs (it sends X input) and the server is synced; the program's event loop must then receive
+// the input while the request waits (the poll's task is suspended there). Once it has, the
+// answer is let go; with the drive silent, the request's time-out ends the wait, and the drive
+// answers again from the next request on (the link's second try). afterAnswer runs right
+// after, before the program can send anything more (a test that holds what the input starts
+// at the gate sets the gate there).
 class RealInputDuringPoll : public QObject {
 public:
     RealInputDuringPoll(DriveSim &sim, XInput &x, std::function<void()> input, DriveAnswer answer = DriveAnswer::Gated,
@@ -74,21 +72,17 @@ public:
             if (!m_delivered) {
                 if (!PollRequestWaits())
                     return;
-                const bool task = DriveLink()->BusyInBackgroundTask();
                 const int requests = SimRequestCount(m_sim);
                 if (requests <= m_before)
                     return;
                 m_delivered = true;
-                m_task = task;
                 m_answeredAt = requests;
-                if (task)
-                    qApp->installEventFilter(this);
+                qApp->installEventFilter(this);
                 input();
                 x.sync();
                 m_sent.start();
                 return;
             }
-            m_taken = m_taken || (!m_task && UserInputWaiting());
             if (m_taken || m_sent.hasExpired(InputTakenWithinMs))
                 answerAgain();
         });
@@ -103,15 +97,10 @@ public:
     RealInputDuringPoll &operator=(const RealInputDuringPoll &) = delete;
 
     bool delivered() const { return m_delivered; }
-    // The program took the input while the request waited (held it, or, beside a task's
-    // request, received it).
+    // The program received the input while the request waited.
     bool taken() const { return m_taken; }
-    // The input was made and the poll's answer let go (or its silence ended): at once for a
-    // poll that holds the input (its pass has ended when the tick returns); a background
-    // task's poll is waited for.
+    // The input was made and the poll's answer let go (or its silence ended).
     bool waitUntilAnswered() const { return WaitUntil([this] { return m_answered; }); }
-    // The poll ran as a background task.
-    bool inTask() const { return m_task; }
 
     bool eventFilter(QObject *, QEvent *event) override
     {
@@ -160,7 +149,6 @@ private:
     QTimer m_timer;
     bool m_delivered = false;
     bool m_taken = false;
-    bool m_task = false;
     bool m_answered = false;
     int m_answeredAt = -1;
 };
@@ -177,10 +165,15 @@ inline QStringList FromThePollOn(DriveSim &sim, const RealInputDuringPoll &durin
     return log;
 }
 
-// A window (or popup menu) opening: how often, and where the link stood the first time.
+// A window (or popup menu) opening: how often, and where the link stood the first time;
+// atFirst notes more of that moment.
 class OpeningWatch : public QObject {
 public:
-    OpeningWatch(QObject *window, DriveSim &sim) : m_window(window), m_sim(sim) { window->installEventFilter(this); }
+    OpeningWatch(QObject *window, DriveSim &sim, std::function<void()> atFirst = {})
+        : m_window(window), m_sim(sim), m_atFirst(std::move(atFirst))
+    {
+        window->installEventFilter(this);
+    }
     ~OpeningWatch() override
     {
         if (m_window)
@@ -197,6 +190,8 @@ public:
         if (watched == m_window && event->type() == QEvent::Show && ++m_openings == 1) {
             m_busyAtFirst = DriveLink() && DriveLink()->Busy();
             m_requestsAtFirst = SimRequestCount(m_sim);
+            if (m_atFirst)
+                m_atFirst();
         }
         return false;
     }
@@ -204,6 +199,7 @@ public:
 private:
     QPointer<QObject> m_window;
     DriveSim &m_sim;
+    std::function<void()> m_atFirst;
     int m_openings = 0;
     int m_requestsAtFirst = -1;
     bool m_busyAtFirst = false;

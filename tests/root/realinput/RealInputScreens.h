@@ -62,7 +62,7 @@ protected:
             during.emplace(sim, x, run.input, GetParam());
         });
         session.then("the input carried out",
-                     [&] { return during->delivered() && !UserInputWaiting() && run.done(); },
+                     [&] { return during->delivered() && run.done(); },
                      [&] {
                          run.atDone();
                          during.reset();
@@ -84,12 +84,11 @@ protected:
         return finished;
     }
 
-    // Recorded at atDone: whether the program held the input during the poll, and the
+    // Recorded at atDone: whether the program received the input during the poll, and the
     // requests from that poll on.
     void RecordAtDone()
     {
         taken = during->taken();
-        pollInTask = during->inTask();
         answeredAt = during->answeredAt();
         fromThePoll = FromThePollOn(sim, *during, GetParam());
     }
@@ -97,25 +96,18 @@ protected:
     // drive's second try included): what opens before the next request opens with this many.
     int RequestsThroughTheAnswer() const { return answeredAt + (GetParam() == DriveAnswer::Silent ? 1 : 0); }
 
-    // What the input opens opened once, before the pass's next request: beside a poll that runs
-    // as a background task at once, while its request waits; beside one that holds the input,
-    // right after the answer.
-    void ExpectOpenedOnceBeforeTheNextRequest(const OpeningWatch &opening) const
+    // What the input opens opened once, at once, while the poll's request waited.
+    void ExpectOpenedOnceWhileThePollWaits(const OpeningWatch &opening) const
     {
         EXPECT_EQ(opening.openings(), 1);
-        if (pollInTask) {
-            EXPECT_EQ(opening.requestsAtFirst(), answeredAt) << "opened while the poll's request waited";
-            return;
-        }
-        EXPECT_EQ(opening.requestsAtFirst(), RequestsThroughTheAnswer()) << "opened before the next request";
-        EXPECT_FALSE(opening.requestWaitedAtFirst());
+        EXPECT_EQ(opening.requestsAtFirst(), answeredAt) << "opened while the poll's request waited";
     }
 
     // Nothing said the link was busy or communication failed, the keypad lost nothing, and the
-    // program held the input while the poll waited.
+    // program received the input while the poll waited.
     void ExpectNoFailure()
     {
-        EXPECT_TRUE(taken) << "the input waited for the poll's answer";
+        EXPECT_TRUE(taken) << "the input came in while the poll's request waited";
         for (const QString &text : answers.texts()) {
             EXPECT_NE(text, LinkBusyText());
             EXPECT_FALSE(text.contains(QStringLiteral("Communication")) || text.contains(QStringLiteral("Unable")))
@@ -150,7 +142,6 @@ protected:
     XInput x;
     std::optional<RealInputDuringPoll> during;
     bool taken = false;
-    bool pollInTask = false;
     int answeredAt = -1;
     QStringList fromThePoll;
 };

@@ -1,8 +1,8 @@
 // The real-input tests run under an X server of their own (Xvfb with openbox), started before
 // the program's QApplication connects to it.
 
+#include "MnemonicClicks.h"
 #include "TestSupport.h"
-#include "WindowSystemInput.h"
 #include "XSession.h"
 
 #include <QApplication>
@@ -30,7 +30,7 @@ int main(int argc, char **argv)
     int result = 0;
     {
         QApplication app(argc, argv);
-        const TWindowSystemInputInstallation heldInput;
+        const TMnemonicClicksInstallation mnemonicClicks;
         result = RUN_ALL_TESTS();
     }
     x.stop();

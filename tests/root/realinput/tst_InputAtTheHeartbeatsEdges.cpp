@@ -150,7 +150,7 @@ TEST_P(InputAtTheHeartbeatsEdges, AClickAroundThePollsAnswerRunsBeforeAnyOtherRe
         main.Timer2Timer();
         // From here the heartbeat ticks as it does for the user.
         main.Timer2->start();
-        ASSERT_TRUE(WaitUntil([&] { return clicked && readIn() && TLinkHold::LinkIdle() && !UserInputWaiting(); }));
+        ASSERT_TRUE(WaitUntil([&] { return clicked && readIn() && TLinkHold::LinkIdle(); }));
         main.Timer2->stop();
         const QStringList log = sim.requestLog();
         EXPECT_EQ(Joined(log.mid(0, PollTries())), Joined(QStringList(PollTries(), PollOfNode1)));
@@ -354,7 +354,7 @@ TEST_P(InputAtTheHeartbeatsEdges, AButtonsMnemonicDuringThePollClicksItOnceRight
                            during.emplace(sim, x, press, GetParam());
                            main.Timer2->start(1);
                        });
-            steps.then("clicked", [&] { return clicks > 0 && !QApplication::activeModalWidget() && !UserInputWaiting(); });
+            steps.then("clicked", [&] { return clicks > 0 && !QApplication::activeModalWidget(); });
             const bool ran = steps.runThrough([&] { c.dialog.open(); });
             main.Timer2->stop();
             QObject::disconnect(clickWatch);

@@ -1,6 +1,6 @@
 // The Monitor Panel running with the keypad open beside it, the two reading by turns: a click
-// the user makes on either while a poll's request waits for the drive is carried out once,
-// right after that answer (or time-out), on what was aimed at.
+// the user makes on either while a poll's request waits for the drive is carried out once, on
+// what was aimed at, at once while the request waits.
 
 #include "RealInputScreens.h"
 
@@ -27,7 +27,7 @@ protected:
 
 } // namespace
 
-TEST_P(InputBesideTheKeypad, AClickDuringAPollIsCarriedOutOnceRightAfterItsAnswer)
+TEST_P(InputBesideTheKeypad, AClickDuringAPollIsCarriedOutOnceOnWhatItWasAimedAt)
 {
     // The keypad has the run command and the reference (00-02 = 2, 00-05 = 5); RUN asks nothing.
     sim.setReg(1, 2, 2);
@@ -108,7 +108,7 @@ TEST_P(InputBesideTheKeypad, AClickDuringAPollIsCarriedOutOnceRightAfterItsAnswe
         ASSERT_FALSE(fromThePoll.isEmpty());
         EXPECT_TRUE(othersAtDone.isEmpty()) << "another window: " << othersAtDone.first()->windowTitle().toStdString();
         if (c.opens) {
-            ExpectOpenedOnceBeforeTheNextRequest(*opening);
+            ExpectOpenedOnceWhileThePollWaits(*opening);
             opening.reset();
         }
         c.expect();

@@ -133,8 +133,7 @@ TEST_P(InputDuringHeartbeat, ADoubleClickOnAParameterRowOpensItsEditDialogOnce)
     DuringHeartbeatPoll([&] { x.doubleClick(grid->viewport(), at); },
                         [&] { return !opened.isEmpty() && !QApplication::activeModalWidget(); }, idle);
     // Whatever else comes from the event loop: no second dialog.
-    ASSERT_TRUE(WaitUntil([] { return !UserInputWaiting(); }));
-    QCoreApplication::processEvents();
+    RouteSentInput(x);
     EXPECT_EQ(opened, QStringList{idleDialog});
 }
 

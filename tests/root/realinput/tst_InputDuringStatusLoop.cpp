@@ -1,6 +1,7 @@
 // The Status and Fault Diagnoses screen running its Diagnostics loop alone: a click or key the
-// user makes while a round's request waits for the drive is carried out once, right after that
-// answer (or time-out), on what was aimed at; the rest of the round gives way to it.
+// user makes while a round's request waits for the drive is carried out once, on what was aimed
+// at, as on an idle link: what it opens opens at once while the request waits, and the keypad
+// it asks for opens at the end of the loop's step, as in the pause between rounds.
 
 #include "RealInputScreens.h"
 
@@ -12,7 +13,7 @@ class InputDuringStatusLoop : public ScreenInputTest {};
 
 } // namespace
 
-TEST_P(InputDuringStatusLoop, AClickOrKeyDuringARoundIsCarriedOutOnceRightAfterItsAnswer)
+TEST_P(InputDuringStatusLoop, AClickOrKeyDuringARoundIsCarriedOutOnceOnWhatItWasAimedAt)
 {
     OptionKeypadWarning = false;
     TStatFault *screen = StatusScreenWindow();
@@ -29,6 +30,18 @@ TEST_P(InputDuringStatusLoop, AClickOrKeyDuringARoundIsCarriedOutOnceRightAfterI
     std::optional<OpeningWatch> opening;
     bool demoAtDone = false, loopAtDone = false;
     QWidgetList othersAtDone;
+    // Rounds the screen has shown, at the input and when what it opens first opened.
+    int rounds = 0, roundsAtInput = -1, roundsAtOpening = -1;
+    const auto refresh = screen->loopHooks().refresh;
+    screen->loopHooks().refresh = [&, refresh](bool current) {
+        refresh(current);
+        ++rounds;
+    };
+    struct RestoreRefresh {
+        TStatFault *screen;
+        std::function<void(bool)> refresh;
+        ~RestoreRefresh() { screen->loopHooks().refresh = refresh; }
+    } restoreRefresh{screen, refresh};
 
     const struct {
         const char *name;
@@ -36,6 +49,7 @@ TEST_P(InputDuringStatusLoop, AClickOrKeyDuringARoundIsCarriedOutOnceRightAfterI
         std::function<QObject *()> opens; // the window the input opens, if any
         std::function<bool()> done;
         std::function<void()> expect;
+        bool atTheStepsEnd = false; // what it opens opens at the end of the loop's step
     } cases[] = {
         {"a plain click on Diagnostics Off", [&] { x.click(screen->StopB1); }, {},
          [] { return !StatusScreen.LoopRunning; },
@@ -47,8 +61,10 @@ TEST_P(InputDuringStatusLoop, AClickOrKeyDuringARoundIsCarriedOutOnceRightAfterI
         {"the Control menu's title clicked", [&] { ClickMenuTitle(screen, QStringLiteral("&Control")); },
          [&] { return control; }, [&] { return control->isVisible(); },
          [&] { EXPECT_TRUE(loopAtDone) << "the loop goes on behind the menu"; }},
+        // The round in flight ends and shows what it read; the keypad opens before the next.
         {"Alt+K", [&] { x.key("k", "Alt_L"); }, [] { return OperatorPanelWindow(); },
-         [] { return KeypadShown(); }, [] {}},
+         [] { return KeypadShown(); },
+         [&] { EXPECT_EQ(roundsAtOpening - roundsAtInput, 1) << "rounds shown before the keypad opened"; }, true},
         {"a click on the Export / E-Mail tab", [&] { x.click(tabs, tabs->tabRect(exportTab).center()); }, {},
          [&] {
              return screen->MonitorSelection->currentIndex() == exportTab && ScreenReads(during->answeredAt()) >= 2;
@@ -63,12 +79,16 @@ TEST_P(InputDuringStatusLoop, AClickOrKeyDuringARoundIsCarriedOutOnceRightAfterI
         SCOPED_TRACE(c.name);
         stopClicks = tabChanges = 0;
         answeredAt = -1;
+        roundsAtInput = roundsAtOpening = -1;
         QObject *opens = c.opens ? c.opens() : nullptr;
         if (opens)
-            opening.emplace(opens, sim);
+            opening.emplace(opens, sim, [&] { roundsAtOpening = rounds; });
         Run run;
         run.target = [screen] { return screen; };
-        run.input = c.input;
+        run.input = [&] {
+            roundsAtInput = rounds;
+            c.input();
+        };
         run.done = c.done;
         run.atDone = [&] {
             RecordAtDone();
@@ -83,10 +103,13 @@ TEST_P(InputDuringStatusLoop, AClickOrKeyDuringARoundIsCarriedOutOnceRightAfterI
             continue;
         ASSERT_FALSE(fromThePoll.isEmpty());
         EXPECT_TRUE(othersAtDone.isEmpty()) << "another window: " << othersAtDone.first()->windowTitle().toStdString();
-        if (opens) {
-            ExpectOpenedOnceBeforeTheNextRequest(*opening);
-            opening.reset();
+        if (opens && c.atTheStepsEnd) {
+            EXPECT_EQ(opening->openings(), 1);
+            EXPECT_FALSE(opening->requestWaitedAtFirst());
+        } else if (opens) {
+            ExpectOpenedOnceWhileThePollWaits(*opening);
         }
+        opening.reset();
         c.expect();
         ExpectNoFailure();
         EXPECT_FALSE(screen->isVisible());

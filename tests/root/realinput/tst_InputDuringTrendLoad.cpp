@@ -63,9 +63,7 @@ protected:
     // Once whatever the event loop still has is handled.
     void Settle()
     {
-        x.sync();
-        EXPECT_TRUE(WaitUntil([] { return !UserInputWaiting(); }));
-        QCoreApplication::processEvents();
+        RouteSentInput(x);
     }
 
     // What the recorder shows: the legend, what the chart plays, its status and caption.

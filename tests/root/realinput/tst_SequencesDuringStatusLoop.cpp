@@ -145,7 +145,7 @@ protected:
                 during.emplace(sim, x, made, GetParam());
             }
         });
-        const auto carriedOut = [&] { return inputMade && !UserInputWaiting() && steps.done(); };
+        const auto carriedOut = [&] { return inputMade && steps.done(); };
         const auto atDone = [&] {
             if (during) {
                 taken = during->taken();
@@ -378,7 +378,7 @@ TEST_P(SequencesDuringStatusLoop, ADoubleClickOnPrintPreviewInTheMenuOpensOnePre
     };
     // Once the preview is closed the loop goes on, and nothing opens again.
     steps.settled = [&] {
-        if (Preview() || UserInputWaiting() || ScreenReads(readsAtDone) < 2 || !ShowsItsState())
+        if (Preview() || ScreenReads(readsAtDone) < 2 || !ShowsItsState())
             return false;
         seen = Seen();
         return true;
@@ -470,7 +470,7 @@ TEST_P(SequencesDuringStatusLoop, AKeyAfterAWindowOpenedOrClosedActsOnlyWhereItC
             seen.clear();
             if (!RunOnScreen(link, c.steps))
                 continue;
-            ASSERT_TRUE(WaitUntil([] { return !QApplication::activeModalWidget() && !UserInputWaiting(); }));
+            ASSERT_TRUE(WaitUntil([] { return !QApplication::activeModalWidget(); }));
             EXPECT_EQ(offs, 0) << "Diagnostics Off";
             EXPECT_EQ(seen.join(QStringLiteral(" / ")).toStdString(), c.idle);
             EXPECT_TRUE(OtherVisibleWindows({main.get()}).isEmpty());
@@ -610,7 +610,7 @@ TEST_P(SequencesDuringStatusLoop, DiagnosticsOffThenOnBesideTheKeypadRunsTheLoop
     ExpectNoFailure();
 }
 
-TEST_P(SequencesDuringStatusLoop, AKeypadKeyMadeBeforeTheErrorQuestionActsNowhereAfterIt)
+TEST_P(SequencesDuringStatusLoop, AKeypadKeyMadeBeforeTheErrorQuestionActsAsOnAnIdleLink)
 {
     SerialControlOn();
     TOperatorPanel *keypad = OperatorPanelWindow();
@@ -621,12 +621,13 @@ TEST_P(SequencesDuringStatusLoop, AKeypadKeyMadeBeforeTheErrorQuestionActsNowher
     const bool silent = GetParam() == DriveAnswer::Silent;
 
     // The key, made while the keypad's read waits (idle: between its polls). An answering
-    // drive's answer waits until the program has the key; a silent drive stays silent until
-    // the link's "Error Detected" question is there.
+    // drive's answer waits until the key has acted on the keypad; a silent drive stays silent
+    // until the link's "Error Detected" question is there.
     QTimer making;
     making.setInterval(1);
     int armedAt = -1;
     bool asked = false, answered = false;
+    QElapsedTimer sent;
     const auto keypadsTurn = [] { return !StatusActive || KeypadTurn == KeypadsTurn; };
     const auto errorQuestion = [] {
         TErrForm *form = ErrForm();
@@ -644,7 +645,7 @@ TEST_P(SequencesDuringStatusLoop, AKeypadKeyMadeBeforeTheErrorQuestionActsNowher
         QObject::connect(&making, &QTimer::timeout, [&, link, input] {
             if (link == Link::Idle) {
                 // Between two of the keypad's polls: none comes until it has the key.
-                if (!inputMade && !TBackgroundWork::Running()) {
+                if (!inputMade && !keypad->PollRunning()) {
                     keypad->Timer1->stop();
                     input();
                     x.sync();
@@ -658,7 +659,7 @@ TEST_P(SequencesDuringStatusLoop, AKeypadKeyMadeBeforeTheErrorQuestionActsNowher
                 // Before the keypad's poll starts: its first request's answer waits, or the
                 // drive does not answer its read of the run source (a read that asks when it
                 // fails; the poll's first reads fail silently).
-                if (keypadsTurn() && !TBackgroundWork::Running()) {
+                if (keypadsTurn() && !keypad->PollRunning()) {
                     armedAt = SimRequestCount(sim);
                     EXPECT_EQ(sim.command(silent ? QStringLiteral("fault silent-register %1").arg(RunSource)
                                                  : QStringLiteral("fault gate")),
@@ -666,20 +667,22 @@ TEST_P(SequencesDuringStatusLoop, AKeypadKeyMadeBeforeTheErrorQuestionActsNowher
                 }
             } else if (!inputMade) {
                 const int requests = SimRequestCount(sim);
-                if (TBackgroundWork::Running() && DriveLink()->Busy() && requests > armedAt
+                if (keypad->PollRunning() && DriveLink()->BusyInBackgroundTask() && requests > armedAt
                     && (!silent || ParseRequest(sim.requestLog().value(requests - 1)).first == RunSource)) {
                     input();
                     x.sync();
+                    sent.start();
                 }
             } else if (!silent) {
-                if (UserInputWaiting()) {
-                    taken = true;
+                // The program has the key while the read waits: the keypad took it.
+                taken = keypadOffs > 0;
+                if (taken || sent.hasExpired(LoadedMachineWaitMs)) {
                     making.stop();
                     EXPECT_EQ(sim.command("fault none"), "OK");
                     EXPECT_EQ(sim.command("release"), "OK 1");
                 }
             } else if (!asked) {
-                taken = taken || UserInputWaiting();
+                taken = taken || (keypadOffs > 0 && !errorQuestion());
                 // Clicked once the X server shows its button where the program draws it: the
                 // window manager may still be placing the new window.
                 if (TErrForm *form = errorQuestion();
@@ -722,11 +725,10 @@ TEST_P(SequencesDuringStatusLoop, AKeypadKeyMadeBeforeTheErrorQuestionActsNowher
             SCOPED_TRACE(RunName(link).toStdString());
             const bool question = link == Link::Poll && silent;
             offs = keypadOffs = 0;
-            // Idle and answering: CONTROL OFF goes out. After the question: the key is gone,
-            // the keypad polls on.
+            // CONTROL OFF goes out, after the question once it is answered.
             steps.done = [&, question] {
-                const bool acted = question ? answered && KeypadPolls(madeAt) >= 1 && KeypadHasSerialControl()
-                                            : sim.reg(1, RunSource) == 0 && sim.reg(1, FrequencySource) == 0;
+                const bool acted = (!question || answered) && sim.reg(1, RunSource) == 0
+                                   && sim.reg(1, FrequencySource) == 0;
                 // The question, answered, leaves the screen on top.
                 return acted && (question || TopmostProgramWindow(x) == keypad) && ShowsItsState();
             };
@@ -740,22 +742,19 @@ TEST_P(SequencesDuringStatusLoop, AKeypadKeyMadeBeforeTheErrorQuestionActsNowher
                 continue;
             EXPECT_EQ(offs, 0) << "F7 reached the screen";
             EXPECT_EQ(seen, c.beside ? Running() : Stopped());
+            EXPECT_EQ(keypadOffs, 1);
             const std::string writes = ControlWrites(madeAt);
             if (link == Link::Idle) {
                 idleWrites = writes;
-                EXPECT_EQ(keypadOffs, 1);
                 EXPECT_EQ(writes, "2 5") << "CONTROL OFF: 00-02, then 00-05";
-            } else if (question) {
-                EXPECT_TRUE(taken) << "the key waited for the read's answer";
-                EXPECT_TRUE(asked);
-                EXPECT_EQ(keypadOffs, 0);
-                EXPECT_EQ(writes, "");
-                EXPECT_EQ(sim.reg(1, RunSource), 2);
-                EXPECT_EQ(sim.reg(1, FrequencySource), 5);
             } else {
-                EXPECT_EQ(keypadOffs, 1);
                 EXPECT_EQ(writes, idleWrites);
-                ExpectNoFailure();
+                EXPECT_TRUE(taken) << "the key acted while the read waited";
+                if (question) {
+                    EXPECT_TRUE(asked);
+                } else {
+                    ExpectNoFailure();
+                }
             }
             SerialControlOn();
         }
