@@ -125,7 +125,7 @@ private:
 };
 
 // What the user met.
-struct Outcome {
+struct AfterClosing {
     QStringList requests; // from the input on (during a poll: after the poll's own)
     QStringList windows;  // every window shown, in order
     QStringList onTop;    // per modal window: what the X server showed on top while it was open
@@ -224,7 +224,7 @@ protected:
 
     // The case's input on an idle link, or with its closing input made once the heartbeat's
     // request has reached the drive: answered answerDelayMs later, or never (silent).
-    Outcome Run(const Case &c, QPoint openLink, bool duringPoll, int answerDelayMs = 0)
+    AfterClosing Run(const Case &c, QPoint openLink, bool duringPoll, int answerDelayMs = 0)
     {
         TMainForm &main = *form;
         main.Timer2->stop();
@@ -352,7 +352,7 @@ protected:
             giveUp();
         poll.stop();
         hand.reset();
-        Outcome outcome;
+        AfterClosing outcome;
         outcome.requests = sim.requestLog();
         if (duringPoll) {
             EXPECT_EQ(outcome.requests.value(0), PollOfNode1) << "the poll first";
@@ -372,7 +372,7 @@ protected:
 };
 
 // What the user met, in a line.
-std::string Seen(const Outcome &outcome)
+std::string Seen(const AfterClosing &outcome)
 {
     return (outcome.state + QStringLiteral("; windows: ") + outcome.windows.join(QStringLiteral(" / "))
             + QStringLiteral("; pressed: ") + outcome.pressed.join(QStringLiteral(" / ")))
@@ -431,13 +431,13 @@ TEST_P(InputRightAfterADialogCloses, F5DownOrAClickWithinTheSame300MsActAsOnAnId
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(std::string(c.name) + ", then " + ThenName(c.then));
-        const Outcome idle = Run(c, openLink, false);
+        const AfterClosing idle = Run(c, openLink, false);
         for (const QString &part : c.idleShows)
             EXPECT_NE(Seen(idle).find(part.toStdString()), std::string::npos) << part.toStdString() << " in " << Seen(idle);
         EXPECT_TRUE(idle.texts.isEmpty()) << Joined(idle.texts);
         for (const int delayMs : GetParam() == DriveAnswer::Silent ? std::vector<int>{0} : std::vector<int>{150, 300}) {
             SCOPED_TRACE(delayMs > 0 ? "the answer " + std::to_string(delayMs) + " ms late" : std::string("the drive silent"));
-            const Outcome held = Run(c, openLink, true, delayMs);
+            const AfterClosing held = Run(c, openLink, true, delayMs);
             // A late answer leaves time enough for that on a loaded machine; 150 ms may not.
             if (delayMs == 0 || delayMs >= 300) {
                 EXPECT_TRUE(held.closedWhilePollWaited) << "the dialog closed while the poll's request waited";
