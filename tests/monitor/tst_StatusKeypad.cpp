@@ -83,16 +83,14 @@ TEST_F(StatusKeypadTest, OffThenOnBesideTheKeypadRunsTheLoopAgainAfterOneKeypadP
     GoOnline();
     TStatFault &s = ShowScreen();
     // A keypad poll that read the drive moves its display cursor (1..5) on by one.
-    int refreshes = 0, refreshesAtOn = -1, cursorAtOn = 0, cursorAtTheFirstRound = 0;
-    const auto refresh = s.loopHooks().refresh;
-    s.loopHooks().refresh = [&, refresh](bool current) {
-        refresh(current);
+    int refreshesAtOn = -1, cursorAtOn = 0, cursorAtTheFirstRound = 0;
+    const StatusRounds rounds(s, [&](bool current, int count) {
         EXPECT_TRUE(current);
-        if (++refreshes == refreshesAtOn + 1)
+        if (count == refreshesAtOn + 1)
             cursorAtTheFirstRound = Keypad.displayCursor;
-    };
+    });
     s.StartB1->click();
-    ASSERT_TRUE(WaitUntil([&] { return refreshes >= 1; }));
+    ASSERT_TRUE(WaitUntil([&] { return rounds.count() >= 1; }));
     s.DigitalOperator1Click();
     ASSERT_TRUE(WaitUntil([this] { return KeypadActive && Requests().contains(StatusRequest{1, 3, 2, 1}); }));
     for (const bool duringARequest : {false, true}) {
@@ -110,10 +108,10 @@ TEST_F(StatusKeypadTest, OffThenOnBesideTheKeypadRunsTheLoopAgainAfterOneKeypadP
         whenARequestWaits();
         s.StopB1->click();
         whenARequestWaits();
-        refreshesAtOn = refreshes;
+        refreshesAtOn = rounds.count();
         cursorAtOn = Keypad.displayCursor;
         s.StartB1->click();
-        ASSERT_TRUE(WaitUntil([&] { return refreshes >= refreshesAtOn + 2; }));
+        ASSERT_TRUE(WaitUntil([&] { return rounds.count() >= refreshesAtOn + 2; }));
         EXPECT_TRUE(StatusActive);
         EXPECT_TRUE(s.StopB1->isEnabled());
         EXPECT_EQ((cursorAtTheFirstRound - cursorAtOn + KeypadDisplayCount) % KeypadDisplayCount, 1)
@@ -121,7 +119,6 @@ TEST_F(StatusKeypadTest, OffThenOnBesideTheKeypadRunsTheLoopAgainAfterOneKeypadP
     }
     s.StopB1->click();
     ASSERT_TRUE(WaitUntil([&] { return !s.LoopTaskRunning(); }));
-    s.loopHooks().refresh = refresh;
     s.close();
     EXPECT_FALSE(KeypadActive);
     EXPECT_TRUE(answers.texts().isEmpty()) << answers.texts().join('|').toStdString();

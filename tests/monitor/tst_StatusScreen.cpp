@@ -79,28 +79,22 @@ TEST_F(StatusScreenTest, DiagnosticsOnReturnsAtOnceAndTheLoopReadsBesideTheUsers
     StartDrive();
     GoOnline();
     TStatFault &s = ShowScreen();
-    int refreshes = 0;
-    const auto refresh = s.loopHooks().refresh;
-    s.loopHooks().refresh = [&, refresh](bool current) {
-        refresh(current);
-        ++refreshes;
-    };
+    const StatusRounds rounds(s);
     s.StartB1->click();
-    EXPECT_EQ(refreshes, 0) << "the loop ran inside the click";
+    EXPECT_EQ(rounds.count(), 0) << "the loop ran inside the click";
     EXPECT_TRUE(s.LoopTaskRunning());
     EXPECT_TRUE(StatusActive);
     EXPECT_FALSE(s.StartB1->isEnabled());
     EXPECT_TRUE(s.StopB1->isEnabled());
     EXPECT_EQ(s.StatusPanel2->text(), " STATUS: ACTIVE");
     // A value the drive changes shows within the next round.
-    ASSERT_TRUE(WaitUntil([&] { return refreshes >= 1; }));
+    ASSERT_TRUE(WaitUntil([&] { return rounds.count() >= 1; }));
     sim.setReg(1, 9507, 1234);
-    const int seenAt = refreshes;
-    ASSERT_TRUE(WaitUntil([&] { return refreshes >= seenAt + 2; }));
+    const int seenAt = rounds.count();
+    ASSERT_TRUE(WaitUntil([&] { return rounds.count() >= seenAt + 2; }));
     EXPECT_EQ(s.label("U01")->text(), "12.34");
     s.StopB1->click();
     ASSERT_TRUE(WaitUntil([&] { return !s.LoopTaskRunning(); }));
-    s.loopHooks().refresh = refresh;
     EXPECT_TRUE(answers.texts().isEmpty()) << answers.texts().join('|').toStdString();
 }
 
@@ -113,13 +107,7 @@ TEST_F(StatusScreenTest, OnAndOffClickedQuicklyEndInTheStateOfTheLastClick)
     GoOnline();
     TStatFault &s = ShowScreen();
     WireTrace wire(link.Modbus());
-    int refreshes = 0;
-    const auto refresh = s.loopHooks().refresh;
-    s.loopHooks().refresh = [&, refresh](bool current) {
-        refresh(current);
-        EXPECT_TRUE(current);
-        ++refreshes;
-    };
+    const StatusRounds rounds(s, [](bool current, int) { EXPECT_TRUE(current); });
     const struct {
         const char *clicks;
         bool duringARequest;
@@ -136,9 +124,9 @@ TEST_F(StatusScreenTest, OnAndOffClickedQuicklyEndInTheStateOfTheLastClick)
             wire.mark(QLatin1Char(*click));
             (*click == 'N' ? s.StartB1 : s.StopB1)->click();
         }
-        const int refreshesAtLast = refreshes;
+        const int refreshesAtLast = rounds.count();
         if (c.clicks[strlen(c.clicks) - 1] == 'N') {
-            EXPECT_TRUE(WaitUntil([&] { return refreshes >= refreshesAtLast + 2; }));
+            EXPECT_TRUE(WaitUntil([&] { return rounds.count() >= refreshesAtLast + 2; }));
             EXPECT_TRUE(StatusActive);
             EXPECT_TRUE(s.LoopTaskRunning());
             EXPECT_TRUE(s.StopB1->isEnabled());
@@ -159,7 +147,6 @@ TEST_F(StatusScreenTest, OnAndOffClickedQuicklyEndInTheStateOfTheLastClick)
                   " STATUS: OFF (Click start button to activate real-time status and diagnostics)");
         wire.clear();
     }
-    s.loopHooks().refresh = refresh;
     EXPECT_TRUE(answers.texts().isEmpty()) << answers.texts().join('|').toStdString();
 }
 
@@ -170,28 +157,22 @@ TEST_F(StatusScreenTest, CloseWhileARoundWaitsForTheDriveEndsTheLoopAtOnce)
     StartDrive();
     GoOnline();
     TStatFault &s = ShowScreen();
-    int refreshes = 0;
-    const auto refresh = s.loopHooks().refresh;
-    s.loopHooks().refresh = [&, refresh](bool current) {
-        refresh(current);
-        ++refreshes;
-    };
+    const StatusRounds rounds(s);
     Command(QStringLiteral("fault delay 40"));
     s.StartB1->click();
     ASSERT_TRUE(WaitUntil([] { return DriveLink()->BusyInBackgroundTask(); }));
-    const int refreshesAtClose = refreshes;
+    const int refreshesAtClose = rounds.count();
     const int gauge = s.Gauge1->value();
     s.CloseB->click();
     EXPECT_FALSE(s.isVisible());
     EXPECT_FALSE(s.LoopTaskRunning());
     EXPECT_FALSE(StatusScreen.LoopRunning);
     EXPECT_FALSE(StatusActive);
-    EXPECT_EQ(refreshes, refreshesAtClose);
+    EXPECT_EQ(rounds.count(), refreshesAtClose);
     EXPECT_TRUE(s.StartB1->isEnabled());
     EXPECT_FALSE(s.StopB1->isEnabled());
     // The next loop of the screen shown again starts as from new.
     EXPECT_EQ(s.Gauge1->value(), 0) << "at close: " << gauge;
-    s.loopHooks().refresh = refresh;
     Command(QStringLiteral("fault none"));
     ShowScreen();
     RunLoop([](int, bool current) {
