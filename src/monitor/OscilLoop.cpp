@@ -208,13 +208,11 @@ void TTrender::RunLoop()
     if (exit == TrendAcquisition::Exit::AfterRead) {
         RestoreAfterRun(false);
     } else {
-        Trend.KeypadRequest = false;
         if (KeypadActive)
             GiveKeypadTheTurn();
         RestoreAfterRun(true);
         StopRecorder();
     }
-    TrendActive = false;
     Timer2Timer();
 }
 

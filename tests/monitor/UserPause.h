@@ -11,3 +11,16 @@ inline void UserPause(int milliseconds)
     QTimer::singleShot(milliseconds, &pause, &QEventLoop::quit);
     pause.exec();
 }
+
+// On and Off clicked by turns, On first, `clicks` times, with gaps of 0 to 3 ms between them.
+template <typename On, typename Off>
+void ClickOnOffFast(int clicks, On on, Off off)
+{
+    for (int k = 0; k < clicks; ++k) {
+        if (k % 2 == 0)
+            on();
+        else
+            off();
+        UserPause(k % 4);
+    }
+}

@@ -333,13 +333,7 @@ TEST_F(MonitorPollingTest, FastOnOffClicksEndInTheLastClicksState)
         SCOPED_TRACE(lastOn ? "the last click is On" : "the last click is Off");
         answers.clear();
         const int clicks = lastOn ? 31 : 30;
-        for (int k = 0; k < clicks; ++k) {
-            if (k % 2 == 0)
-                moni.StartBClick();
-            else
-                moni.STOPBClick();
-            UserPause(k % 4);
-        }
+        ClickOnOffFast(clicks, [&] { moni.StartBClick(); }, [&] { moni.STOPBClick(); });
         if (lastOn) {
             EXPECT_TRUE(WaitUntil([&] { return MonitorActive && moni.meter(1).V->value() == 40; }))
                 << "the panel reads";

@@ -530,13 +530,7 @@ TEST_F(TrendRecorderTest, FastOnOffClicksEndInTheLastClicksState)
         SCOPED_TRACE(lastOn ? "the last click is On" : "the last click is Off");
         answers.clear();
         const int clicks = lastOn ? 31 : 30;
-        for (int k = 0; k < clicks; ++k) {
-            if (k % 2 == 0)
-                trender->StartBClick();
-            else
-                trender->StopBClick();
-            UserPause(k % 4);
-        }
+        ClickOnOffFast(clicks, [&] { trender->StartBClick(); }, [&] { trender->StopBClick(); });
         if (lastOn) {
             EXPECT_TRUE(WaitUntil([] { return TrendActive && CompleteCycles() >= 3; })) << "the recorder runs";
             trender->StopBClick();

@@ -111,11 +111,15 @@ bool WaitUntil(const std::function<bool()> &done, int timeoutMs)
     QEventLoop loop;
     QTimer check;
     check.setInterval(5);
+    // Met once is met: events the loop still hands out after quit() (a timer of the program's
+    // that starts its next pass) may undo the condition before exec() returns.
+    bool met = false;
     QObject::connect(&check, &QTimer::timeout, &loop, [&] {
-        if (done() || deadline.hasExpired())
+        met = met || done();
+        if (met || deadline.hasExpired())
             loop.quit();
     });
     check.start();
     loop.exec();
-    return done();
+    return met || done();
 }

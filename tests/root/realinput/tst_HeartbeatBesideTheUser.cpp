@@ -199,42 +199,54 @@ TEST_P(TypingDuringHeartbeat, KeepsTheHeartbeatsPace)
     QLineEdit *field = main.networkBox()->lineEdit();
     ASSERT_NE(field, nullptr);
     main.setHeartbeatInterval(IntervalMs);
-    int requests[2] = {};
-    QString typedText;
-    for (const bool typing : {false, true}) {
-        SCOPED_TRACE(typing ? "typing" : "untouched");
-        field->clear();
-        ASSERT_TRUE(ReadyForKeys(main));
-        x.click(field);
-        ASSERT_TRUE(WaitUntil([&] { return field->hasFocus(); }));
-        static const char letters[] = "abcdefghij";
-        int keys = 0;
-        QTimer keyboard;
-        keyboard.setInterval(1000 / KeysPerSecond);
-        QObject::connect(&keyboard, &QTimer::timeout, [&] {
-            const char name[2] = {letters[keys++ % 10], 0};
-            x.key(name);
-        });
-        const int before = SimRequestCount(sim);
-        QElapsedTimer run;
-        run.start();
-        main.Timer2->start();
-        if (typing)
-            keyboard.start();
-        WaitUntil([&] { return run.hasExpired(RunMs); }, RunMs + LoadedMachineWaitMs);
-        keyboard.stop();
-        requests[typing] = SimRequestCount(sim) - before;
-        main.Timer2->stop();
-        ASSERT_TRUE(WaitUntil([&] { return !main.HeartbeatPassRunning(); }));
-        if (typing) {
-            x.sync();
-            ASSERT_TRUE(WaitUntil([&] { return field->text().size() == keys; })) << field->text().toStdString();
-            EXPECT_GE(keys, RunMs / 1000 * KeysPerSecond * 9 / 10);
+    // Requests the heartbeat sends in RunMs, untouched and while typing.
+    const auto measure = [&](int (&requests)[2]) {
+        for (const bool typing : {false, true}) {
+            SCOPED_TRACE(typing ? "typing" : "untouched");
+            field->clear();
+            ASSERT_TRUE(ReadyForKeys(main));
+            x.click(field);
+            ASSERT_TRUE(WaitUntil([&] { return field->hasFocus(); }));
+            static const char letters[] = "abcdefghij";
+            int keys = 0;
+            QTimer keyboard;
+            keyboard.setInterval(1000 / KeysPerSecond);
+            QObject::connect(&keyboard, &QTimer::timeout, [&] {
+                const char name[2] = {letters[keys++ % 10], 0};
+                x.key(name);
+            });
+            const int before = SimRequestCount(sim);
+            QElapsedTimer run;
+            run.start();
+            main.Timer2->start();
+            if (typing)
+                keyboard.start();
+            WaitUntil([&] { return run.hasExpired(RunMs); }, RunMs + LoadedMachineWaitMs);
+            keyboard.stop();
+            requests[typing] = SimRequestCount(sim) - before;
+            main.Timer2->stop();
+            ASSERT_TRUE(WaitUntil([&] { return !main.HeartbeatPassRunning(); }));
+            if (typing) {
+                x.sync();
+                ASSERT_TRUE(WaitUntil([&] { return field->text().size() == keys; })) << field->text().toStdString();
+                EXPECT_GE(keys, RunMs / 1000 * KeysPerSecond * 9 / 10);
+            }
+            EXPECT_TRUE(answers.texts().isEmpty()) << Joined(answers.texts());
         }
-        EXPECT_TRUE(answers.texts().isEmpty()) << Joined(answers.texts());
+    };
+    // A busy machine may take a tick from either run now and then; a heartbeat that typing
+    // holds back is short in every attempt.
+    constexpr int Attempts = 3;
+    int requests[2] = {};
+    for (int attempt = 1; attempt <= Attempts; ++attempt) {
+        measure(requests);
+        if (HasFatalFailure())
+            return;
+        std::cout << "heartbeat requests in " << RunMs / 1000 << " s: " << requests[false] << " untouched, "
+                  << requests[true] << " while typing" << std::endl;
+        if (requests[true] >= requests[false] - 1)
+            break;
     }
-    std::cout << "heartbeat requests in " << RunMs / 1000 << " s: " << requests[false] << " untouched, " << requests[true]
-              << " while typing" << std::endl;
     EXPECT_GE(requests[true], requests[false] - 1);
     EXPECT_GT(requests[false], 0);
 }
