@@ -191,6 +191,9 @@ TEST_P(TypingDuringHeartbeat, KeepsTheHeartbeatsPace)
 {
     constexpr int IntervalMs = 500;
     constexpr int RunMs = 10000;
+    // The run ends between two ticks, not on the last one: which side of the end a tick falls
+    // on would decide a whole pass's requests.
+    constexpr int CountedMs = RunMs + IntervalMs / 2;
     constexpr int KeysPerSecond = 15;
     TMainForm &main = OnlineOnScreen(ResponseEntryFor(DriveAnswer::Silent), TwoDrives);
     if (GetParam() == DriveAnswer::Silent) {
@@ -221,7 +224,7 @@ TEST_P(TypingDuringHeartbeat, KeepsTheHeartbeatsPace)
             main.Timer2->start();
             if (typing)
                 keyboard.start();
-            WaitUntil([&] { return run.hasExpired(RunMs); }, RunMs + LoadedMachineWaitMs);
+            WaitUntil([&] { return run.hasExpired(CountedMs); }, CountedMs + LoadedMachineWaitMs);
             keyboard.stop();
             requests[typing] = SimRequestCount(sim) - before;
             main.Timer2->stop();
