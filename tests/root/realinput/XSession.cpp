@@ -353,6 +353,17 @@ unsigned long XInput::topmostClientWindow()
     return topmost;
 }
 
+unsigned long XInput::clientAt(QPoint global)
+{
+    Display *display = d->display;
+    const Window root = DefaultRootWindow(display);
+    Window child = 0;
+    int x = 0, y = 0;
+    if (!XTranslateCoordinates(display, root, root, global.x(), global.y(), &x, &y, &child) || !child)
+        return 0;
+    return ClientOf(display, child, XInternAtom(display, "WM_STATE", False));
+}
+
 bool XInput::shows(const QWidget *window)
 {
     return window->internalWinId() && Viewable(d->display, Window(window->internalWinId()));
@@ -366,12 +377,25 @@ bool XInput::hasKeyboard(const QWidget *window)
     return window->internalWinId() && focus == Window(window->internalWinId());
 }
 
-QWidget *TopmostProgramWindow(XInput &input)
+namespace {
+
+QWidget *ShownProgramWindow(unsigned long client)
 {
-    const unsigned long topmost = input.topmostClientWindow();
     for (QWidget *window : QApplication::topLevelWidgets()) {
-        if (window->isVisible() && window->internalWinId() == topmost)
+        if (client && window->isVisible() && window->internalWinId() == client)
             return window;
     }
     return nullptr;
+}
+
+} // namespace
+
+QWidget *TopmostProgramWindow(XInput &input)
+{
+    return ShownProgramWindow(input.topmostClientWindow());
+}
+
+QWidget *ProgramWindowAt(XInput &input, QPoint global)
+{
+    return ShownProgramWindow(input.clientAt(global));
 }

@@ -81,6 +81,9 @@ public:
     void sync();
     // The window the server shows on top of all others of this screen (a frame's client).
     unsigned long topmostClientWindow();
+    // The client of the window the server shows on top at this point of the screen: where a
+    // click there goes. 0 over a frame the manager has not yet taken away from a closed window.
+    unsigned long clientAt(QPoint global);
     // The server has the program's window mapped and viewable (whatever the manager does).
     bool shows(const QWidget *window);
     // The server's keyboard focus is on the program's window: keys sent now go to it.
@@ -96,3 +99,6 @@ private:
 
 // The top-level widget whose X window the server shows over all the program's other windows.
 QWidget *TopmostProgramWindow(XInput &input);
+// The program's top-level widget a click at this point of the screen reaches now; null when
+// the server shows something else there.
+QWidget *ProgramWindowAt(XInput &input, QPoint global);

@@ -319,7 +319,8 @@ TEST_P(SequencesDuringHeartbeat, AClickWhereAClosedDialogWasReachesTheMainWindow
         // into that empty frame goes to the window manager, not to the program), the poll's
         // answer still held back on a silent drive.
         steps.then("the main window on top again",
-                   [&] { return !SearchIt->isVisible() && TopmostProgramWindow(x) == form.get(); },
+                   [&] { return !SearchIt->isVisible() && TopmostProgramWindow(x) == form.get()
+                                && ProgramWindowAt(x, arrow) == form.get(); },
                    [&] { x.click(arrow); });
         QString state;
         steps.then("the click carried out",
