@@ -10,6 +10,7 @@
 #include <QImage>
 #include <QPixmap>
 #include <QScreen>
+#include <QStyleHints>
 #include <QTest>
 #include <QToolBar>
 #include <QToolButton>
@@ -35,6 +36,13 @@ inline bool ShowForInput(QWidget &window)
     window.raise();
     window.activateWindow();
     return QTest::qWaitForWindowExposed(&window) && QTest::qWaitForWindowActive(&window);
+}
+
+// As ShowForInput, and a click at this point of the screen reaches the window: no frame of a
+// window just closed, which the manager takes away in its own time, is left over it there.
+inline bool ShowForInputAt(XInput &x, QWidget &window, QPoint global)
+{
+    return ShowForInput(window) && WaitUntil([&] { return ProgramWindowAt(x, global) == &window; });
 }
 
 // A ribbon's button of a command, its tab brought to the front as the user would.
@@ -84,6 +92,23 @@ inline bool ShownAsDrawn(QWidget *widget)
     const QImage shown = widget->screen()->grabWindow(0, at.x(), at.y(), widget->width(), widget->height()).toImage();
     return drawn.convertToFormat(QImage::Format_RGB32) == shown.convertToFormat(QImage::Format_RGB32);
 }
+
+// For as long as it lives, a double-click may take as long as a busy machine makes it: the
+// test's hand sends the second press once the window manager has let the first click go, and
+// the server stamps it then, which can be past the desktop's double-click time.
+class DoubleClickTimeOfABusyMachine {
+public:
+    DoubleClickTimeOfABusyMachine() : m_before(QGuiApplication::styleHints()->mouseDoubleClickInterval())
+    {
+        QGuiApplication::styleHints()->setMouseDoubleClickInterval(5000);
+    }
+    ~DoubleClickTimeOfABusyMachine() { QGuiApplication::styleHints()->setMouseDoubleClickInterval(m_before); }
+    DoubleClickTimeOfABusyMachine(const DoubleClickTimeOfABusyMachine &) = delete;
+    DoubleClickTimeOfABusyMachine &operator=(const DoubleClickTimeOfABusyMachine &) = delete;
+
+private:
+    int m_before;
+};
 
 // With K730_SCREENSHOTS=<folder>, the whole X screen is saved there as `file` for a person to look at.
 inline void SaveScreenshot(const QString &file)

@@ -40,7 +40,10 @@ protected:
         sim.clearRequestLog();
         {
             const RealInputDuringPoll during(sim, x, input, GetParam());
-            ASSERT_TRUE(HeartbeatTickDuring(during));
+            const bool mayPoll = DriveOnline && TLinkHold::LinkIdle(), passRan = form->HeartbeatPassRunning();
+            ASSERT_TRUE(HeartbeatTickDuring(during))
+                << "heartbeat could poll " << mayPoll << ", a pass ran " << passRan << "; input made " << during.delivered()
+                << ", taken " << during.taken() << "; requests " << sim.requestLog().join(" / ").toStdString();
             EXPECT_TRUE(during.taken()) << "the input came while the poll waited";
         }
         ASSERT_TRUE(WaitUntil([&] { return HeartbeatAtRest() && done(); }))
@@ -121,7 +124,8 @@ TEST_P(InputDuringHeartbeat, ADoubleClickOnAParameterRowOpensItsEditDialogOnce)
         QTimer::singleShot(0, dialog, [dialog] { dialog->reject(); });
     });
     watch.start();
-    ASSERT_TRUE(ShowForInput(main));
+    const DoubleClickTimeOfABusyMachine doubleClickTime;
+    ASSERT_TRUE(ShowForInputAt(x, main, grid->viewport()->mapToGlobal(at)));
     const QStringList idle
         = RequestsOfIdleRun([&] { x.doubleClick(grid->viewport(), at); }, [&] { return !opened.isEmpty(); });
     ASSERT_EQ(opened.size(), 1);
@@ -129,7 +133,7 @@ TEST_P(InputDuringHeartbeat, ADoubleClickOnAParameterRowOpensItsEditDialogOnce)
     const QString idleDialog = opened.first();
 
     opened.clear();
-    ASSERT_TRUE(ShowForInput(main));
+    ASSERT_TRUE(ShowForInputAt(x, main, grid->viewport()->mapToGlobal(at)));
     DuringHeartbeatPoll([&] { x.doubleClick(grid->viewport(), at); },
                         [&] { return !opened.isEmpty() && !QApplication::activeModalWidget(); }, idle);
     // Whatever else comes from the event loop: no second dialog.

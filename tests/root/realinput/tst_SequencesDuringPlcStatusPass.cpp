@@ -264,6 +264,7 @@ TEST_P(SequencesDuringPlcStatusPass, ADoubleClickOnACoilThenEscapeOrCancelCloses
 {
     QWidget *ladder = editor->PLCGRID->viewport();
     const QPoint coil = editor->PLCGRID->visualRect(editor->PLCGRID->model()->index(0, Plc::OutputCell)).center();
+    const DoubleClickTimeOfABusyMachine doubleClickTime;
     // The coil and function-block dialog's openings (it is made at its first).
     struct DialogOpenings : QObject {
         int count = 0;
