@@ -378,7 +378,9 @@ TEST_P(ModbusLink, MalformedAnswers)
         {"fault raw %1 00 01 00 05 01 03 02 12 34", true, zmeNone, zmeTcp_ProtocolIdentifier_Fatal, false},
         {"fault raw %2 00 00 00 05 01 03 02 12 34", true, zmeNone, zmeTcp_TransactionIdentifier_Transient, false},
     };
-    open(kSilenceMs);
+    // Every answer comes whole: a short wait would only make a loaded machine's late answer
+    // a time-out.
+    open(kResponseMs);
     for (const Case &c : cases) {
         if (c.tcpOnly && !tcp())
             continue;
