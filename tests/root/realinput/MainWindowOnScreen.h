@@ -146,6 +146,21 @@ inline void CloseWithoutActing(QWidget *window)
         window->close();
 }
 
+// The X input sent so far routed, and every modal window open or opened meanwhile closed
+// without acting on it (a run that ended early); whether none is left.
+inline bool RouteInputClosingModals(XInput &x)
+{
+    QTimer closer;
+    closer.setInterval(5);
+    QObject::connect(&closer, &QTimer::timeout, [] {
+        if (QWidget *modal = QApplication::activeModalWidget())
+            CloseWithoutActing(modal);
+    });
+    closer.start();
+    RouteSentInput(x);
+    return WaitUntil([] { return !QApplication::activeModalWidget(); });
+}
+
 // The windows the program shows while this lives, in order (popups too, tool tips not).
 class WindowsShown : public QObject {
 public:

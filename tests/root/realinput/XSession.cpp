@@ -366,15 +366,25 @@ unsigned long XInput::clientAt(QPoint global)
 
 bool XInput::shows(const QWidget *window)
 {
-    return window->internalWinId() && Viewable(d->display, Window(window->internalWinId()));
+    return shows(window->internalWinId());
 }
 
 bool XInput::hasKeyboard(const QWidget *window)
 {
+    return hasKeyboard(window->internalWinId());
+}
+
+bool XInput::shows(unsigned long window)
+{
+    return window && Viewable(d->display, Window(window));
+}
+
+bool XInput::hasKeyboard(unsigned long window)
+{
     Window focus = 0;
     int revertTo = 0;
     XGetInputFocus(d->display, &focus, &revertTo);
-    return window->internalWinId() && focus == Window(window->internalWinId());
+    return window && focus == Window(window);
 }
 
 namespace {

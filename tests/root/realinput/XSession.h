@@ -88,6 +88,10 @@ public:
     bool shows(const QWidget *window);
     // The server's keyboard focus is on the program's window: keys sent now go to it.
     bool hasKeyboard(const QWidget *window);
+    // The same by the window's X id (QWidget::winId), for a connection of another thread than
+    // the program's widgets.
+    bool shows(unsigned long window);
+    bool hasKeyboard(unsigned long window);
 
 private:
     // Until the server has let the button go (a click is over before the next input).
