@@ -32,16 +32,7 @@ TEST_P(InputDuringStatusLoop, AClickOrKeyDuringARoundIsCarriedOutOnceOnWhatItWas
     QWidgetList othersAtDone;
     // Rounds the screen has shown, at the input and when what it opens first opened.
     int rounds = 0, roundsAtInput = -1, roundsAtOpening = -1;
-    const auto refresh = screen->loopHooks().refresh;
-    screen->loopHooks().refresh = [&, refresh](bool current) {
-        refresh(current);
-        ++rounds;
-    };
-    struct RestoreRefresh {
-        TStatFault *screen;
-        std::function<void(bool)> refresh;
-        ~RestoreRefresh() { screen->loopHooks().refresh = refresh; }
-    } restoreRefresh{screen, refresh};
+    const AfterEachRefresh countRounds(screen, [&] { ++rounds; });
 
     const struct {
         const char *name;
