@@ -7,6 +7,7 @@
 #include "RealInputScreens.h"
 
 #include "CommErr.h"
+#include "KeypadSharing.h"
 #include "StatusDisplay.h"
 #include "WinView3.h"
 
@@ -83,6 +84,40 @@ private:
     std::function<void(bool)> m_changed;
 };
 
+// The keypad's polls as its timer starts them, each told whether it began on the keypad's turn
+// beside a running screen's loop (not alone). A poll may run through within its tick.
+class KeypadPollStarts : public QObject {
+public:
+    KeypadPollStarts(TOperatorPanel *keypad, std::function<void(bool onItsTurn)> began)
+        : m_keypad(keypad), m_began(std::move(began))
+    {
+        keypad->Timer1->installEventFilter(this);
+        // After the keypad's own handler: the tick has started its poll, or run it through and
+        // handed the turn back.
+        connect(keypad->Timer1, &QTimer::timeout, this, [this] {
+            if (!m_runningBefore && (m_keypad->PollRunning() || (m_turnBefore && KeypadTurn == ScreenTurn)))
+                m_began(m_turnBefore);
+        });
+    }
+    ~KeypadPollStarts() override { m_keypad->Timer1->removeEventFilter(this); }
+    KeypadPollStarts(const KeypadPollStarts &) = delete;
+    KeypadPollStarts &operator=(const KeypadPollStarts &) = delete;
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::Timer) {
+            m_runningBefore = m_keypad->PollRunning();
+            m_turnBefore = RealTimeScreenRunning() && KeypadTurn == KeypadsTurn;
+        }
+        return false;
+    }
+
+private:
+    TOperatorPanel *m_keypad;
+    std::function<void(bool)> m_began;
+    bool m_runningBefore = false;
+    bool m_turnBefore = false;
+};
+
 class SequencesDuringStatusLoop : public ScreenInputTest {
 protected:
     void SetUp() override
@@ -131,6 +166,7 @@ protected:
         commLostSeen = 0;
         inputMade = taken = false;
         madeAt = -1;
+        atInput.clear();
         currentLink = link;
         finishing = false;
         sessionStart = sim.requestLog().size();
@@ -138,6 +174,7 @@ protected:
         const std::function<void()> made = [this, input = steps.input] {
             inputMade = true;
             madeAt = SimRequestCount(sim);
+            atInput = Standing(false);
             sinceInput.start();
             input();
         };
@@ -193,19 +230,56 @@ protected:
             });
         }
         const int before = SimRequestCount(sim);
-        bool finished = session.run([&] { main->command(QString::fromLatin1(status.command))->trigger(); }, Unwind());
+        std::string atTheTimeOut;
+        bool finished = session.run([&] { main->command(QString::fromLatin1(status.command))->trigger(); },
+                                    [&, unwind = Unwind()] {
+                                        atTheTimeOut = Standing();
+                                        SaveScreenshot(QStringLiteral("status-sequence-timed-out.png"));
+                                        unwind();
+                                    });
         // The screen closed by the input: what the rest of it does comes after.
         if (finished && steps.closesTheScreen) {
             finished = WaitUntil(carriedOut);
             if (finished)
                 atDone();
+            else
+                atTheTimeOut = Standing();
         }
-        EXPECT_TRUE(finished) << "waiting for " << session.waitingFor().toStdString() << "; asked: "
-                              << answers.texts().join('|').toStdString() << "; requests since: "
+        EXPECT_TRUE(finished) << "waiting for " << session.waitingFor().toStdString() << "; at the input: " << atInput
+                              << "; then: " << atTheTimeOut << "; asked: " << answers.texts().join('|').toStdString()
+                              << "; requests since: "
                               << SimRequestCount(sim) - before << ", the last: "
                               << sim.requestLog().mid(std::max(before, SimRequestCount(sim) - 8)).join(" / ").toStdString();
         inThePause = {};
         return finished;
+    }
+
+    // Where the input stood and how the X server shows the windows: for a failure's message.
+    std::string Standing(bool drawn = true)
+    {
+        const auto name = [this](const QWidget *window) {
+            return !window                              ? QStringLiteral("none")
+                   : window == screen                   ? QStringLiteral("the screen")
+                   : window == OperatorPanelIfCreated() ? QStringLiteral("the keypad")
+                   : window == main.get()               ? QStringLiteral("the main window")
+                                                        : QString::fromLatin1(window->metaObject()->className());
+        };
+        const auto where = [drawn](QWidget *window) {
+            const QRect r = window->frameGeometry();
+            const QString at = QStringLiteral("%1,%2 %3x%4").arg(r.x()).arg(r.y()).arg(r.width()).arg(r.height());
+            return !drawn ? at : at + (ShownAsDrawn(window) ? " shown as drawn" : " not shown as drawn");
+        };
+        QWidget *keyboard = nullptr;
+        for (QWidget *window : QApplication::topLevelWidgets()) {
+            if (window->isVisible() && x.hasKeyboard(window))
+                keyboard = window;
+        }
+        QString text = QStringLiteral("the input %1; active: %2; the X keyboard at %3; on top: %4; the screen at %5")
+                           .arg(inputMade ? "made" : "not made", name(QApplication::activeWindow()), name(keyboard),
+                                name(TopmostProgramWindow(x)), where(screen));
+        if (KeypadShown())
+            text += QStringLiteral(", the keypad at ") + where(OperatorPanelWindow());
+        return text.toStdString() + "; " + Seen();
     }
 
     // The log from the first request after the one the input came in (a silent drive's second
@@ -279,6 +353,14 @@ protected:
         QObject::connect(screen->StopB1, &QPushButton::clicked, [this, &offs] { offs += finishing ? 0 : 1; });
     }
 
+    // The keypad has serial control; Diagnostics Off made by the user and the keypad's OFF counted.
+    void KeypadInControl(int &offs, int &keypadOffs)
+    {
+        SerialControlOn();
+        CountDiagnosticsOff(offs);
+        QObject::connect(OperatorPanelWindow()->Off1, &QAction::triggered, [&keypadOffs] { ++keypadOffs; });
+    }
+
     // The screen at the top left and the keypad at the bottom right of the X screen (side by
     // side they would not both fit): moved apart while one covers the other; true once neither
     // does.
@@ -292,10 +374,12 @@ protected:
         keypad->move(desk.right() - keypad->frameGeometry().width(), desk.bottom() - keypad->frameGeometry().height());
         return false;
     }
-    // The window is on top with the keyboard, as the X server shows it; brought there until it is.
+    // The window has the keyboard, as the X server and the program see it; brought to the front
+    // until it has. Not "on top": the window manager keeps the keypad, a window of the screen's,
+    // above the screen (which it does not cover), and a raise of the screen brings it along.
     bool InFront(QWidget *window)
     {
-        if (TopmostProgramWindow(x) == window && x.hasKeyboard(window) && QApplication::activeWindow() == window)
+        if (x.hasKeyboard(window) && QApplication::activeWindow() == window)
             return true;
         window->raise();
         window->activateWindow();
@@ -387,6 +471,7 @@ protected:
     std::function<bool()> pauseOver;
     bool inputMade = false;
     int madeAt = -1; // requests the simulator had received when the input was made
+    std::string atInput; // Standing() then
     QElapsedTimer sinceInput;
 };
 
@@ -791,8 +876,18 @@ TEST_P(SequencesDuringStatusLoop, AKeyHeldOrADragCostsTheLoopNoRoundsAndTheScree
 
 TEST_P(SequencesDuringStatusLoop, DiagnosticsOffThenOnBesideTheKeypadRunsTheLoopAgain)
 {
+    TOperatorPanel *keypad = OperatorPanelWindow();
     int offClicks = 0, ons = 0;
     qsizetype onAt = -1; // the log when On acted
+    // The keypad's polls on its turn beside the running loop: the one under way when On acts
+    // (a silent drive holds it past the user's pause) and those begun after On, until the
+    // loop's first round after On shows.
+    bool pollOnItsTurn = false; // the poll under way began on the keypad's turn
+    int turnPolls = 0, pollsBeforeTheFirstRound = -1;
+    const KeypadPollStarts pollStarts(keypad, [&](bool onItsTurn) {
+        pollOnItsTurn = onItsTurn;
+        turnPolls += onItsTurn ? 1 : 0;
+    });
     QObject::connect(screen->StopB1, &QPushButton::clicked, [&] { offClicks += finishing ? 0 : 1; });
     // On acts as it disables itself (its click's signal comes only once a loop it starts has
     // ended; the window manager can hand over the release long after the press).
@@ -801,23 +896,26 @@ TEST_P(SequencesDuringStatusLoop, DiagnosticsOffThenOnBesideTheKeypadRunsTheLoop
             return;
         ++ons;
         onAt = sim.requestLog().size();
+        turnPolls = keypad->PollRunning() && pollOnItsTurn ? 1 : 0;
+    });
+    const AfterEachRefresh firstRound(screen, [&] {
+        if (ons == 1 && pollsBeforeTheFirstRound < 0)
+            pollsBeforeTheFirstRound = turnPolls;
     });
     // The user's pause between Off and On.
     constexpr int GapMs = 300;
     std::string seen;
-    int pollsBeforeTheFirstRound = -1;
-    const auto firstRoundAfter = [this](qsizetype from) {
-        const QList<MonitorRequest> all = Requests();
-        for (qsizetype i = std::max<qsizetype>(from, 0); i < all.size(); ++i) {
-            if (all[i].function == 3 && all[i].count >= 2 && all[i].first >= 9472)
-                return i;
-        }
-        return qsizetype(-1);
-    };
+    // The requests from the one the input came in (idle: the last before it) to the first
+    // round's, the input and On marked where they came.
+    QStringList toTheFirstRound;
 
     Steps steps;
     steps.prepare = [&] { screen->Keypad->trigger(); };
-    steps.ready = [&] { return KeypadShown() && KeypadPolls(sessionStart) >= 2 && KeptApart(); };
+    // The X server shows both buttons where the program draws them: the clicks land there.
+    steps.ready = [&] {
+        return KeypadShown() && KeypadPolls(sessionStart) >= 2 && KeptApart() && ShownAsDrawn(screen->StopB1)
+               && ShownAsDrawn(screen->StartB1);
+    };
     steps.input = [&] {
         x.click(screen->StopB1);
         QTimer::singleShot(GapMs, screen, [&] {
@@ -827,34 +925,46 @@ TEST_P(SequencesDuringStatusLoop, DiagnosticsOffThenOnBesideTheKeypadRunsTheLoop
     };
     steps.inputIn = [&] { return offClicks > 0; };
     steps.done = [&] {
-        return ons == 1 && firstRoundAfter(onAt) >= 0 && ScreenReads(onAt) >= 2 && KeypadShown()
+        return ons == 1 && pollsBeforeTheFirstRound >= 0 && ScreenReads(onAt) >= 2 && KeypadShown()
                && ShowsItsState();
     };
     steps.atDone = [&] {
         seen = Seen();
-        pollsBeforeTheFirstRound = KeypadPolls(onAt) - KeypadPolls(firstRoundAfter(onAt));
+        const QStringList log = sim.requestLog();
+        const auto screenRead = [&](qsizetype i) {
+            const MonitorRequest r = ParseRequest(log[i]);
+            return r.function == 3 && r.count >= 2 && r.first >= 9472;
+        };
+        qsizetype to = onAt;
+        while (to < log.size() && !screenRead(to))
+            ++to;
+        const qsizetype from = std::max(madeAt - 1, 0);
+        toTheFirstRound = log.mid(from, to + 1 - from);
+        toTheFirstRound.insert(onAt - from, QStringLiteral("[On]"));
+        toTheFirstRound.insert(madeAt - from, QStringLiteral("[input]"));
     };
 
     for (const Link link : {Link::Idle, Link::Poll}) {
         SCOPED_TRACE(RunName(link).toStdString());
         offClicks = ons = 0;
         onAt = -1;
+        pollsBeforeTheFirstRound = -1;
         if (!RunOnScreen(link, steps))
             continue;
         EXPECT_EQ(offClicks, 1);
         EXPECT_EQ(seen, Running());
-        EXPECT_EQ(pollsBeforeTheFirstRound, 1) << "the loop's first round follows one keypad poll";
+        EXPECT_EQ(pollsBeforeTheFirstRound, 1)
+            << "the loop's first round follows one keypad poll on its turn; the requests: "
+            << toTheFirstRound.join(" / ").toStdString();
     }
     ExpectNoFailure();
 }
 
 TEST_P(SequencesDuringStatusLoop, AKeypadKeyMadeBeforeTheErrorQuestionActsAsOnAnIdleLink)
 {
-    SerialControlOn();
-    TOperatorPanel *keypad = OperatorPanelWindow();
     int offs = 0, keypadOffs = 0;
-    CountDiagnosticsOff(offs);
-    QObject::connect(keypad->Off1, &QAction::triggered, [&] { ++keypadOffs; });
+    KeypadInControl(offs, keypadOffs);
+    TOperatorPanel *keypad = OperatorPanelWindow();
     const bool silent = GetParam() == DriveAnswer::Silent;
 
     // The key, made while the keypad's read waits (idle: between its polls). An answering
@@ -1001,11 +1111,9 @@ TEST_P(SequencesDuringStatusLoop, AKeypadKeyMadeBeforeTheErrorQuestionActsAsOnAn
 TEST_P(SequencesDuringStatusLoop, F7ThenAClickOnTheKeypadOrAltTabStopsTheLoopAndLeavesTheDriveUnderTheKeypad)
 {
     // The keypad has the run command and the reference: its own F7 (OFF) would hand them back.
-    SerialControlOn();
-    TOperatorPanel *keypad = OperatorPanelWindow();
     int offs = 0, keypadOffs = 0;
-    CountDiagnosticsOff(offs);
-    QObject::connect(keypad->Off1, &QAction::triggered, [&] { ++keypadOffs; });
+    KeypadInControl(offs, keypadOffs);
+    TOperatorPanel *keypad = OperatorPanelWindow();
     // Where the keyboard went: the active window and its focus.
     const auto where = [&] {
         QWidget *active = QApplication::activeWindow();
@@ -1061,7 +1169,9 @@ TEST_P(SequencesDuringStatusLoop, F7ThenAClickOnTheKeypadOrAltTabStopsTheLoopAnd
         qsizetype logAtDone = 0;
         Steps steps;
         steps.prepare = [&] { screen->Keypad->trigger(); };
-        steps.ready = [&] { return KeypadHasSerialControl() && KeptApart() && InFront(screen); };
+        steps.ready = [&] {
+            return KeypadHasSerialControl() && KeptApart() && ShownAsDrawn(keypad->REF1) && InFront(screen);
+        };
         steps.input = [&] {
             x.key("F7");
             c.then();
@@ -1152,10 +1262,11 @@ TEST_P(SequencesDuringStatusLoop, TypingIntoTheKeypadsReferenceCostsNeitherItsPo
     QObject::connect(&steering, &QTimer::timeout, [&] {
         switch (phase) {
         case Phase::Focusing:
-            // The user clicks into the field with the keypad in front, again when it was not.
+            // The user clicks into the field with the keypad in front (and the X server showing
+            // the field where the program draws it), again when it was not.
             if (!InFront(keypad)) {
                 clickedIn = false;
-            } else if (!std::exchange(clickedIn, true)) {
+            } else if (ShownAsDrawn(keypad->REF1) && !std::exchange(clickedIn, true)) {
                 x.click(keypad->REF1);
             }
             if (keypad->REF1->hasFocus() && x.hasKeyboard(keypad)) {
@@ -1232,6 +1343,7 @@ TEST_P(SequencesDuringStatusLoop, TypingIntoTheKeypadsReferenceCostsNeitherItsPo
         typingPolls = CompleteKeypadPolls(typingFrom, typingTo);
         textAtDone = keypad->REF1->text();
         seen = Seen();
+        SaveScreenshot(QStringLiteral("status-typing-beside-the-keypad-") + RunName(Link::Poll) + QStringLiteral(".png"));
         EXPECT_EQ(sim.command(QStringLiteral("fault none")), QStringLiteral("OK"));
     };
 
