@@ -7,32 +7,13 @@
 
 #include "RealInputDesk.h"
 #include "RealInputDuringPoll.h"
+#include "StatusRounds.h"
 
 #include <QMenu>
 #include <QMenuBar>
 
 #include <functional>
 #include <optional>
-
-// For as long as it lives: after each time the Status screen shows what its loop read.
-class AfterEachRefresh {
-public:
-    AfterEachRefresh(TStatFault *screen, std::function<void()> after)
-        : m_screen(screen), m_refresh(screen->loopHooks().refresh)
-    {
-        screen->loopHooks().refresh = [refresh = m_refresh, after = std::move(after)](bool current) {
-            refresh(current);
-            after();
-        };
-    }
-    ~AfterEachRefresh() { m_screen->loopHooks().refresh = m_refresh; }
-    AfterEachRefresh(const AfterEachRefresh &) = delete;
-    AfterEachRefresh &operator=(const AfterEachRefresh &) = delete;
-
-private:
-    TStatFault *m_screen;
-    std::function<void(bool)> m_refresh;
-};
 
 class ScreenInputTest : public ScreensBesideTheKeypad, public ::testing::WithParamInterface<DriveAnswer> {
 protected:

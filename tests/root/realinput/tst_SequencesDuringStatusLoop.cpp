@@ -758,7 +758,7 @@ TEST_P(SequencesDuringStatusLoop, AKeyHeldOrADragCostsTheLoopNoRoundsAndTheScree
     qsizetype changedAt = -1;
     QString textBefore;
     int roundsToShow = -1;
-    const AfterEachRefresh watchShown(screen, [&] {
+    const StatusRounds watchShown(*screen, [&](bool, int) {
         if (changedAt >= 0 && roundsToShow < 0 && shown->text() != textBefore)
             roundsToShow = RoundEnds(changedAt);
     });
@@ -898,7 +898,7 @@ TEST_P(SequencesDuringStatusLoop, DiagnosticsOffThenOnBesideTheKeypadRunsTheLoop
         onAt = sim.requestLog().size();
         turnPolls = keypad->PollRunning() && pollOnItsTurn ? 1 : 0;
     });
-    const AfterEachRefresh firstRound(screen, [&] {
+    const StatusRounds firstRound(*screen, [&](bool, int) {
         if (ons == 1 && pollsBeforeTheFirstRound < 0)
             pollsBeforeTheFirstRound = turnPolls;
     });
@@ -1248,7 +1248,7 @@ TEST_P(SequencesDuringStatusLoop, TypingIntoTheKeypadsReferenceCostsNeitherItsPo
     QString valueBefore;
     int roundsToShow = -1;
     bool typingWhenShown = false;
-    const AfterEachRefresh watchShown(screen, [&] {
+    const StatusRounds watchShown(*screen, [&](bool, int) {
         if (changedAt >= 0 && roundsToShow < 0 && shown->text() != valueBefore) {
             roundsToShow = RoundEnds(changedAt);
             typingWhenShown = typing.isActive();
