@@ -374,15 +374,21 @@ protected:
         keypad->move(desk.right() - keypad->frameGeometry().width(), desk.bottom() - keypad->frameGeometry().height());
         return false;
     }
-    // The window has the keyboard, as the X server and the program see it; brought to the front
-    // until it has. Not "on top": the window manager keeps the keypad, a window of the screen's,
-    // above the screen (which it does not cover), and a raise of the screen brings it along.
-    bool InFront(QWidget *window)
+    // The window has the keyboard, as the X server and the program see it; until it has, the
+    // user clicks on `inert` (a label of it) once the X server shows it there, as a hand brings
+    // a window to the front: the window manager may refuse the program's own request while
+    // the other window had the user's last input. Not "on top": the window manager keeps the
+    // keypad, a window of the screen's, above the screen (which it does not cover).
+    bool InFront(QWidget *window, QWidget *inert)
     {
         if (x.hasKeyboard(window) && QApplication::activeWindow() == window)
             return true;
-        window->raise();
-        window->activateWindow();
+        if (!x.hasKeyboard(window) && ShownAsDrawn(inert)) {
+            x.click(inert);
+        } else {
+            window->raise();
+            window->activateWindow();
+        }
         return false;
     }
 
@@ -1170,7 +1176,8 @@ TEST_P(SequencesDuringStatusLoop, F7ThenAClickOnTheKeypadOrAltTabStopsTheLoopAnd
         Steps steps;
         steps.prepare = [&] { screen->Keypad->trigger(); };
         steps.ready = [&] {
-            return KeypadHasSerialControl() && KeptApart() && ShownAsDrawn(keypad->REF1) && InFront(screen);
+            return KeypadHasSerialControl() && KeptApart() && ShownAsDrawn(keypad->REF1)
+                   && InFront(screen, screen->StatusPanel2);
         };
         steps.input = [&] {
             x.key("F7");
@@ -1264,7 +1271,7 @@ TEST_P(SequencesDuringStatusLoop, TypingIntoTheKeypadsReferenceCostsNeitherItsPo
         case Phase::Focusing:
             // The user clicks into the field with the keypad in front (and the X server showing
             // the field where the program draws it), again when it was not.
-            if (!InFront(keypad)) {
+            if (!InFront(keypad, keypad->REFEXT)) {
                 clickedIn = false;
             } else if (ShownAsDrawn(keypad->REF1) && !std::exchange(clickedIn, true)) {
                 x.click(keypad->REF1);
@@ -1314,7 +1321,7 @@ TEST_P(SequencesDuringStatusLoop, TypingIntoTheKeypadsReferenceCostsNeitherItsPo
     steps.prepare = [&] { screen->Keypad->trigger(); };
     steps.ready = [&] {
         return KeypadShown() && Keypad.view.cref && keypad->REF1->isEnabled() && KeypadPolls(sessionStart) >= 2
-               && KeptApart() && InFront(keypad);
+               && KeptApart() && InFront(keypad, keypad->REFEXT);
     };
     steps.target = [keypad] { return keypad; };
     steps.input = type;
