@@ -14,6 +14,7 @@
 #include "Status.h"
 #include "StatusDisplay.h"
 #include "StatusLoop.h"
+#include "StatusRounds.h"
 #include "TestSupport.h"
 #include "VarDrive.h"
 #include "uReg.h"
@@ -31,31 +32,6 @@
 #include <functional>
 #include <ostream>
 #include <memory>
-
-// Counts the screen's rounds (each refresh of its values, the screen's own refresh first) while
-// it lives; `also` sees each round's refresh with the count so far.
-class StatusRounds {
-public:
-    explicit StatusRounds(TStatFault &screen, std::function<void(bool current, int rounds)> also = {})
-        : m_screen(screen), m_refresh(screen.loopHooks().refresh)
-    {
-        screen.loopHooks().refresh = [this, also = std::move(also)](bool current) {
-            m_refresh(current);
-            ++m_count;
-            if (also)
-                also(current, m_count);
-        };
-    }
-    ~StatusRounds() { m_screen.loopHooks().refresh = m_refresh; }
-    StatusRounds(const StatusRounds &) = delete;
-    StatusRounds &operator=(const StatusRounds &) = delete;
-    int count() const { return m_count; }
-
-private:
-    TStatFault &m_screen;
-    std::function<void(bool)> m_refresh;
-    int m_count = 0;
-};
 
 // One request frame of the simulator's log: node, function, first register and count.
 struct StatusRequest {

@@ -7,6 +7,7 @@
 
 #include "RealInputDesk.h"
 #include "RealInputDuringPoll.h"
+#include "StatusRounds.h"
 
 #include <QMenu>
 #include <QMenuBar>

@@ -31,17 +31,8 @@ TEST_P(InputDuringStatusLoop, AClickOrKeyDuringARoundIsCarriedOutOnceOnWhatItWas
     bool demoAtDone = false, loopAtDone = false;
     QWidgetList othersAtDone;
     // Rounds the screen has shown, at the input and when what it opens first opened.
-    int rounds = 0, roundsAtInput = -1, roundsAtOpening = -1;
-    const auto refresh = screen->loopHooks().refresh;
-    screen->loopHooks().refresh = [&, refresh](bool current) {
-        refresh(current);
-        ++rounds;
-    };
-    struct RestoreRefresh {
-        TStatFault *screen;
-        std::function<void(bool)> refresh;
-        ~RestoreRefresh() { screen->loopHooks().refresh = refresh; }
-    } restoreRefresh{screen, refresh};
+    int roundsAtInput = -1, roundsAtOpening = -1;
+    const StatusRounds rounds(*screen);
 
     const struct {
         const char *name;
@@ -82,11 +73,11 @@ TEST_P(InputDuringStatusLoop, AClickOrKeyDuringARoundIsCarriedOutOnceOnWhatItWas
         roundsAtInput = roundsAtOpening = -1;
         QObject *opens = c.opens ? c.opens() : nullptr;
         if (opens)
-            opening.emplace(opens, sim, [&] { roundsAtOpening = rounds; });
+            opening.emplace(opens, sim, [&] { roundsAtOpening = rounds.count(); });
         Run run;
         run.target = [screen] { return screen; };
         run.input = [&] {
-            roundsAtInput = rounds;
+            roundsAtInput = rounds.count();
             c.input();
         };
         run.done = c.done;

@@ -7,15 +7,19 @@
 #include "RealInputScreens.h"
 
 #include "CommErr.h"
+#include "KeypadSharing.h"
 #include "StatusDisplay.h"
 #include "WinView3.h"
 
 #include <QDeadlineTimer>
 #include <QElapsedTimer>
 #include <QKeyEvent>
+#include <QMouseEvent>
 #include <QPrintPreviewDialog>
 #include <QTabBar>
 
+#include <cmath>
+#include <limits>
 #include <optional>
 #include <utility>
 
@@ -24,19 +28,31 @@ namespace {
 enum class Link { Idle, Poll };
 
 // Counts the key presses of one key that reach the program, and which of them the X server
-// repeated.
+// repeated; and, for a drag, the presses of the left mouse button and the moves made with it
+// down.
 class KeyPresses : public QObject {
 public:
-    explicit KeyPresses(int key) : m_key(key) { QCoreApplication::instance()->installEventFilter(this); }
+    explicit KeyPresses(int key = 0) : m_key(key) { QCoreApplication::instance()->installEventFilter(this); }
     int presses() const { return m_presses; }
     int repeats() const { return m_repeats; }
+    // The key reached the program, also as a shortcut (which comes as its override alone).
+    int arrivals() const { return m_presses + m_overrides; }
+    int buttonPresses() const { return m_buttonPresses; }
+    int dragMoves() const { return m_dragMoves; }
     bool eventFilter(QObject *watched, QEvent *event) override
     {
-        // Counted once, where the window system hands the key to the window.
-        if (event->type() == QEvent::KeyPress && qobject_cast<QWindow *>(watched)
-            && static_cast<QKeyEvent *>(event)->key() == m_key) {
+        const auto key = [event] { return static_cast<QKeyEvent *>(event)->key(); };
+        m_overrides += event->type() == QEvent::ShortcutOverride && m_key && key() == m_key ? 1 : 0;
+        // Counted once, where the window system hands the input to the window.
+        if (!qobject_cast<QWindow *>(watched))
+            return false;
+        if (event->type() == QEvent::KeyPress && m_key && key() == m_key) {
             ++m_presses;
             m_repeats += static_cast<QKeyEvent *>(event)->isAutoRepeat() ? 1 : 0;
+        } else if (event->type() == QEvent::MouseButtonPress) {
+            m_buttonPresses += static_cast<QMouseEvent *>(event)->button() == Qt::LeftButton ? 1 : 0;
+        } else if (event->type() == QEvent::MouseMove) {
+            m_dragMoves += static_cast<QMouseEvent *>(event)->buttons() & Qt::LeftButton ? 1 : 0;
         }
         return false;
     }
@@ -45,6 +61,9 @@ private:
     int m_key;
     int m_presses = 0;
     int m_repeats = 0;
+    int m_overrides = 0;
+    int m_buttonPresses = 0;
+    int m_dragMoves = 0;
 };
 
 // Tells when a widget is enabled or disabled.
@@ -63,6 +82,40 @@ public:
 
 private:
     std::function<void(bool)> m_changed;
+};
+
+// The keypad's polls as its timer starts them, each told whether it began on the keypad's turn
+// beside a running screen's loop (not alone). A poll may run through within its tick.
+class KeypadPollStarts : public QObject {
+public:
+    KeypadPollStarts(TOperatorPanel *keypad, std::function<void(bool onItsTurn)> began)
+        : m_keypad(keypad), m_began(std::move(began))
+    {
+        keypad->Timer1->installEventFilter(this);
+        // After the keypad's own handler: the tick has started its poll, or run it through and
+        // handed the turn back.
+        connect(keypad->Timer1, &QTimer::timeout, this, [this] {
+            if (!m_runningBefore && (m_keypad->PollRunning() || (m_turnBefore && KeypadTurn == ScreenTurn)))
+                m_began(m_turnBefore);
+        });
+    }
+    ~KeypadPollStarts() override { m_keypad->Timer1->removeEventFilter(this); }
+    KeypadPollStarts(const KeypadPollStarts &) = delete;
+    KeypadPollStarts &operator=(const KeypadPollStarts &) = delete;
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::Timer) {
+            m_runningBefore = m_keypad->PollRunning();
+            m_turnBefore = RealTimeScreenRunning() && KeypadTurn == KeypadsTurn;
+        }
+        return false;
+    }
+
+private:
+    TOperatorPanel *m_keypad;
+    std::function<void(bool)> m_began;
+    bool m_runningBefore = false;
+    bool m_turnBefore = false;
 };
 
 class SequencesDuringStatusLoop : public ScreenInputTest {
@@ -94,6 +147,8 @@ protected:
         std::function<QWidget *()> target; // brought to the front for the input; null: nothing
         std::function<void()> input;       // its later steps may come by a timer
         std::function<bool()> inputIn;     // idle: the program has the input, the pause ends
+        // Once the poll's answer came (idle: right after the input), before anything more is sent.
+        std::function<void()> afterAnswer;
         // Instead of the loop's pause (idle) or the next poll request: makes input itself.
         std::function<void(Link, const std::function<void()> &input)> makeInput;
         std::function<bool()> done;        // what the input does, on the screen
@@ -111,6 +166,7 @@ protected:
         commLostSeen = 0;
         inputMade = taken = false;
         madeAt = -1;
+        atInput.clear();
         currentLink = link;
         finishing = false;
         sessionStart = sim.requestLog().size();
@@ -118,6 +174,7 @@ protected:
         const std::function<void()> made = [this, input = steps.input] {
             inputMade = true;
             madeAt = SimRequestCount(sim);
+            atInput = Standing(false);
             sinceInput.start();
             input();
         };
@@ -140,9 +197,13 @@ protected:
                 steps.makeInput(link, made);
             } else if (link == Link::Idle) {
                 pauseOver = steps.inputIn ? steps.inputIn : steps.done;
-                inThePause = made;
+                inThePause = [made, after = steps.afterAnswer] {
+                    made();
+                    if (after)
+                        after();
+                };
             } else {
-                during.emplace(sim, x, made, GetParam());
+                during.emplace(sim, x, made, GetParam(), steps.afterAnswer);
             }
         });
         const auto carriedOut = [&] { return inputMade && steps.done(); };
@@ -169,19 +230,56 @@ protected:
             });
         }
         const int before = SimRequestCount(sim);
-        bool finished = session.run([&] { main->command(QString::fromLatin1(status.command))->trigger(); }, Unwind());
+        std::string atTheTimeOut;
+        bool finished = session.run([&] { main->command(QString::fromLatin1(status.command))->trigger(); },
+                                    [&, unwind = Unwind()] {
+                                        atTheTimeOut = Standing();
+                                        SaveScreenshot(QStringLiteral("status-sequence-timed-out.png"));
+                                        unwind();
+                                    });
         // The screen closed by the input: what the rest of it does comes after.
         if (finished && steps.closesTheScreen) {
             finished = WaitUntil(carriedOut);
             if (finished)
                 atDone();
+            else
+                atTheTimeOut = Standing();
         }
-        EXPECT_TRUE(finished) << "waiting for " << session.waitingFor().toStdString() << "; asked: "
-                              << answers.texts().join('|').toStdString() << "; requests since: "
+        EXPECT_TRUE(finished) << "waiting for " << session.waitingFor().toStdString() << "; at the input: " << atInput
+                              << "; then: " << atTheTimeOut << "; asked: " << answers.texts().join('|').toStdString()
+                              << "; requests since: "
                               << SimRequestCount(sim) - before << ", the last: "
                               << sim.requestLog().mid(std::max(before, SimRequestCount(sim) - 8)).join(" / ").toStdString();
         inThePause = {};
         return finished;
+    }
+
+    // Where the input stood and how the X server shows the windows: for a failure's message.
+    std::string Standing(bool drawn = true)
+    {
+        const auto name = [this](const QWidget *window) {
+            return !window                              ? QStringLiteral("none")
+                   : window == screen                   ? QStringLiteral("the screen")
+                   : window == OperatorPanelIfCreated() ? QStringLiteral("the keypad")
+                   : window == main.get()               ? QStringLiteral("the main window")
+                                                        : QString::fromLatin1(window->metaObject()->className());
+        };
+        const auto where = [drawn](QWidget *window) {
+            const QRect r = window->frameGeometry();
+            const QString at = QStringLiteral("%1,%2 %3x%4").arg(r.x()).arg(r.y()).arg(r.width()).arg(r.height());
+            return !drawn ? at : at + (ShownAsDrawn(window) ? " shown as drawn" : " not shown as drawn");
+        };
+        QWidget *keyboard = nullptr;
+        for (QWidget *window : QApplication::topLevelWidgets()) {
+            if (window->isVisible() && x.hasKeyboard(window))
+                keyboard = window;
+        }
+        QString text = QStringLiteral("the input %1; active: %2; the X keyboard at %3; on top: %4; the screen at %5")
+                           .arg(inputMade ? "made" : "not made", name(QApplication::activeWindow()), name(keyboard),
+                                name(TopmostProgramWindow(x)), where(screen));
+        if (KeypadShown())
+            text += QStringLiteral(", the keypad at ") + where(OperatorPanelWindow());
+        return text.toStdString() + "; " + Seen();
     }
 
     // The log from the first request after the one the input came in (a silent drive's second
@@ -248,20 +346,127 @@ protected:
     {
         return KeypadShown() && Keypad.view.cseq && Keypad.view.cref && OperatorPanelWindow()->Off1->isEnabled();
     }
-    // The screen and the keypad side by side: moved apart while one covers the other; true
-    // once neither does.
+    // Diagnostics Off made by the user (menu, F7 or button), not the session's own at its end.
+    void CountDiagnosticsOff(int &offs) const
+    {
+        QObject::connect(screen->StopB, &QAction::triggered, [this, &offs] { offs += finishing ? 0 : 1; });
+        QObject::connect(screen->StopB1, &QPushButton::clicked, [this, &offs] { offs += finishing ? 0 : 1; });
+    }
+
+    // The keypad has serial control; Diagnostics Off made by the user and the keypad's OFF counted.
+    void KeypadInControl(int &offs, int &keypadOffs)
+    {
+        SerialControlOn();
+        CountDiagnosticsOff(offs);
+        QObject::connect(OperatorPanelWindow()->Off1, &QAction::triggered, [&keypadOffs] { ++keypadOffs; });
+    }
+
+    // The screen at the top left and the keypad at the bottom right of the X screen (side by
+    // side they would not both fit): moved apart while one covers the other; true once neither
+    // does.
     bool KeptApart() const
     {
         TOperatorPanel *keypad = OperatorPanelWindow();
         if (!keypad->frameGeometry().intersects(screen->frameGeometry()))
             return true;
-        screen->move(0, 0);
-        keypad->move(screen->frameGeometry().right() + 1, 0);
+        const QRect desk = screen->screen()->availableGeometry();
+        screen->move(desk.topLeft());
+        keypad->move(desk.right() - keypad->frameGeometry().width(), desk.bottom() - keypad->frameGeometry().height());
         return false;
+    }
+    // The window has the keyboard, as the X server and the program see it; until it has, the
+    // user clicks on `inert` (a label of it) once the X server shows it there, as a hand brings
+    // a window to the front: the window manager may refuse the program's own request while
+    // the other window had the user's last input. Not "on top": the window manager keeps the
+    // keypad, a window of the screen's, above the screen (which it does not cover).
+    bool InFront(QWidget *window, QWidget *inert)
+    {
+        if (x.hasKeyboard(window) && QApplication::activeWindow() == window)
+            return true;
+        if (!x.hasKeyboard(window) && ShownAsDrawn(inert)) {
+            x.click(inert);
+        } else {
+            window->raise();
+            window->activateWindow();
+        }
+        return false;
+    }
+
+    // The drive on a serial line (the simulator at the far end of a pseudo-terminal pair), in
+    // place of RTU frames over TCP.
+    void OnASerialLine()
+    {
+        SerialSetup->Close_Communications();
+        sim.stop();
+        DriveSimOptions options;
+        options.transport = DriveSimOptions::Transport::RtuSerial;
+        ASSERT_TRUE(sim.start(options)) << sim.errorText().toStdString();
+        SerialSetup->CommunicationPage->setCurrentWidget(SerialSetup->ctsModb);
+        SerialSetup->ComPort->setCurrentText(sim.serialPort());
+        SerialSetup->BaudR->setCurrentText(QStringLiteral("19200"));
+        SerialSetup->Transmit_Delay->setText(QStringLiteral("0"));
+        SerialSetup->Response->setText(QString::number(ResponseEntryFor(GetParam())));
+        GoOnline();
+    }
+
+    // The screen's rounds in the simulator's log: a round ends with the read of its last block,
+    // the highest address it reads.
+    int LastBlockOfARound() const
+    {
+        int last = -1;
+        for (const MonitorRequest &r : Requests()) {
+            if (r.function == 3 && r.count >= 2 && r.first >= 9472)
+                last = std::max(last, r.first);
+        }
+        return last;
+    }
+    // The requests of each round from the log entry `from` to `to`, each up to its end; the
+    // first ends with the first round end from `from` on (whole when `from` begins a round),
+    // a round not ended by `to` is left out.
+    QList<QStringList> Rounds(qsizetype from, qsizetype to) const
+    {
+        const QStringList log = sim.requestLog();
+        const int last = LastBlockOfARound();
+        QList<QStringList> rounds;
+        QStringList round;
+        for (qsizetype i = std::max<qsizetype>(from, 0); i < std::min(to, log.size()); ++i) {
+            round.append(log[i]);
+            const MonitorRequest r = ParseRequest(log[i]);
+            if (r.function == 3 && r.count >= 2 && r.first == last)
+                rounds.append(std::exchange(round, {}));
+        }
+        return rounds;
+    }
+    int RoundEnds(qsizetype from, qsizetype to = std::numeric_limits<qsizetype>::max()) const
+    {
+        return int(Rounds(from, to).size());
+    }
+    // The keypad's polls from the log entry `from` to `to` that read everything: from its run
+    // source (00-02) on, through the three reads of the drive's state word (operation, direction
+    // and abnormal state), to its display.
+    int CompleteKeypadPolls(qsizetype from, qsizetype to) const
+    {
+        const QList<MonitorRequest> all = Requests();
+        int complete = 0, stateReads = -1; // -1: no poll begun
+        for (qsizetype i = std::max<qsizetype>(from, 0); i < std::min(to, all.size()); ++i) {
+            const MonitorRequest &r = all[i];
+            if (r.function != 3 || r.count != 1)
+                continue;
+            if (r.first == RunSource) {
+                stateReads = 0;
+            } else if (stateReads >= 0 && r.first == StateWord) {
+                ++stateReads;
+            } else if (stateReads >= 3 && r.first >= 9472) {
+                ++complete;
+                stateReads = -1;
+            }
+        }
+        return complete;
     }
 
     static constexpr int RunSource = 2;
     static constexpr int FrequencySource = 5;
+    static constexpr int StateWord = 9504;
 
     TStatFault *screen = nullptr;
     Link currentLink = Link::Idle;
@@ -272,6 +477,7 @@ protected:
     std::function<bool()> pauseOver;
     bool inputMade = false;
     int madeAt = -1; // requests the simulator had received when the input was made
+    std::string atInput; // Standing() then
     QElapsedTimer sinceInput;
 };
 
@@ -292,16 +498,26 @@ TEST_P(SequencesDuringStatusLoop, DiagnosticsOffWithThePointerMovedOffAtOnceStop
     };
     steps.atDone = [&] { seen = Seen(); };
 
-    for (const Link link : {Link::Idle, Link::Poll}) {
-        SCOPED_TRACE(RunName(link).toStdString());
-        offClicks = 0;
-        if (!RunOnScreen(link, steps))
-            continue;
-        EXPECT_EQ(offClicks, 1);
-        EXPECT_EQ(seen, Stopped());
-        EXPECT_EQ(ScreenReads(AfterThePoll()), 0) << "no round after the click";
+    const struct {
+        const char *name;
+        bool serial;
+    } lines[] = {{"RTU frames over TCP", false}, {"RTU on a serial line", true}};
+    for (const auto &line : lines) {
+        SCOPED_TRACE(line.name);
+        if (line.serial) {
+            ASSERT_NO_FATAL_FAILURE(OnASerialLine());
+        }
+        for (const Link link : {Link::Idle, Link::Poll}) {
+            SCOPED_TRACE(RunName(link).toStdString());
+            offClicks = 0;
+            if (!RunOnScreen(link, steps))
+                continue;
+            EXPECT_EQ(offClicks, 1);
+            EXPECT_EQ(seen, Stopped());
+            EXPECT_EQ(ScreenReads(AfterThePoll()), 0) << "no round after the click";
+        }
+        ExpectNoFailure();
     }
-    ExpectNoFailure();
 }
 
 TEST_P(SequencesDuringStatusLoop, CloseThenAClickOnTheMainWindowClosesTheScreenAndClicksWhereItLands)
@@ -399,8 +615,7 @@ TEST_P(SequencesDuringStatusLoop, ADoubleClickOnPrintPreviewInTheMenuOpensOnePre
 TEST_P(SequencesDuringStatusLoop, AKeyAfterAWindowOpenedOrClosedActsOnlyWhereItCanThen)
 {
     int offs = 0;
-    QObject::connect(screen->StopB, &QAction::triggered, [&] { offs += finishing ? 0 : 1; });
-    QObject::connect(screen->StopB1, &QPushButton::clicked, [&] { offs += finishing ? 0 : 1; });
+    CountDiagnosticsOff(offs);
     // What the user sees, in order; a window is closed as it comes.
     QStringList seen;
     QTimer watch;
@@ -451,6 +666,43 @@ TEST_P(SequencesDuringStatusLoop, AKeyAfterAWindowOpenedOrClosedActsOnlyWhereItC
     };
     closeThenAltK.atDone = [&] { seen.append(StatusActive ? QStringLiteral("loop running") : QStringLiteral("loop stopped")); };
 
+    // Alt+K the user's moment after Close, once the main window has the keyboard: the screen
+    // had gone by then, and the key reaches the main window.
+    constexpr int AltKGapMs = 300;
+    std::optional<KeyPresses> altK;
+    bool gapOver = false, closedAtTheGap = false, altKSent = false;
+    QElapsedTimer sinceClose;
+    QTimer afterTheGap;
+    afterTheGap.setInterval(2);
+    QObject::connect(&afterTheGap, &QTimer::timeout, [&] {
+        if (!sinceClose.hasExpired(AltKGapMs))
+            return;
+        if (!std::exchange(gapOver, true))
+            closedAtTheGap = !screen->isVisible();
+        if (x.hasKeyboard(main.get())) {
+            afterTheGap.stop();
+            x.key("k", "Alt_L");
+            x.sync();
+            altKSent = true;
+        }
+    });
+    Steps closeThenAltKLater = closeThenAltK;
+    closeThenAltKLater.input = [&] {
+        gapOver = closedAtTheGap = altKSent = false;
+        altK.emplace(Qt::Key_K);
+        x.click(screen->CloseB);
+        sinceClose.start();
+        afterTheGap.start();
+    };
+    // Whatever Alt+K opened has been answered.
+    closeThenAltKLater.done = [&] {
+        return altKSent && altK->arrivals() >= 1 && closeThenAltK.done() && !QApplication::activeModalWidget();
+    };
+    closeThenAltKLater.atDone = [&] {
+        seen.append(closedAtTheGap ? QStringLiteral("closed before Alt+K") : QStringLiteral("still open at Alt+K"));
+        closeThenAltK.atDone();
+    };
+
     const struct {
         const char *name;
         bool keypadWarning;
@@ -460,6 +712,8 @@ TEST_P(SequencesDuringStatusLoop, AKeyAfterAWindowOpenedOrClosedActsOnlyWhereItC
         {"Print preview, then F7: F7 does not reach the screen behind the preview", false, previewThenF7,
          "preview, loop running / " + Running()},
         {"Close, then Alt+K: no keypad without its warning, nothing behind", true, closeThenAltK, "loop stopped"},
+        {"Close, then Alt+K 300 ms later: the main window asks its keypad warning", true, closeThenAltKLater,
+         "warning / closed before Alt+K / loop stopped"},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
@@ -479,73 +733,148 @@ TEST_P(SequencesDuringStatusLoop, AKeyAfterAWindowOpenedOrClosedActsOnlyWhereItC
     }
 }
 
-TEST_P(SequencesDuringStatusLoop, AKeyHeldDownCostsTheLoopNoRoundsAndTheScreenShowsTheDrive)
+TEST_P(SequencesDuringStatusLoop, AKeyHeldOrADragCostsTheLoopNoRoundsAndTheScreenShowsTheDrive)
 {
-    // A letter does nothing on the screen: the X server repeats it for as long as it is down.
     const uint16_t dcBus = RegisterOf(Signal(deiDcBusVoltage));
     const uint16_t dcBusAtStart = uint16_t(sim.reg(1, dcBus));
-    const uint16_t dcBusChanged = uint16_t(dcBusAtStart + 123);
     QLabel *shown = screen->label(QStringLiteral("U05"));
     ASSERT_NE(shown, nullptr);
-    std::optional<KeyPresses> presses;
-    bool changed = false;
-    QString textBefore;
-    // The drive's value changes once the key repeats.
-    QTimer drive;
-    drive.setInterval(2);
-    QObject::connect(&drive, &QTimer::timeout, [&] {
-        if (inputMade && !changed && presses && presses->repeats() >= 1) {
-            textBefore = shown->text();
-            sim.setReg(1, dcBus, dcBusChanged);
-            changed = true;
-        }
-    });
-    drive.start();
-    // The user holds the key at least this long (the X server's repeats start after 660 ms).
-    constexpr int HeldMs = 3000;
-    int readsWhileDown = 0, repeatsWhileDown = 0;
-    QString valueWhileDown;
-    std::string seen;
+    // The user holds on this long once the drive answers again (the X server's repeats start
+    // after 660 ms); the drive's answers take a while meanwhile.
+    constexpr int HeldMs = 5000;
+    const QString answerDelay = QStringLiteral("fault delay 20");
+    std::optional<KeyPresses> seenInput;
     std::optional<XInput::Pressed> held;
+    // The drag: the pointer goes round on the status page with the button down.
+    QTimer dragging;
+    dragging.setInterval(20);
+    int dragStep = 0;
+    QObject::connect(&dragging, &QTimer::timeout, [&] {
+        QWidget *page = screen->MonitorSelection->currentWidget();
+        const double angle = ++dragStep * 0.2;
+        x.moveTo(page->mapToGlobal(page->rect().center())
+                 + QPoint(int(60 * std::cos(angle)), int(40 * std::sin(angle))));
+    });
 
-    Steps steps;
-    steps.input = [&] {
-        presses.emplace(Qt::Key_A);
-        held.emplace(x, "a");
-    };
-    steps.inputIn = [&] { return presses && presses->presses() >= 1; };
-    // Rounds go on under the repeats, and the new value is on the screen while the key is down.
-    steps.done = [&] {
-        return sinceInput.hasExpired(HeldMs) && presses->repeats() >= 3 && ScreenReads(madeAt) >= 4 && changed
-               && shown->text() != textBefore && TopmostProgramWindow(x) == screen && ShowsItsState()
-               && ShownAsDrawn(shown);
-    };
-    steps.atDone = [&] {
-        readsWhileDown = ScreenReads(madeAt);
-        repeatsWhileDown = presses->repeats();
-        valueWhileDown = shown->text();
-        seen = Seen();
-        held.reset();
-        x.sync();
-    };
+    bool answered = false;
+    QElapsedTimer sinceAnswer;
+    qsizetype heldFrom = -1, heldTo = -1;
+    // The drive's value changes once the input is at work; the rounds ended when the screen
+    // first showed it.
+    qsizetype changedAt = -1;
+    QString textBefore;
+    int roundsToShow = -1;
+    const StatusRounds watchShown(*screen, [&](bool, int) {
+        if (changedAt >= 0 && roundsToShow < 0 && shown->text() != textBefore)
+            roundsToShow = RoundEnds(changedAt);
+    });
 
-    QString idleValue;
-    for (const Link link : {Link::Idle, Link::Poll}) {
-        SCOPED_TRACE(RunName(link).toStdString());
-        sim.setReg(1, dcBus, dcBusAtStart);
-        changed = false;
-        presses.reset();
-        const bool ran = RunOnScreen(link, steps);
-        held.reset(); // up before the next run, also when this one never got to atDone
-        if (!ran)
-            continue;
-        EXPECT_GE(repeatsWhileDown, 3) << "the X server repeated the key";
-        EXPECT_GE(readsWhileDown, 4);
-        EXPECT_EQ(seen, Running());
-        if (link == Link::Idle)
-            idleValue = valueWhileDown;
-        else
-            EXPECT_EQ(valueWhileDown.toStdString(), idleValue.toStdString());
+    const struct {
+        const char *name;
+        std::function<void()> press;
+        std::function<bool()> inputIn; // the program has the first of it
+        std::function<bool()> atWork;  // it goes on: repeated, or dragged
+    } cases[] = {
+        // A letter does nothing on the screen: the X server repeats it for as long as it is down.
+        {"a key held down", [&] {
+             seenInput.emplace(Qt::Key_A);
+             held.emplace(x, "a");
+         },
+         [&] { return seenInput->presses() >= 1; }, [&] { return seenInput->repeats() >= 3; }},
+        {"a drag on the screen with the button held", [&] {
+             seenInput.emplace();
+             QWidget *page = screen->MonitorSelection->currentWidget();
+             held.emplace(x, page->mapToGlobal(page->rect().center()));
+             dragging.start();
+         },
+         [&] { return seenInput->buttonPresses() >= 1; }, [&] { return seenInput->dragMoves() >= 20; }},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        int idleRounds = -1;
+        QString idleValue;
+        for (const Link link : {Link::Idle, Link::Poll}) {
+            SCOPED_TRACE(RunName(link).toStdString());
+            sim.setReg(1, dcBus, dcBusAtStart);
+            answered = false;
+            heldFrom = heldTo = changedAt = -1;
+            roundsToShow = -1;
+            seenInput.reset();
+            // The drive's value changes once the input is at work.
+            QTimer drive;
+            drive.setInterval(2);
+            QObject::connect(&drive, &QTimer::timeout, [&] {
+                // The hold is timed from the drive's next answer: a request after the poll's.
+                if (answered && heldFrom < 0 && SimRequestCount(sim) > madeAt) {
+                    heldFrom = SimRequestCount(sim);
+                    sinceAnswer.start();
+                }
+                if (heldFrom >= 0 && changedAt < 0 && c.atWork()) {
+                    textBefore = shown->text();
+                    sim.setReg(1, dcBus, uint16_t(dcBusAtStart + 123));
+                    changedAt = SimRequestCount(sim);
+                }
+            });
+            drive.start();
+            QStringList firstRound, wholeRounds;
+            int roundsHeld = 0;
+            QString valueWhileHeld;
+            std::string seen;
+
+            Steps steps;
+            // A whole round read before the input: what every round reads.
+            steps.ready = [&] { return RoundEnds(sessionStart) >= 1; };
+            steps.input = c.press;
+            steps.inputIn = c.inputIn;
+            steps.afterAnswer = [&] {
+                answered = true;
+                EXPECT_EQ(sim.command(answerDelay), QStringLiteral("OK"));
+            };
+            steps.done = [&] {
+                if (heldFrom < 0 || !sinceAnswer.hasExpired(HeldMs))
+                    return false;
+                if (heldTo < 0)
+                    heldTo = SimRequestCount(sim);
+                return c.atWork() && roundsToShow >= 0 && TopmostProgramWindow(x) == screen && ShowsItsState()
+                       && ShownAsDrawn(shown);
+            };
+            steps.atDone = [&] {
+                firstRound = Rounds(sessionStart, madeAt).value(0);
+                // From the first round that began after the poll's request (and a silent drive's
+                // second try of it) on.
+                const QList<QStringList> rounds = Rounds(AfterThePoll() - 1, SimRequestCount(sim)).mid(1);
+                for (const QStringList &round : rounds)
+                    wholeRounds.append(round == firstRound ? QStringLiteral("whole") : round.join(QStringLiteral(" / ")));
+                roundsHeld = RoundEnds(heldFrom, heldTo);
+                valueWhileHeld = shown->text();
+                seen = Seen();
+                held.reset();
+                dragging.stop();
+                x.sync();
+                EXPECT_EQ(sim.command(QStringLiteral("fault none")), QStringLiteral("OK"));
+            };
+            const bool ran = RunOnScreen(link, steps);
+            held.reset(); // up before the next run, also when this one never got to atDone
+            dragging.stop();
+            sim.command(QStringLiteral("fault none"));
+            if (!ran)
+                continue;
+            EXPECT_TRUE(c.atWork());
+            EXPECT_FALSE(firstRound.isEmpty());
+            EXPECT_GE(wholeRounds.size(), 2);
+            EXPECT_EQ(wholeRounds.filter(QStringLiteral("whole")).size(), wholeRounds.size())
+                << "every round read everything: " << wholeRounds.join(" | ").toStdString();
+            EXPECT_LE(roundsToShow, 2) << "the new value shown by the round after the change at the latest";
+            EXPECT_EQ(seen, Running());
+            if (link == Link::Idle) {
+                idleValue = valueWhileHeld;
+                idleRounds = roundsHeld;
+            } else {
+                EXPECT_EQ(valueWhileHeld.toStdString(), idleValue.toStdString());
+                EXPECT_GE(roundsHeld * 10, idleRounds * 8) << "rounds in " << HeldMs << " ms, idle " << idleRounds;
+            }
+            RecordProperty(std::string(c.name) + ", " + RunName(link).toStdString() + ": rounds while held", roundsHeld);
+        }
     }
     sim.setReg(1, dcBus, dcBusAtStart);
     ExpectNoFailure();
@@ -553,8 +882,18 @@ TEST_P(SequencesDuringStatusLoop, AKeyHeldDownCostsTheLoopNoRoundsAndTheScreenSh
 
 TEST_P(SequencesDuringStatusLoop, DiagnosticsOffThenOnBesideTheKeypadRunsTheLoopAgain)
 {
+    TOperatorPanel *keypad = OperatorPanelWindow();
     int offClicks = 0, ons = 0;
     qsizetype onAt = -1; // the log when On acted
+    // The keypad's polls on its turn beside the running loop: the one under way when On acts
+    // (a silent drive holds it past the user's pause) and those begun after On, until the
+    // loop's first round after On shows.
+    bool pollOnItsTurn = false; // the poll under way began on the keypad's turn
+    int turnPolls = 0, pollsBeforeTheFirstRound = -1;
+    const KeypadPollStarts pollStarts(keypad, [&](bool onItsTurn) {
+        pollOnItsTurn = onItsTurn;
+        turnPolls += onItsTurn ? 1 : 0;
+    });
     QObject::connect(screen->StopB1, &QPushButton::clicked, [&] { offClicks += finishing ? 0 : 1; });
     // On acts as it disables itself (its click's signal comes only once a loop it starts has
     // ended; the window manager can hand over the release long after the press).
@@ -563,23 +902,26 @@ TEST_P(SequencesDuringStatusLoop, DiagnosticsOffThenOnBesideTheKeypadRunsTheLoop
             return;
         ++ons;
         onAt = sim.requestLog().size();
+        turnPolls = keypad->PollRunning() && pollOnItsTurn ? 1 : 0;
+    });
+    const StatusRounds firstRound(*screen, [&](bool, int) {
+        if (ons == 1 && pollsBeforeTheFirstRound < 0)
+            pollsBeforeTheFirstRound = turnPolls;
     });
     // The user's pause between Off and On.
     constexpr int GapMs = 300;
     std::string seen;
-    int pollsBeforeTheFirstRound = -1;
-    const auto firstRoundAfter = [this](qsizetype from) {
-        const QList<MonitorRequest> all = Requests();
-        for (qsizetype i = std::max<qsizetype>(from, 0); i < all.size(); ++i) {
-            if (all[i].function == 3 && all[i].count >= 2 && all[i].first >= 9472)
-                return i;
-        }
-        return qsizetype(-1);
-    };
+    // The requests from the one the input came in (idle: the last before it) to the first
+    // round's, the input and On marked where they came.
+    QStringList toTheFirstRound;
 
     Steps steps;
     steps.prepare = [&] { screen->Keypad->trigger(); };
-    steps.ready = [&] { return KeypadShown() && KeypadPolls(sessionStart) >= 2 && KeptApart(); };
+    // The X server shows both buttons where the program draws them: the clicks land there.
+    steps.ready = [&] {
+        return KeypadShown() && KeypadPolls(sessionStart) >= 2 && KeptApart() && ShownAsDrawn(screen->StopB1)
+               && ShownAsDrawn(screen->StartB1);
+    };
     steps.input = [&] {
         x.click(screen->StopB1);
         QTimer::singleShot(GapMs, screen, [&] {
@@ -589,35 +931,46 @@ TEST_P(SequencesDuringStatusLoop, DiagnosticsOffThenOnBesideTheKeypadRunsTheLoop
     };
     steps.inputIn = [&] { return offClicks > 0; };
     steps.done = [&] {
-        return ons == 1 && firstRoundAfter(onAt) >= 0 && ScreenReads(onAt) >= 2 && KeypadShown()
+        return ons == 1 && pollsBeforeTheFirstRound >= 0 && ScreenReads(onAt) >= 2 && KeypadShown()
                && ShowsItsState();
     };
     steps.atDone = [&] {
         seen = Seen();
-        pollsBeforeTheFirstRound = KeypadPolls(onAt) - KeypadPolls(firstRoundAfter(onAt));
+        const QStringList log = sim.requestLog();
+        const auto screenRead = [&](qsizetype i) {
+            const MonitorRequest r = ParseRequest(log[i]);
+            return r.function == 3 && r.count >= 2 && r.first >= 9472;
+        };
+        qsizetype to = onAt;
+        while (to < log.size() && !screenRead(to))
+            ++to;
+        const qsizetype from = std::max(madeAt - 1, 0);
+        toTheFirstRound = log.mid(from, to + 1 - from);
+        toTheFirstRound.insert(onAt - from, QStringLiteral("[On]"));
+        toTheFirstRound.insert(madeAt - from, QStringLiteral("[input]"));
     };
 
     for (const Link link : {Link::Idle, Link::Poll}) {
         SCOPED_TRACE(RunName(link).toStdString());
         offClicks = ons = 0;
         onAt = -1;
+        pollsBeforeTheFirstRound = -1;
         if (!RunOnScreen(link, steps))
             continue;
         EXPECT_EQ(offClicks, 1);
         EXPECT_EQ(seen, Running());
-        EXPECT_EQ(pollsBeforeTheFirstRound, 1) << "the loop's first round follows one keypad poll";
+        EXPECT_EQ(pollsBeforeTheFirstRound, 1)
+            << "the loop's first round follows one keypad poll on its turn; the requests: "
+            << toTheFirstRound.join(" / ").toStdString();
     }
     ExpectNoFailure();
 }
 
 TEST_P(SequencesDuringStatusLoop, AKeypadKeyMadeBeforeTheErrorQuestionActsAsOnAnIdleLink)
 {
-    SerialControlOn();
-    TOperatorPanel *keypad = OperatorPanelWindow();
     int offs = 0, keypadOffs = 0;
-    QObject::connect(screen->StopB, &QAction::triggered, [&] { offs += finishing ? 0 : 1; });
-    QObject::connect(screen->StopB1, &QPushButton::clicked, [&] { offs += finishing ? 0 : 1; });
-    QObject::connect(keypad->Off1, &QAction::triggered, [&] { ++keypadOffs; });
+    KeypadInControl(offs, keypadOffs);
+    TOperatorPanel *keypad = OperatorPanelWindow();
     const bool silent = GetParam() == DriveAnswer::Silent;
 
     // The key, made while the keypad's read waits (idle: between its polls). An answering
@@ -759,6 +1112,267 @@ TEST_P(SequencesDuringStatusLoop, AKeypadKeyMadeBeforeTheErrorQuestionActsAsOnAn
             SerialControlOn();
         }
     }
+}
+
+TEST_P(SequencesDuringStatusLoop, F7ThenAClickOnTheKeypadOrAltTabStopsTheLoopAndLeavesTheDriveUnderTheKeypad)
+{
+    // The keypad has the run command and the reference: its own F7 (OFF) would hand them back.
+    int offs = 0, keypadOffs = 0;
+    KeypadInControl(offs, keypadOffs);
+    TOperatorPanel *keypad = OperatorPanelWindow();
+    // Where the keyboard went: the active window and its focus.
+    const auto where = [&] {
+        QWidget *active = QApplication::activeWindow();
+        QString name = active == keypad                ? QStringLiteral("keypad")
+                       : active == screen               ? QStringLiteral("screen")
+                       : active == main.get()           ? QStringLiteral("main window")
+                       : active ? active->windowTitle() : QStringLiteral("none");
+        if (active && active->focusWidget() == keypad->REF1)
+            name += QStringLiteral(", reference field");
+        return name;
+    };
+    const auto hasTheKeyboard = [&](QWidget *window) {
+        return window && QApplication::activeWindow() == window && x.hasKeyboard(window);
+    };
+    // The program's window the X server gives the keyboard to.
+    const auto keyboardAt = [&]() -> QWidget * {
+        for (QWidget *window : {static_cast<QWidget *>(screen), static_cast<QWidget *>(keypad), static_cast<QWidget *>(main.get())}) {
+            if (x.hasKeyboard(window))
+                return window;
+        }
+        return nullptr;
+    };
+
+    std::optional<XInput::Pressed> alt;
+    constexpr int AltUpAfterMs = 150;
+    const struct {
+        const char *name;
+        std::function<void()> then; // right after F7
+        std::function<bool()> there;
+    } cases[] = {
+        {"F7, then at once a click on the keypad's reference field", [&] { x.click(keypad->REF1); },
+         [&] { return hasTheKeyboard(keypad) && keypad->REF1->hasFocus(); }},
+        // The window manager takes the keyboard for its window list and hands it on once Alt is
+        // up: a moment after Tab, as a hand lets go.
+        {"F7, then Alt+Tab",
+         [&] {
+             alt.emplace(x, "Alt_L");
+             x.key("Tab");
+             QTimer::singleShot(AltUpAfterMs, screen, [&] {
+                 alt.reset();
+                 x.sync();
+             });
+         },
+         [&] {
+             QWidget *active = QApplication::activeWindow();
+             return !alt && active != screen && keyboardAt() && (!active || x.hasKeyboard(active));
+         }},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string seen, idleSeen;
+        std::string writes;
+        qsizetype logAtDone = 0;
+        Steps steps;
+        steps.prepare = [&] { screen->Keypad->trigger(); };
+        steps.ready = [&] {
+            return KeypadHasSerialControl() && KeptApart() && ShownAsDrawn(keypad->REF1)
+                   && InFront(screen, screen->StatusPanel2);
+        };
+        steps.input = [&] {
+            x.key("F7");
+            c.then();
+        };
+        steps.inputIn = [&] { return offs > 0; };
+        steps.done = [&] {
+            return offs > 0 && !StatusScreen.LoopRunning && c.there() && KeypadShown() && ShowsItsState();
+        };
+        steps.atDone = [&] {
+            QWidget *keyboard = keyboardAt();
+            seen = Seen() + " / " + where().toStdString() + " / the X keyboard at "
+                   + (keyboard == screen ? "the screen" : keyboard == keypad ? "the keypad" : keyboard ? "the main window" : "none");
+            writes = ControlWrites(madeAt);
+            logAtDone = sim.requestLog().size();
+        };
+        // A key the keypad took would have gone out with its next poll.
+        steps.settled = [&] { return KeypadPolls(logAtDone) >= 2; };
+        for (const Link link : {Link::Idle, Link::Poll}) {
+            SCOPED_TRACE(RunName(link).toStdString());
+            offs = keypadOffs = 0;
+            if (!RunOnScreen(link, steps))
+                continue;
+            EXPECT_EQ(offs, 1) << "Diagnostics Off";
+            EXPECT_EQ(keypadOffs, 0) << "the keypad's OFF";
+            EXPECT_EQ(writes, "") << "the drive's control left with the keypad";
+            if (link == Link::Idle)
+                idleSeen = seen;
+            else
+                EXPECT_EQ(seen, idleSeen);
+            SerialControlOn();
+        }
+        ExpectNoFailure();
+    }
+}
+
+TEST_P(SequencesDuringStatusLoop, TypingIntoTheKeypadsReferenceCostsNeitherItsPollsNorTheScreensRounds)
+{
+    // The keypad has the reference: its field takes the keys.
+    sim.setReg(1, FrequencySource, 5);
+    TOperatorPanel *keypad = OperatorPanelWindow();
+    const uint16_t dcBus = RegisterOf(Signal(deiDcBusVoltage));
+    const uint16_t dcBusAtStart = uint16_t(sim.reg(1, dcBus));
+    QLabel *shown = screen->label(QStringLiteral("U05"));
+    ASSERT_NE(shown, nullptr);
+    // The same time untouched, then typing: a digit and a backspace in turn, about ten keys a
+    // second; the drive's answers take a while in both.
+    constexpr int MeasuredMs = 10000;
+    constexpr int KeyGapMs = 100;
+    const QString answerDelay = QStringLiteral("fault delay 20");
+    enum class Phase { Focusing, Untouched, WaitingForThePoll, Typing, Typed } phase = Phase::Focusing;
+    qsizetype untouchedFrom = -1, untouchedTo = -1, typingFrom = -1, typingTo = -1;
+    QElapsedTimer measured;
+    bool answered = false;
+    int keysSent = 0;
+    QString textBefore;
+    std::optional<KeyPresses> digits, backspaces;
+    QTimer typing;
+    typing.setInterval(KeyGapMs);
+    const auto typeAKey = [&] {
+        x.key(keysSent % 2 == 0 ? "1" : "BackSpace");
+        ++keysSent;
+    };
+    QObject::connect(&typing, &QTimer::timeout, typeAKey);
+    const std::function<void()> type = [&] {
+        digits.emplace(Qt::Key_1);
+        backspaces.emplace(Qt::Key_Backspace);
+        typeAKey();
+        typing.start();
+    };
+
+    // The drive's value changes halfway through the typing; the rounds ended when the screen
+    // first showed it, and whether the user still typed then.
+    qsizetype changedAt = -1;
+    QString valueBefore;
+    int roundsToShow = -1;
+    bool typingWhenShown = false;
+    const StatusRounds watchShown(*screen, [&](bool, int) {
+        if (changedAt >= 0 && roundsToShow < 0 && shown->text() != valueBefore) {
+            roundsToShow = RoundEnds(changedAt);
+            typingWhenShown = typing.isActive();
+        }
+    });
+
+    QTimer steering;
+    steering.setInterval(2);
+    std::function<void()> typeDuringThePoll;
+    bool clickedIn = false;
+    QObject::connect(&steering, &QTimer::timeout, [&] {
+        switch (phase) {
+        case Phase::Focusing:
+            // The user clicks into the field with the keypad in front (and the X server showing
+            // the field where the program draws it), again when it was not.
+            if (!InFront(keypad, keypad->REFEXT)) {
+                clickedIn = false;
+            } else if (ShownAsDrawn(keypad->REF1) && !std::exchange(clickedIn, true)) {
+                x.click(keypad->REF1);
+            }
+            if (keypad->REF1->hasFocus() && x.hasKeyboard(keypad)) {
+                EXPECT_EQ(sim.command(answerDelay), QStringLiteral("OK"));
+                untouchedFrom = SimRequestCount(sim);
+                measured.start();
+                phase = Phase::Untouched;
+            }
+            break;
+        case Phase::Untouched:
+            if (measured.hasExpired(MeasuredMs)) {
+                untouchedTo = SimRequestCount(sim);
+                phase = Phase::WaitingForThePoll;
+                typeDuringThePoll();
+            }
+            break;
+        case Phase::WaitingForThePoll:
+            // Measured from the drive's next answer: a request after the poll's.
+            if (answered && SimRequestCount(sim) > madeAt) {
+                typingFrom = SimRequestCount(sim);
+                measured.restart();
+                phase = Phase::Typing;
+            }
+            break;
+        case Phase::Typing:
+            if (changedAt < 0 && measured.hasExpired(MeasuredMs / 2)) {
+                valueBefore = shown->text();
+                sim.setReg(1, dcBus, uint16_t(dcBusAtStart + 123));
+                changedAt = SimRequestCount(sim);
+            }
+            // Ends after a backspace: the field as it was.
+            if (measured.hasExpired(MeasuredMs) && keysSent % 2 == 0) {
+                typingTo = SimRequestCount(sim);
+                typing.stop();
+                x.sync();
+                phase = Phase::Typed;
+            }
+            break;
+        case Phase::Typed:
+            break;
+        }
+    });
+
+    Steps steps;
+    steps.prepare = [&] { screen->Keypad->trigger(); };
+    steps.ready = [&] {
+        return KeypadShown() && Keypad.view.cref && keypad->REF1->isEnabled() && KeypadPolls(sessionStart) >= 2
+               && KeptApart() && InFront(keypad, keypad->REFEXT);
+    };
+    steps.target = [keypad] { return keypad; };
+    steps.input = type;
+    steps.afterAnswer = [&] {
+        answered = true;
+        EXPECT_EQ(sim.command(answerDelay), QStringLiteral("OK"));
+    };
+    steps.makeInput = [&](Link, const std::function<void()> &input) {
+        typeDuringThePoll = [&, input] { during.emplace(sim, x, input, GetParam(), steps.afterAnswer); };
+        textBefore = keypad->REF1->text();
+        steering.start();
+    };
+    // Every key has reached the field, and the new value is on the screen.
+    steps.done = [&] {
+        return phase == Phase::Typed && digits->presses() + backspaces->presses() == keysSent && roundsToShow >= 0
+               && ShowsItsState() && ShownAsDrawn(shown);
+    };
+    int untouchedRounds = 0, typingRounds = 0, untouchedPolls = 0, typingPolls = 0;
+    QString textAtDone;
+    std::string seen;
+    steps.atDone = [&] {
+        steering.stop();
+        untouchedRounds = RoundEnds(untouchedFrom, untouchedTo);
+        typingRounds = RoundEnds(typingFrom, typingTo);
+        untouchedPolls = CompleteKeypadPolls(untouchedFrom, untouchedTo);
+        typingPolls = CompleteKeypadPolls(typingFrom, typingTo);
+        textAtDone = keypad->REF1->text();
+        seen = Seen();
+        SaveScreenshot(QStringLiteral("status-typing-beside-the-keypad-") + RunName(Link::Poll) + QStringLiteral(".png"));
+        EXPECT_EQ(sim.command(QStringLiteral("fault none")), QStringLiteral("OK"));
+    };
+
+    const bool ran = RunOnScreen(Link::Poll, steps);
+    typing.stop();
+    sim.command(QStringLiteral("fault none"));
+    sim.setReg(1, dcBus, dcBusAtStart);
+    ASSERT_TRUE(ran);
+    RecordProperty("rounds untouched", untouchedRounds);
+    RecordProperty("rounds typing", typingRounds);
+    RecordProperty("keypad polls untouched", untouchedPolls);
+    RecordProperty("keypad polls typing", typingPolls);
+    EXPECT_GE(keysSent, MeasuredMs / KeyGapMs / 2);
+    EXPECT_EQ(textAtDone, textBefore) << "every key acted";
+    EXPECT_GE(untouchedRounds, 2);
+    EXPECT_GE(untouchedPolls, 2);
+    EXPECT_GE(typingRounds * 10, untouchedRounds * 8) << "the screen's rounds, untouched " << untouchedRounds;
+    EXPECT_GE(typingPolls * 10, untouchedPolls * 8) << "the keypad's whole polls, untouched " << untouchedPolls;
+    EXPECT_LE(roundsToShow, 2) << "the new value shown by the round after the change at the latest";
+    EXPECT_TRUE(typingWhenShown) << "shown while the user typed";
+    EXPECT_EQ(seen, Running());
+    ExpectNoFailure();
 }
 
 INSTANTIATE_TEST_SUITE_P(Drive, SequencesDuringStatusLoop, ::testing::Values(DriveAnswer::Gated, DriveAnswer::Silent),
