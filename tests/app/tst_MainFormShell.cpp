@@ -24,6 +24,7 @@
 #include <QLabel>
 #include <QTableView>
 #include <QStackedWidget>
+#include <QTest>
 #include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
@@ -393,6 +394,26 @@ TEST(WelcomePage, HotSpotsStayOnTheCentredPicture)
     };
     for (const Case &c : cases)
         EXPECT_EQ(WelcomeHotSpotPosition(c.width, c.height, c.top), c.expected) << c.width << "x" << c.height;
+}
+
+// The link the keyboard is on shows a frame, as Tab and the arrow keys move it.
+TEST(WelcomePage, TheLinkWithTheKeyboardShowsAFrame)
+{
+    TWelcomePage page;
+    QAction first(QStringLiteral("New")), second(QStringLiteral("Open"));
+    page.setHotSpot(0, &first);
+    page.setHotSpot(1, &second);
+    page.resize(1180, 700);
+    page.show();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&page));
+    QToolButton *spot = page.hotSpot(1);
+    const QPoint edge(0, spot->height() / 2);
+    const QColor without = spot->grab().toImage().pixelColor(edge);
+    spot->setFocus(Qt::TabFocusReason);
+    ASSERT_TRUE(spot->hasFocus());
+    const QColor with = spot->grab().toImage().pixelColor(edge);
+    EXPECT_NE(with, without);
+    EXPECT_EQ(with, QColor(0x2f, 0x6f, 0xbf));
 }
 
 // The first paint draws the picture into the page; the copy that later paints take is made

@@ -132,6 +132,8 @@ TWelcomePage::TWelcomePage(QWidget *parent)
             "QToolButton { text-align: left; border: 1px solid transparent; border-radius: 4px;"
             " font-size: 11pt; color: #1d2733; padding-left: 4px; }"
             "QToolButton:hover { background: #e6effa; border-color: #c3d7f0; }"
+            // The link the keyboard is on: the transparent border would hide it otherwise.
+            "QToolButton:focus { border-color: #2f6fbf; }"
             "QToolButton:disabled { color: #9aa3ad; }"));
     }
 }
