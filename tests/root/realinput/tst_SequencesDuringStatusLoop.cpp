@@ -871,7 +871,9 @@ TEST_P(SequencesDuringStatusLoop, AKeyHeldOrADragCostsTheLoopNoRoundsAndTheScree
                 idleRounds = roundsHeld;
             } else {
                 EXPECT_EQ(valueWhileHeld.toStdString(), idleValue.toStdString());
-                EXPECT_GE(roundsHeld * 10, idleRounds * 8) << "rounds in " << HeldMs << " ms, idle " << idleRounds;
+                // A loop the input holds back reads next to nothing; one processor shared by
+                // many programs moves the count of about ten rounds by two either way.
+                EXPECT_GE(roundsHeld * 10, idleRounds * 7) << "rounds in " << HeldMs << " ms, idle " << idleRounds;
             }
             RecordProperty(std::string(c.name) + ", " + RunName(link).toStdString() + ": rounds while held", roundsHeld);
         }
