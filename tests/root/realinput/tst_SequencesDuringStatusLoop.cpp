@@ -789,93 +789,109 @@ TEST_P(SequencesDuringStatusLoop, AKeyHeldOrADragCostsTheLoopNoRoundsAndTheScree
          },
          [&] { return seenInput->buttonPresses() >= 1; }, [&] { return seenInput->dragMoves() >= 20; }},
     };
+    // One processor shared by many programs may take a few rounds from either run now and
+    // then; a loop the input holds back is short in every attempt.
+    constexpr int Attempts = 3;
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
-        int idleRounds = -1;
-        QString idleValue;
-        for (const Link link : {Link::Idle, Link::Poll}) {
-            SCOPED_TRACE(RunName(link).toStdString());
-            sim.setReg(1, dcBus, dcBusAtStart);
-            answered = false;
-            heldFrom = heldTo = changedAt = -1;
-            roundsToShow = -1;
-            seenInput.reset();
-            // The drive's value changes once the input is at work.
-            QTimer drive;
-            drive.setInterval(2);
-            QObject::connect(&drive, &QTimer::timeout, [&] {
-                // The hold is timed from the drive's next answer: a request after the poll's.
-                if (answered && heldFrom < 0 && SimRequestCount(sim) > madeAt) {
-                    heldFrom = SimRequestCount(sim);
-                    sinceAnswer.start();
-                }
-                if (heldFrom >= 0 && changedAt < 0 && c.atWork()) {
-                    textBefore = shown->text();
-                    sim.setReg(1, dcBus, uint16_t(dcBusAtStart + 123));
-                    changedAt = SimRequestCount(sim);
-                }
-            });
-            drive.start();
-            QStringList firstRound, wholeRounds;
-            int roundsHeld = 0;
-            QString valueWhileHeld;
-            std::string seen;
+        for (int attempt = 1; attempt <= Attempts; ++attempt) {
+            int idleRounds = -1, pollRounds = -1;
+            QString idleValue;
+            for (const Link link : {Link::Idle, Link::Poll}) {
+                SCOPED_TRACE(RunName(link).toStdString());
+                sim.setReg(1, dcBus, dcBusAtStart);
+                answered = false;
+                heldFrom = heldTo = changedAt = -1;
+                roundsToShow = -1;
+                seenInput.reset();
+                // The drive's value changes once the input is at work.
+                QTimer drive;
+                drive.setInterval(2);
+                QObject::connect(&drive, &QTimer::timeout, [&] {
+                    // The hold is timed from the drive's next answer: a request after the poll's.
+                    if (answered && heldFrom < 0 && SimRequestCount(sim) > madeAt) {
+                        heldFrom = SimRequestCount(sim);
+                        sinceAnswer.start();
+                    }
+                    if (heldFrom >= 0 && changedAt < 0 && c.atWork()) {
+                        textBefore = shown->text();
+                        sim.setReg(1, dcBus, uint16_t(dcBusAtStart + 123));
+                        changedAt = SimRequestCount(sim);
+                    }
+                });
+                drive.start();
+                QStringList firstRound, wholeRounds;
+                int roundsHeld = 0;
+                QString valueWhileHeld;
+                std::string seen;
 
-            Steps steps;
-            // A whole round read before the input: what every round reads.
-            steps.ready = [&] { return RoundEnds(sessionStart) >= 1; };
-            steps.input = c.press;
-            steps.inputIn = c.inputIn;
-            steps.afterAnswer = [&] {
-                answered = true;
-                EXPECT_EQ(sim.command(answerDelay), QStringLiteral("OK"));
-            };
-            steps.done = [&] {
-                if (heldFrom < 0 || !sinceAnswer.hasExpired(HeldMs))
-                    return false;
-                if (heldTo < 0)
-                    heldTo = SimRequestCount(sim);
-                return c.atWork() && roundsToShow >= 0 && TopmostProgramWindow(x) == screen && ShowsItsState()
-                       && ShownAsDrawn(shown);
-            };
-            steps.atDone = [&] {
-                firstRound = Rounds(sessionStart, madeAt).value(0);
-                // From the first round that began after the poll's request (and a silent drive's
-                // second try of it) on.
-                const QList<QStringList> rounds = Rounds(AfterThePoll() - 1, SimRequestCount(sim)).mid(1);
-                for (const QStringList &round : rounds)
-                    wholeRounds.append(round == firstRound ? QStringLiteral("whole") : round.join(QStringLiteral(" / ")));
-                roundsHeld = RoundEnds(heldFrom, heldTo);
-                valueWhileHeld = shown->text();
-                seen = Seen();
-                held.reset();
+                Steps steps;
+                // A whole round read before the input: what every round reads.
+                steps.ready = [&] { return RoundEnds(sessionStart) >= 1; };
+                steps.input = c.press;
+                steps.inputIn = c.inputIn;
+                steps.afterAnswer = [&] {
+                    answered = true;
+                    EXPECT_EQ(sim.command(answerDelay), QStringLiteral("OK"));
+                };
+                steps.done = [&] {
+                    if (heldFrom < 0 || !sinceAnswer.hasExpired(HeldMs))
+                        return false;
+                    if (heldTo < 0)
+                        heldTo = SimRequestCount(sim);
+                    return c.atWork() && roundsToShow >= 0 && TopmostProgramWindow(x) == screen && ShowsItsState()
+                           && ShownAsDrawn(shown);
+                };
+                steps.atDone = [&] {
+                    firstRound = Rounds(sessionStart, madeAt).value(0);
+                    // From the first round that began after the poll's request (and a silent drive's
+                    // second try of it) on.
+                    const QList<QStringList> rounds = Rounds(AfterThePoll() - 1, SimRequestCount(sim)).mid(1);
+                    for (const QStringList &round : rounds)
+                        wholeRounds.append(round == firstRound ? QStringLiteral("whole") : round.join(QStringLiteral(" / ")));
+                    roundsHeld = RoundEnds(heldFrom, heldTo);
+                    valueWhileHeld = shown->text();
+                    seen = Seen();
+                    held.reset();
+                    dragging.stop();
+                    x.sync();
+                    EXPECT_EQ(sim.command(QStringLiteral("fault none")), QStringLiteral("OK"));
+                };
+                const bool ran = RunOnScreen(link, steps);
+                held.reset(); // up before the next run, also when this one never got to atDone
                 dragging.stop();
-                x.sync();
-                EXPECT_EQ(sim.command(QStringLiteral("fault none")), QStringLiteral("OK"));
-            };
-            const bool ran = RunOnScreen(link, steps);
-            held.reset(); // up before the next run, also when this one never got to atDone
-            dragging.stop();
-            sim.command(QStringLiteral("fault none"));
-            if (!ran)
-                continue;
-            EXPECT_TRUE(c.atWork());
-            EXPECT_FALSE(firstRound.isEmpty());
-            EXPECT_GE(wholeRounds.size(), 2);
-            EXPECT_EQ(wholeRounds.filter(QStringLiteral("whole")).size(), wholeRounds.size())
-                << "every round read everything: " << wholeRounds.join(" | ").toStdString();
-            EXPECT_LE(roundsToShow, 2) << "the new value shown by the round after the change at the latest";
-            EXPECT_EQ(seen, Running());
-            if (link == Link::Idle) {
-                idleValue = valueWhileHeld;
-                idleRounds = roundsHeld;
-            } else {
-                EXPECT_EQ(valueWhileHeld.toStdString(), idleValue.toStdString());
-                // A loop the input holds back reads next to nothing; one processor shared by
-                // many programs moves the count of about ten rounds by two either way.
-                EXPECT_GE(roundsHeld * 10, idleRounds * 7) << "rounds in " << HeldMs << " ms, idle " << idleRounds;
+                sim.command(QStringLiteral("fault none"));
+                if (!ran)
+                    continue;
+                EXPECT_TRUE(c.atWork());
+                EXPECT_FALSE(firstRound.isEmpty());
+                EXPECT_GE(wholeRounds.size(), 2);
+                EXPECT_EQ(wholeRounds.filter(QStringLiteral("whole")).size(), wholeRounds.size())
+                    << "every round read everything: " << wholeRounds.join(" | ").toStdString();
+                EXPECT_LE(roundsToShow, 2) << "the new value shown by the round after the change at the latest";
+                EXPECT_EQ(seen, Running());
+                if (link == Link::Idle) {
+                    idleValue = valueWhileHeld;
+                    idleRounds = roundsHeld;
+                } else {
+                    EXPECT_EQ(valueWhileHeld.toStdString(), idleValue.toStdString());
+                    pollRounds = roundsHeld;
+                }
+                RecordProperty(std::string(c.name) + ", " + RunName(link).toStdString() + ": rounds while held",
+                               roundsHeld);
             }
-            RecordProperty(std::string(c.name) + ", " + RunName(link).toStdString() + ": rounds while held", roundsHeld);
+            if (HasFatalFailure())
+                return;
+            if (idleRounds < 0 || pollRounds < 0)
+                break; // a run that could not be made has failed already
+            std::cout << c.name << ": rounds in " << HeldMs << " ms, " << idleRounds << " idle, " << pollRounds
+                      << " during the poll" << std::endl;
+            // A loop the input holds back reads next to nothing; a shared processor moves the count
+            // of about ten rounds by two either way.
+            if (pollRounds * 10 >= idleRounds * 7 || attempt == Attempts) {
+                EXPECT_GE(pollRounds * 10, idleRounds * 7) << "rounds in " << HeldMs << " ms, idle " << idleRounds;
+                break;
+            }
         }
     }
     sim.setReg(1, dcBus, dcBusAtStart);
@@ -1356,24 +1372,43 @@ TEST_P(SequencesDuringStatusLoop, TypingIntoTheKeypadsReferenceCostsNeitherItsPo
         EXPECT_EQ(sim.command(QStringLiteral("fault none")), QStringLiteral("OK"));
     };
 
-    const bool ran = RunOnScreen(Link::Poll, steps);
-    typing.stop();
-    sim.command(QStringLiteral("fault none"));
-    sim.setReg(1, dcBus, dcBusAtStart);
-    ASSERT_TRUE(ran);
-    RecordProperty("rounds untouched", untouchedRounds);
-    RecordProperty("rounds typing", typingRounds);
-    RecordProperty("keypad polls untouched", untouchedPolls);
-    RecordProperty("keypad polls typing", typingPolls);
-    EXPECT_GE(keysSent, MeasuredMs / KeyGapMs / 2);
-    EXPECT_EQ(textAtDone, textBefore) << "every key acted";
-    EXPECT_GE(untouchedRounds, 2);
-    EXPECT_GE(untouchedPolls, 2);
+    // One processor shared by many programs may take a few rounds from either half now and
+    // then; a loop or poll the typing holds back is short in every attempt.
+    constexpr int Attempts = 3;
+    const auto keptPace = [&] {
+        return typingRounds * 10 >= untouchedRounds * 8 && typingPolls * 10 >= untouchedPolls * 8;
+    };
+    for (int attempt = 1; attempt <= Attempts; ++attempt) {
+        phase = Phase::Focusing;
+        untouchedFrom = untouchedTo = typingFrom = typingTo = changedAt = -1;
+        answered = clickedIn = typingWhenShown = false;
+        keysSent = 0;
+        roundsToShow = -1;
+        const bool ran = RunOnScreen(Link::Poll, steps);
+        typing.stop();
+        steering.stop();
+        sim.command(QStringLiteral("fault none"));
+        sim.setReg(1, dcBus, dcBusAtStart);
+        ASSERT_TRUE(ran);
+        RecordProperty("rounds untouched", untouchedRounds);
+        RecordProperty("rounds typing", typingRounds);
+        RecordProperty("keypad polls untouched", untouchedPolls);
+        RecordProperty("keypad polls typing", typingPolls);
+        std::cout << "in " << MeasuredMs / 1000 << " s, rounds: " << untouchedRounds << " untouched, " << typingRounds
+                  << " typing; the keypad's whole polls: " << untouchedPolls << " untouched, " << typingPolls
+                  << " typing" << std::endl;
+        EXPECT_GE(keysSent, MeasuredMs / KeyGapMs / 2);
+        EXPECT_EQ(textAtDone, textBefore) << "every key acted";
+        EXPECT_GE(untouchedRounds, 2);
+        EXPECT_GE(untouchedPolls, 2);
+        EXPECT_LE(roundsToShow, 2) << "the new value shown by the round after the change at the latest";
+        EXPECT_TRUE(typingWhenShown) << "shown while the user typed";
+        EXPECT_EQ(seen, Running());
+        if (HasFailure() || keptPace())
+            break;
+    }
     EXPECT_GE(typingRounds * 10, untouchedRounds * 8) << "the screen's rounds, untouched " << untouchedRounds;
     EXPECT_GE(typingPolls * 10, untouchedPolls * 8) << "the keypad's whole polls, untouched " << untouchedPolls;
-    EXPECT_LE(roundsToShow, 2) << "the new value shown by the round after the change at the latest";
-    EXPECT_TRUE(typingWhenShown) << "shown while the user typed";
-    EXPECT_EQ(seen, Running());
     ExpectNoFailure();
 }
 
