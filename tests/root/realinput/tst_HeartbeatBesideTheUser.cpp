@@ -203,7 +203,7 @@ TEST_P(TypingDuringHeartbeat, KeepsTheHeartbeatsPace)
     ASSERT_NE(field, nullptr);
     main.setHeartbeatInterval(IntervalMs);
     // Requests the heartbeat sends in RunMs, untouched and while typing.
-    const auto measure = [&](int (&requests)[2]) {
+    const auto measure = [&](int (&requests)[2], int &typed) {
         for (const bool typing : {false, true}) {
             SCOPED_TRACE(typing ? "typing" : "untouched");
             field->clear();
@@ -232,24 +232,28 @@ TEST_P(TypingDuringHeartbeat, KeepsTheHeartbeatsPace)
             if (typing) {
                 x.sync();
                 ASSERT_TRUE(WaitUntil([&] { return field->text().size() == keys; })) << field->text().toStdString();
-                EXPECT_GE(keys, RunMs / 1000 * KeysPerSecond * 9 / 10);
+                typed = keys;
             }
             EXPECT_TRUE(answers.texts().isEmpty()) << Joined(answers.texts());
         }
     };
-    // A busy machine may take a tick from either run now and then; a heartbeat that typing
-    // holds back is short in every attempt.
+    // A busy machine may take a tick from either run now and then, and a starved processor
+    // slows the test's own typing (its timer runs in the program's event loop); a heartbeat
+    // that typing holds back is short in every attempt, and so is typing the program holds up.
     constexpr int Attempts = 3;
+    constexpr int KeysToType = RunMs / 1000 * KeysPerSecond * 9 / 10;
     int requests[2] = {};
+    int typed = 0;
     for (int attempt = 1; attempt <= Attempts; ++attempt) {
-        measure(requests);
+        measure(requests, typed);
         if (HasFatalFailure())
             return;
         std::cout << "heartbeat requests in " << RunMs / 1000 << " s: " << requests[false] << " untouched, "
-                  << requests[true] << " while typing" << std::endl;
-        if (requests[true] >= requests[false] - 1)
+                  << requests[true] << " while typing " << typed << " keys" << std::endl;
+        if (requests[true] >= requests[false] - 1 && typed >= KeysToType)
             break;
     }
+    EXPECT_GE(typed, KeysToType);
     EXPECT_GE(requests[true], requests[false] - 1);
     EXPECT_GT(requests[false], 0);
 }
