@@ -38,7 +38,8 @@ run_one() {
   else
     {
       echo "FAILED $name (seed ${seed:-?}, exit $status)"
-      grep -E '^\[  FAILED  \]|Failure|ERROR|runtime error|Sanitizer' "$log" | head -n 40
+      # Each failure with the lines that say what failed.
+      grep -E -A 6 '^\[  FAILED  \]|Failure|ERROR|runtime error|Sanitizer' "$log" | cut -c 1-1000 | head -n 200
       tail -n 20 "$log"
     } >"$results/$index.part"
     echo "$name" >"$results/$index.failed"
