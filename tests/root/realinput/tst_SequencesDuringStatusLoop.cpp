@@ -367,9 +367,11 @@ protected:
     bool KeptApart() const
     {
         TOperatorPanel *keypad = OperatorPanelWindow();
-        if (!keypad->frameGeometry().intersects(screen->frameGeometry()))
-            return true;
         const QRect desk = screen->screen()->availableGeometry();
+        // Wholly on the desk too: a keypad moved before it had its size (a loaded machine lays
+        // it out late) lands mostly off the desk's corner.
+        if (!keypad->frameGeometry().intersects(screen->frameGeometry()) && desk.contains(keypad->frameGeometry()))
+            return true;
         screen->move(desk.topLeft());
         keypad->move(desk.right() - keypad->frameGeometry().width(), desk.bottom() - keypad->frameGeometry().height());
         return false;
