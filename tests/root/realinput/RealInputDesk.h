@@ -8,6 +8,8 @@
 #include <QAction>
 #include <QApplication>
 #include <QImage>
+#include <QKeyEvent>
+#include <QMouseEvent>
 #include <QPixmap>
 #include <QScreen>
 #include <QStyleHints>
@@ -19,6 +21,8 @@
 #include <qpa/qplatformintegration.h>
 
 #include <gtest/gtest.h>
+
+#include <functional>
 
 // The X input sent so far has reached the program and its event loop has routed it: the
 // program's own connection has read the server's events up to now, and they have been handled.
@@ -115,4 +119,79 @@ inline void SaveScreenshot(const QString &file)
 {
     if (!qEnvironmentVariableIsEmpty("K730_SCREENSHOTS"))
         QGuiApplication::primaryScreen()->grabWindow(0).save(qEnvironmentVariable("K730_SCREENSHOTS") + '/' + file);
+}
+
+// While this lives, the X server's input as it reaches the program's windows, counted once where
+// the window system hands it to a window (Qt then passes it on to the widgets): the presses of
+// `key` and which of them the X server repeated, the left button's presses and the moves made
+// with it down, and whether the input so far is whole.
+class InputArrivals : public QObject {
+public:
+    explicit InputArrivals(int key = 0) : m_key(key) { qApp->installEventFilter(this); }
+    ~InputArrivals() override { qApp->removeEventFilter(this); }
+    InputArrivals(const InputArrivals &) = delete;
+    InputArrivals &operator=(const InputArrivals &) = delete;
+
+    int presses() const { return m_presses; }
+    int repeats() const { return m_repeats; }
+    // The key reached the program, also as a shortcut (which comes as its override alone).
+    int arrivals() const { return m_presses + m_overrides; }
+    int buttonPresses() const { return m_buttonPresses; }
+    int dragMoves() const { return m_dragMoves; }
+    // A key or button pressed, and every button pressed let go.
+    bool whole() const { return m_pressed && m_buttonsDown == 0; }
+
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        const auto key = [event] { return static_cast<QKeyEvent *>(event)->key(); };
+        m_overrides += event->type() == QEvent::ShortcutOverride && m_key && key() == m_key ? 1 : 0;
+        if (!watched->isWindowType() || !event->spontaneous())
+            return false;
+        switch (event->type()) {
+        case QEvent::KeyPress:
+            m_pressed = true;
+            if (m_key && key() == m_key) {
+                ++m_presses;
+                m_repeats += static_cast<QKeyEvent *>(event)->isAutoRepeat() ? 1 : 0;
+            }
+            break;
+        case QEvent::MouseButtonPress:
+            m_pressed = true;
+            ++m_buttonsDown;
+            m_buttonPresses += static_cast<QMouseEvent *>(event)->button() == Qt::LeftButton ? 1 : 0;
+            break;
+        case QEvent::MouseButtonRelease:
+            --m_buttonsDown;
+            break;
+        case QEvent::MouseMove:
+            m_dragMoves += static_cast<QMouseEvent *>(event)->buttons() & Qt::LeftButton ? 1 : 0;
+            break;
+        default:
+            break;
+        }
+        return false;
+    }
+
+private:
+    int m_key;
+    bool m_pressed = false;
+    int m_buttonsDown = 0;
+    int m_presses = 0;
+    int m_repeats = 0;
+    int m_overrides = 0;
+    int m_buttonPresses = 0;
+    int m_dragMoves = 0;
+};
+
+// A pace measured on a processor shared by many programs: `measure` runs again while the pace
+// it returns was short, up to three times in all, since such a processor may take a few rounds
+// from either of two runs now and then; a poll the input holds back is short every time. A
+// failure of any other check ends the attempts.
+inline void MeasureAgainWhileShort(const std::function<bool()> &measure)
+{
+    constexpr int Attempts = 3;
+    for (int attempt = 1; attempt <= Attempts; ++attempt) {
+        if (measure() || ::testing::Test::HasFailure())
+            return;
+    }
 }

@@ -240,19 +240,19 @@ TEST_P(TypingDuringHeartbeat, KeepsTheHeartbeatsPace)
     // A busy machine may take a tick from either run now and then, and a starved processor
     // slows the test's own typing (its timer runs in the program's event loop); a heartbeat
     // that typing holds back is short in every attempt, and so is typing the program holds up.
-    constexpr int Attempts = 3;
     constexpr int KeysToType = RunMs / 1000 * KeysPerSecond * 9 / 10;
     int requests[2] = {};
     int typed = 0;
-    for (int attempt = 1; attempt <= Attempts; ++attempt) {
+    MeasureAgainWhileShort([&] {
         measure(requests, typed);
         if (HasFatalFailure())
-            return;
+            return true;
         std::cout << "heartbeat requests in " << RunMs / 1000 << " s: " << requests[false] << " untouched, "
                   << requests[true] << " while typing " << typed << " keys" << std::endl;
-        if (requests[true] >= requests[false] - 1 && typed >= KeysToType)
-            break;
-    }
+        return requests[true] >= requests[false] - 1 && typed >= KeysToType;
+    });
+    if (HasFatalFailure())
+        return;
     EXPECT_GE(typed, KeysToType);
     EXPECT_GE(requests[true], requests[false] - 1);
     EXPECT_GT(requests[false], 0);

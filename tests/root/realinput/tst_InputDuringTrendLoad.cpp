@@ -51,45 +51,6 @@ protected:
         return recorder;
     }
 
-    // While this lives, what of the X server's input has reached the program's windows.
-    class InputReceived : public QObject {
-    public:
-        InputReceived() { qApp->installEventFilter(this); }
-        ~InputReceived() override { qApp->removeEventFilter(this); }
-        InputReceived(const InputReceived &) = delete;
-        InputReceived &operator=(const InputReceived &) = delete;
-
-        // A key or button pressed, and every button pressed let go.
-        bool whole() const { return m_pressed && m_buttonsDown == 0; }
-
-        bool eventFilter(QObject *watched, QEvent *event) override
-        {
-            // Counted once, where the window system hands it to a window (Qt then passes it
-            // on to the widgets).
-            if (!watched->isWindowType() || !event->spontaneous())
-                return false;
-            switch (event->type()) {
-            case QEvent::KeyPress:
-                m_pressed = true;
-                break;
-            case QEvent::MouseButtonPress:
-                m_pressed = true;
-                ++m_buttonsDown;
-                break;
-            case QEvent::MouseButtonRelease:
-                --m_buttonsDown;
-                break;
-            default:
-                break;
-            }
-            return false;
-        }
-
-    private:
-        bool m_pressed = false;
-        int m_buttonsDown = 0;
-    };
-
     // Loads file as "&Playback" does, the input made as the load starts: at the load's first
     // turn to the user's input, which goes on once the program has the whole input (a press, and
     // a button's release). Having the X server's events in the program's connection is not
@@ -97,7 +58,7 @@ protected:
     // short load has ended.
     bool LoadWith(const QString &file, const std::function<void()> &input)
     {
-        const InputReceived received;
+        const InputArrivals received;
         bool made = false;
         QTimer::singleShot(0, trender.get(), [&] {
             made = true;

@@ -13,8 +13,6 @@
 
 #include <QDeadlineTimer>
 #include <QElapsedTimer>
-#include <QKeyEvent>
-#include <QMouseEvent>
 #include <QPrintPreviewDialog>
 #include <QTabBar>
 
@@ -26,45 +24,6 @@
 namespace {
 
 enum class Link { Idle, Poll };
-
-// Counts the key presses of one key that reach the program, and which of them the X server
-// repeated; and, for a drag, the presses of the left mouse button and the moves made with it
-// down.
-class KeyPresses : public QObject {
-public:
-    explicit KeyPresses(int key = 0) : m_key(key) { QCoreApplication::instance()->installEventFilter(this); }
-    int presses() const { return m_presses; }
-    int repeats() const { return m_repeats; }
-    // The key reached the program, also as a shortcut (which comes as its override alone).
-    int arrivals() const { return m_presses + m_overrides; }
-    int buttonPresses() const { return m_buttonPresses; }
-    int dragMoves() const { return m_dragMoves; }
-    bool eventFilter(QObject *watched, QEvent *event) override
-    {
-        const auto key = [event] { return static_cast<QKeyEvent *>(event)->key(); };
-        m_overrides += event->type() == QEvent::ShortcutOverride && m_key && key() == m_key ? 1 : 0;
-        // Counted once, where the window system hands the input to the window.
-        if (!qobject_cast<QWindow *>(watched))
-            return false;
-        if (event->type() == QEvent::KeyPress && m_key && key() == m_key) {
-            ++m_presses;
-            m_repeats += static_cast<QKeyEvent *>(event)->isAutoRepeat() ? 1 : 0;
-        } else if (event->type() == QEvent::MouseButtonPress) {
-            m_buttonPresses += static_cast<QMouseEvent *>(event)->button() == Qt::LeftButton ? 1 : 0;
-        } else if (event->type() == QEvent::MouseMove) {
-            m_dragMoves += static_cast<QMouseEvent *>(event)->buttons() & Qt::LeftButton ? 1 : 0;
-        }
-        return false;
-    }
-
-private:
-    int m_key;
-    int m_presses = 0;
-    int m_repeats = 0;
-    int m_overrides = 0;
-    int m_buttonPresses = 0;
-    int m_dragMoves = 0;
-};
 
 // Tells when a widget is enabled or disabled.
 class EnabledChanges : public QObject {
@@ -381,18 +340,35 @@ protected:
     // a window to the front: the window manager may refuse the program's own request while
     // the other window had the user's last input. Not "on top": the window manager keeps the
     // keypad, a window of the screen's, above the screen (which it does not cover).
-    bool InFront(QWidget *window, QWidget *inert)
+    // When the X server has the keyboard there but the program still has another window active
+    // (seen once on a loaded machine), asking the window manager again changes nothing for the
+    // window it already focuses: after a while the hand clicks `otherInert`, a label of the
+    // other window, and then this one again.
+    bool InFront(QWidget *window, QWidget *inert, QWidget *otherInert)
     {
-        if (x.hasKeyboard(window) && QApplication::activeWindow() == window)
+        const bool xHas = x.hasKeyboard(window);
+        if (xHas && QApplication::activeWindow() == window) {
+            focusNotTold.invalidate();
             return true;
-        if (!x.hasKeyboard(window) && ShownAsDrawn(inert)) {
-            x.click(inert);
-        } else {
-            window->raise();
-            window->activateWindow();
         }
+        if (!xHas) {
+            focusNotTold.invalidate();
+            if (ShownAsDrawn(inert)) {
+                x.click(inert);
+                return false;
+            }
+        } else if (!focusNotTold.isValid()) {
+            focusNotTold.start();
+        } else if (focusNotTold.hasExpired(2000) && ShownAsDrawn(otherInert)) {
+            focusNotTold.invalidate();
+            x.click(otherInert);
+            return false;
+        }
+        window->raise();
+        window->activateWindow();
         return false;
     }
+    QElapsedTimer focusNotTold;
 
     // The drive on a serial line (the simulator at the far end of a pseudo-terminal pair), in
     // place of RTU frames over TCP.
@@ -671,7 +647,7 @@ TEST_P(SequencesDuringStatusLoop, AKeyAfterAWindowOpenedOrClosedActsOnlyWhereItC
     // Alt+K the user's moment after Close, once the main window has the keyboard: the screen
     // had gone by then, and the key reaches the main window.
     constexpr int AltKGapMs = 300;
-    std::optional<KeyPresses> altK;
+    std::optional<InputArrivals> altK;
     bool gapOver = false, closedAtTheGap = false, altKSent = false;
     QElapsedTimer sinceClose;
     QTimer afterTheGap;
@@ -745,7 +721,7 @@ TEST_P(SequencesDuringStatusLoop, AKeyHeldOrADragCostsTheLoopNoRoundsAndTheScree
     // after 660 ms); the drive's answers take a while meanwhile.
     constexpr int HeldMs = 5000;
     const QString answerDelay = QStringLiteral("fault delay 20");
-    std::optional<KeyPresses> seenInput;
+    std::optional<InputArrivals> seenInput;
     std::optional<XInput::Pressed> held;
     // The drag: the pointer goes round on the status page with the button down.
     QTimer dragging;
@@ -791,13 +767,13 @@ TEST_P(SequencesDuringStatusLoop, AKeyHeldOrADragCostsTheLoopNoRoundsAndTheScree
          },
          [&] { return seenInput->buttonPresses() >= 1; }, [&] { return seenInput->dragMoves() >= 20; }},
     };
-    // One processor shared by many programs may take a few rounds from either run now and
-    // then; a loop the input holds back is short in every attempt.
-    constexpr int Attempts = 3;
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
-        for (int attempt = 1; attempt <= Attempts; ++attempt) {
-            int idleRounds = -1, pollRounds = -1;
+        int idleRounds = -1, pollRounds = -1;
+        // One processor shared by many programs may take a few rounds from either run now and
+        // then; a loop the input holds back is short in every attempt.
+        MeasureAgainWhileShort([&] {
+            idleRounds = pollRounds = -1;
             QString idleValue;
             for (const Link link : {Link::Idle, Link::Poll}) {
                 SCOPED_TRACE(RunName(link).toStdString());
@@ -882,18 +858,18 @@ TEST_P(SequencesDuringStatusLoop, AKeyHeldOrADragCostsTheLoopNoRoundsAndTheScree
                 RecordProperty(std::string(c.name) + ", " + RunName(link).toStdString() + ": rounds while held",
                                roundsHeld);
             }
-            if (HasFatalFailure())
-                return;
             if (idleRounds < 0 || pollRounds < 0)
-                break; // a run that could not be made has failed already
+                return true; // a run that could not be made has failed already
             std::cout << c.name << ": rounds in " << HeldMs << " ms, " << idleRounds << " idle, " << pollRounds
                       << " during the poll" << std::endl;
             // A loop the input holds back reads next to nothing; a shared processor moves the count
             // of about ten rounds by two either way.
-            if (pollRounds * 10 >= idleRounds * 7 || attempt == Attempts) {
-                EXPECT_GE(pollRounds * 10, idleRounds * 7) << "rounds in " << HeldMs << " ms, idle " << idleRounds;
-                break;
-            }
+            return pollRounds * 10 >= idleRounds * 7;
+        });
+        if (HasFatalFailure())
+            return;
+        if (idleRounds >= 0 && pollRounds >= 0) {
+            EXPECT_GE(pollRounds * 10, idleRounds * 7) << "rounds in " << HeldMs << " ms, idle " << idleRounds;
         }
     }
     sim.setReg(1, dcBus, dcBusAtStart);
@@ -1197,7 +1173,7 @@ TEST_P(SequencesDuringStatusLoop, F7ThenAClickOnTheKeypadOrAltTabStopsTheLoopAnd
         steps.prepare = [&] { screen->Keypad->trigger(); };
         steps.ready = [&] {
             return KeypadHasSerialControl() && KeptApart() && ShownAsDrawn(keypad->REF1)
-                   && InFront(screen, screen->StatusPanel2);
+                   && InFront(screen, screen->StatusPanel2, keypad->REFEXT);
         };
         steps.input = [&] {
             x.key("F7");
@@ -1254,7 +1230,7 @@ TEST_P(SequencesDuringStatusLoop, TypingIntoTheKeypadsReferenceCostsNeitherItsPo
     bool answered = false;
     int keysSent = 0;
     QString textBefore;
-    std::optional<KeyPresses> digits, backspaces;
+    std::optional<InputArrivals> digits, backspaces;
     QTimer typing;
     typing.setInterval(KeyGapMs);
     const auto typeAKey = [&] {
@@ -1291,7 +1267,7 @@ TEST_P(SequencesDuringStatusLoop, TypingIntoTheKeypadsReferenceCostsNeitherItsPo
         case Phase::Focusing:
             // The user clicks into the field with the keypad in front (and the X server showing
             // the field where the program draws it), again when it was not.
-            if (!InFront(keypad, keypad->REFEXT)) {
+            if (!InFront(keypad, keypad->REFEXT, screen->StatusPanel2)) {
                 clickedIn = false;
             } else if (ShownAsDrawn(keypad->REF1) && !std::exchange(clickedIn, true)) {
                 x.click(keypad->REF1);
@@ -1341,7 +1317,7 @@ TEST_P(SequencesDuringStatusLoop, TypingIntoTheKeypadsReferenceCostsNeitherItsPo
     steps.prepare = [&] { screen->Keypad->trigger(); };
     steps.ready = [&] {
         return KeypadShown() && Keypad.view.cref && keypad->REF1->isEnabled() && KeypadPolls(sessionStart) >= 2
-               && KeptApart() && InFront(keypad, keypad->REFEXT);
+               && KeptApart() && InFront(keypad, keypad->REFEXT, screen->StatusPanel2);
     };
     steps.target = [keypad] { return keypad; };
     steps.input = type;
@@ -1376,22 +1352,23 @@ TEST_P(SequencesDuringStatusLoop, TypingIntoTheKeypadsReferenceCostsNeitherItsPo
 
     // One processor shared by many programs may take a few rounds from either half now and
     // then; a loop or poll the typing holds back is short in every attempt.
-    constexpr int Attempts = 3;
     const auto keptPace = [&] {
         return typingRounds * 10 >= untouchedRounds * 8 && typingPolls * 10 >= untouchedPolls * 8;
     };
-    for (int attempt = 1; attempt <= Attempts; ++attempt) {
+    bool ran = false;
+    MeasureAgainWhileShort([&] {
         phase = Phase::Focusing;
         untouchedFrom = untouchedTo = typingFrom = typingTo = changedAt = -1;
         answered = clickedIn = typingWhenShown = false;
         keysSent = 0;
         roundsToShow = -1;
-        const bool ran = RunOnScreen(Link::Poll, steps);
+        ran = RunOnScreen(Link::Poll, steps);
         typing.stop();
         steering.stop();
         sim.command(QStringLiteral("fault none"));
         sim.setReg(1, dcBus, dcBusAtStart);
-        ASSERT_TRUE(ran);
+        if (!ran)
+            return true;
         RecordProperty("rounds untouched", untouchedRounds);
         RecordProperty("rounds typing", typingRounds);
         RecordProperty("keypad polls untouched", untouchedPolls);
@@ -1406,9 +1383,9 @@ TEST_P(SequencesDuringStatusLoop, TypingIntoTheKeypadsReferenceCostsNeitherItsPo
         EXPECT_LE(roundsToShow, 2) << "the new value shown by the round after the change at the latest";
         EXPECT_TRUE(typingWhenShown) << "shown while the user typed";
         EXPECT_EQ(seen, Running());
-        if (HasFailure() || keptPace())
-            break;
-    }
+        return keptPace();
+    });
+    ASSERT_TRUE(ran);
     EXPECT_GE(typingRounds * 10, untouchedRounds * 8) << "the screen's rounds, untouched " << untouchedRounds;
     EXPECT_GE(typingPolls * 10, untouchedPolls * 8) << "the keypad's whole polls, untouched " << untouchedPolls;
     ExpectNoFailure();

@@ -149,9 +149,8 @@ TEST_P(DragBesideTheLoop, ADragHeldOnTheChartKeepsTheLoopsPace)
 
     // A processor shared by many programs may slow either half now and then; a loop the drag
     // holds back is short in every attempt.
-    constexpr int Attempts = 3;
     double untouched = 0, dragged = 0;
-    for (int attempt = 1; attempt <= Attempts; ++attempt) {
+    MeasureAgainWhileShort([&] {
         untouched = RequestRate(HeldMs);
 
         TStripChart *chart = trender->OSC1;
@@ -176,9 +175,8 @@ TEST_P(DragBesideTheLoop, ADragHeldOnTheChartKeepsTheLoopsPace)
         EXPECT_TRUE(stillRunning);
         EXPECT_GT(untouched, 0);
         EXPECT_GE(seen.moves(), 20);
-        if (HasFailure() || dragged >= 0.8 * untouched)
-            break;
-    }
+        return dragged >= 0.8 * untouched;
+    });
     EXPECT_GE(dragged, 0.8 * untouched) << "untouched " << untouched << " requests/s";
 
     DriveAnswers(Drive::AtOnce);
