@@ -11,18 +11,22 @@
 #include "WaitEvents.h"
 #include "XSession.h"
 
+#include <QApplication>
 #include <QCoreApplication>
+#include <QCursor>
 #include <QElapsedTimer>
 #include <QPointer>
 #include <QEvent>
 #include <QStringList>
 #include <QTimer>
+#include <QWindow>
 
 #include <functional>
 #include <string>
 #include <utility>
 
 #include <gtest/gtest.h>
+#include <private/qguiapplication_p.h>
 
 enum class DriveAnswer { Gated, Silent };
 
@@ -83,6 +87,8 @@ public:
                 m_sent.start();
                 return;
             }
+            if (!m_taken && m_sent.hasExpired(InputTakenWithinMs))
+                m_untaken = WhereTheInputCouldGo(x);
             if (m_taken || m_sent.hasExpired(InputTakenWithinMs))
                 answerAgain();
         });
@@ -99,6 +105,9 @@ public:
     bool delivered() const { return m_delivered; }
     // The program received the input while the request waited.
     bool taken() const { return m_taken; }
+    // When it was not: what the X server and the program had where the input was made, for the
+    // failure's message.
+    std::string untaken() const { return m_untaken; }
     // The input was made and the poll's answer let go (or its silence ended).
     bool waitUntilAnswered() const { return WaitUntil([this] { return m_answered; }); }
 
@@ -128,6 +137,30 @@ private:
     // of the tests, and shorter than an answering drive's time-out.
     static constexpr int InputTakenWithinMs = LoadedMachineWaitMs;
 
+    static std::string WhereTheInputCouldGo(XInput &x)
+    {
+        const auto name = [](const QObject *o) {
+            return o ? QStringLiteral("%1 \"%2\"")
+                           .arg(QLatin1String(o->metaObject()->className()),
+                                o->isWidgetType() ? static_cast<const QWidget *>(o)->windowTitle()
+                                                  : static_cast<const QWindow *>(o)->title())
+                     : QStringLiteral("none");
+        };
+        const QPoint pointer = QCursor::pos();
+        QWidget *at = ProgramWindowAt(x, pointer);
+        QWidget *topmost = TopmostProgramWindow(x);
+        QWidget *active = QApplication::activeWindow();
+        const bool blocked = at && at->windowHandle() && QGuiApplicationPrivate::instance()->isWindowBlocked(at->windowHandle());
+        return QStringLiteral("; the input not taken: pointer at %1,%2 over the program's %3 (blocked by a modal "
+                              "window: %4), on top %5; active %6 (X keyboard there: %7); modal %8, popup %9")
+            .arg(pointer.x())
+            .arg(pointer.y())
+            .arg(name(at), blocked ? QStringLiteral("yes") : QStringLiteral("no"), name(topmost), name(active),
+                 active && x.hasKeyboard(active) ? QStringLiteral("yes") : QStringLiteral("no"),
+                 name(QGuiApplication::modalWindow()), name(QApplication::activePopupWidget()))
+            .toStdString();
+    }
+
     void answerAgain()
     {
         m_timer.stop();
@@ -149,6 +182,7 @@ private:
     QTimer m_timer;
     bool m_delivered = false;
     bool m_taken = false;
+    std::string m_untaken;
     bool m_answered = false;
     int m_answeredAt = -1;
 };

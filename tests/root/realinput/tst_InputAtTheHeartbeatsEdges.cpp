@@ -366,7 +366,7 @@ TEST_P(InputAtTheHeartbeatsEdges, AButtonsMnemonicDuringThePollClicksItOnceRight
             EXPECT_FALSE(inPollAtClose) << "the command ran inside a poll";
             EXPECT_FALSE(c.dialog.window()->isVisible());
             if (during) {
-                EXPECT_TRUE(during->taken()) << "the key came while the poll waited";
+                EXPECT_TRUE(during->taken()) << "the key came while the poll waited" << during->untaken();
                 // The click while the poll's (first) request waited, before the next tick's.
                 EXPECT_EQ(requestsAtClose, during->answeredAt());
                 const QStringList log = FromThePollOn(sim, *during, GetParam(), logStart);

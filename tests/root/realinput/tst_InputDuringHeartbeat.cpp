@@ -44,7 +44,7 @@ protected:
             ASSERT_TRUE(HeartbeatTickDuring(during))
                 << "heartbeat could poll " << mayPoll << ", a pass ran " << passRan << "; input made " << during.delivered()
                 << ", taken " << during.taken() << "; requests " << sim.requestLog().join(" / ").toStdString();
-            EXPECT_TRUE(during.taken()) << "the input came while the poll waited";
+            EXPECT_TRUE(during.taken()) << "the input came while the poll waited" << during.untaken();
         }
         ASSERT_TRUE(WaitUntil([&] { return HeartbeatAtRest() && done(); }))
             << "asked: " << answers.texts().join('|').toStdString() << "; requests: "

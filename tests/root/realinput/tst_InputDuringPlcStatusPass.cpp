@@ -60,7 +60,7 @@ TEST_P(InputDuringPlcStatusPass, ADriveCommandClickedDuringThePassRunsOnceRightA
             const RealInputDuringPoll during(sim, x, [&] { x.click(button); }, GetParam());
             pass(); // run to its end: the input comes while it waits
             ASSERT_TRUE(during.delivered());
-            EXPECT_TRUE(during.taken()) << "the input waited for the pass's answer";
+            EXPECT_TRUE(during.taken()) << "the input waited for the pass's answer" << during.untaken();
             ASSERT_TRUE(WaitUntil([&] { return Idle() && c.done(); }))
                 << "asked: " << answers.texts().join('|').toStdString() << "; requests: "
                 << sim.requestLog().join(" / ").toStdString();

@@ -93,7 +93,7 @@ protected:
         if (duringPoll) {
             during.emplace(sim, x, s.input, GetParam());
             EXPECT_TRUE(HeartbeatTickDuring(*during));
-            EXPECT_TRUE(during->taken()) << "the input came while the poll waited";
+            EXPECT_TRUE(during->taken()) << "the input came while the poll waited" << during->untaken();
         } else {
             s.input();
             x.sync();
@@ -313,7 +313,7 @@ TEST_P(SequencesDuringHeartbeat, AClickWhereAClosedDialogWasReachesTheMainWindow
                        }
                        during.emplace(sim, x, typeAndReturn, GetParam());
                        EXPECT_TRUE(HeartbeatTickDuring(*during));
-                       EXPECT_TRUE(during->taken()) << "the input came while the poll waited";
+                       EXPECT_TRUE(during->taken()) << "the input came while the poll waited" << during->untaken();
                    });
         // The click comes once the server has taken the closed dialog's frame away (a click
         // into that empty frame goes to the window manager, not to the program), the poll's

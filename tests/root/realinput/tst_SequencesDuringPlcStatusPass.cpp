@@ -144,7 +144,7 @@ protected:
             });
             pass(); // run to its end: the input comes while it waits
             EXPECT_TRUE(during.delivered());
-            EXPECT_TRUE(during.taken()) << "the input waited for the pass's answer";
+            EXPECT_TRUE(during.taken()) << "the input waited for the pass's answer" << during.untaken();
             EXPECT_TRUE(WaitUntil([&] { return Idle() && done(); }))
                 << "asked: " << answers.texts().join('|').toStdString()
                 << "; requests: " << sim.requestLog().join(" / ").toStdString();
