@@ -89,6 +89,27 @@ TEST_F(PollsOnTheLink, ACommandWaitsForThePollsAnswerThenHasTheLink)
     EXPECT_TRUE(errorQuestions.isEmpty());
 }
 
+// Opening the link again (the Communication Setup's Open) while a poll's request is on the
+// wire: the open waits for its answer, then opens; it used to fail ("A request is running on the
+// link.") and warn that the address could not be opened.
+TEST_F(PollsOnTheLink, OpeningTheLinkAgainWaitsForThePollsAnswer)
+{
+    StartTwoDrives(PatientResponseEntry);
+    Command("fault delay 200");
+    auto poll = StartPoll(1, 3329);
+    ASSERT_TRUE(RunUntil([&] { return link.BusyInBackgroundTask(); }));
+    EXPECT_TRUE(link.OpenLink(choice));
+    EXPECT_TRUE(DriveOnline);
+    ASSERT_TRUE(RunUntil([&] { return poll->Finished(); }));
+    EXPECT_EQ(pollRead, std::optional<bool>(true));
+    EXPECT_EQ(pollValue, 1870);
+    Command("fault none");
+    uint16_t model = 0;
+    EXPECT_TRUE(link.ReadHoldingRegister(1, 3328, model, {}, nullptr));
+    EXPECT_EQ(model, 1205);
+    EXPECT_TRUE(errorQuestions.isEmpty());
+}
+
 TEST_F(PollsOnTheLink, ACommandGoesAfterASilentDrivesFirstTimeOutNotItsSecondTry)
 {
     StartTwoDrives(ShortResponseEntry);

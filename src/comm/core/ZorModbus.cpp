@@ -587,6 +587,14 @@ ZorStreamPort *TZorModbus::port() const
 
 bool TZorModbus::Open(const TZorModbus_Settings &settings)
 {
+    // A poll's request is waited for, as a command's request waits for it, and the rest of the
+    // poll gives way: a poll is never why the user's open fails.
+    if (!TBackgroundTask::Current()) {
+        ++m_intForegroundWaiting;
+        while (pollHasTheLink())
+            WaitForEvents();
+        --m_intForegroundWaiting;
+    }
     // A request is waiting further down the call stack: a new transport now would be shut by
     // that request's pending close.
     if (running()) {
@@ -790,7 +798,9 @@ TZorModbus_CheckResponseError TZorModbus::HandleRequest(uint8_t deviceAddress, u
     // in it, and the owner is asked after it whether the request still goes out.
     if (m_blnOpen && !(rs.Cancel && *rs.Cancel)) {
         ++m_intPausing;
+        m_intPausingInTask += background ? 1 : 0;
         pauseBetweenCommands(rs.Cancel);
+        m_intPausingInTask -= background ? 1 : 0;
         --m_intPausing;
     }
     if (rs.Cancel && *rs.Cancel) {

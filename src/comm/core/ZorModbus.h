@@ -308,6 +308,8 @@ private:
     ZorStreamPort *port() const;
     bool isTcp() const;
     bool running() const { return m_intBusy > 0 || m_intPausing > 0; }
+    // A background task's request is on the wire or in the pause before it.
+    bool pollHasTheLink() const { return (m_intBusy > 0 && m_blnBusyInTask) || m_intPausingInTask > 0; }
     // A background task's request is to give way now: a request of the program's own stack
     // waits, or the task is abandoned.
     bool backgroundGivesWay() const;
@@ -329,9 +331,10 @@ private:
     TZorModbus_FrameEvent m_evtSend;
     int m_intBusy = 0;
     int m_intPausing = 0;
+    int m_intPausingInTask = 0;
     bool m_blnBusyInTask = false;
-    // Requests of the program's own stack between their start and their sending: a background
-    // task's request gives way to them.
+    // Requests of the program's own stack between their start and their sending, and an open
+    // waiting for a poll's request: a background task's request gives way to them.
     int m_intForegroundWaiting = 0;
     std::unique_ptr<ZorTcpClient> m_itcTcp;
     std::unique_ptr<ZorSerialPort> m_nrcSerial;

@@ -109,7 +109,11 @@ public:
     // failure's message.
     std::string untaken() const { return m_untaken; }
     // The input was made and the poll's answer let go (or its silence ended).
-    bool waitUntilAnswered() const { return WaitUntil([this] { return m_answered; }); }
+    // Long enough for an input never taken to be given up on (and untaken() told) first.
+    bool waitUntilAnswered() const
+    {
+        return WaitUntil([this] { return m_answered; }, InputTakenWithinMs + LoadedMachineWaitMs);
+    }
 
     bool eventFilter(QObject *, QEvent *event) override
     {

@@ -43,7 +43,8 @@ protected:
             const bool mayPoll = DriveOnline && TLinkHold::LinkIdle(), passRan = form->HeartbeatPassRunning();
             ASSERT_TRUE(HeartbeatTickDuring(during))
                 << "heartbeat could poll " << mayPoll << ", a pass ran " << passRan << "; input made " << during.delivered()
-                << ", taken " << during.taken() << "; requests " << sim.requestLog().join(" / ").toStdString();
+                << ", taken " << during.taken() << "; requests " << sim.requestLog().join(" / ").toStdString()
+                << during.untaken();
             EXPECT_TRUE(during.taken()) << "the input came while the poll waited" << during.untaken();
         }
         ASSERT_TRUE(WaitUntil([&] { return HeartbeatAtRest() && done(); }))

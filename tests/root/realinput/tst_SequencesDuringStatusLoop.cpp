@@ -322,19 +322,30 @@ protected:
 
     // The screen at the top left and the keypad at the bottom right of the X screen (side by
     // side they would not both fit): moved apart while one covers the other; true once neither
-    // does.
-    bool KeptApart() const
+    // does, and the keypad stands where it was last moved to: the window manager carries out a
+    // move in its own time, and a move made before the keypad had its size lands it mostly off
+    // the desk's corner after it seemed apart.
+    bool KeptApart()
     {
         TOperatorPanel *keypad = OperatorPanelWindow();
         const QRect desk = screen->screen()->availableGeometry();
-        // Wholly on the desk too: a keypad moved before it had its size (a loaded machine lays
-        // it out late) lands mostly off the desk's corner.
-        if (!keypad->frameGeometry().intersects(screen->frameGeometry()) && desk.contains(keypad->frameGeometry()))
-            return true;
+        const QRect frame = keypad->frameGeometry();
+        if (!frame.intersects(screen->frameGeometry()) && desk.contains(frame)) {
+            // Not waited for past a few seconds: a manager may place it a little off the spot.
+            if (!keypadMovedTo || frame.topLeft() == *keypadMovedTo || keypadMoved.hasExpired(3000)) {
+                keypadMovedTo.reset();
+                return true;
+            }
+            return false;
+        }
         screen->move(desk.topLeft());
-        keypad->move(desk.right() - keypad->frameGeometry().width(), desk.bottom() - keypad->frameGeometry().height());
+        keypadMovedTo = QPoint(desk.right() - frame.width(), desk.bottom() - frame.height());
+        keypad->move(*keypadMovedTo);
+        keypadMoved.start();
         return false;
     }
+    std::optional<QPoint> keypadMovedTo;
+    QElapsedTimer keypadMoved;
     // The window has the keyboard, as the X server and the program see it; until it has, the
     // user clicks on `inert` (a label of it) once the X server shows it there, as a hand brings
     // a window to the front: the window manager may refuse the program's own request while
@@ -1267,7 +1278,7 @@ TEST_P(SequencesDuringStatusLoop, TypingIntoTheKeypadsReferenceCostsNeitherItsPo
         case Phase::Focusing:
             // The user clicks into the field with the keypad in front (and the X server showing
             // the field where the program draws it), again when it was not.
-            if (!InFront(keypad, keypad->REFEXT, screen->StatusPanel2)) {
+            if (!KeptApart() || !InFront(keypad, keypad->REFEXT, screen->StatusPanel2)) {
                 clickedIn = false;
             } else if (ShownAsDrawn(keypad->REF1) && !std::exchange(clickedIn, true)) {
                 x.click(keypad->REF1);
