@@ -271,10 +271,11 @@ TEST_F(PlcDuringStatusPass, ClosingTheEditorOrItsDialogEndsThePassOnItsWay)
     ASSERT_EQ(editor->PLCSTATUS->text(), QStringLiteral("RUN"));
     sim.setReg(1, R::RunControl, R::RunControlStop);
     sim.setReg(1, R::CounterValue, 7);
-    // Closes the window once the pass's read of reg has reached the drive.
+    // Closes the window once the pass's read of reg has reached the drive, well before its
+    // answer (a loaded machine may notice the read late; the answer time is 1 s).
     const auto closeWhileReading = [&](int reg, const std::function<void()> &close) {
         sim.clearRequestLog();
-        ASSERT_EQ(sim.command("fault delay 150"), "OK");
+        ASSERT_EQ(sim.command("fault delay 600"), "OK");
         editor->drive().PLCStatusTimerTimer();
         ASSERT_TRUE(WaitUntil([&] { return link.BusyInBackgroundTask() && reads(reg) == 1; }));
         close();
