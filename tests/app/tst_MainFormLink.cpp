@@ -417,6 +417,10 @@ TEST_F(MainFormLinkTest, LinkCommandsStartedDuringTheHeartbeatsPollRunAsOnAnIdle
         SCOPED_TRACE(c.name);
         if (!DriveOnline)
             GoOnline();
+        // Only the tick below polls: on a loaded machine the heartbeat's own timer could have a
+        // pass's request out as the log is cleared.
+        main.Timer2->stop();
+        ASSERT_TRUE(WaitUntil([&] { return !main.HeartbeatPassRunning(); }));
         answers.clear();
         sim.clearRequestLog();
         // The poll's answer is kept back until the command has started; the command's own
