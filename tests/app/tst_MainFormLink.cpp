@@ -167,16 +167,15 @@ TEST_F(MainFormLinkTest, MultiDropHeartbeatPollsEveryScannedNodeInOrder)
     EXPECT_EQ(main.StatusPanel1->text(), " ONLINE, NETWORK");
     NetworkNodes[17].NODE_ID = true;
     NetworkNodes[3].NODE_ID = true;
+    // Only the tick below polls: on a loaded machine the heartbeat's own timer may have run.
+    main.Timer2->stop();
+    ASSERT_TRUE(WaitUntil([&] { return !main.HeartbeatPassRunning(); }));
+    sim.clearRequestLog();
     ASSERT_TRUE(HeartbeatTick(main));
-    // On a loaded machine the heartbeat's own timer may have run a pass as well: every pass
-    // polls both nodes, in order.
     const QStringList log = sim.requestLog();
-    ASSERT_GE(log.size(), 2);
-    ASSERT_EQ(log.size() % 2, 0) << log.join(" / ").toStdString();
-    for (qsizetype i = 0; i < log.size(); i += 2) {
-        EXPECT_TRUE(log[i].startsWith("03 03 0D 01 00 01")) << log[i].toStdString();
-        EXPECT_TRUE(log[i + 1].startsWith("11 03 0D 01 00 01")) << log[i + 1].toStdString();
-    }
+    ASSERT_EQ(log.size(), 2) << log.join(" / ").toStdString();
+    EXPECT_TRUE(log[0].startsWith("03 03 0D 01 00 01")) << log[0].toStdString();
+    EXPECT_TRUE(log[1].startsWith("11 03 0D 01 00 01")) << log[1].toStdString();
 }
 
 TEST_F(MainFormLinkTest, ToggleWhileOnlineClosesTheLinkWithoutQuestions)

@@ -94,8 +94,9 @@ protected:
         EXPECT_EQ(sim.command("fault none"), "OK");
         Outcome seen;
         const QList<LoggedRequest> requests = Requests();
-        if (duringThePass && !requests.isEmpty())
+        if (duringThePass && !requests.isEmpty()) {
             EXPECT_EQ(requests.first().first, R::RunControl) << "the pass's first read";
+        }
         // The pass's own reads left out: the input's requests are compared.
         for (const LoggedRequest &r : requests) {
             if (!(r.function == 3 && (r.first == R::RunControl || r.first == R::StatusWords)))
@@ -313,8 +314,9 @@ TEST_F(PlcDuringStatusPass, ClosingTheEditorOrItsDialogEndsThePassOnItsWay)
         show();
         c.run();
         EXPECT_FALSE(PlcOutputDialogOpen);
-        if (editor)
+        if (editor) {
             EXPECT_EQ(editor->PLCSTATUS->text(), QStringLiteral("RUN")) << "the ended pass showed nothing";
+        }
     }
 }
 

@@ -5,6 +5,7 @@
 #include "ZorSerialPort.h"
 #include "ZorTcpClient.h"
 
+#include <optional>
 #include <utility>
 
 // ================================================================================================
@@ -590,10 +591,8 @@ bool TZorModbus::Open(const TZorModbus_Settings &settings)
     // A poll's request is waited for, as a command's request waits for it, and the rest of the
     // poll gives way: a poll is never why the user's open fails.
     if (!TBackgroundTask::Current()) {
-        ++m_intForegroundWaiting;
-        while (pollHasTheLink())
-            WaitForEvents();
-        --m_intForegroundWaiting;
+        const ForegroundWaiting waiting(m_intForegroundWaiting);
+        waitForPoll(true, nullptr);
     }
     // A request is waiting further down the call stack: a new transport now would be shut by
     // that request's pending close.
@@ -736,6 +735,12 @@ TZorBuffer TZorModbus::receive(const TZorBuffer &frame, int dataLength, TZorModb
     return response;
 }
 
+void TZorModbus::waitForPoll(bool alsoItsPause, const volatile bool *cancel)
+{
+    while ((alsoItsPause ? pollHasTheLink() : BusyInBackgroundTask()) && !(cancel && *cancel))
+        WaitForEvents();
+}
+
 bool TZorModbus::backgroundGivesWay() const
 {
     const TBackgroundTask *task = TBackgroundTask::Current();
@@ -777,22 +782,12 @@ TZorModbus_CheckResponseError TZorModbus::HandleRequest(uint8_t deviceAddress, u
     // comes first, then this request has the link.
     if (m_intBusy > 0 && (background || !m_blnBusyInTask))
         return refuse();
-    const struct ForegroundWait {
-        int *count;
-        explicit ForegroundWait(int *waiting) : count(waiting)
-        {
-            if (count)
-                ++*count;
-        }
-        ~ForegroundWait()
-        {
-            if (count)
-                --*count;
-        }
-    } foregroundWait(background ? nullptr : &m_intForegroundWaiting);
+    // Counted until this request is done: a poll that comes to the link meanwhile gives way.
+    std::optional<ForegroundWaiting> waiting;
     if (!background) {
-        while (m_intBusy > 0 && m_blnBusyInTask && !(rs.Cancel && *rs.Cancel))
-            WaitForEvents();
+        waiting.emplace(m_intForegroundWaiting);
+        // Not the poll's pause: this request pauses beside it, and the poll gives way after it.
+        waitForPoll(false, rs.Cancel);
     }
     // The pause between commands comes before the request is on the wire: the link is idle
     // in it, and the owner is asked after it whether the request still goes out.

@@ -313,6 +313,21 @@ private:
     // A background task's request is to give way now: a request of the program's own stack
     // waits, or the task is abandoned.
     bool backgroundGivesWay() const;
+    // Runs the event loop until a background task's request is answered or timed out (with
+    // alsoItsPause, until it is past the pause before it too), or until cancel is set.
+    void waitForPoll(bool alsoItsPause, const volatile bool *cancel);
+    // Counts a request or open of the program's own stack for as long as it lives.
+    class ForegroundWaiting
+    {
+    public:
+        explicit ForegroundWaiting(int &count) : m_count(count) { ++m_count; }
+        ~ForegroundWaiting() { --m_count; }
+        ForegroundWaiting(const ForegroundWaiting &) = delete;
+        ForegroundWaiting &operator=(const ForegroundWaiting &) = delete;
+
+    private:
+        int &m_count;
+    };
     void pauseBetweenCommands(const volatile bool *cancel);
     // Sends one attempt, after the pause between commands when pause is set.
     Transmission transmit(const TZorBuffer &frame, const volatile bool *cancel, bool pause);

@@ -387,6 +387,13 @@ bool XInput::hasKeyboard(unsigned long window)
     return window && focus == Window(window);
 }
 
+void XInput::keyboardAwayAndBack(const QWidget *window)
+{
+    XSetInputFocus(d->display, DefaultRootWindow(d->display), RevertToParent, CurrentTime);
+    XSetInputFocus(d->display, Window(window->internalWinId()), RevertToParent, CurrentTime);
+    XSync(d->display, False);
+}
+
 namespace {
 
 QWidget *ShownProgramWindow(unsigned long client)

@@ -92,6 +92,9 @@ public:
     // the program's widgets.
     bool shows(unsigned long window);
     bool hasKeyboard(unsigned long window);
+    // Takes the keyboard off the program's window and gives it back, as a user who switched to
+    // another program and back would: the window is told it has the keyboard anew.
+    void keyboardAwayAndBack(const QWidget *window);
 
 private:
     // Until the server has let the button go (a click is over before the next input).

@@ -233,9 +233,13 @@ protected:
             if (window->isVisible() && x.hasKeyboard(window))
                 keyboard = window;
         }
-        QString text = QStringLiteral("the input %1; active: %2; the X keyboard at %3; on top: %4; the screen at %5")
-                           .arg(inputMade ? "made" : "not made", name(QApplication::activeWindow()), name(keyboard),
-                                name(TopmostProgramWindow(x)), where(screen));
+        // Qt's own view beside the X server's: a window Qt still shows, or a modal one, keeps
+        // the keyboard from the window the X server gave it to.
+        QString text = QStringLiteral("the input %1; active: %2; modal: %3; the X keyboard at %4; on top: %5; "
+                                      "the screen %6 at %7")
+                           .arg(inputMade ? "made" : "not made", name(QApplication::activeWindow()),
+                                name(QApplication::activeModalWidget()), name(keyboard), name(TopmostProgramWindow(x)),
+                                screen->isVisible() ? "visible" : "hidden", where(screen));
         if (KeypadShown())
             text += QStringLiteral(", the keypad at ") + where(OperatorPanelWindow());
         return text.toStdString() + "; " + Seen();
@@ -380,6 +384,32 @@ protected:
         return false;
     }
     QElapsedTimer focusNotTold;
+
+    // Qt has the window active where the X server has the keyboard. On a heavily loaded machine
+    // Qt was once left untold when the keyboard came back to the main window after the screen
+    // closed (the X server's focus on it, Qt's active window none, a key to it dropped); after
+    // 2 s of that the test's hand takes the keyboard away and gives it back, and says so.
+    bool ActiveAsTheXServerHasIt(QWidget *window)
+    {
+        if (!x.hasKeyboard(window)) {
+            keyboardUntold.invalidate();
+            return false;
+        }
+        if (QApplication::activeWindow() == window) {
+            keyboardUntold.invalidate();
+            return true;
+        }
+        if (!keyboardUntold.isValid()) {
+            keyboardUntold.start();
+        } else if (keyboardUntold.hasExpired(2000)) {
+            keyboardUntold.invalidate();
+            std::cout << "the X server had the keyboard on " << window->metaObject()->className()
+                      << " and Qt's active window was another for 2 s: the keyboard given again" << std::endl;
+            x.keyboardAwayAndBack(window);
+        }
+        return false;
+    }
+    QElapsedTimer keyboardUntold;
 
     // The drive on a serial line (the simulator at the far end of a pseudo-terminal pair), in
     // place of RTU frames over TCP.
@@ -651,7 +681,7 @@ TEST_P(SequencesDuringStatusLoop, AKeyAfterAWindowOpenedOrClosedActsOnlyWhereItC
     closeThenAltK.closesTheScreen = true;
     // The main window has the keyboard again: the keys made before it had it are handled.
     closeThenAltK.done = [&] {
-        return !screen->isVisible() && QApplication::activeWindow() == main.get() && TopmostProgramWindow(x) == main.get();
+        return !screen->isVisible() && ActiveAsTheXServerHasIt(main.get()) && TopmostProgramWindow(x) == main.get();
     };
     closeThenAltK.atDone = [&] { seen.append(StatusActive ? QStringLiteral("loop running") : QStringLiteral("loop stopped")); };
 
@@ -668,7 +698,7 @@ TEST_P(SequencesDuringStatusLoop, AKeyAfterAWindowOpenedOrClosedActsOnlyWhereItC
             return;
         if (!std::exchange(gapOver, true))
             closedAtTheGap = !screen->isVisible();
-        if (x.hasKeyboard(main.get())) {
+        if (!screen->isVisible() && ActiveAsTheXServerHasIt(main.get())) {
             afterTheGap.stop();
             x.key("k", "Alt_L");
             x.sync();
@@ -1362,9 +1392,11 @@ TEST_P(SequencesDuringStatusLoop, TypingIntoTheKeypadsReferenceCostsNeitherItsPo
     };
 
     // One processor shared by many programs may take a few rounds from either half now and
-    // then; a loop or poll the typing holds back is short in every attempt.
+    // then; a loop or poll the typing holds back is short in every attempt. Only whole rounds
+    // count, so a round cut by either end of a half is lost to it: one round is let go of.
+    const auto paceKept = [](int typing, int untouched) { return (typing + 1) * 10 >= untouched * 8; };
     const auto keptPace = [&] {
-        return typingRounds * 10 >= untouchedRounds * 8 && typingPolls * 10 >= untouchedPolls * 8;
+        return paceKept(typingRounds, untouchedRounds) && paceKept(typingPolls, untouchedPolls);
     };
     bool ran = false;
     MeasureAgainWhileShort([&] {
@@ -1397,8 +1429,10 @@ TEST_P(SequencesDuringStatusLoop, TypingIntoTheKeypadsReferenceCostsNeitherItsPo
         return keptPace();
     });
     ASSERT_TRUE(ran);
-    EXPECT_GE(typingRounds * 10, untouchedRounds * 8) << "the screen's rounds, untouched " << untouchedRounds;
-    EXPECT_GE(typingPolls * 10, untouchedPolls * 8) << "the keypad's whole polls, untouched " << untouchedPolls;
+    EXPECT_TRUE(paceKept(typingRounds, untouchedRounds))
+        << "the screen's rounds: " << typingRounds << " typing, " << untouchedRounds << " untouched";
+    EXPECT_TRUE(paceKept(typingPolls, untouchedPolls))
+        << "the keypad's whole polls: " << typingPolls << " typing, " << untouchedPolls << " untouched";
     ExpectNoFailure();
 }
 
