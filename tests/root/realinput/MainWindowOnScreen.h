@@ -85,7 +85,11 @@ protected:
     // window manager hands the focus back when it gets to it): keys sent now reach it.
     bool ReadyForKeys(QWidget &window)
     {
-        return ShowForInput(window) && WaitUntil([&] { return x.hasKeyboard(&window); });
+        window.show();
+        window.raise();
+        window.activateWindow();
+        KeyboardTold told;
+        return QTest::qWaitForWindowExposed(&window) && WaitUntil([&] { return told(x, &window); });
     }
 
     // One heartbeat tick with the input made inside its poll's wait: true once the input is

@@ -7,6 +7,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QImage>
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -23,6 +24,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <iostream>
 
 // The X input sent so far has reached the program and its event loop has routed it: the
 // program's own connection has read the server's events up to now, and they have been handled.
@@ -41,6 +43,38 @@ inline bool ShowForInput(QWidget &window)
     window.activateWindow();
     return QTest::qWaitForWindowExposed(&window) && QTest::qWaitForWindowActive(&window);
 }
+
+// Qt has the window active where the X server has the keyboard. On a heavily loaded machine
+// Qt was once left untold when the keyboard came back to a window (the X server's focus on it,
+// Qt's active window none, a key to it dropped); after 2 s of that the test's hand takes the
+// keyboard away and gives it back, as a user switching to another program and back would, and
+// says so. Keep one per wait.
+class KeyboardTold {
+public:
+    bool operator()(XInput &x, QWidget *window)
+    {
+        if (!x.hasKeyboard(window)) {
+            m_untold.invalidate();
+            return false;
+        }
+        if (QApplication::activeWindow() == window) {
+            m_untold.invalidate();
+            return true;
+        }
+        if (!m_untold.isValid()) {
+            m_untold.start();
+        } else if (m_untold.hasExpired(2000)) {
+            m_untold.invalidate();
+            std::cout << "the X server had the keyboard on " << window->metaObject()->className()
+                      << " and Qt's active window was another for 2 s: the keyboard given again" << std::endl;
+            x.keyboardAwayAndBack(window);
+        }
+        return false;
+    }
+
+private:
+    QElapsedTimer m_untold;
+};
 
 // As ShowForInput, and a click at this point of the screen reaches the window: no frame of a
 // window just closed, which the manager takes away in its own time, is left over it there.

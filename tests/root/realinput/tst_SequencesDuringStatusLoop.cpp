@@ -385,31 +385,7 @@ protected:
     }
     QElapsedTimer focusNotTold;
 
-    // Qt has the window active where the X server has the keyboard. On a heavily loaded machine
-    // Qt was once left untold when the keyboard came back to the main window after the screen
-    // closed (the X server's focus on it, Qt's active window none, a key to it dropped); after
-    // 2 s of that the test's hand takes the keyboard away and gives it back, and says so.
-    bool ActiveAsTheXServerHasIt(QWidget *window)
-    {
-        if (!x.hasKeyboard(window)) {
-            keyboardUntold.invalidate();
-            return false;
-        }
-        if (QApplication::activeWindow() == window) {
-            keyboardUntold.invalidate();
-            return true;
-        }
-        if (!keyboardUntold.isValid()) {
-            keyboardUntold.start();
-        } else if (keyboardUntold.hasExpired(2000)) {
-            keyboardUntold.invalidate();
-            std::cout << "the X server had the keyboard on " << window->metaObject()->className()
-                      << " and Qt's active window was another for 2 s: the keyboard given again" << std::endl;
-            x.keyboardAwayAndBack(window);
-        }
-        return false;
-    }
-    QElapsedTimer keyboardUntold;
+    KeyboardTold keyboardTold;
 
     // The drive on a serial line (the simulator at the far end of a pseudo-terminal pair), in
     // place of RTU frames over TCP.
@@ -681,7 +657,7 @@ TEST_P(SequencesDuringStatusLoop, AKeyAfterAWindowOpenedOrClosedActsOnlyWhereItC
     closeThenAltK.closesTheScreen = true;
     // The main window has the keyboard again: the keys made before it had it are handled.
     closeThenAltK.done = [&] {
-        return !screen->isVisible() && ActiveAsTheXServerHasIt(main.get()) && TopmostProgramWindow(x) == main.get();
+        return !screen->isVisible() && keyboardTold(x, main.get()) && TopmostProgramWindow(x) == main.get();
     };
     closeThenAltK.atDone = [&] { seen.append(StatusActive ? QStringLiteral("loop running") : QStringLiteral("loop stopped")); };
 
@@ -698,7 +674,7 @@ TEST_P(SequencesDuringStatusLoop, AKeyAfterAWindowOpenedOrClosedActsOnlyWhereItC
             return;
         if (!std::exchange(gapOver, true))
             closedAtTheGap = !screen->isVisible();
-        if (!screen->isVisible() && ActiveAsTheXServerHasIt(main.get())) {
+        if (!screen->isVisible() && keyboardTold(x, main.get())) {
             afterTheGap.stop();
             x.key("k", "Alt_L");
             x.sync();
