@@ -22,6 +22,7 @@
 #include <QWindow>
 
 #include <functional>
+#include <iostream>
 #include <string>
 #include <utility>
 
@@ -87,6 +88,19 @@ public:
                 m_sent.start();
                 return;
             }
+            if (!m_taken && !m_madeAgain && m_answer == DriveAnswer::Gated && m_sent.hasExpired(MadeAgainAfterMs)
+                && OpenToInput(x)) {
+                // Nothing at all of the input reached the program, whose window there was open
+                // to it: the X server or the window manager kept it (seen under a heavy load, a
+                // double-click right after a dialog closed). The hand makes it again, still in
+                // the poll's wait (its answer is held until the input is in); a program that
+                // held or dropped input would lose this one too.
+                m_madeAgain = true;
+                std::cout << "the hand made the input again" << WhereTheInputCouldGo(x) << std::endl;
+                input();
+                x.sync();
+                return;
+            }
             if (!m_taken && m_sent.hasExpired(InputTakenWithinMs))
                 m_untaken = WhereTheInputCouldGo(x);
             if (m_taken || m_sent.hasExpired(InputTakenWithinMs))
@@ -140,6 +154,17 @@ private:
     // Bounds only a wait that the program fails (the input never taken): as long as any wait
     // of the tests, and shorter than an answering drive's time-out.
     static constexpr int InputTakenWithinMs = LoadedMachineWaitMs;
+    static constexpr int MadeAgainAfterMs = InputTakenWithinMs / 2;
+
+    // The program's window under the pointer takes input (no modal window blocks it, no popup
+    // is open), and Qt has the window active where the X server has the keyboard.
+    static bool OpenToInput(XInput &x)
+    {
+        QWidget *at = ProgramWindowAt(x, QCursor::pos());
+        QWidget *active = QApplication::activeWindow();
+        return at && at->windowHandle() && !QGuiApplicationPrivate::instance()->isWindowBlocked(at->windowHandle())
+               && !QApplication::activePopupWidget() && active && x.hasKeyboard(active);
+    }
 
     static std::string WhereTheInputCouldGo(XInput &x)
     {
@@ -186,6 +211,7 @@ private:
     QTimer m_timer;
     bool m_delivered = false;
     bool m_taken = false;
+    bool m_madeAgain = false;
     std::string m_untaken;
     bool m_answered = false;
     int m_answeredAt = -1;
