@@ -64,6 +64,8 @@ protected:
         Open();
         Select(1, SignalOf(deiDcBusVoltage));
         ASSERT_TRUE(ShowForInput(*trender));
+        // Where the clicks go: the window manager may still be placing the window Qt has shown.
+        ASSERT_TRUE(WaitUntil([this] { return ShownAsDrawn(trender->START1) && ShownAsDrawn(trender->STOP1); }));
         QObject::connect(trender->START1, &QPushButton::clicked, [this] { ++onClicks; });
         QObject::connect(trender->STOP1, &QPushButton::clicked, [this] { ++offClicks; });
     }
@@ -144,7 +146,9 @@ TEST_P(DragBesideTheLoop, ADragHeldOnTheChartKeepsTheLoopsPace)
     const Drive drive = GetParam();
     Trend.Samples.clear();
     x.click(trender->START1);
-    ASSERT_TRUE(WaitUntil([&] { return trender->LoopRunning() && CompleteCycles() >= 2; })) << "the recorder reads";
+    ASSERT_TRUE(WaitUntil([&] { return trender->LoopRunning() && CompleteCycles() >= 2; }))
+        << "the recorder reads: On clicked " << onClicks << " times, running " << trender->LoopRunning() << ", cycles "
+        << CompleteCycles();
     DriveAnswers(drive);
 
     // A processor shared by many programs may slow either half now and then; a loop the drag
