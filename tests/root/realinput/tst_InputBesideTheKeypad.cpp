@@ -40,8 +40,12 @@ TEST_P(InputBesideTheKeypad, AClickDuringAPollIsCarriedOutOnceOnWhatItWasAimedAt
     ASSERT_NE(control, nullptr);
 
     int stopTriggers = 0, runClicks = 0;
+    qsizetype clickedAt = -1; // the simulator's request count when RUN's click was carried out
     QObject::connect(screen->Stop1, &QAction::triggered, [&] { ++stopTriggers; });
-    QObject::connect(keypad->RUN1, &QAbstractButton::clicked, [&] { ++runClicks; });
+    QObject::connect(keypad->RUN1, &QAbstractButton::clicked, [&] {
+        ++runClicks;
+        clickedAt = SimRequestCount(sim);
+    });
     std::optional<OpeningWatch> opening;
     bool monitorAtDone = false, keypadAtDone = false;
     int triggersAtDone = 0; // before the test stops the screen itself
@@ -70,9 +74,12 @@ TEST_P(InputBesideTheKeypad, AClickDuringAPollIsCarriedOutOnceOnWhatItWasAimedAt
              const QList<qsizetype> writes = CommandWordWrites(answeredAt);
              ASSERT_EQ(writes.size(), 1) << "the command word written once";
              // Keys only set requests: RUN goes with the keypad's next poll, after the scale reads
-             // that start it.
-             EXPECT_EQ(KeypadPolls(answeredAt) - KeypadPolls(writes.first()), 0)
-                 << "RUN went with the keypad's next poll: " << fromThePoll.join(" / ").toStdString();
+             // that start it. A button acts on its release: on a starved processor the release
+             // the X server sent with the press may be handled after the poll's answer let go.
+             const qsizetype from = std::max<qsizetype>(answeredAt, clickedAt);
+             EXPECT_EQ(KeypadPolls(from) - KeypadPolls(writes.first()), 0)
+                 << "RUN went with the keypad's next poll (answer at " << answeredAt << ", click at " << clickedAt
+                 << "): " << fromThePoll.join(" / ").toStdString();
              EXPECT_TRUE(monitorAtDone) << "the screen goes on";
          }},
         {"the Control menu's title clicked", screen, [&] { ClickMenuTitle(screen, QStringLiteral("&Control")); },
@@ -82,7 +89,7 @@ TEST_P(InputBesideTheKeypad, AClickDuringAPollIsCarriedOutOnceOnWhatItWasAimedAt
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
         stopTriggers = runClicks = 0;
-        answeredAt = -1;
+        answeredAt = clickedAt = -1;
         if (c.opens)
             opening.emplace(c.opens, sim);
         Run run;
