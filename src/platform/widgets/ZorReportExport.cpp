@@ -24,6 +24,9 @@
 #include <QTemporaryDir>
 #include <QUrl>
 
+#include <memory>
+#include <vector>
+
 const char *const kReportExportErrorText = "An error occurred during export of the report !";
 const char *const kReportPreviewErrorText = "An error occurred during preview of the report !";
 const char *const kReportPrintErrorText = "An error occurred during printing of the report !";
@@ -107,6 +110,22 @@ ZorReportResult WritePdf(const ZorPreparedReport &report, const QString &path)
     return ZorReportResult::success({path});
 }
 
+// One writer for each page's file, every one opened: a page file that is a folder or
+// write-protected, or a folder that takes no new file, fails here, before any page is
+// written, and the message names that file.
+ZorReportResult OpenPageWriters(const ZorPreparedReport &report, const QString &path,
+                                std::vector<std::unique_ptr<AtomicFileWriter>> &writers)
+{
+    writers.clear();
+    for (int page = 0; page < int(report.pages.size()); ++page) {
+        auto writer = std::make_unique<AtomicFileWriter>(ReportPageFileName(path, page));
+        if (!writer->open())
+            return ZorReportResult::failure(writer->errorString());
+        writers.push_back(std::move(writer));
+    }
+    return ZorReportResult::success();
+}
+
 ZorReportResult WriteImages(const ZorPreparedReport &report, ZorExportFormat format, const QString &path,
                             int dotsPerInch)
 {
@@ -115,10 +134,13 @@ ZorReportResult WriteImages(const ZorPreparedReport &report, ZorExportFormat for
         return ZorReportResult::failure(
             QStringLiteral("%1 images cannot be written: the image format plugin is missing.")
                 .arg(QString::fromLatin1(imageFormat).toUpper()));
-    QStringList files;
+    // Every page is written before the first replaces a file: a failure on the way leaves
+    // all of the user's files as they were.
+    std::vector<std::unique_ptr<AtomicFileWriter>> writers;
+    if (const ZorReportResult opened = OpenPageWriters(report, path, writers); !opened)
+        return opened;
     for (int page = 0; page < int(report.pages.size()); ++page) {
         const QImage image = RenderReportImage(report, page, dotsPerInch);
-        const QString pagePath = ReportPageFileName(path, page);
         QByteArray bytes;
         QString error;
         if (format == ZorExportFormat::Gif) {
@@ -133,10 +155,14 @@ ZorReportResult WriteImages(const ZorPreparedReport &report, ZorExportFormat for
             if (!writer.write(image))
                 return ZorReportResult::failure(writer.errorString());
         }
-        const ZorReportResult saved = SaveBytes(pagePath, bytes);
-        if (!saved)
-            return saved;
-        files << pagePath;
+        if (!writers[size_t(page)]->write(bytes))
+            return ZorReportResult::failure(writers[size_t(page)]->errorString());
+    }
+    QStringList files;
+    for (const std::unique_ptr<AtomicFileWriter> &writer : writers) {
+        if (!writer->flushAndCommit())
+            return ZorReportResult::failure(writer->errorString());
+        files << writer->fileName();
     }
     return ZorReportResult::success(files);
 }
@@ -421,8 +447,16 @@ ZorReportResult ExportReport(const ZorReport &report, ZorExportFormat format, co
             return ZorReportResult::cancel();
     }
     path = WithReportExtension(path, format);
-    if (filePerPage && !MayReplacePageFiles(prepared, path, options.askFileName))
-        return ZorReportResult::cancel();
+    if (filePerPage) {
+        // A page file that cannot be written is told before the question about replacing
+        // the others, and nothing is written.
+        std::vector<std::unique_ptr<AtomicFileWriter>> writers;
+        if (const ZorReportResult writable = OpenPageWriters(prepared, path, writers); !writable)
+            return Shown(writable, kReportExportErrorText);
+        writers.clear();
+        if (!MayReplacePageFiles(prepared, path, options.askFileName))
+            return ZorReportResult::cancel();
+    }
 
     {
         WaitCursor wait;

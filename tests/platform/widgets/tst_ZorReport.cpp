@@ -20,7 +20,10 @@
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QWidget>
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
+#include <functional>
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <limits>
@@ -753,6 +756,86 @@ TEST_F(ZorReportTest, PageImagesOverFilesThereAskOneQuestionInTheFileDialog)
         EXPECT_EQ(Joined(FilesIn(folder)), Joined(c.existing));
         for (const QString &name : c.existing)
             EXPECT_EQ(ReadFileBytes(folder + '/' + name), name.toUtf8()) << name.toStdString();
+    }
+}
+
+namespace {
+
+// In a child process: the folder takes no new file, for root too (a read-only mount of it in
+// a mount namespace gone with the child; without root the folder's own permission bits).
+bool MakeFolderTakeNoFile(const QString &folder, QByteArray &output)
+{
+    if (::geteuid() != 0)
+        return QFile::setPermissions(folder, QFile::ReadOwner | QFile::ExeOwner);
+    const QByteArray name = QFile::encodeName(folder);
+    const bool mounted = ::unshare(CLONE_NEWNS) == 0
+                         && ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0
+                         && ::mount(name.constData(), name.constData(), nullptr, MS_BIND, nullptr) == 0
+                         && ::mount(nullptr, name.constData(), nullptr, MS_REMOUNT | MS_BIND | MS_RDONLY, nullptr) == 0;
+    if (!mounted)
+        output = QByteArray("no read-only mount: ") + std::strerror(errno);
+    return mounted;
+}
+
+} // namespace
+
+// A page file that cannot be written stops the export before any page is written: one message
+// names it, no question is asked, and every file of the user's stays as it was.
+TEST_F(ZorReportTest, PageImagesOverAFileThatCannotBeWrittenWriteNothing)
+{
+    ZorReport threePages{"Parameters"};
+    ASSERT_NO_FATAL_FAILURE(BuildPagedReport(threePages, 3));
+    const QByteArray mine = "the user's own picture";
+    const struct {
+        const char *name;
+        std::function<bool(const QString &folder)> prepare;  // in the test
+        std::function<bool(const QString &folder, QByteArray &output)> inChild;
+        QString unwritable;  // the page file the message names
+        QString reason;
+    } cases[] = {
+        {"a page file that is a folder", [](const QString &folder) { return QDir(folder).mkdir("pr_3.jpg"); }, {},
+         "pr_3.jpg", ": is a folder"},
+        {"a write-protected page file",
+         [](const QString &folder) {
+             return QFile::setPermissions(folder + "/pr_2.jpg", QFile::ReadOwner | QFile::ReadGroup);
+         },
+         {}, "pr_2.jpg", ": the file is write-protected"},
+        {"a folder that takes no file", {}, MakeFolderTakeNoFile, "pr.jpg", ": cannot create a file in its folder ("},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString folder = path(QString::fromLatin1(c.name).replace(' ', '_'));
+        ASSERT_TRUE(QDir().mkpath(folder));
+        ASSERT_TRUE(WriteFileBytes(folder + "/pr_2.jpg", mine));
+        if (c.prepare) {
+            ASSERT_TRUE(c.prepare(folder));
+        }
+        const QStringList before = FilesIn(folder);
+        const QStringList foldersBefore = QDir(folder).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+        const TLimitedRun run = RunInChildProcess(
+            [&](QByteArray &output) { return !c.inChild || c.inChild(folder, output); },
+            [&](QByteArray &output) {
+                ScopedSaveFileAnswerer files;
+                ScopedMessageAnswerer messages;
+                files.answer(folder + "/pr");
+                messages.answer(MessageButton::Yes); // any question asked gets the answer that replaces
+                const ZorReportResult result = ExportReport(threePages, ZorExportFormat::Jpeg, "x", nullptr);
+                output = messages.texts().join(" | ").toUtf8();
+                if (!messages.requests().isEmpty() && messages.requests()[0].kind != MessageKind::Error)
+                    output += " | (not an error message)";
+                return result.ok ? 0 : 1;
+            });
+        QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        if (run.exitCode == 125)
+            GTEST_SKIP() << run.output.toStdString();
+        EXPECT_EQ(run.exitCode, 1);
+        const QString shown = QString::fromUtf8(run.output);
+        const QString named = QString(kReportExportErrorText) + "\n"
+                              + QDir::toNativeSeparators(folder + '/' + c.unwritable) + c.reason;
+        EXPECT_TRUE(shown.startsWith(named) && !shown.contains(" | ")) << shown.toStdString();
+        EXPECT_EQ(Joined(FilesIn(folder)), Joined(before));
+        EXPECT_EQ(QDir(folder).entryList(QDir::Dirs | QDir::NoDotAndDotDot), foldersBefore);
+        EXPECT_EQ(ReadFileBytes(folder + "/pr_2.jpg"), mine);
     }
 }
 
