@@ -2,6 +2,7 @@
 // opens a window, asks or tells the user something, or changes the page or backstage.
 
 #include "MainFormFixture.h"
+#include "ModalHelper.h"
 #include "InitF.h"
 #include "MainServices.h"
 #include "SeachIt.h"
@@ -37,16 +38,8 @@ TEST_F(MainFormTest, EveryEnabledCommandOpensSomething)
     InstallWholeShell();
     ScopedUrlOpenRecorder urls;
     // Closes whatever modal window a command opens, and remembers that it did.
-    QStringList opened;
-    QTimer closer;
-    closer.setInterval(10);
-    QObject::connect(&closer, &QTimer::timeout, [&] {
-        if (QWidget *modal = QApplication::activeModalWidget(); modal && modal != &main) {
-            opened << QString::fromLatin1(modal->metaObject()->className());
-            modal->close();
-        }
-    });
-    closer.start();
+    ModalCloser closer(&main);
+    QStringList &opened = closer.opened;
     answers.answerWith([](const MessageRequest &request) {
         return request.buttons.testFlag(MessageButton::Cancel) ? MessageButton::Cancel
                : request.buttons.testFlag(MessageButton::No)   ? MessageButton::No

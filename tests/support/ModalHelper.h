@@ -2,6 +2,7 @@
 // Acting on a modal window from inside the test that opened it.
 
 #include <QApplication>
+#include <QStringList>
 #include <QTimer>
 #include <QWidget>
 #include <functional>
@@ -21,3 +22,27 @@ void WhenModal(std::function<void(W *)> act)
     });
     timer->start();
 }
+
+// Closes every modal window but the one named as soon as it is the active one, and keeps
+// their class names in opened, for as long as it lives.
+class ModalCloser {
+public:
+    explicit ModalCloser(const QWidget *except)
+    {
+        m_timer.setInterval(5);
+        QObject::connect(&m_timer, &QTimer::timeout, [this, except] {
+            if (QWidget *modal = QApplication::activeModalWidget(); modal && modal != except) {
+                opened << QString::fromLatin1(modal->metaObject()->className());
+                modal->close();
+            }
+        });
+        m_timer.start();
+    }
+    ModalCloser(const ModalCloser &) = delete;
+    ModalCloser &operator=(const ModalCloser &) = delete;
+
+    QStringList opened;
+
+private:
+    QTimer m_timer;
+};

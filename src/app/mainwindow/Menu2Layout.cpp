@@ -4,6 +4,7 @@
 #include "BackstageFiles.h"
 #include "LinkHold.h"
 #include "MainCommands.h"
+#include "MnemonicClicks.h"
 #include "NetwTree.h"
 #include "PrmOverview.h"
 
@@ -423,6 +424,8 @@ void TMainForm::BuildParametersPage()
         Overview->RefreshChangedRows();
     m_overviewRebuildPending = m_overviewRowsPending = false;
     parametersLayout->addWidget(Overview, 1);
+    // Alt+E is the "Edit" button's where it is seen, the Keypad Demo's elsewhere.
+    LendShortcutToMnemonic(command(QStringLiteral("Keypad Demo")), Overview->Edit_Parameter);
     connect(Overview, &TParameterOverview::parameterScreenRequested, this, [this] { ShowParametersScreen(); });
 }
 

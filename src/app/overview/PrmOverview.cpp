@@ -293,7 +293,8 @@ void TParameterOverview::buildToolPanel(QWidget *panel)
     row->addSpacing(12);
     print_report = new QPushButton(QStringLiteral("&Print"), panel);
     print_report->setToolTip(QStringLiteral("Print active parameter overview"));
-    Preview_report = new QPushButton(QStringLiteral("&Preview"), panel);
+    // "&Print" beside it has P: one key would name two buttons and click neither.
+    Preview_report = new QPushButton(QStringLiteral("P&review"), panel);
     Preview_report->setToolTip(QStringLiteral("Preview active parameter overview"));
     Edit_Parameter = new QPushButton(QStringLiteral("&Edit"), panel);
     Edit_Parameter->setToolTip(QStringLiteral("Edit selected parameter"));
@@ -375,7 +376,8 @@ void TParameterOverview::buildReportPanel()
     mailSide->addLayout(status);
     mailSide->addStretch();
     auto *mailButtons = new QHBoxLayout;
-    CreateMail = new QPushButton(QStringLiteral("Create &E-Mail"), ReportSelection);
+    // E is the "Edit" button's above, M the Monitor Panel's.
+    CreateMail = new QPushButton(QStringLiteral("Create E-M&ail"), ReportSelection);
     connect(CreateMail, &QPushButton::clicked, this, &TParameterOverview::CreateMailClick);
     mailButtons->addWidget(CreateMail);
     auto *closeMail = new QPushButton(QStringLiteral("Close"), ReportSelection);

@@ -5,6 +5,8 @@
 
 #include <memory>
 
+class QAbstractButton;
+class QAction;
 class QObject;
 
 // For the program's run: made after the application object and gone before it (the
@@ -19,3 +21,9 @@ public:
 private:
     std::unique_ptr<QObject> m_filter;
 };
+
+// While button is shown its mnemonic is the key of the button alone: command (a window-wide
+// shortcut on the same key) lets go of the key, and takes it back when the button hides.
+// Qt finds a key claimed twice ambiguous and runs neither; the button on the page the user
+// sees comes first. The lending ends with the button.
+void LendShortcutToMnemonic(QAction *command, QAbstractButton *button);
