@@ -71,19 +71,6 @@ protected:
         MonitorDeskTest::TearDown();
     }
 
-    static std::function<void()> Unwind()
-    {
-        return [] {
-            HideKeypad();
-            MonitorActive = StatusActive = TrendActive = false;
-            Monitor.MonitorStopRequested = true;
-            StopStatusLoop();
-            Trend.StopRequested = true;
-            if (QWidget *modal = QApplication::activeModalWidget())
-                modal->close();
-        };
-    }
-
     QTimer blinkWatch;
     int blinks = 0;
     bool labelShown = false;
@@ -127,8 +114,8 @@ TEST_F(SerialLinkLostTest, AdapterPulledOutDuringAPollTakesTheProgramOfflineAndE
              EXPECT_TRUE(CxComboBoxSelectValue(TrendRecorderWindow()->Signal[0], DependencySignalMap[deiDemoMode1]));
              TrendRecorderWindow()->START1->click();
          },
-         // Past the scale reads of its start: the loop samples.
-         [] { return TrendActive && TrendRecorderWindow()->LoopRunning() && Trend.Samples.count() > 0; },
+         // Past the scale reads of its start: the loop reads the monitor blocks.
+         [] { return TrendActive && TrendRecorderWindow()->LoopRunning() && LostLineBlockReads() > 0; },
          [] { return !TrendActive && !TrendRecorderWindow()->LoopRunning(); },
          [] {
              TrendRecorderWindow()->Timer2Timer();
@@ -192,7 +179,7 @@ TEST_F(SerialLinkLostTest, AdapterPulledOutDuringAPollTakesTheProgramOfflineAndE
         EXPECT_EQ(main->OLN->text(), "&OFFLINE");
         EXPECT_EQ(main->StatusPanel1->text(), " OFFLINE, SINGLE");
         EXPECT_EQ(shows, c.expectedShows);
-        EXPECT_EQ(answers.texts(), c.messages);
+        EXPECT_EQ(answers.texts(), c.messages) << answers.texts().join('|').toStdString();
         EXPECT_FALSE(MonitorActive || StatusActive || TrendActive || KeypadActive);
 
         // The next case on a new line.
