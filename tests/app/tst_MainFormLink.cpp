@@ -33,6 +33,8 @@
 #include <QMouseEvent>
 #include <QToolButton>
 
+#include <optional>
+
 namespace {
 
 const QString VersionReadOfNode1 = "01 03 0D 01 00 01 D7 66";
@@ -52,6 +54,22 @@ protected:
         // so no repeated frame in the request log); tests that wait out a time-out shorten it.
         ChooseTcpLink(TcpFrames::RtuOverTcp, AnswerTimeoutEntry, network);
         SerialSetup->Save_Baud(); // as a user who accepted the window would have
+        return main;
+    }
+    // The simulator on a pty pair, the serial link at its baud rate chosen in the Communication
+    // Setup with the longest answer time-out it takes.
+    TMainForm &StartWithSerialDrive()
+    {
+        DriveSimOptions options;
+        options.transport = DriveSimOptions::Transport::RtuSerial;
+        EXPECT_TRUE(sim.start(options)) << sim.errorText().toStdString();
+        TMainForm &main = Show();
+        SerialSetup->CommunicationPage->setCurrentWidget(SerialSetup->ctsModb);
+        SerialSetup->ComPort->setCurrentText(sim.serialPort());
+        SerialSetup->BaudR->setCurrentText(QString::number(options.baud));
+        SerialSetup->Transmit_Delay->setText("0");
+        SerialSetup->Response->setText("2000"); // 20 s
+        SerialSetup->Rs232L->setChecked(true);
         return main;
     }
     void GoOnline()
@@ -142,6 +160,46 @@ TEST_F(MainFormLinkTest, FailedPollOnADroppedLinkGoesOffline)
     EXPECT_EQ(main.StatusPanel1->text(), " OFFLINE, SINGLE");
     EXPECT_TRUE(answers.texts().isEmpty()) << answers.texts().join('|').toStdString();
     EXPECT_EQ(BusyCount, 0);
+}
+
+// The serial adapter pulled out (the pty pair ended) while the heartbeat's poll waits for the
+// answer, or between two polls: the port closes itself and the tick's failed poll takes the
+// program offline, without a message; nothing is written on the closed port afterwards.
+TEST_F(MainFormLinkTest, SerialAdapterPulledOutGoesOfflineWithinOneTick)
+{
+    for (const bool duringThePoll : {true, false}) {
+        SCOPED_TRACE(duringThePoll ? "during the poll" : "between two polls");
+        TMainForm &main = StartWithSerialDrive();
+        main.Timer2->stop(); // the heartbeat ticks when the test says so
+        GoOnline();
+        ASSERT_TRUE(HeartbeatTick(main));
+        ASSERT_EQ(sim.requestLog(), QStringList{VersionReadOfNode1});
+        std::optional<ActInsideWait> endLine;
+        if (duringThePoll) {
+            ASSERT_EQ(sim.command("fault silent"), "OK"); // only the hang-up ends the wait
+            endLine.emplace([this] { return link.BusyInBackgroundTask() && sim.requestLog().size() == 2; },
+                            [this] { EXPECT_TRUE(sim.endSerialLine()); });
+        } else {
+            ASSERT_TRUE(sim.endSerialLine());
+        }
+        ASSERT_TRUE(HeartbeatTick(main));
+        if (endLine)
+            EXPECT_TRUE(endLine->acted());
+        EXPECT_FALSE(DriveOnline);
+        EXPECT_EQ(main.OLN->text(), "&OFFLINE");
+        EXPECT_FALSE(main.OLN->isChecked());
+        EXPECT_EQ(main.StatusPanel1->text(), " OFFLINE, SINGLE");
+        EXPECT_FALSE(main.HEARTBEAT->isVisible());
+        EXPECT_TRUE(answers.texts().isEmpty()) << answers.texts().join('|').toStdString();
+        EXPECT_EQ(BusyCount, 0);
+        EXPECT_FALSE(link.IsOpen());
+
+        const qint64 writes = SerialPortWriteAttempts();
+        ASSERT_TRUE(HeartbeatTick(main));
+        EXPECT_EQ(SerialPortWriteAttempts(), writes);
+        EXPECT_EQ(main.StatusPanel1->text(), " OFFLINE, SINGLE");
+        sim.stop();
+    }
 }
 
 TEST_F(MainFormLinkTest, PollOnALinkThatIsStillUpStaysOnline)

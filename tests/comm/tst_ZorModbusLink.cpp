@@ -650,6 +650,7 @@ TEST_P(ModbusLinkOverTcp, LinkClosedByThePeer)
 {
     ASSERT_TRUE(link.IsConnected());
     fault("close");
+    EXPECT_FALSE(link.TransportLost());
     // The next request connects again on its own.
     uint16_t value = 0;
     ASSERT_TRUE(link.ReadHoldingRegister(1, kModelRegister, value));
@@ -661,6 +662,34 @@ TEST_P(ModbusLinkOverTcp, LinkClosedByThePeer)
     EXPECT_FALSE(link.ReadHoldingRegister(1, kModelRegister, value, &rs));
     EXPECT_EQ(rs.ResponseError, zmeSendRequest_Fatal);
     EXPECT_FALSE(link.IsConnected());
+}
+
+// The pty pair ends while a request waits for its answer (to the program, a USB adapter pulled
+// out): the port closes itself, the request fails as on a lost link, and nothing more is written.
+TEST_P(ModbusLinkSerial, LineEndedDuringARequest)
+{
+    open(uint16_t(LoadedMachineWaitMs)); // only the hang-up ends the wait
+    fault("fault silent");
+    const ActInsideWait endLine([this] { return link.Busy() > 0 && !sim.requestLog().isEmpty(); },
+                                [this] { EXPECT_TRUE(sim.endSerialLine()); });
+    uint16_t value = 0;
+    TZorModbus_RequestSettings rs = ignoring(2);
+    EXPECT_FALSE(link.ReadHoldingRegister(1, kModelRegister, value, &rs));
+    EXPECT_TRUE(endLine.acted());
+    // The second attempt found the port closed.
+    EXPECT_EQ(rs.ResponseError, zmeSendRequest_Fatal);
+    EXPECT_TRUE(link.IsOpen());
+    EXPECT_FALSE(link.IsConnected());
+    EXPECT_TRUE(link.TransportLost());
+
+    const qint64 writes = SerialPortWriteAttempts();
+    rs = ignoring(2);
+    EXPECT_FALSE(link.ReadHoldingRegister(1, kModelRegister, value, &rs));
+    EXPECT_EQ(rs.ResponseError, zmeSendRequest_Fatal);
+    EXPECT_EQ(SerialPortWriteAttempts(), writes);
+    EXPECT_TRUE(link.Close());
+    EXPECT_FALSE(link.TransportLost());
+    EXPECT_EQ(sim.requestLog().size(), 1);
 }
 
 INSTANTIATE_TEST_SUITE_P(Transports, ModbusLink,

@@ -5,8 +5,14 @@
 
 #include "MonitorDesk.h"
 #include "MonitorFixture.h"
+#include "KeypadSharing.h"
 #include "Menu2.h"
+#include "StatusLoop.h"
+#include "TrendData.h"
 
+#include <QApplication>
+
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -27,6 +33,21 @@ protected:
         ApplicationStarted = false;
         installed.reset();
         MonitorTest::TearDown();
+    }
+
+    // What a session that did not come to its end leaves: every loop stopped, the keypad and
+    // the modal screen closed.
+    static std::function<void()> Unwind()
+    {
+        return [] {
+            HideKeypad();
+            MonitorActive = StatusActive = TrendActive = false;
+            Monitor.MonitorStopRequested = true;
+            StopStatusLoop();
+            Trend.StopRequested = true;
+            if (QWidget *modal = QApplication::activeModalWidget())
+                modal->close();
+        };
     }
 
     std::optional<TDeskInstallation> installed;

@@ -174,19 +174,6 @@ protected:
             wire->expectInputWaitedForTheAnswer();
         }
     }
-    static std::function<void()> Unwind()
-    {
-        return [] {
-            HideKeypad();
-            MonitorActive = StatusActive = TrendActive = false;
-            Monitor.MonitorStopRequested = true;
-            StopStatusLoop();
-            Trend.StopRequested = true;
-            if (QWidget *modal = QApplication::activeModalWidget())
-                modal->close();
-        };
-    }
-
     std::optional<InputWhilePollWaits> input;
     std::optional<WireTrace> wire;
     qsizetype logAtClick = 0;

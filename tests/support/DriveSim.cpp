@@ -224,6 +224,14 @@ void DriveSim::stop()
     d->folder.reset();
 }
 
+bool DriveSim::endSerialLine()
+{
+    if (d->socat.state() != QProcess::Running)
+        return false;
+    StopProcess(d->socat);
+    return d->socat.state() == QProcess::NotRunning;
+}
+
 QString DriveSim::errorText() const
 {
     return d->error;

@@ -37,6 +37,10 @@ public:
     quint16 reg(int node, int address);
     void setReg(int node, int address, quint16 value);
     void stop();                                  // stops by PID and waits
+    // RtuSerial: ends the pty pair (socat, by its PID) and waits; the simulator, its line gone,
+    // ends too. To the program the line hangs up as when a USB adapter is pulled out. False
+    // without a pair.
+    bool endSerialLine();
     QString errorText() const;
 
     qint64 pid() const;                           // 0 when not running

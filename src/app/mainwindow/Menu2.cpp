@@ -466,8 +466,13 @@ void TMainForm::Timer2Timer()
     }
     // The real-time screens, the keypad and the PLC editor (its dialog's passes too) poll the
     // drive themselves; a command or window the user started holds the link.
-    if (!heartbeatMayPoll())
+    if (!heartbeatMayPoll()) {
+        // A serial port whose device went away is lost whatever uses the link: beside the
+        // keypad or a screen the tick takes the program offline as its own poll would.
+        if (DriveLink() && DriveLink()->TransportLost())
+            TakeLinkOffline();
         return;
+    }
     // The last pass still waits for a silent drive: this tick starts none.
     if (HeartbeatPassRunning())
         return;

@@ -52,6 +52,8 @@ public:
     // NetworkScanned cleared, the link closed, DriveOnline cleared, the offline state shown.
     void CloseLink();
     bool IsConnected() const { return m_modbus.IsConnected(); }
+    // The serial port's device went away under the open link (TZorModbus::TransportLost).
+    bool TransportLost() const { return m_modbus.TransportLost(); }
     bool IsOpen() const { return m_modbus.IsOpen(); }
     // A request runs on the link now (the caller sits inside its wait).
     bool Busy() const { return m_modbus.Busy() > 0; }

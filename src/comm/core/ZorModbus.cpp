@@ -664,10 +664,15 @@ bool TZorModbus::Close()
 bool TZorModbus::IsConnected() const
 {
     if (m_nrcSerial)
-        return m_nrcSerial->isOpen();
+        return m_nrcSerial->connected();
     if (m_itcTcp)
         return m_itcTcp->isOpen();
     return false;
+}
+
+bool TZorModbus::TransportLost() const
+{
+    return m_blnOpen && m_nrcSerial && !m_nrcSerial->connected();
 }
 
 bool TZorModbus::SerialRs485Active() const
@@ -683,7 +688,7 @@ void TZorModbus::pauseBetweenCommands(const volatile bool *cancel)
 
 TZorModbus::Transmission TZorModbus::transmit(const TZorBuffer &frame, const volatile bool *cancel, bool pause)
 {
-    if (!m_blnOpen || frame.isEmpty())
+    if (!m_blnOpen || frame.isEmpty() || TransportLost())
         return Transmission::NotSent;
     if (pause)
         pauseBetweenCommands(cancel);
@@ -879,7 +884,10 @@ TZorModbus_CheckResponseError TZorModbus::HandleRequest(uint8_t deviceAddress, u
                 else
                     done = true;
             }
-            WaitMilliseconds(m_zmsSettings.Delay.TransientError, rs.Cancel);
+            // A serial port whose device went away sends nothing more: the next attempt fails
+            // at once, as on a lost link, without waiting out the pause first.
+            if (!TransportLost())
+                WaitMilliseconds(m_zmsSettings.Delay.TransientError, rs.Cancel);
             if (done || (rs.Cancel && *rs.Cancel))
                 break;
             if (background && backgroundGivesWay()) {

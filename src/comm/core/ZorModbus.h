@@ -250,8 +250,12 @@ public:
     bool Open(const TZorModbus_Settings &settings);
     // Closes now, or, while a request runs, when it ends (true either way).
     bool Close();
-    // The serial port is open, or the TCP connection is up.
+    // The serial port is open and its device still there, or the TCP connection is up.
     bool IsConnected() const;
+    // The serial port closed itself because its device went away (an adapter pulled out, the
+    // line hung up) while the link is open: no request can go out until the link is opened
+    // again. A TCP connection the peer closed is not lost: the next request connects again.
+    bool TransportLost() const;
     bool IsOpen() const { return m_blnOpen; }
     bool ClosePending() const { return m_blnClosePending; }
     // A request is on the wire (sent, waiting for its answer or trying again).

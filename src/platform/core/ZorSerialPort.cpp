@@ -5,10 +5,13 @@
 
 #ifdef Q_OS_LINUX
 #include <linux/serial.h>
+#include <poll.h>
 #include <sys/ioctl.h>
 #endif
 
 namespace {
+qint64 g_serialWriteAttempts = 0;
+
 QSerialPort::Parity toQt(ZorSerialPortSettings::Parity parity)
 {
     switch (parity) {
@@ -42,6 +45,7 @@ ZorSerialPort::~ZorSerialPort()
 bool ZorSerialPort::open(const ZorSerialPortSettings &settings)
 {
     close();
+    m_lost = false;
     m_errorText.clear();
     if (settings.dataBits != 7 && settings.dataBits != 8) {
         m_errorText = QStringLiteral("Unsupported number of data bits.");
@@ -63,7 +67,60 @@ bool ZorSerialPort::open(const ZorSerialPortSettings &settings)
     }
     m_rs485Active = settings.rs485 && enableRs485();
     m_port->clear(QSerialPort::AllDirections);
+    QObject::connect(m_port.get(), &QSerialPort::errorOccurred, m_port.get(),
+                     [this](QSerialPort::SerialPortError error) { deviceError(int(error)); });
     return true;
+}
+
+void ZorSerialPort::deviceError(int code)
+{
+    if (m_lost || !m_port || !m_port->isOpen())
+        return;
+    const auto error = QSerialPort::SerialPortError(code);
+    const bool writeFailed = error == QSerialPort::WriteError || error == QSerialPort::ResourceError;
+    if (writeFailed)
+        ++g_serialWriteAttempts;
+    // EIO, or a read or write on a line that hung up: the device is gone. Qt reports it and
+    // carries on (reads of the dead device, retries of the queued bytes), so the port closes.
+    const bool gone = error == QSerialPort::ResourceError
+                      || ((error == QSerialPort::ReadError || error == QSerialPort::WriteError) && hungUp());
+    if (!gone) {
+        // Qt would try the refused bytes again at its next chance.
+        if (writeFailed)
+            m_port->clear(QSerialPort::Output);
+        return;
+    }
+    m_lost = true;
+    m_errorText = QStringLiteral("The serial device is no longer available.");
+    m_rs485Active = false;
+    m_savedRs485.reset(); // nothing to give back to a device that is gone
+    // Only the output here: the input buffer belongs to the read that may be reporting this.
+    m_port->clear(QSerialPort::Output);
+    // Closed from the event loop: Qt still uses the port when this signal returns.
+    QMetaObject::invokeMethod(m_port.get(), [this] { closeLostPort(); }, Qt::QueuedConnection);
+}
+
+void ZorSerialPort::closeLostPort()
+{
+    if (!m_port || !m_port->isOpen())
+        return;
+    m_port->clear(QSerialPort::AllDirections);
+    m_port->close();
+    // A task waiting for its answer learns now that none will come.
+    if (m_dataArrived)
+        m_dataArrived();
+}
+
+bool ZorSerialPort::hungUp() const
+{
+#ifdef Q_OS_LINUX
+    if (!m_port || !m_port->isOpen())
+        return false;
+    pollfd device {int(m_port->handle()), 0, 0};
+    return ::poll(&device, 1, 0) > 0 && (device.revents & (POLLHUP | POLLERR | POLLNVAL)) != 0;
+#else
+    return false;
+#endif
 }
 
 bool ZorSerialPort::enableRs485()
@@ -97,29 +154,43 @@ void ZorSerialPort::close()
 {
     if (!m_port)
         return;
-    m_port->clear(QSerialPort::AllDirections);
-    restoreRs485();
-    m_port->close();
+    if (m_port->isOpen() && !m_lost) {
+        m_port->clear(QSerialPort::AllDirections);
+        restoreRs485();
+    }
+    if (m_port->isOpen())
+        m_port->close();
     m_port.reset();
+    m_savedRs485.reset();
     m_rs485Active = false;
+    m_dataArrived = nullptr;
 }
 
 bool ZorSerialPort::isOpen() const
 {
-    return m_port && m_port->isOpen();
+    return m_port && m_port->isOpen() && !m_lost;
+}
+
+bool ZorSerialPort::connected() const
+{
+    return isOpen() && !hungUp();
 }
 
 bool ZorSerialPort::write(const QByteArray &bytes)
 {
-    if (!isOpen() || m_port->write(bytes) != bytes.size())
+    if (!isOpen())
         return false;
+    ++g_serialWriteAttempts;
+    bool written = m_port->write(bytes) == bytes.size();
     // Bound the wait by the frame's time on the line (11 bits a character) plus a margin.
     const int lineMs = int(qint64(bytes.size()) * 11 * 1000 / qMax(m_baud, 1));
-    while (m_port->bytesToWrite() > 0) {
-        if (!m_port->waitForBytesWritten(lineMs + 1000))
-            return false;
-    }
-    return true;
+    while (written && isOpen() && m_port->bytesToWrite() > 0)
+        written = m_port->waitForBytesWritten(lineMs + 1000);
+    written = written && isOpen();
+    // What did not go out stays out: Qt would send the rest of a dead request later.
+    if (!written && m_port->isOpen())
+        m_port->clear(QSerialPort::Output);
+    return written;
 }
 
 bool ZorSerialPort::waitForData(int msecs)
@@ -130,6 +201,7 @@ bool ZorSerialPort::waitForData(int msecs)
 void ZorSerialPort::setDataArrivedEvent(std::function<void()> event)
 {
     QObject::disconnect(m_readyRead);
+    m_dataArrived = event;
     if (m_port && event)
         m_readyRead = QObject::connect(m_port.get(), &QSerialPort::readyRead, m_port.get(), std::move(event));
 }
@@ -160,6 +232,11 @@ SerialPortLister &PortLister()
     return lister;
 }
 } // namespace
+
+qint64 SerialPortWriteAttempts()
+{
+    return g_serialWriteAttempts;
+}
 
 QStringList AvailableSerialPortNames()
 {

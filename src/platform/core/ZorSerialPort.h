@@ -1,6 +1,8 @@
 #pragma once
 // Serial port layer on QSerialPort: line settings, RS-485 mode where the driver offers it,
-// and the byte-stream operations of the Modbus link.
+// and the byte-stream operations of the Modbus link. A port whose device goes away (a USB
+// adapter pulled out, the line hung up) closes itself: Qt would otherwise retry the queued
+// bytes and read the dead device for as long as the port stays open.
 
 #include "ZorStreamPort.h"
 
@@ -43,7 +45,14 @@ public:
 
     void clearOutput();
 
+    // Open and usable: false once the device went away, even before the port has handled
+    // the device's error (the device itself is asked whether it hung up).
+    bool connected() const;
+    // The device went away while the port was open: the port has closed itself.
+    bool lost() const { return m_lost; }
+
     bool isOpen() const override;
+    // A write that fails leaves nothing queued: the frame is not sent later.
     bool write(const QByteArray &bytes) override;
     bool waitForData(int msecs) override;
     QByteArray takeInput() override;
@@ -53,6 +62,10 @@ public:
 private:
     bool enableRs485();
     void restoreRs485();
+    // QSerialPort's error signal: a device gone away closes the port.
+    void deviceError(int error);
+    bool hungUp() const;
+    void closeLostPort();
 
     std::unique_ptr<QSerialPort> m_port;
     QString m_errorText;
@@ -60,8 +73,14 @@ private:
     // The driver's RS-485 settings before we changed them, given back on close.
     std::unique_ptr<struct serial_rs485> m_savedRs485;
     QMetaObject::Connection m_readyRead; // the data-arrived event
+    std::function<void()> m_dataArrived;
+    bool m_lost = false;
     qint32 m_baud = 9600;
 };
+
+// Writes handed to serial devices since the program started, counting each one the device
+// refused as Qt tried it again. A port whose device went away writes nothing more.
+qint64 SerialPortWriteAttempts();
 
 // The serial devices present now ("/dev/ttyUSB0", ...). Looking reads the system's device
 // tree, so it is done only where a list of ports is shown.
