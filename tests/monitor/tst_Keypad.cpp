@@ -560,12 +560,7 @@ TEST_F(KeypadTest, OnePressOfFwdRevIsOneCommand)
 
 TEST_F(KeypadTest, AFailedStopIsReported)
 {
-    ShowUnderSerialControl();
-    ClickWidget(panel->RUN1);
-    Poll();
-    ASSERT_TRUE(panel->RUNLED->isOn());
-    ClickWidget(panel->STOP1);
-    Command(QStringLiteral("unmap 1 9473"));
+    ASSERT_NO_FATAL_FAILURE(PressAStopThatFails());
     Poll();
     EXPECT_EQ(answers.texts(), QStringList{"The STOP command failed, address: 1. The K730 may still be running!"});
     EXPECT_FALSE(activity.contains("Keypad STOP command, address: 1"));
@@ -577,12 +572,7 @@ TEST_F(KeypadTest, AFailedStopIsReported)
 // let go, goes on once the question is answered, and ends showing nothing more.
 TEST_F(KeypadTest, ClosedByAnotherPollInsideTheFailedStopsQuestionThePollEndsOnceItIsAnswered)
 {
-    ShowUnderSerialControl();
-    ClickWidget(panel->RUN1);
-    Poll();
-    ASSERT_TRUE(panel->RUNLED->isOn());
-    ClickWidget(panel->STOP1);
-    Command(QStringLiteral("unmap 1 9473"));
+    ASSERT_NO_FATAL_FAILURE(PressAStopThatFails());
     TPollTask screenLoop;
     bool closedInside = false;
     bool answered = false;
