@@ -45,8 +45,9 @@ public:
     bool Finished() const { return m_finished; }
     // Started and not finished.
     bool Running() const { return m_started && !m_finished; }
-    // Ends the task as soon as it can: it is resumed now, its waits end at once and the link
-    // refuses its requests. Its owner stops its loops first (the task's own stop flag).
+    // Ends the task as soon as it can: it is resumed now (unless its code runs now), its waits
+    // end at once and the link refuses its requests. Its owner stops its loops first (the
+    // task's own stop flag).
     void Abandon();
     bool Abandoned() const { return m_abandoned; }
 
@@ -60,8 +61,9 @@ public:
     // Requests of this task the link refused unsent (it gave way to the user's command).
     unsigned Refusals() const { return m_refusals; }
     void CountRefusal() { ++m_refusals; }
-    // Called back when the task has ended (from the stack that resumed it last). It must not
-    // delete the task: its wake-up timer may be the caller (TPollTask's End may).
+    // Called back when the task has ended (from the stack that resumed it last). It may end or
+    // replace the task through its TPollTask, which frees it later, but must not delete it: its
+    // wake-up timer may be the caller.
     void SetFinishedEvent(std::function<void()> event) { m_finishedEvent = std::move(event); }
 
     // The program's handler of unhandled exceptions, for an exception a task's code lets out:
