@@ -2,6 +2,7 @@
 
 #include <QAbstractEventDispatcher>
 #include <QPointer>
+#include <QScopeGuard>
 #include <QTimer>
 
 #include <algorithm>
@@ -45,6 +46,20 @@ std::vector<TBackgroundTask *> &WokenTasks()
 {
     static std::vector<TBackgroundTask *> tasks;
     return tasks;
+}
+
+// Tasks their owners let go while in use, freed once they have ended. Never destroyed itself:
+// one still in use at the program's end stays.
+std::vector<std::unique_ptr<TBackgroundTask>> &ReleasedTasks()
+{
+    static auto *tasks = new std::vector<std::unique_ptr<TBackgroundTask>>;
+    return *tasks;
+}
+
+TBackgroundTask::ExceptionHandler &InstalledExceptionHandler()
+{
+    static TBackgroundTask::ExceptionHandler handler;
+    return handler;
 }
 
 void Unwoken(TBackgroundTask *task)
@@ -146,6 +161,10 @@ void TBackgroundTask::resume()
         return;
     m_wakeTimer->stop(); // a wake-up still pending for the last wait is stale now
     Unwoken(this);
+    // Its owner may let it go from here on (even from its finished event): it is freed only
+    // once this has returned.
+    m_resuming = true;
+    const auto resumed = qScopeGuard([this] { m_resuming = false; });
     m_running = true;
     RunningTasks().push_back(this);
 #ifdef K730_ASAN_FIBERS
@@ -160,11 +179,67 @@ void TBackgroundTask::resume()
     m_running = false;
     if (m_finished) {
         m_context.reset();
-        if (m_exception)
-            std::rethrow_exception(std::exchange(m_exception, nullptr));
-        if (m_finishedEvent)
-            m_finishedEvent();
+        if (m_released)
+            QTimer::singleShot(0, &TBackgroundTask::FreeReleased);
+        if (m_exception) {
+            std::exception_ptr exception = std::exchange(m_exception, nullptr);
+            // Not thrown here: what resumed the task may be the dispatcher about to wait,
+            // outside any event handler, or an owner's destructor.
+            if (const ExceptionHandler handler = InstalledExceptionHandler())
+                handler(exception);
+            else
+                std::rethrow_exception(exception);
+        }
+        // Taken out first: the event may let the task go, which drops it.
+        if (const std::function<void()> finished = std::exchange(m_finishedEvent, {}))
+            finished();
     }
+}
+
+void TBackgroundTask::SetExceptionHandler(ExceptionHandler handler)
+{
+    InstalledExceptionHandler() = std::move(handler);
+}
+
+void TBackgroundTask::Release(std::unique_ptr<TBackgroundTask> task)
+{
+    if (!task)
+        return;
+    task->m_finishedEvent = {};
+    if (!task->inUse())
+        return; // a suspended task runs to its end as it goes
+    // Its stack, or one nested on it, runs now: it ends as soon as its code looks again.
+    task->m_abandoned = true;
+    task->m_released = true;
+    ReleasedTasks().push_back(std::move(task));
+    // Its end may have come already (its finished event let it go).
+    QTimer::singleShot(0, &TBackgroundTask::FreeReleased);
+}
+
+void TBackgroundTask::FreeReleased()
+{
+    std::vector<std::unique_ptr<TBackgroundTask>> &released = ReleasedTasks();
+    std::vector<std::unique_ptr<TBackgroundTask>> ended;
+    for (auto it = released.begin(); it != released.end();) {
+        if ((*it)->Finished() && !(*it)->inUse()) {
+            ended.push_back(std::move(*it));
+            it = released.erase(it);
+        } else {
+            ++it;
+        }
+    }
+    // Freed once out of the list: a task's objects may end another task as they go.
+    ended.clear();
+}
+
+void TPollTask::Start(std::function<void()> body, std::function<void()> finished)
+{
+    End();
+    m_task = std::make_unique<TBackgroundTask>(std::move(body));
+    m_task->SetFinishedEvent(std::move(finished));
+    // Its first steps may end or replace it already.
+    TBackgroundTask *const task = m_task.get();
+    task->Start();
 }
 
 void TBackgroundTask::suspend()

@@ -11,6 +11,17 @@
 // from a wait of the user's command, which runs the event loop). One that is abandoned (its
 // owner goes) is resumed at once, its waits end at once and the link refuses its requests, so
 // that it ends without showing anything.
+//
+// What runs on a task's stack: the poll's code, and the event loop of a modal question the poll
+// opens, with whatever the user does in that question and every other task resumed meanwhile
+// (those stacks nest). So a task may open an application-modal question and may close the
+// port. It should not end a task further out, one whose question it runs inside: that one is
+// only abandoned (TPollTask frees no stack in use) and goes on when its question closes, on its
+// owner's objects, which must then still be there. It must not wait inside a catch block: the
+// exception being handled belongs to the thread, and the other stacks throw and catch meanwhile.
+//
+// An exception the poll's code lets out goes to the program's handler of unhandled exceptions,
+// whatever resumed the task: its timer, a wake-up, its owner ending it.
 
 #include <QObject>
 
@@ -34,8 +45,9 @@ public:
     bool Finished() const { return m_finished; }
     // Started and not finished.
     bool Running() const { return m_started && !m_finished; }
-    // Ends the task as soon as it can: it is resumed now, its waits end at once and the link
-    // refuses its requests. Its owner stops its loops first (the task's own stop flag).
+    // Ends the task as soon as it can: it is resumed now (unless its code runs now), its waits
+    // end at once and the link refuses its requests. Its owner stops its loops first (the
+    // task's own stop flag).
     void Abandon();
     bool Abandoned() const { return m_abandoned; }
 
@@ -49,11 +61,26 @@ public:
     // Requests of this task the link refused unsent (it gave way to the user's command).
     unsigned Refusals() const { return m_refusals; }
     void CountRefusal() { ++m_refusals; }
-    // Called back when the task has ended (from the stack that resumed it last). It must not
-    // delete the task: its wake-up timer may be the caller.
+    // Called back when the task has ended (from the stack that resumed it last). It may end or
+    // replace the task through its TPollTask, which frees it later, but must not delete it: its
+    // wake-up timer may be the caller.
     void SetFinishedEvent(std::function<void()> event) { m_finishedEvent = std::move(event); }
 
+    // The program's handler of unhandled exceptions, for an exception a task's code lets out:
+    // called on the stack that resumed the task, after the task's stack is gone. Without one
+    // the exception is thrown there.
+    using ExceptionHandler = std::function<void(std::exception_ptr)>;
+    static void SetExceptionHandler(ExceptionHandler handler);
+
 private:
+    friend class TPollTask;
+    // Its code runs now (maybe under a task resumed inside its modal question), or the resume
+    // that ended it has not returned yet.
+    bool inUse() const { return m_running || m_resuming; }
+    // Ends a task its owner lets go: a suspended one runs to its end now; one in use is
+    // abandoned and freed from the event loop once it has ended and its resume has returned.
+    static void Release(std::unique_ptr<TBackgroundTask> task);
+    static void FreeReleased();
     struct Context;
     static void Entry(unsigned low, unsigned high);
     // Resumes the tasks woken since the event loop last waited; run as it is about to wait
@@ -73,5 +100,38 @@ private:
     bool m_finished = false;
     bool m_running = false;
     bool m_abandoned = false;
+    bool m_resuming = false;
+    bool m_released = false;
     unsigned m_refusals = 0;
+};
+
+// The one owner of a poll's task: it starts, ends and replaces it. Ending it never frees a
+// stack that is in use: a task that ends itself, or is ended by a task resumed inside its modal
+// question, is abandoned and freed once it has ended.
+class TPollTask {
+public:
+    TPollTask() = default;
+    ~TPollTask() { End(); }
+    TPollTask(const TPollTask &) = delete;
+    TPollTask &operator=(const TPollTask &) = delete;
+
+    // Ends the last task (see End) and starts body as the next one, which runs until its first
+    // wait. finished is called when the task has ended by itself, on the stack that resumed it
+    // last; it may start the next task.
+    void Start(std::function<void()> body, std::function<void()> finished = {});
+    // Started and not ended.
+    bool Running() const { return m_task && m_task->Running(); }
+    // Its waits end at once and the link refuses its requests; it is still this owner's, and its
+    // finished event still comes.
+    void Abandon()
+    {
+        if (m_task)
+            m_task->Abandon();
+    }
+    // Ends the task now; nothing of it reaches the owner afterwards (no finished event). A task
+    // suspended in a wait runs to its end before this returns.
+    void End() { TBackgroundTask::Release(std::move(m_task)); }
+
+private:
+    std::unique_ptr<TBackgroundTask> m_task;
 };

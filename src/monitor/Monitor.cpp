@@ -184,7 +184,7 @@ TMoni::~TMoni()
     // A run on its way ends first; its requests are refused from now on.
     m_closing = true;
     Monitor.MonitorStopRequested = true;
-    m_loopTask.Reset();
+    m_loopTask.End();
     if (Moni == this)
         Moni = nullptr;
 }

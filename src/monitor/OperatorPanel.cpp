@@ -486,14 +486,12 @@ void TOperatorPanel::Timer1Timer()
         return;
     }
     m_polled = false;
-    m_pollTask = std::make_unique<TBackgroundTask>([this] { m_polled = m_panel.TimerTick(); });
-    m_pollTask->SetFinishedEvent([this] { pollEnded(); });
-    m_pollTask->Start();
+    m_pollTask.Start([this] { m_polled = m_panel.TimerTick(); }, [this] { pollEnded(); });
 }
 
 bool TOperatorPanel::PollRunning() const
 {
-    return m_pollTask && m_pollTask->Running();
+    return m_pollTask.Running();
 }
 
 void TOperatorPanel::pollEnded()
@@ -506,13 +504,7 @@ void TOperatorPanel::pollEnded()
 
 void TOperatorPanel::endPoll()
 {
-    if (!m_pollTask)
-        return;
-    m_pollTask->SetFinishedEvent({});
-    if (TBackgroundTask::Current() == m_pollTask.get())
-        m_pollTask->Abandon();
-    else
-        m_pollTask.reset();
+    m_pollTask.End();
 }
 
 void TOperatorPanel::CommLostTimerTimer()

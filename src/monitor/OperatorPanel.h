@@ -4,6 +4,7 @@
 // with it by turns (KeypadSharing.h). The logic is TKeypadPanel (core); this window draws its
 // view and passes the user's actions in.
 
+#include "BackgroundTask.h"
 #include "KeypadPanel.h"
 
 #include <QDialog>
@@ -20,7 +21,6 @@ class QLabel;
 class QLineEdit;
 class QMenuBar;
 class QTimer;
-class TBackgroundTask;
 class TKeypadKey;
 class TKnob;
 class TLed;
@@ -114,7 +114,7 @@ private:
     void endPoll();
 
     TKeypadPanel m_panel;
-    std::unique_ptr<TBackgroundTask> m_pollTask;
+    TPollTask m_pollTask;
     bool m_polled = false;
     bool m_closing = false;
     bool m_applying = false;

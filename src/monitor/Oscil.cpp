@@ -195,7 +195,7 @@ TTrender::~TTrender()
 {
     // A run on its way ends first; its requests are refused from now on.
     Trend.StopRequested = true;
-    m_loopTask.Reset();
+    m_loopTask.End();
     if (Trender == this)
         Trender = nullptr;
 }

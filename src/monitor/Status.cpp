@@ -506,15 +506,13 @@ void TStatFault::StartStatClick()
     StatusScreen.StopRequested = false;
     // StatusActive keeps the heartbeat off the link while the loop runs. The loop waits with
     // the event loop running: the user's commands run beside it, never inside it.
-    m_loopTask = std::make_unique<TBackgroundTask>([this] { RunStatusLoop(m_hooks); });
-    m_loopTask->SetFinishedEvent([this] { loopEnded(); });
-    m_loopTask->Start();
+    m_loopTask.Start([this] { RunStatusLoop(m_hooks); }, [this] { loopEnded(); });
     Timer1Timer();
 }
 
 bool TStatFault::LoopTaskRunning() const
 {
-    return m_loopTask && m_loopTask->Running();
+    return m_loopTask.Running();
 }
 
 void TStatFault::showLoopEnded()
@@ -544,16 +542,10 @@ bool TStatFault::endLoopTask()
     StopStatusLoop();
     // Closing drops what waited for the loop's end.
     TakeStatusAfterLoop();
-    if (!LoopTaskRunning())
-        return false;
-    m_loopTask->SetFinishedEvent({});
-    // From inside the loop's own step (a hook) the task cannot go: it ends at the loop's next
-    // check, as soon as the event loop resumes it.
-    if (TBackgroundTask::Current() == m_loopTask.get())
-        m_loopTask->Abandon();
-    else
-        m_loopTask.reset();
-    return true;
+    const bool running = LoopTaskRunning();
+    // From inside the loop's own step (a hook) it ends at the loop's next check.
+    m_loopTask.End();
+    return running;
 }
 
 void TStatFault::STOPBClick()

@@ -6,6 +6,7 @@
 // (StatusDisplay.h, StatusLoop.h, EventLog.h); this window shows it and forwards the user's
 // commands.
 
+#include "BackgroundTask.h"
 #include "EventLog.h"
 #include "StatusLoop.h"
 #include "StatusReport.h"
@@ -24,7 +25,6 @@ class QProgressBar;
 class QPushButton;
 class QTabWidget;
 class QTimer;
-class TBackgroundTask;
 class TLed;
 
 class TStatFault : public QDialog {
@@ -134,7 +134,7 @@ private:
     QMap<QString, TLed *> m_leds;
     QMap<QString, QLabel *> m_labels;
     StatusLoopHooks m_hooks;
-    std::unique_ptr<TBackgroundTask> m_loopTask;
+    TPollTask m_loopTask;
     TEventLog m_eventLog;
     ZorReportAttachment m_attachment;
     bool m_openPdfAfterExport = false;

@@ -334,21 +334,20 @@ void TPlcDriveCommands::PLCStatusTimerTimer()
 
 bool TPlcDriveCommands::StatusPassRunning() const
 {
-    return m_passTask && m_passTask->Running();
+    return m_passTask.Running();
 }
 
 void TPlcDriveCommands::startStatusPass()
 {
     m_passEnded = false;
-    m_passTask = std::make_unique<TBackgroundTask>([this] { statusPass(); });
-    m_passTask->Start();
+    m_passTask.Start([this] { statusPass(); });
 }
 
 void TPlcDriveCommands::EndStatusPass()
 {
     m_passEnded = true;
     // Resumed at once: its waits end, its requests are refused, and it returns.
-    m_passTask.reset();
+    m_passTask.End();
 }
 
 bool TPlcDriveCommands::passMayGoOn() const

@@ -5,6 +5,7 @@
 // element states and the live values beside the grid and in the coil and function-block
 // dialog. The work itself is the widget-free sequences of PlcDrive.h.
 
+#include "BackgroundTask.h"
 #include "PlcDrive.h"
 #include "PlcGuard.h"
 #include "PlcLinkRequests.h"
@@ -17,7 +18,6 @@ class QLabel;
 class QProgressBar;
 class QPushButton;
 class QTimer;
-class TBackgroundTask;
 class TLinkPoll;
 class TPLCForm1;
 
@@ -84,7 +84,7 @@ private:
     TPlcLinkRequests m_link;
     bool m_aborted = false;
     Plc::LampLook m_lamp;
-    std::unique_ptr<TBackgroundTask> m_passTask;
+    TPollTask m_passTask;
     // Set before the pass is ended: after its wait it touches nothing of the editor.
     bool m_passEnded = false;
 };

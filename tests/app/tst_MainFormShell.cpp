@@ -1,4 +1,5 @@
 #include "HeartbeatTick.h"
+#include "BackgroundTask.h"
 #include "Backup2.h"
 #include "DeferredIconStyle.h"
 #include "Default.h"
@@ -19,6 +20,7 @@
 #include <QComboBox>
 #include <QCommandLinkButton>
 #include <QDialog>
+#include <QEventLoop>
 #include <QImage>
 #include <QLineEdit>
 #include <QLabel>
@@ -31,6 +33,7 @@
 #include <QTreeView>
 
 #include <algorithm>
+#include <stdexcept>
 
 namespace {
 
@@ -654,5 +657,41 @@ TEST_F(MainFormTest, TheParametersPageHoldsTheOverviewAndTheRibbonDrivesIt)
     ASSERT_NE(main.Overview, nullptr);
     EXPECT_TRUE(main.Overview->isVisibleTo(&main));
 }
+
+// A poll's task that throws after a wait, resumed by its own timer, by a wake-up (as the link
+// wakes a poll when its answer comes: from the dispatcher, outside any event handler) or by its
+// owner ending it in a destructor: the program's handler shows its message and ends the program.
+enum class TaskResumedBy { ItsTimer, AWakeUp, ItsOwnerEndingIt };
+
+void ThrowFromAPoll(TaskResumedBy by)
+{
+    CompleteProgramStart();
+    TBackgroundTask *task = nullptr;
+    TPollTask poll;
+    poll.Start([&] {
+        task = TBackgroundTask::Current();
+        TBackgroundTask::Suspend(by == TaskResumedBy::ItsTimer ? 1 : 60000);
+        throw std::runtime_error("Division by zero");
+    });
+    if (by == TaskResumedBy::ItsOwnerEndingIt)
+        return; // ~TPollTask
+    if (by == TaskResumedBy::AWakeUp)
+        QTimer::singleShot(0, [&] { task->Wake(); });
+    QEventLoop programLoop;
+    programLoop.exec();
+}
+
+class PollExceptionDeathTest : public ::testing::TestWithParam<TaskResumedBy> {};
+
+TEST_P(PollExceptionDeathTest, ShowsTheHandlersMessageAndEndsTheProgram)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(ThrowFromAPoll(GetParam()), ::testing::ExitedWithCode(FatalExitCode),
+                "EXCEPTION ERROR : Division by zero Program Aborted !");
+}
+
+INSTANTIATE_TEST_SUITE_P(Resumed, PollExceptionDeathTest,
+                         ::testing::Values(TaskResumedBy::ItsTimer, TaskResumedBy::AWakeUp,
+                                           TaskResumedBy::ItsOwnerEndingIt));
 
 } // namespace

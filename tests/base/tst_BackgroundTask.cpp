@@ -4,9 +4,13 @@
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
+#include <QEventLoop>
+#include <QScopeGuard>
 #include <QTimer>
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <memory>
 #include <stdexcept>
 #include <string>
 
@@ -185,4 +189,169 @@ TEST(BackgroundTask, APassInsideATaskCountsItsOwnRefusals)
     EXPECT_TRUE(task.Finished());
     EXPECT_EQ(task.Refusals(), 1u);
     EXPECT_FALSE(TBackgroundWork::Running());
+}
+
+// --- The owner of a poll's task --------------------------------------------------------------
+
+namespace {
+
+// Bytes on a task's own stack, written before its owner lets it go and read after: a stack
+// freed under the task would not give them back (or fault, or be reported by the sanitizer).
+struct TStackMark {
+    char bytes[2048];
+    TStackMark() { std::memset(bytes, 'k', sizeof bytes); }
+    bool whole() const
+    {
+        for (char byte : bytes)
+            if (byte != 'k')
+                return false;
+        return true;
+    }
+};
+
+} // namespace
+
+TEST(PollTask, StartsEndsAndReplacesItsTask)
+{
+    TPollTask poll;
+    EXPECT_FALSE(poll.Running());
+    int ended = 0;
+    int steps = 0;
+    poll.Start([&] {
+        TBackgroundTask::Suspend(60000);
+        ++steps;
+    }, [&] { ++ended; });
+    EXPECT_TRUE(poll.Running());
+    // Replaced: the first one ends at once, without its finished event.
+    bool secondRan = false;
+    poll.Start([&] {
+        TBackgroundTask::Suspend(0);
+        secondRan = true;
+    }, [&] { ++ended; });
+    EXPECT_EQ(steps, 1);
+    EXPECT_EQ(ended, 0);
+    ASSERT_TRUE(RunEventsUntil([&] { return !poll.Running(); }));
+    EXPECT_TRUE(secondRan);
+    EXPECT_EQ(ended, 1);
+    poll.End();
+    EXPECT_FALSE(poll.Running());
+}
+
+TEST(PollTask, ATaskItsOwnerEndsOrReplacesFromInsideItGoesOnUntilItReturnsAndIsFreedThen)
+{
+    for (const bool replaced : {false, true}) {
+        SCOPED_TRACE(replaced ? "replaced from inside" : "ended from inside");
+        TPollTask poll;
+        auto held = std::make_shared<int>(7);
+        const std::weak_ptr<int> heldByTheTask = held;
+        bool returned = false;
+        bool nextRan = false;
+        poll.Start([&, held] {
+            const TStackMark mark;
+            TBackgroundTask::Suspend(0);
+            if (replaced)
+                poll.Start([&] { nextRan = true; });
+            else
+                poll.End();
+            EXPECT_FALSE(poll.Running());
+            // Abandoned: its waits end at once, and it goes on on its own stack.
+            EXPECT_TRUE(TBackgroundTask::Current()->Abandoned());
+            WaitMilliseconds(60000, nullptr);
+            EXPECT_TRUE(TBackgroundTask::Suspend(60000));
+            EXPECT_TRUE(mark.whole());
+            EXPECT_EQ(*held, 7);
+            returned = true;
+        });
+        held.reset();
+        ASSERT_TRUE(RunEventsUntil([&] { return returned && heldByTheTask.expired(); }));
+        EXPECT_EQ(nextRan, replaced);
+    }
+}
+
+// A task opens a modal question (an event loop on its stack); a task resumed inside it ends
+// the first one's owner. The first one goes on when its question closes, and is freed then.
+TEST(PollTask, ATaskEndedByATaskInsideItsModalLoopIsFreedOnlyOnceItHasEnded)
+{
+    TPollTask outer;
+    TPollTask inner;
+    bool questionOpen = false;
+    bool outerEnded = false;
+    bool outerReturned = false;
+    auto held = std::make_shared<int>(7);
+    const std::weak_ptr<int> heldByOuter = held;
+    QEventLoop *question = nullptr;
+    inner.Start([&] {
+        while (!questionOpen)
+            TBackgroundTask::Suspend(1);
+        const TStackMark mark;
+        EXPECT_TRUE(outer.Running());
+        outer.End();
+        outerEnded = true;
+        EXPECT_FALSE(outer.Running());
+        // Back into the question's loop, on the outer task's stack, and resumed from it again.
+        TBackgroundTask::Suspend(1);
+        EXPECT_TRUE(mark.whole());
+        question->quit();
+    });
+    outer.Start([&, held] {
+        const TStackMark mark;
+        TBackgroundTask::Suspend(0);
+        QEventLoop loop;
+        question = &loop;
+        questionOpen = true;
+        loop.exec();
+        question = nullptr;
+        EXPECT_TRUE(outerEnded);
+        EXPECT_TRUE(TBackgroundTask::Current()->Abandoned());
+        WaitMilliseconds(60000, nullptr);
+        EXPECT_TRUE(mark.whole());
+        EXPECT_EQ(*held, 7);
+        outerReturned = true;
+    });
+    held.reset();
+    ASSERT_TRUE(RunEventsUntil([&] { return outerReturned && !inner.Running() && heldByOuter.expired(); }));
+}
+
+// Whatever resumed the task that threw, the exception reaches the program's handler there and
+// is not thrown into what resumed it (the dispatcher about to wait, an owner's destructor).
+TEST(PollTask, AnExceptionOfATaskGoesToTheInstalledHandlerWhateverResumedIt)
+{
+    enum class ResumedBy { ItsTimer, AWakeUp, ItsOwnerEndingIt };
+    for (const ResumedBy by : {ResumedBy::ItsTimer, ResumedBy::AWakeUp, ResumedBy::ItsOwnerEndingIt}) {
+        SCOPED_TRACE(int(by));
+        std::string handled;
+        TBackgroundTask::SetExceptionHandler([&](std::exception_ptr exception) {
+            try {
+                std::rethrow_exception(exception);
+            } catch (const std::runtime_error &error) {
+                handled = error.what();
+            }
+        });
+        const auto uninstall = qScopeGuard([] { TBackgroundTask::SetExceptionHandler({}); });
+        TBackgroundTask *task = nullptr;
+        {
+            TPollTask poll;
+            poll.Start([&] {
+                task = TBackgroundTask::Current();
+                TBackgroundTask::Suspend(by == ResumedBy::ItsTimer ? 1 : 60000);
+                throw std::runtime_error("Division by zero");
+            });
+            if (by == ResumedBy::AWakeUp) {
+                // The program's own loop, woken from a handler as the link wakes a poll.
+                QEventLoop loop;
+                QTimer::singleShot(0, [&] { task->Wake(); });
+                const QDeadlineTimer deadline(30000);
+                QTimer watch;
+                QObject::connect(&watch, &QTimer::timeout, &loop, [&] {
+                    if (!handled.empty() || deadline.hasExpired())
+                        loop.quit();
+                });
+                watch.start(1);
+                loop.exec();
+            } else if (by == ResumedBy::ItsTimer) {
+                ASSERT_TRUE(RunEventsUntil([&] { return !handled.empty(); }));
+            }
+        }
+        EXPECT_EQ(handled, "Division by zero");
+    }
 }

@@ -216,6 +216,17 @@ protected:
         return *panel;
     }
 
+    // The drive runs from the keypad; STOP is pressed, and the drive will refuse it.
+    void PressAStopThatFails()
+    {
+        ShowUnderSerialControl();
+        ClickWidget(panel->RUN1);
+        Poll();
+        ASSERT_TRUE(panel->RUNLED->isOn());
+        ClickWidget(panel->STOP1);
+        Command(QStringLiteral("unmap 1 9473"));
+    }
+
     QTemporaryDir storeDir;
     ScopedSettingsStoreRoot storeRoot{storeDir.path()};
     ScopedMessageAnswerer answers;

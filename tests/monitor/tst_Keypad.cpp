@@ -560,16 +560,47 @@ TEST_F(KeypadTest, OnePressOfFwdRevIsOneCommand)
 
 TEST_F(KeypadTest, AFailedStopIsReported)
 {
-    ShowUnderSerialControl();
-    ClickWidget(panel->RUN1);
-    Poll();
-    ASSERT_TRUE(panel->RUNLED->isOn());
-    ClickWidget(panel->STOP1);
-    Command(QStringLiteral("unmap 1 9473"));
+    ASSERT_NO_FATAL_FAILURE(PressAStopThatFails());
     Poll();
     EXPECT_EQ(answers.texts(), QStringList{"The STOP command failed, address: 1. The K730 may still be running!"});
     EXPECT_FALSE(activity.contains("Keypad STOP command, address: 1"));
     EXPECT_TRUE(panel->STOP1->isEnabled());
+}
+
+// The question of a failed STOP runs its event loop on the poll's stack. A task resumed inside
+// it closes the keypad (as the trend recorder's run that ends on a lost link does): the poll is
+// let go, goes on once the question is answered, and ends showing nothing more.
+TEST_F(KeypadTest, ClosedByAnotherPollInsideTheFailedStopsQuestionThePollEndsOnceItIsAnswered)
+{
+    ASSERT_NO_FATAL_FAILURE(PressAStopThatFails());
+    TPollTask screenLoop;
+    bool closedInside = false;
+    bool answered = false;
+    answers.answerWith([&](const MessageRequest &request) {
+        if (!request.text.startsWith(QStringLiteral("The STOP command failed")))
+            return DefaultButtonOf(request);
+        screenLoop.Start([&] {
+            TBackgroundTask::Suspend(1); // resumed from the question's event loop
+            EXPECT_TRUE(panel->PollRunning());
+            panel->close();
+            EXPECT_FALSE(panel->PollRunning());
+            closedInside = true;
+        });
+        EXPECT_TRUE(WaitUntil([&] { return closedInside; }));
+        answered = true;
+        return MessageButton::Ok;
+    });
+    panel->Timer1Timer();
+    ASSERT_TRUE(WaitUntil([&] { return answered; }));
+    EXPECT_TRUE(closedInside);
+    EXPECT_FALSE(panel->isVisible());
+    EXPECT_FALSE(KeypadActive);
+    EXPECT_FALSE(panel->PollRunning());
+    // The poll's end restarts no timer of the closed window.
+    QApplication::processEvents();
+    EXPECT_FALSE(panel->Timer1->isActive());
+    EXPECT_EQ(answers.texts().count(QStringLiteral("The STOP command failed, address: 1. The K730 may still be running!")),
+              1);
 }
 
 class KeypadPendingStopTest : public KeypadTest {

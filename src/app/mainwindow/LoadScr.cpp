@@ -80,15 +80,13 @@ void CompleteProgramStart()
 
 bool DeliverGuarded(const std::function<bool()> &deliver)
 {
+    std::exception_ptr escaped;
     try {
         return deliver();
-    } catch (const FatalErrorCalled &) {
-        throw; // a test's fatal-error catcher, not an error of the program
-    } catch (const std::exception &error) {
-        HandleUnhandledException(QString::fromLocal8Bit(error.what()));
     } catch (...) {
-        HandleUnhandledException(QStringLiteral("Unknown exception"));
+        escaped = std::current_exception();
     }
+    HandleUnhandledException(escaped);
 }
 
 TK730Application::TK730Application(int &argc, char **argv)

@@ -76,7 +76,7 @@ TMainForm::TMainForm(TDriveLink &link, QWidget *parent, CommunicationSetupMade s
 TMainForm::~TMainForm()
 {
     // A pass on its way ends first, showing nothing: its requests are refused from now on.
-    m_heartbeatTask.reset();
+    m_heartbeatTask.End();
     // The services reach the window through MainForm: from here on they find none.
     if (MainForm == this)
         MainForm = nullptr;
@@ -476,8 +476,7 @@ void TMainForm::Timer2Timer()
     // The last pass still waits for a silent drive: this tick starts none.
     if (HeartbeatPassRunning())
         return;
-    m_heartbeatTask = std::make_unique<TBackgroundTask>([this] { heartbeatPass(); });
-    m_heartbeatTask->Start();
+    m_heartbeatTask.Start([this] { heartbeatPass(); });
 }
 
 bool TMainForm::heartbeatMayPoll() const
@@ -488,7 +487,7 @@ bool TMainForm::heartbeatMayPoll() const
 
 bool TMainForm::HeartbeatPassRunning() const
 {
-    return m_heartbeatTask && m_heartbeatTask->Running();
+    return m_heartbeatTask.Running();
 }
 
 void TMainForm::heartbeatPass()

@@ -209,7 +209,7 @@ private:
     void heartbeatPass();
     // No screen polls the drive itself and no command of the user holds the link.
     bool heartbeatMayPoll() const;
-    std::unique_ptr<TBackgroundTask> m_heartbeatTask;
+    TPollTask m_heartbeatTask;
 
     void FormCreate();
     void BuildRibbon();

@@ -1,5 +1,6 @@
 #include "ExceptionHandler.h"
 
+#include "BackgroundTask.h"
 #include "Fatal.h"
 #include "VarDrive.h"
 
@@ -16,6 +17,7 @@ QString &exceptionEnding()
 void InstallExceptionHandler(const QString &ending)
 {
     exceptionEnding() = ending;
+    TBackgroundTask::SetExceptionHandler([](std::exception_ptr exception) { HandleUnhandledException(exception); });
 }
 
 QString ExceptionMessageEnding()
@@ -27,4 +29,20 @@ void HandleUnhandledException(const QString &message)
 {
     ApplicationStarted = false;
     FatalError(QStringLiteral("EXCEPTION ERROR : ") + message + exceptionEnding());
+}
+
+void HandleUnhandledException(std::exception_ptr exception)
+{
+    QString message;
+    try {
+        std::rethrow_exception(exception);
+    } catch (const FatalErrorCalled &) {
+        throw; // a test's fatal-error catcher, not an error of the program
+    } catch (const std::exception &error) {
+        message = QString::fromLocal8Bit(error.what());
+    } catch (...) {
+        message = QStringLiteral("Unknown exception");
+    }
+    // Shown outside the catch: the message's own event loop resumes the polls' tasks.
+    HandleUnhandledException(message);
 }

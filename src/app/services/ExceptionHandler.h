@@ -7,11 +7,17 @@
 
 #include <QString>
 
+#include <exception>
+
 inline constexpr const char *ExceptionEnding = " Program Aborted!";
 inline constexpr const char *ScreenExceptionEnding = " Program Aborted !";
+// Also the handler of the polls' background tasks, whatever resumed the one that threw.
 void InstallExceptionHandler(const QString &ending);
 QString ExceptionMessageEnding();
 // "EXCEPTION ERROR : " + message + ending, then the program ends through the fatal-error
 // seam (non-zero exit). ApplicationStarted is cleared first so that nothing rebuilds the
 // main window while the message is up.
 [[noreturn]] void HandleUnhandledException(const QString &message);
+// The same for an exception that escaped: its message, or "Unknown exception". A test's
+// fatal-error catcher's exception goes on as it is.
+[[noreturn]] void HandleUnhandledException(std::exception_ptr exception);

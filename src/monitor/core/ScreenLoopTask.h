@@ -10,7 +10,6 @@
 #include <QTimer>
 
 #include <functional>
-#include <memory>
 #include <utility>
 
 class TScreenLoopTask {
@@ -18,21 +17,20 @@ public:
     // Starts body as the loop; start is the screen's On, run again for a kept On.
     void Start(std::function<void()> body, QObject *context, std::function<void()> start)
     {
-        m_task = std::make_unique<TBackgroundTask>(std::move(body));
-        m_task->SetFinishedEvent([this, context, start = std::move(start)] {
-            // Not from here: the task is not to be replaced inside its own finished event.
+        m_task.Start(std::move(body), [this, context, start = std::move(start)] {
+            // From the event loop: the kept On starts as a click of the user's would, not on
+            // the stack of the run that just ended.
             if (m_restart)
                 QTimer::singleShot(0, context, [this, start] {
                     if (std::exchange(m_restart, false))
                         start();
                 });
         });
-        m_task->Start();
     }
     // On: true when a run still ends; the On is kept for its end.
     bool KeepWhileEnding()
     {
-        if (!(m_task && m_task->Running()))
+        if (!m_task.Running())
             return false;
         m_restart = true;
         return true;
@@ -40,22 +38,21 @@ public:
     // Off, or the window closes: a kept On is dropped.
     void DropKept() { m_restart = false; }
     // The loop runs, or starts again once the ending run has ended.
-    bool Running() const { return (m_task && m_task->Running()) || m_restart; }
+    bool Running() const { return m_task.Running() || m_restart; }
     // The window closes (its stop flag set): the run ends now, its requests refused.
     void Abandon()
     {
         m_restart = false;
-        if (m_task)
-            m_task->Abandon();
+        m_task.Abandon();
     }
-    // The window goes: the run has ended when this returns.
-    void Reset()
+    // The window goes: nothing of the run reaches it afterwards.
+    void End()
     {
         m_restart = false;
-        m_task.reset();
+        m_task.End();
     }
 
 private:
-    std::unique_ptr<TBackgroundTask> m_task;
+    TPollTask m_task;
     bool m_restart = false;
 };
