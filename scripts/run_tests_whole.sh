@@ -5,6 +5,8 @@
 # per core (K730_TEST_JOBS, scripts/common.sh); each one's result is printed when it ends. With
 # K730_STOP_AT_FIRST=1 no program starts after one has failed. K730_WHOLE_ONLY / K730_WHOLE_SKIP
 # (extended regular expressions on the program's path) run only / all but the programs matched.
+# K730_WHOLE_FILTERS holds lines "PROGRAM GTEST_FILTER": that program runs only the tests its
+# filter takes (still in one process, shuffled); the others run whole.
 #   scripts/run_tests_whole.sh [BUILD_DIR] [extra gtest arguments...]
 set -uo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
@@ -29,12 +31,16 @@ run_one() {
   local name="${program#"$build"/}"
   local log="$results/$index.log"
   local start=$SECONDS
-  (cd "$(dirname "$program")" && timeout 900 "$program" --gtest_shuffle "${@:3}") >"$log" 2>&1
+  local filter=() line
+  while read -r line; do
+    [ "${line%% *}" = "${program##*/}" ] && filter=("--gtest_filter=${line#* }")
+  done <<<"${K730_WHOLE_FILTERS:-}"
+  (cd "$(dirname "$program")" && timeout 900 "$program" --gtest_shuffle "${filter[@]}" "${@:3}") >"$log" 2>&1
   local status=$?
   local seed
   seed="$(grep -o 'seed of [0-9]*' "$log" | head -n 1 | grep -o '[0-9]*$')"
   if [ $status -eq 0 ]; then
-    echo "ok     $name (seed ${seed:-?}, $((SECONDS - start)) s)" >"$results/$index.part"
+    echo "ok     $name${filter:+ (filtered)} (seed ${seed:-?}, $((SECONDS - start)) s)" >"$results/$index.part"
   else
     {
       echo "FAILED $name (seed ${seed:-?}, exit $status)"

@@ -2,11 +2,14 @@
 # Builds test programs with AddressSanitizer and UndefinedBehaviorSanitizer into build-asan
 # (beside build/) and runs each once, whole and shuffled; the first error a sanitizer finds
 # ends the run (halt_on_error) and fails the script.
-#   scripts/sanitize.sh                     the widget-free test programs (what CI runs)
-#   K730_SANITIZE_ALL=1 scripts/sanitize.sh every test program, the windows' too
+#   scripts/sanitize.sh                     the widget-free test programs whole, and the window
+#                                           tests that drive each poll's task (what CI runs)
+#   K730_SANITIZE_ALL=1 scripts/sanitize.sh every test program whole, the windows' too
 #   K730_JOBS=2 scripts/sanitize.sh
-# CI runs the widget-free programs only: a sanitized build of the windows and their tests on
-# CI's two cores would take longer than the whole CI run may. Leak reports are off: the
+# The polls run on stacks of their own (TBackgroundTask) that the sanitizer has to follow as they
+# switch: CI runs the window tests of every poll (the heartbeat, the keypad, the Monitor Panel,
+# the Status and trend loops, the PLC status pass), not their programs whole, which on CI's two
+# cores would take longer than the whole CI run may. Leak reports are off: the
 # program keeps some windows for its whole run on purpose. The test programs are compiled in
 # unity batches; the libraries one object per source, so that the check of the order of
 # global initialisations (strict_init_order) still sees every unit of theirs on its own.
@@ -24,8 +27,14 @@ cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DK730_BUILD_BENC
   -DCMAKE_EXE_LINKER_FLAGS="-fsanitize=address,undefined" -DK730_UNITY=TESTS "${launcher[@]}" >/dev/null
 
 targets=(k730-drivesim base_tests platform_core_tests model_tests comm_tests monitor_core_tests plc_core_tests
-         drivesim_tests)
+         drivesim_tests app_tests monitor_tests plc_tests)
+# The window programs' tests of the polls' tasks; every other program named above runs whole.
+export K730_WHOLE_FILTERS="\
+app_tests MainFormLinkTest.*:CommandsDuringHeartbeat.*
+monitor_tests Keypad*:StatusScreenTest.*:StatusKeypadTest.*:MonitorPollingTest.*:TrendRecorderTest.*:ScreensBesideTheKeypad.*
+plc_tests PlcDuringStatusPass.*:PlcGoingOnline.*"
 if [ "${K730_SANITIZE_ALL:-0}" = 1 ]; then
+  K730_WHOLE_FILTERS=""
   cmake --build "$build" --parallel "$jobs"
 else
   # A program left over from a whole build would run too: only these are kept.

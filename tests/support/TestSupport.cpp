@@ -11,6 +11,8 @@
 #include <QTemporaryDir>
 #include <QTimer>
 
+#include <gtest/gtest.h>
+
 #include <csignal>
 #include <optional>
 
@@ -41,11 +43,23 @@ bool WriteFileBytes(const QString &path, const QByteArray &bytes)
     return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(bytes) == bytes.size();
 }
 
-QByteArray RunTool(const QString &program, const QStringList &arguments)
+QByteArray RunTool(const QString &program, const QStringList &arguments, int timeoutMs)
 {
     QProcess process;
     process.start(program, arguments);
-    if (!process.waitForFinished(60000) || process.exitCode() != 0)
+    if (!process.waitForFinished(timeoutMs)) {
+        const std::string command = (QStringList{program} + arguments).join(QLatin1Char(' ')).toStdString();
+        if (process.error() == QProcess::FailedToStart) {
+            ADD_FAILURE() << "the tool could not be started: " << command;
+        } else {
+            ADD_FAILURE() << "the tool did not finish within " << QString::number(timeoutMs / 1000.0).toStdString()
+                          << " s: " << command;
+            process.kill();
+            process.waitForFinished(LoadedMachineWaitMs);
+        }
+        return {};
+    }
+    if (process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0)
         return {};
     return process.readAllStandardOutput();
 }

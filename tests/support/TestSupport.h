@@ -21,9 +21,13 @@ bool WaitUntil(const std::function<bool()> &done, int timeoutMs = LoadedMachineW
 QByteArray HexBytes(const char *hex);
 // bytes -> "01 03 00 00" (upper-case, single blanks).
 QString ToHex(const QByteArray &bytes);
-// Standard output of a command-line program (pdftotext, unzip, ...); empty when it cannot
-// run or fails.
-QByteArray RunTool(const QString &program, const QStringList &arguments);
+// How long a command-line tool may take: three times a condition's wait, since one pdftotext
+// beside many test programs and a build on every core has been seen to need most of a minute.
+inline constexpr int ToolRunLimitMs = 3 * LoadedMachineWaitMs;
+// Standard output of a command-line program (pdftotext, unzip, ...); empty when it fails. One
+// that cannot be started or does not finish within timeoutMs fails the test with its name (and
+// is ended), so that a slow tool is never read as an empty report.
+QByteArray RunTool(const QString &program, const QStringList &arguments, int timeoutMs = ToolRunLimitMs);
 
 // The whole content of a file; "<missing>" when it cannot be read.
 QByteArray ReadFileBytes(const QString &path);
