@@ -11,8 +11,10 @@
 # the Status and trend loops, the PLC status pass), not their programs whole, which on CI's two
 # cores would take longer than the whole CI run may. Leak reports are off: the
 # program keeps some windows for its whole run on purpose. The test programs are compiled in
-# unity batches; the libraries one object per source, so that the check of the order of
-# global initialisations (strict_init_order) still sees every unit of theirs on its own.
+# unity batches; the widget-free libraries one object per source, so that the check of the order
+# of global initialisations (strict_init_order) still sees every unit of theirs on its own. The
+# libraries of windows are batched too in CI's run (on two cores their one-object-per-source
+# build alone would take a quarter of an hour), one object per source with K730_SANITIZE_ALL.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 build="$root/build-asan"
@@ -22,9 +24,11 @@ launcher=()
 if command -v ccache >/dev/null 2>&1; then
   launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
 fi
+unity=WINDOWS
+[ "${K730_SANITIZE_ALL:-0}" = 1 ] && unity=TESTS
 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DK730_BUILD_BENCH=OFF -DK730_BUILD_SCREENSHOTS=OFF \
   -DCMAKE_CXX_FLAGS="$flags" -DCMAKE_CXX_FLAGS_DEBUG="-O1 -g1" \
-  -DCMAKE_EXE_LINKER_FLAGS="-fsanitize=address,undefined" -DK730_UNITY=TESTS "${launcher[@]}" >/dev/null
+  -DCMAKE_EXE_LINKER_FLAGS="-fsanitize=address,undefined" -DK730_UNITY="$unity" "${launcher[@]}" >/dev/null
 
 targets=(k730-drivesim base_tests platform_core_tests model_tests comm_tests monitor_core_tests plc_core_tests
          drivesim_tests app_tests monitor_tests plc_tests)
