@@ -81,17 +81,23 @@ private:
     QElapsedTimer m_untold;
 };
 
-// Shown, mapped by the window manager, and Qt has it active where the X server has the
-// keyboard: ready for the user's mouse and keyboard (after a dialog closes the window manager
-// hands the focus back when it gets to it). Not necessarily on top: the manager keeps a
-// screen's keypad over the screen.
-inline bool ShowForInput(XInput &x, QWidget &window)
+// Shown, mapped by the window manager and active as Qt has it: ready for the user's mouse (the
+// window manager may keep the keyboard where the user last typed or clicked).
+inline bool ShowForInput(XInput &x, QWidget &window, bool keys = false)
 {
     window.show();
     window.raise();
     window.activateWindow();
     KeyboardTold told;
-    return QTest::qWaitForWindowExposed(&window) && WaitUntil([&] { return told(x, &window); });
+    return QTest::qWaitForWindowExposed(&window)
+           && WaitUntil([&] { return keys ? told(x, &window) : QApplication::activeWindow() == &window; });
+}
+
+// As ShowForInput, and Qt has it active where the X server has the keyboard: keys sent now
+// reach it (after a dialog closes the window manager hands the focus back when it gets to it).
+inline bool ShowForKeys(XInput &x, QWidget &window)
+{
+    return ShowForInput(x, window, true);
 }
 
 // As ShowForInput, and a click at this point of the screen reaches the window: no frame of a

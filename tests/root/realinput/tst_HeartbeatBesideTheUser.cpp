@@ -112,7 +112,7 @@ protected:
     // Returns the requests the simulator had received when the input was made (-1 idle).
     int Run(Session &steps, const std::function<void()> &start, bool duringPoll)
     {
-        EXPECT_TRUE(ShowForInput(x, *form));
+        EXPECT_TRUE(ShowForKeys(x, *form));
         answers.clear();
         sim.clearRequestLog();
         const int before = SimRequestCount(sim);
@@ -260,7 +260,7 @@ TEST_P(TypingDuringHeartbeat, KeepsTheHeartbeatsPace)
         for (const bool typing : {false, true}) {
             SCOPED_TRACE(typing ? "typing" : "untouched");
             field->clear();
-            ASSERT_TRUE(ShowForInput(x, main));
+            ASSERT_TRUE(ShowForKeys(x, main));
             x.click(field);
             ASSERT_TRUE(WaitUntil([&] { return field->hasFocus(); }));
             QElapsedTimer run;

@@ -178,7 +178,7 @@ TEST_P(InputAtTheHeartbeatsEdges, InputBetweenTwoNodesOfATickRunsBeforeTheNextNo
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
-        ASSERT_TRUE(ShowForInput(x, main));
+        ASSERT_TRUE(ShowForKeys(x, main));
         {
             WindowsShown windows;
             ModalsClosedOnTop modals(x);
@@ -189,7 +189,7 @@ TEST_P(InputAtTheHeartbeatsEdges, InputBetweenTwoNodesOfATickRunsBeforeTheNextNo
             EXPECT_EQ(Joined(modals.onTop), c.opens) << "idle";
         }
 
-        ASSERT_TRUE(ShowForInput(x, main));
+        ASSERT_TRUE(ShowForKeys(x, main));
         sim.clearRequestLog();
         const int before = SimRequestCount(sim);
         ASSERT_EQ(sim.command("fault silent node 2"), "OK");
@@ -254,7 +254,7 @@ TEST_P(InputAtTheHeartbeatsEdges, ADialogTheProgramClosesInsideThePollsWaitLeave
     for (const auto &c : cases) {
         for (const bool duringPoll : {false, true}) {
             SCOPED_TRACE(std::string(c.dialog.name) + " " + c.how + (duringPoll ? " during the poll" : " idle"));
-            ASSERT_TRUE(ShowForInput(x, main));
+            ASSERT_TRUE(ShowForKeys(x, main));
             const int before = SimRequestCount(sim);
             bool hiddenOnReturn = false, closed = false, offTheScreen = false, pollWaitedThen = false;
             QTimer closing;
@@ -324,7 +324,7 @@ TEST_P(InputAtTheHeartbeatsEdges, AButtonsMnemonicDuringThePollClicksItOnceRight
     for (const auto &c : cases) {
         for (const bool duringPoll : {false, true}) {
             SCOPED_TRACE(std::string(c.dialog.name) + " Alt+" + c.letter + (duringPoll ? " during the poll" : " idle"));
-            ASSERT_TRUE(ShowForInput(x, main));
+            ASSERT_TRUE(ShowForKeys(x, main));
             sim.clearRequestLog();
             const int logStart = SimRequestCount(sim);
             std::optional<RealInputDuringPoll> during;

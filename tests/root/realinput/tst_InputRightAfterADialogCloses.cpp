@@ -301,7 +301,7 @@ protected:
         SearchHistory = QStringLiteral("Fault");
         CurrentProjectName.clear();
         NextValueToRead();
-        EXPECT_TRUE(ShowForInput(x, main));
+        EXPECT_TRUE(ShowForKeys(x, main));
         main.WelcomePage->hotSpot(0)->setFocus();
         // The pointer over the main window away from the last run's click: this run's click, at
         // the same place, is not the second of a double-click.
