@@ -4,6 +4,7 @@ set -euo pipefail
 K730_PACKAGES=(
   cmake ninja-build g++ pkg-config
   # qt6-base-private-dev: the tests' input through Qt's window-system queue (tests/support/SystemInput.h)
+  # and the real-input tests' view of Qt's windows (QGuiApplicationPrivate)
   qt6-base-dev qt6-base-private-dev qt6-serialport-dev qt6-svg-dev qt6-image-formats-plugins
   qt6-qpa-plugins
   libgtest-dev libgmock-dev libbenchmark-dev

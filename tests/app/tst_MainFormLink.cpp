@@ -226,8 +226,7 @@ TEST_F(MainFormLinkTest, MultiDropHeartbeatPollsEveryScannedNodeInOrder)
     NetworkNodes[17].NODE_ID = true;
     NetworkNodes[3].NODE_ID = true;
     // Only the tick below polls: on a loaded machine the heartbeat's own timer may have run.
-    main.Timer2->stop();
-    ASSERT_TRUE(WaitUntil([&] { return !main.HeartbeatPassRunning(); }));
+    ASSERT_TRUE(StopHeartbeat(main));
     sim.clearRequestLog();
     ASSERT_TRUE(HeartbeatTick(main));
     const QStringList log = sim.requestLog();
@@ -476,8 +475,7 @@ TEST_F(MainFormLinkTest, LinkCommandsStartedDuringTheHeartbeatsPollRunAsOnAnIdle
             GoOnline();
         // Only the tick below polls: on a loaded machine the heartbeat's own timer could have a
         // pass's request out as the log is cleared.
-        main.Timer2->stop();
-        ASSERT_TRUE(WaitUntil([&] { return !main.HeartbeatPassRunning(); }));
+        ASSERT_TRUE(StopHeartbeat(main));
         answers.clear();
         sim.clearRequestLog();
         // The poll's answer is kept back until the command has started; the command's own

@@ -10,3 +10,12 @@ bool HeartbeatTick(MainForm &main)
     main.Timer2Timer();
     return WaitUntil([&main] { return !main.HeartbeatPassRunning(); });
 }
+
+// The heartbeat's own timer stopped and a pass it had started run to its end: from here on only
+// the test's ticks poll (on a loaded machine the timer may have fired meanwhile).
+template <typename MainForm>
+bool StopHeartbeat(MainForm &main)
+{
+    main.Timer2->stop();
+    return WaitUntil([&main] { return !main.HeartbeatPassRunning(); });
+}

@@ -9,6 +9,7 @@
 #include "TestSupport.h"
 
 #include <QCoreApplication>
+#include <QList>
 #include <QTimer>
 
 #include <functional>
@@ -28,7 +29,10 @@ class WireTrace {
 public:
     explicit WireTrace(TZorModbus &modbus) : m_modbus(modbus)
     {
-        modbus.SetSendEvent([this](const TZorBuffer &) { m_text += QLatin1Char('S'); });
+        modbus.SetSendEvent([this](const TZorBuffer &frame) {
+            m_text += QLatin1Char('S');
+            m_sent.append(frame);
+        });
         modbus.SetReceiveEvent([this](const TZorBuffer &) { m_text += QLatin1Char('R'); });
     }
     ~WireTrace()
@@ -39,9 +43,15 @@ public:
     WireTrace(const WireTrace &) = delete;
     WireTrace &operator=(const WireTrace &) = delete;
 
-    void clear() { m_text.clear(); }
+    void clear()
+    {
+        m_text.clear();
+        m_sent.clear();
+    }
     void mark(QChar what) { m_text += what; }
     const QString &text() const { return m_text; }
+    // The frames sent, in order, as the program sent them (a second try again).
+    const QList<TZorBuffer> &sent() const { return m_sent; }
     // The input came while a request waited, that request's answer came before anything else
     // went out, and no two requests were ever on the line at once.
     void expectInputWaitedForTheAnswer() const
@@ -53,6 +63,7 @@ public:
 private:
     TZorModbus &m_modbus;
     QString m_text;
+    QList<TZorBuffer> m_sent;
 };
 
 // Runs input once, while the first poll request that reaches the simulator after it is made

@@ -3,6 +3,7 @@
 // user's mouse and keyboard; its heartbeat ticks only when the test says so.
 
 #include "MainFormFixture.h"
+#include "HeartbeatTick.h"
 #include "LinkHold.h"
 #include "NetworkScan.h"
 #include "RealInputDesk.h"
@@ -73,23 +74,11 @@ protected:
             NetworkScanned = !nodes.isEmpty();
         }
         main.resize(1200, 900);
-        EXPECT_TRUE(ShowForInput(main));
+        EXPECT_TRUE(ShowForInput(x, main));
         // The first show starts the heartbeat's timer: it ticks only when the test says so, and
         // a pass it started has ended.
-        main.Timer2->stop();
-        EXPECT_TRUE(WaitUntil([&main] { return !main.HeartbeatPassRunning(); }));
+        EXPECT_TRUE(StopHeartbeat(main));
         return main;
-    }
-
-    // Shown for input, and the X server has given it the keyboard (after a dialog closes the
-    // window manager hands the focus back when it gets to it): keys sent now reach it.
-    bool ReadyForKeys(QWidget &window)
-    {
-        window.show();
-        window.raise();
-        window.activateWindow();
-        KeyboardTold told;
-        return QTest::qWaitForWindowExposed(&window) && WaitUntil([&] { return told(x, &window); });
     }
 
     // One heartbeat tick with the input made inside its poll's wait: true once the input is

@@ -26,7 +26,7 @@ protected:
         program();
         runningPlc();
         sim.setReg(1, Plc::Registers::RunMode, Plc::Registers::RunModePlc);
-        ASSERT_TRUE(ShowForInput(*editor));
+        ASSERT_TRUE(ShowForInput(x, *editor));
     }
     void TearDown() override
     {

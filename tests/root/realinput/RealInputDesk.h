@@ -35,29 +35,25 @@ inline void RouteSentInput(XInput &x)
     QCoreApplication::processEvents();
 }
 
-// Shown, mapped by the window manager and active: ready for the user's mouse and keyboard.
-inline bool ShowForInput(QWidget &window)
+// Qt has the window active where the X server has the keyboard: keys sent now reach it.
+inline bool HasTheKeyboard(XInput &x, const QWidget *window)
 {
-    window.show();
-    window.raise();
-    window.activateWindow();
-    return QTest::qWaitForWindowExposed(&window) && QTest::qWaitForWindowActive(&window);
+    return window && QApplication::activeWindow() == window && x.hasKeyboard(window);
 }
 
-// Qt has the window active where the X server has the keyboard. On a heavily loaded machine
-// Qt was once left untold when the keyboard came back to a window (the X server's focus on it,
-// Qt's active window none, a key to it dropped); after 2 s of that the test's hand takes the
-// keyboard away and gives it back, as a user switching to another program and back would, and
-// says so. Keep one per wait.
+// The wait for HasTheKeyboard. On a heavily loaded machine Qt was once left untold when the
+// keyboard came back to a window (the X server's focus on it, Qt's active window none, a key to
+// it dropped); after 2 s of that the test's hand takes the keyboard away and gives it back, as
+// a user switching to another program and back would, and says so. Keep one per wait.
 class KeyboardTold {
 public:
     bool operator()(XInput &x, QWidget *window)
     {
-        if (!x.hasKeyboard(window)) {
+        if (!window || !x.hasKeyboard(window)) {
             m_untold.invalidate();
             return false;
         }
-        if (QApplication::activeWindow() == window) {
+        if (HasTheKeyboard(x, window)) {
             m_untold.invalidate();
             return true;
         }
@@ -71,16 +67,44 @@ public:
         }
         return false;
     }
+    // As above, and the X server shows the window exposed over all the program's others: a
+    // click anywhere on it reaches it too.
+    bool onTop(XInput &x, QWidget *window)
+    {
+        if (!window || !window->isVisible() || !window->windowHandle() || !window->windowHandle()->isExposed())
+            return false;
+        const bool told = (*this)(x, window);
+        return told && TopmostProgramWindow(x) == window;
+    }
 
 private:
     QElapsedTimer m_untold;
 };
 
+// Shown, mapped by the window manager and active as Qt has it: ready for the user's mouse (the
+// window manager may keep the keyboard where the user last typed or clicked).
+inline bool ShowForInput(XInput &x, QWidget &window, bool keys = false)
+{
+    window.show();
+    window.raise();
+    window.activateWindow();
+    KeyboardTold told;
+    return QTest::qWaitForWindowExposed(&window)
+           && WaitUntil([&] { return keys ? told(x, &window) : QApplication::activeWindow() == &window; });
+}
+
+// As ShowForInput, and Qt has it active where the X server has the keyboard: keys sent now
+// reach it (after a dialog closes the window manager hands the focus back when it gets to it).
+inline bool ShowForKeys(XInput &x, QWidget &window)
+{
+    return ShowForInput(x, window, true);
+}
+
 // As ShowForInput, and a click at this point of the screen reaches the window: no frame of a
 // window just closed, which the manager takes away in its own time, is left over it there.
 inline bool ShowForInputAt(XInput &x, QWidget &window, QPoint global)
 {
-    return ShowForInput(window) && WaitUntil([&] { return ProgramWindowAt(x, global) == &window; });
+    return ShowForInput(x, window) && WaitUntil([&] { return ProgramWindowAt(x, global) == &window; });
 }
 
 // A ribbon's button of a command, its tab brought to the front as the user would.

@@ -7,6 +7,7 @@
 #include "DriveLink.h"
 #include "DriveSim.h"
 #include "InputDuringPoll.h"
+#include "RealInputDesk.h"
 #include "TestSupport.h"
 #include "WaitEvents.h"
 #include "XSession.h"
@@ -57,6 +58,92 @@ inline bool PollRequestWaits()
     return DriveLink() && DriveLink()->BusyInBackgroundTask();
 }
 
+// Where the user's input could go now, as the X server and the program have it: the program's
+// window at the point the input is aimed at (and whether a modal window blocks it), the one on
+// top, the active one (and whether the X server has the keyboard there), the modal window and
+// the popup.
+class InputStanding {
+public:
+    explicit InputStanding(XInput &x, QPoint aimedAt = QCursor::pos())
+        : m_point(aimedAt), m_at(ProgramWindowAt(x, aimedAt)), m_topmost(TopmostProgramWindow(x)),
+          m_active(QApplication::activeWindow()), m_keyboard(HasTheKeyboard(x, m_active)),
+          m_blocked(m_at && m_at->windowHandle() && QGuiApplicationPrivate::instance()->isWindowBlocked(m_at->windowHandle())),
+          m_modal(QGuiApplication::modalWindow()), m_popup(QApplication::activePopupWidget())
+    {
+    }
+
+    // The program's window there takes input (no modal window blocks it, no popup is open), and
+    // Qt has the window active where the X server has the keyboard.
+    bool open() const { return m_at && m_at->windowHandle() && !m_blocked && !m_popup && m_keyboard; }
+
+    // For a failure's message.
+    std::string text() const
+    {
+        const auto name = [](const QObject *o) {
+            return o ? QStringLiteral("%1 \"%2\"")
+                           .arg(QLatin1String(o->metaObject()->className()),
+                                o->isWidgetType() ? static_cast<const QWidget *>(o)->windowTitle()
+                                                  : static_cast<const QWindow *>(o)->title())
+                     : QStringLiteral("none");
+        };
+        const auto yesNo = [](bool yes) { return yes ? QStringLiteral("yes") : QStringLiteral("no"); };
+        return QStringLiteral("aimed at %1,%2, the program's %3 there (blocked by a modal window: %4), on top %5; "
+                              "active %6 (X keyboard there: %7); modal %8, popup %9")
+            .arg(m_point.x())
+            .arg(m_point.y())
+            .arg(name(m_at), yesNo(m_blocked), name(m_topmost), name(m_active), yesNo(m_keyboard), name(m_modal),
+                 name(m_popup))
+            .toStdString();
+    }
+
+private:
+    QPoint m_point;
+    QWidget *m_at;
+    QWidget *m_topmost;
+    QWidget *m_active;
+    bool m_keyboard;
+    bool m_blocked;
+    QWindow *m_modal;
+    QWidget *m_popup;
+};
+
+// The hand's answer to an input of which nothing at all reached the program, whose window there
+// was open to it: the X server or the window manager kept it (seen under a heavy load: a
+// double-click right after a dialog closed, the key that closes a dialog). Once half the time an
+// input is given has passed, the hand makes it again, once, and says so; a program that held or
+// dropped input would lose this one too. Made again only where the situation it was made in
+// still stands (a poll's answer held until the input is in, say).
+class InputMadeAgain {
+public:
+    // The input was made now.
+    void made() { m_made.start(); }
+    // While the input is waited for: `reached`, whether anything of it reached the program;
+    // aimedAt, where it goes. True when it was made again now (by `again`).
+    bool operator()(XInput &x, bool reached, QPoint aimedAt, const std::function<void()> &again)
+    {
+        if (reached || m_again || !m_made.isValid() || !m_made.hasExpired(AfterMs))
+            return false;
+        const InputStanding standing(x, aimedAt);
+        if (!standing.open())
+            return false;
+        m_again = true;
+        std::cout << "the hand made the input again; nothing of it had reached the program: " << standing.text()
+                  << std::endl;
+        again();
+        x.sync();
+        return true;
+    }
+
+    // Bounds only a wait that the program fails (the input never taken): as long as any wait of
+    // the tests, and shorter than an answering drive's time-out.
+    static constexpr int InputTakenWithinMs = LoadedMachineWaitMs;
+
+private:
+    static constexpr int AfterMs = InputTakenWithinMs / 2;
+    QElapsedTimer m_made;
+    bool m_again = false;
+};
+
 // For as long as it lives: once the next background request has reached the simulator, input
 // runs (it sends X input) and the server is synced; the program's event loop must then receive
 // the input while the request waits (the poll's task is suspended there). Once it has, the
@@ -86,23 +173,15 @@ public:
                 input();
                 x.sync();
                 m_sent.start();
+                m_madeAgain.made();
                 return;
             }
-            if (!m_taken && !m_madeAgain && m_answer == DriveAnswer::Gated && m_sent.hasExpired(MadeAgainAfterMs)
-                && OpenToInput(x)) {
-                // Nothing at all of the input reached the program, whose window there was open
-                // to it: the X server or the window manager kept it (seen under a heavy load, a
-                // double-click right after a dialog closed). The hand makes it again, still in
-                // the poll's wait (its answer is held until the input is in); a program that
-                // held or dropped input would lose this one too.
-                m_madeAgain = true;
-                std::cout << "the hand made the input again" << WhereTheInputCouldGo(x) << std::endl;
-                input();
-                x.sync();
+            // Still in the poll's wait: its answer is held until the input is in.
+            if (!m_taken && m_answer == DriveAnswer::Gated
+                && m_madeAgain(x, m_taken, QCursor::pos(), [&input] { input(); }))
                 return;
-            }
             if (!m_taken && m_sent.hasExpired(InputTakenWithinMs))
-                m_untaken = WhereTheInputCouldGo(x);
+                m_untaken = "; the input not taken: " + InputStanding(x).text();
             if (m_taken || m_sent.hasExpired(InputTakenWithinMs))
                 answerAgain();
         });
@@ -151,44 +230,7 @@ public:
     int answeredAt() const { return m_answeredAt; }
 
 private:
-    // Bounds only a wait that the program fails (the input never taken): as long as any wait
-    // of the tests, and shorter than an answering drive's time-out.
-    static constexpr int InputTakenWithinMs = LoadedMachineWaitMs;
-    static constexpr int MadeAgainAfterMs = InputTakenWithinMs / 2;
-
-    // The program's window under the pointer takes input (no modal window blocks it, no popup
-    // is open), and Qt has the window active where the X server has the keyboard.
-    static bool OpenToInput(XInput &x)
-    {
-        QWidget *at = ProgramWindowAt(x, QCursor::pos());
-        QWidget *active = QApplication::activeWindow();
-        return at && at->windowHandle() && !QGuiApplicationPrivate::instance()->isWindowBlocked(at->windowHandle())
-               && !QApplication::activePopupWidget() && active && x.hasKeyboard(active);
-    }
-
-    static std::string WhereTheInputCouldGo(XInput &x)
-    {
-        const auto name = [](const QObject *o) {
-            return o ? QStringLiteral("%1 \"%2\"")
-                           .arg(QLatin1String(o->metaObject()->className()),
-                                o->isWidgetType() ? static_cast<const QWidget *>(o)->windowTitle()
-                                                  : static_cast<const QWindow *>(o)->title())
-                     : QStringLiteral("none");
-        };
-        const QPoint pointer = QCursor::pos();
-        QWidget *at = ProgramWindowAt(x, pointer);
-        QWidget *topmost = TopmostProgramWindow(x);
-        QWidget *active = QApplication::activeWindow();
-        const bool blocked = at && at->windowHandle() && QGuiApplicationPrivate::instance()->isWindowBlocked(at->windowHandle());
-        return QStringLiteral("; the input not taken: pointer at %1,%2 over the program's %3 (blocked by a modal "
-                              "window: %4), on top %5; active %6 (X keyboard there: %7); modal %8, popup %9")
-            .arg(pointer.x())
-            .arg(pointer.y())
-            .arg(name(at), blocked ? QStringLiteral("yes") : QStringLiteral("no"), name(topmost), name(active),
-                 active && x.hasKeyboard(active) ? QStringLiteral("yes") : QStringLiteral("no"),
-                 name(QGuiApplication::modalWindow()), name(QApplication::activePopupWidget()))
-            .toStdString();
-    }
+    static constexpr int InputTakenWithinMs = InputMadeAgain::InputTakenWithinMs;
 
     void answerAgain()
     {
@@ -211,7 +253,7 @@ private:
     QTimer m_timer;
     bool m_delivered = false;
     bool m_taken = false;
-    bool m_madeAgain = false;
+    InputMadeAgain m_madeAgain;
     std::string m_untaken;
     bool m_answered = false;
     int m_answeredAt = -1;

@@ -51,7 +51,7 @@ protected:
         commLostSeen = 0;
         Session session;
         session.then("the screen", screen.shown, [&] {
-            EXPECT_TRUE(ShowForInput(*QApplication::activeModalWidget()));
+            EXPECT_TRUE(ShowForInput(x, *QApplication::activeModalWidget()));
             screen.start();
         });
         session.then("its loop", [&] { return screen.running() && ScreenReads() >= 2; }, [&] {
@@ -59,7 +59,7 @@ protected:
                 run.prepare();
         });
         session.then("ready", [&] { return !run.ready || run.ready(); }, [&] {
-            EXPECT_TRUE(ShowForInput(*run.target()));
+            EXPECT_TRUE(ShowForInput(x, *run.target()));
             during.emplace(sim, x, run.input, GetParam());
         });
         session.then("the input carried out",

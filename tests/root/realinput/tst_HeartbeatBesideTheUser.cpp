@@ -17,7 +17,13 @@
 #include <QPushButton>
 #include <QTreeWidget>
 
+#include <algorithm>
+#include <array>
+#include <atomic>
+#include <chrono>
 #include <iostream>
+#include <optional>
+#include <thread>
 
 namespace {
 
@@ -47,6 +53,48 @@ private:
     qint64 m_ms = -1;
 };
 
+// The user typing letters, one every intervalMs, from a thread of its own on a connection of its
+// own to the X server: at the hand's own pace whatever the program's event loop does meanwhile
+// (a timer of the program's would be slowed with it on a starved processor). A key that comes
+// late goes at once.
+class TypingHand {
+public:
+    explicit TypingHand(int intervalMs)
+        : m_thread([this, intervalMs] {
+              XInput hand;
+              static const char letters[] = "abcdefghij";
+              const auto start = std::chrono::steady_clock::now();
+              while (!m_stop) {
+                  const int next = m_keys;
+                  std::this_thread::sleep_until(start + std::chrono::milliseconds((next + 1) * intervalMs));
+                  if (m_stop)
+                      break;
+                  const char name[2] = {letters[next % 10], 0};
+                  hand.key(name);
+                  hand.sync();
+                  ++m_keys;
+              }
+          })
+    {
+    }
+    ~TypingHand() { stop(); }
+    TypingHand(const TypingHand &) = delete;
+    TypingHand &operator=(const TypingHand &) = delete;
+    // No key after this returns.
+    void stop()
+    {
+        m_stop = true;
+        if (m_thread.joinable())
+            m_thread.join();
+    }
+    int keys() const { return m_keys; }
+
+private:
+    std::atomic<bool> m_stop{false};
+    std::atomic<int> m_keys{0};
+    std::thread m_thread;
+};
+
 class SilentNodeDuringHeartbeat : public MainWindowOnScreen {
 protected:
     // A silent request's wait: long enough for the input to be carried out inside it on a
@@ -64,7 +112,7 @@ protected:
     // Returns the requests the simulator had received when the input was made (-1 idle).
     int Run(Session &steps, const std::function<void()> &start, bool duringPoll)
     {
-        EXPECT_TRUE(ReadyForKeys(*form));
+        EXPECT_TRUE(ShowForKeys(x, *form));
         answers.clear();
         sim.clearRequestLog();
         const int before = SimRequestCount(sim);
@@ -102,8 +150,8 @@ TEST_F(SilentNodeDuringHeartbeat, ProjectInformationOpensAndTakesTypingBeforeThe
         FirstWindowShown shown;
         int requestsWhenTyped = -1;
         Session steps;
-        steps.then("Project Information",
-                   [&] { return UserInformation && UserInformation->isActiveWindow() && x.hasKeyboard(UserInformation); },
+        KeyboardTold dialogReady;
+        steps.then("Project Information", [&] { return dialogReady.onTop(x, UserInformation); },
                    [&] { x.type("pump one"); });
         steps.then("the text typed", [] { return UserInformation->ProjectName->text().endsWith(QLatin1String("pump one")); },
                    [&] {
@@ -145,7 +193,8 @@ TEST_F(SilentNodeDuringHeartbeat, ReadFromDriveOnTheOtherNodeGoesBeforeTheSecond
     for (const bool duringPoll : {false, true}) {
         SCOPED_TRACE(duringPoll ? "during the poll" : "idle");
         Session steps;
-        steps.then("Select Network Node", [&] { return nodeChoice() && nodeChoice()->isActiveWindow(); },
+        KeyboardTold choiceReady;
+        steps.then("Select Network Node", [&] { return choiceReady.onTop(x, nodeChoice()); },
                    [&] {
                        TNwT *choice = nodeChoice();
                        QTreeWidgetItem *node2 = nullptr;
@@ -175,7 +224,8 @@ TEST_F(SilentNodeDuringHeartbeat, ReadFromDriveOnTheOtherNodeGoesBeforeTheSecond
 }
 
 // Typing 15 keys a second for 10 s into the main window's Network box: the heartbeat sends as
-// many requests as it does untouched in the same time (at most one fewer).
+// many requests as it does untouched in the same time (at most one fewer), and the program
+// takes the keys as they come, in every second of the run.
 class TypingDuringHeartbeat : public MainWindowOnScreen, public ::testing::WithParamInterface<DriveAnswer> {
 protected:
     void TearDown() override
@@ -191,6 +241,7 @@ TEST_P(TypingDuringHeartbeat, KeepsTheHeartbeatsPace)
 {
     constexpr int IntervalMs = 500;
     constexpr int RunMs = 10000;
+    constexpr int RunSeconds = RunMs / 1000;
     // The run ends between two ticks, not on the last one: which side of the end a tick falls
     // on would decide a whole pass's requests.
     constexpr int CountedMs = RunMs + IntervalMs / 2;
@@ -202,58 +253,66 @@ TEST_P(TypingDuringHeartbeat, KeepsTheHeartbeatsPace)
     QLineEdit *field = main.networkBox()->lineEdit();
     ASSERT_NE(field, nullptr);
     main.setHeartbeatInterval(IntervalMs);
+    // The keys the program took in each second of the run.
+    using PerSecond = std::array<int, RunSeconds>;
     // Requests the heartbeat sends in RunMs, untouched and while typing.
-    const auto measure = [&](int (&requests)[2], int &typed) {
+    const auto measure = [&](int (&requests)[2], int &typed, PerSecond &taken) {
         for (const bool typing : {false, true}) {
             SCOPED_TRACE(typing ? "typing" : "untouched");
             field->clear();
-            ASSERT_TRUE(ReadyForKeys(main));
+            ASSERT_TRUE(ShowForKeys(x, main));
             x.click(field);
             ASSERT_TRUE(WaitUntil([&] { return field->hasFocus(); }));
-            static const char letters[] = "abcdefghij";
-            int keys = 0;
-            QTimer keyboard;
-            keyboard.setInterval(1000 / KeysPerSecond);
-            QObject::connect(&keyboard, &QTimer::timeout, [&] {
-                const char name[2] = {letters[keys++ % 10], 0};
-                x.key(name);
+            QElapsedTimer run;
+            taken.fill(0);
+            const QMetaObject::Connection takes = QObject::connect(field, &QLineEdit::textEdited, [&] {
+                if (const qint64 second = run.isValid() ? run.elapsed() / 1000 : RunSeconds; second < RunSeconds)
+                    ++taken[size_t(second)];
             });
             const int before = SimRequestCount(sim);
-            QElapsedTimer run;
             run.start();
             main.Timer2->start();
+            std::optional<TypingHand> hand;
             if (typing)
-                keyboard.start();
+                hand.emplace(1000 / KeysPerSecond);
             WaitUntil([&] { return run.hasExpired(CountedMs); }, CountedMs + LoadedMachineWaitMs);
-            keyboard.stop();
+            const int keys = hand ? (hand->stop(), hand->keys()) : 0;
             requests[typing] = SimRequestCount(sim) - before;
-            main.Timer2->stop();
-            ASSERT_TRUE(WaitUntil([&] { return !main.HeartbeatPassRunning(); }));
+            ASSERT_TRUE(StopHeartbeat(main));
             if (typing) {
                 x.sync();
                 ASSERT_TRUE(WaitUntil([&] { return field->text().size() == keys; })) << field->text().toStdString();
                 typed = keys;
             }
+            QObject::disconnect(takes);
             EXPECT_TRUE(answers.texts().isEmpty()) << Joined(answers.texts());
         }
     };
-    // A busy machine may take a tick from either run now and then, and a starved processor
-    // slows the test's own typing (its timer runs in the program's event loop); a heartbeat
-    // that typing holds back is short in every attempt, and so is typing the program holds up.
-    constexpr int KeysToType = RunMs / 1000 * KeysPerSecond * 9 / 10;
+    // A busy machine may take a tick from either run now and then; a heartbeat that typing
+    // holds back is short in every attempt, and so is a program that holds the keys up while
+    // it polls. The keys come from the user's hand, not from the program's own event loop: a
+    // starved processor does not slow them.
+    constexpr int KeysToType = RunSeconds * KeysPerSecond * 9 / 10;
     int requests[2] = {};
     int typed = 0;
+    PerSecond taken{};
+    const auto everySecond = [&taken] { return std::find(taken.begin(), taken.end(), 0) == taken.end(); };
     MeasureAgainWhileShort([&] {
-        measure(requests, typed);
+        measure(requests, typed, taken);
         if (HasFatalFailure())
             return true;
-        std::cout << "heartbeat requests in " << RunMs / 1000 << " s: " << requests[false] << " untouched, "
-                  << requests[true] << " while typing " << typed << " keys" << std::endl;
-        return requests[true] >= requests[false] - 1 && typed >= KeysToType;
+        QStringList perSecond;
+        for (const int keys : taken)
+            perSecond.append(QString::number(keys));
+        std::cout << "heartbeat requests in " << RunSeconds << " s: " << requests[false] << " untouched, "
+                  << requests[true] << " while typing " << typed << " keys, taken per second "
+                  << Joined(perSecond) << std::endl;
+        return requests[true] >= requests[false] - 1 && typed >= KeysToType && everySecond();
     });
     if (HasFatalFailure())
         return;
     EXPECT_GE(typed, KeysToType);
+    EXPECT_TRUE(everySecond()) << "the program took keys in every second of the run";
     EXPECT_GE(requests[true], requests[false] - 1);
     EXPECT_GT(requests[false], 0);
 }

@@ -67,20 +67,16 @@ protected:
     {
         return {"Parameter Search", [this] { x.key("f", "Alt_L"); }, [] { return SearchIt; }};
     }
-    bool OnTopForInput(QDialog *dialog)
-    {
-        return dialog && dialog->isVisible() && dialog->isActiveWindow() && dialog->windowHandle()->isExposed()
-               && TopmostProgramWindow(x) == dialog;
-    }
     // Where a dialog stands, for a wait that failed.
     std::string Standing(QDialog *dialog)
     {
         if (!dialog)
             return "no dialog";
         const QWidget *top = TopmostProgramWindow(x);
-        return QStringLiteral("visible %1, active %2, exposed %3, on top: %4; active window: %5, modal: %6")
+        return QStringLiteral("visible %1, active %2, X keyboard %3, exposed %4, on top: %5; active window: %6, modal: %7")
             .arg(dialog->isVisible())
             .arg(dialog->isActiveWindow())
+            .arg(x.hasKeyboard(dialog))
             .arg(dialog->windowHandle() && dialog->windowHandle()->isExposed())
             .arg(top ? top->windowTitle() : QStringLiteral("none"))
             .arg(QApplication::activeWindow() ? QApplication::activeWindow()->windowTitle() : QStringLiteral("none"))
@@ -120,7 +116,7 @@ TEST_P(InputAtTheHeartbeatsEdges, AClickAroundThePollsAnswerRunsBeforeAnyOtherRe
     for (const int clickFromTheAnswerMs : {-50, 0, 30}) {
         SCOPED_TRACE(clickFromTheAnswerMs);
         sim.setReg(1, accelRegister, ++value);
-        ASSERT_TRUE(ShowForInput(main));
+        ASSERT_TRUE(ShowForInput(x, main));
         sim.clearRequestLog();
         const int before = SimRequestCount(sim);
         ASSERT_EQ(sim.command(GetParam() == DriveAnswer::Silent ? QStringLiteral("fault silent")
@@ -182,7 +178,7 @@ TEST_P(InputAtTheHeartbeatsEdges, InputBetweenTwoNodesOfATickRunsBeforeTheNextNo
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
-        ASSERT_TRUE(ReadyForKeys(main));
+        ASSERT_TRUE(ShowForKeys(x, main));
         {
             WindowsShown windows;
             ModalsClosedOnTop modals(x);
@@ -193,7 +189,7 @@ TEST_P(InputAtTheHeartbeatsEdges, InputBetweenTwoNodesOfATickRunsBeforeTheNextNo
             EXPECT_EQ(Joined(modals.onTop), c.opens) << "idle";
         }
 
-        ASSERT_TRUE(ReadyForKeys(main));
+        ASSERT_TRUE(ShowForKeys(x, main));
         sim.clearRequestLog();
         const int before = SimRequestCount(sim);
         ASSERT_EQ(sim.command("fault silent node 2"), "OK");
@@ -258,7 +254,7 @@ TEST_P(InputAtTheHeartbeatsEdges, ADialogTheProgramClosesInsideThePollsWaitLeave
     for (const auto &c : cases) {
         for (const bool duringPoll : {false, true}) {
             SCOPED_TRACE(std::string(c.dialog.name) + " " + c.how + (duringPoll ? " during the poll" : " idle"));
-            ASSERT_TRUE(ReadyForKeys(main));
+            ASSERT_TRUE(ShowForKeys(x, main));
             const int before = SimRequestCount(sim);
             bool hiddenOnReturn = false, closed = false, offTheScreen = false, pollWaitedThen = false;
             QTimer closing;
@@ -286,7 +282,8 @@ TEST_P(InputAtTheHeartbeatsEdges, ADialogTheProgramClosesInsideThePollsWaitLeave
                 }
             });
             Session steps;
-            steps.then("the dialog", [&] { return OnTopForInput(c.dialog.window()); },
+            KeyboardTold dialogReady;
+            steps.then("the dialog", [&] { return dialogReady.onTop(x, c.dialog.window()); },
                        [&] {
                            closing.start();
                            if (!duringPoll)
@@ -327,7 +324,7 @@ TEST_P(InputAtTheHeartbeatsEdges, AButtonsMnemonicDuringThePollClicksItOnceRight
     for (const auto &c : cases) {
         for (const bool duringPoll : {false, true}) {
             SCOPED_TRACE(std::string(c.dialog.name) + " Alt+" + c.letter + (duringPoll ? " during the poll" : " idle"));
-            ASSERT_TRUE(ReadyForKeys(main));
+            ASSERT_TRUE(ShowForKeys(x, main));
             sim.clearRequestLog();
             const int logStart = SimRequestCount(sim);
             std::optional<RealInputDuringPoll> during;
@@ -342,7 +339,8 @@ TEST_P(InputAtTheHeartbeatsEdges, AButtonsMnemonicDuringThePollClicksItOnceRight
             });
             const auto press = [&] { x.key(c.letter, "Alt_L"); };
             Session steps;
-            steps.then("the dialog", [&] { return OnTopForInput(c.dialog.window()); },
+            KeyboardTold dialogReady;
+            steps.then("the dialog", [&] { return dialogReady.onTop(x, c.dialog.window()); },
                        [&] {
                            clickWatch = QObject::connect(c.button(), &QAbstractButton::clicked, [&] { ++clicks; });
                            if (!duringPoll) {

@@ -16,10 +16,39 @@ protected:
         const QList<MonitorRequest> all = Requests();
         QList<qsizetype> at;
         for (qsizetype i = from; i < all.size(); ++i) {
-            if ((all[i].function == 6 || all[i].function == 16) && all[i].first == CommandWord)
+            if (IsCommandWordWrite(all[i]))
                 at.append(i);
         }
         return at;
+    }
+
+    // The keypad's polls that reached their command step from the last frame the program had
+    // sent before RUN's click was carried out (`sentAtClick` frames) up to the command word's
+    // write: a poll reaches it at the end of the scale reads that start it, the last read before
+    // the command word's own read. A frame sent twice in a row is the link's second try of one
+    // request (a silent drive). -1 without the write.
+    int CommandStepsUpToTheWrite(qsizetype sentAtClick) const
+    {
+        QList<MonitorRequest> frames;
+        for (const TZorBuffer &frame : wire->sent().mid(std::max<qsizetype>(sentAtClick - 1, 0)))
+            frames.append(ParseRequest(QString::fromLatin1(frame.toHex(' '))));
+        qsizetype write = 0;
+        while (write < frames.size() && !IsCommandWordWrite(frames[write]))
+            ++write;
+        qsizetype last = write - 1;
+        while (last >= 0 && frames[last].first == CommandWord)
+            --last;
+        if (write == frames.size() || last < 0)
+            return -1;
+        const MonitorRequest lastScaleRead = frames[last];
+        int steps = 0;
+        for (qsizetype i = 0; i <= last; ++i)
+            steps += frames[i] == lastScaleRead && (i == 0 || frames[i - 1] != lastScaleRead) ? 1 : 0;
+        return steps;
+    }
+    static bool IsCommandWordWrite(const MonitorRequest &r)
+    {
+        return (r.function == 6 || r.function == 16) && r.first == CommandWord;
     }
 
     static constexpr int CommandWord = 9473;
@@ -40,11 +69,11 @@ TEST_P(InputBesideTheKeypad, AClickDuringAPollIsCarriedOutOnceOnWhatItWasAimedAt
     ASSERT_NE(control, nullptr);
 
     int stopTriggers = 0, runClicks = 0;
-    qsizetype clickedAt = -1; // the simulator's request count when RUN's click was carried out
+    qsizetype sentAtClick = -1; // the frames the program had sent when RUN's click was carried out
     QObject::connect(screen->Stop1, &QAction::triggered, [&] { ++stopTriggers; });
     QObject::connect(keypad->RUN1, &QAbstractButton::clicked, [&] {
         ++runClicks;
-        clickedAt = SimRequestCount(sim);
+        sentAtClick = wire->sent().size();
     });
     std::optional<OpeningWatch> opening;
     bool monitorAtDone = false, keypadAtDone = false;
@@ -73,12 +102,15 @@ TEST_P(InputBesideTheKeypad, AClickDuringAPollIsCarriedOutOnceOnWhatItWasAimedAt
              EXPECT_EQ(runClicks, 1);
              const QList<qsizetype> writes = CommandWordWrites(answeredAt);
              ASSERT_EQ(writes.size(), 1) << "the command word written once";
-             // Keys only set requests: RUN goes with the keypad's next poll, after the scale reads
-             // that start it. A button acts on its release: on a starved processor the release
-             // the X server sent with the press may be handled after the poll's answer let go.
-             const qsizetype from = std::max<qsizetype>(answeredAt, clickedAt);
-             EXPECT_EQ(KeypadPolls(from) - KeypadPolls(writes.first()), 0)
-                 << "RUN went with the keypad's next poll (answer at " << answeredAt << ", click at " << clickedAt
+             // Keys only set requests: RUN goes with the first of the keypad's polls to reach its
+             // command step after the click, after the scale reads that start it. A button acts on
+             // its release: on a starved processor the release the X server sent with the press
+             // may be handled after the poll's answer let go, and a keypad poll whose answer came
+             // at that very moment may have passed its command step just before. Counted on the
+             // frames the program sent, not on those the drive had received by then.
+             EXPECT_EQ(CommandStepsUpToTheWrite(sentAtClick), 1)
+                 << "RUN went with the first keypad poll to reach its command step after the click (frames "
+                 << sentAtClick << " sent then, answer at request " << answeredAt
                  << "): " << fromThePoll.join(" / ").toStdString();
              EXPECT_TRUE(monitorAtDone) << "the screen goes on";
          }},
@@ -89,7 +121,8 @@ TEST_P(InputBesideTheKeypad, AClickDuringAPollIsCarriedOutOnceOnWhatItWasAimedAt
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
         stopTriggers = runClicks = 0;
-        answeredAt = clickedAt = -1;
+        answeredAt = -1;
+        sentAtClick = -1;
         if (c.opens)
             opening.emplace(c.opens, sim);
         Run run;

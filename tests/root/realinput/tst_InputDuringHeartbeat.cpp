@@ -95,7 +95,7 @@ TEST_P(InputDuringHeartbeat, AClickOrKeyMadeDuringThePollRunsItsCommandOnceRight
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
         sim.setReg(1, accelRegister, uint16_t(++value));
-        ASSERT_TRUE(ShowForInput(main));
+        ASSERT_TRUE(ShowForInput(x, main));
         DuringHeartbeatPoll(c.input, readDone, idleRead);
         EXPECT_TRUE(OtherVisibleWindows({&main}).isEmpty());
     }

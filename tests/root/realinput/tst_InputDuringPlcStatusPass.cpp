@@ -54,7 +54,7 @@ TEST_P(InputDuringPlcStatusPass, ADriveCommandClickedDuringThePassRunsOnceRightA
         answers.clear();
         sim.clearRequestLog();
         const int logStart = SimRequestCount(sim);
-        ASSERT_TRUE(ShowForInput(*editor));
+        ASSERT_TRUE(ShowForInput(x, *editor));
         QStringList fromThePoll;
         {
             const RealInputDuringPoll during(sim, x, [&] { x.click(button); }, GetParam());

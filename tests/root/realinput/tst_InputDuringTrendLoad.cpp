@@ -47,7 +47,7 @@ protected:
         Trend = TrendState();
         TrendActive = false;
         TTrender &recorder = Open(!DriveOnline);
-        EXPECT_TRUE(ShowForInput(recorder));
+        EXPECT_TRUE(ShowForInput(x, recorder));
         return recorder;
     }
 
@@ -134,7 +134,7 @@ TEST_F(InputDuringTrendLoad, AClickMadeAsTheLoadStartsGivesWhatItGivesOnTheShown
             const auto ready = [&]() -> QPoint {
                 TTrender &recorder = OnScreen();
                 recorder.MainPageControl->setCurrentWidget(c.page(recorder));
-                EXPECT_TRUE(ShowForInput(recorder));
+                EXPECT_TRUE(ShowForInput(x, recorder));
                 QAbstractButton *control = c.control(recorder);
                 EXPECT_TRUE(control->isVisible());
                 QObject::connect(control, &QAbstractButton::clicked, [&] { ++clicks; });

@@ -301,7 +301,7 @@ protected:
         SearchHistory = QStringLiteral("Fault");
         CurrentProjectName.clear();
         NextValueToRead();
-        EXPECT_TRUE(ReadyForKeys(main));
+        EXPECT_TRUE(ShowForKeys(x, main));
         main.WelcomePage->hotSpot(0)->setFocus();
         // The pointer over the main window away from the last run's click: this run's click, at
         // the same place, is not the second of a double-click.
@@ -329,6 +329,36 @@ protected:
         std::function<void(XInput &)> closingInput;
         unsigned long dialogId = 0;
         int before = 0;
+        // A closing input of which nothing reached the program is made again once from the test's
+        // own connection while the hand still waits to see the dialog gone, where the case can
+        // still be met then: on an idle link, with the poll's answer held until the dialog has
+        // closed, or late by a time the closing need not beat (a silent drive's request would no
+        // longer wait).
+        InputMadeAgain closingAgain;
+        QPoint closingAimedAt;
+        // A hand that gave up on the dialog leaves it to the test, which closes it: the run then
+        // fails where it waits, instead of waiting inside the dialog for ever.
+        std::string standingWhenStopped;
+        QTimer lostWatch;
+        lostWatch.setInterval(2);
+        QObject::connect(&lostWatch, &QTimer::timeout, [&] {
+            if (hand && hand->dialogStayed()) {
+                lostWatch.stop();
+                standingWhenStopped = InputStanding(x, closingAimedAt).text();
+                if (QWidget *modal = QApplication::activeModalWidget())
+                    CloseWithoutActing(modal);
+                return;
+            }
+            if (!hand || (poll && poll->waitsPastClosing && !poll->releasedAtClosing))
+                return;
+            const bool reached = taken->count() > 0 || closing->closed || hand->sawDialogGoneAtMs() >= 0 || hand->done();
+            closingAgain(x, reached, closingAimedAt, [&] { closingInput(x); });
+        });
+        const auto handStarts = [&] {
+            hand.emplace(closingInput, dialogId, form->winId(), steps);
+            closingAgain.made();
+            lostWatch.start();
+        };
         QTimer pollWatch;
         pollWatch.setInterval(1);
         QObject::connect(&pollWatch, &QTimer::timeout, [&] {
@@ -337,7 +367,7 @@ protected:
                     return;
                 // The drive answers what follows at once.
                 EXPECT_EQ(sim.command(QStringLiteral("fault none")), QStringLiteral("OK"));
-                hand.emplace(closingInput, dialogId, form->winId(), steps);
+                handStarts();
                 if (!poll->releasedAtClosing)
                     pollWatch.stop();
             } else if (closing->closed) {
@@ -349,12 +379,8 @@ protected:
 
         Session session;
         // The dialog open on top with the keyboard: the text typed into it.
-        session.then("the dialog",
-                     [&] {
-                         QDialog *dialog = c.dialog.window();
-                         return dialog && dialog->isVisible() && dialog->isActiveWindow()
-                                && TopmostProgramWindow(x) == dialog && x.hasKeyboard(dialog);
-                     },
+        KeyboardTold dialogReady, mainReady;
+        session.then("the dialog", [&] { return dialogReady.onTop(x, c.dialog.window()); },
                      [&] {
                          for (const char *letter = c.dialog.typed; *letter; ++letter) {
                              const char lower[2] = {char(QChar::toLower(uint(*letter))), 0};
@@ -371,7 +397,9 @@ protected:
                          pressWatch.emplace();
                          taken.emplace();
                          dialogId = dialog->winId();
-                         closingInput = [&c, closeButton = CloseButtonOf(dialog)](XInput &hand) {
+                         // Keys and the close button's click alike go to the dialog there.
+                         closingAimedAt = CloseButtonOf(dialog);
+                         closingInput = [&c, closeButton = closingAimedAt](XInput &hand) {
                              c.closing.close(hand, closeButton);
                          };
                          switch (c.then) {
@@ -392,7 +420,7 @@ protected:
                          sim.clearRequestLog();
                          before = SimRequestCount(sim);
                          if (!poll) {
-                             hand.emplace(closingInput, dialogId, form->winId(), steps);
+                             handStarts();
                              return;
                          }
                          EXPECT_EQ(sim.command(poll->fault), QStringLiteral("OK"));
@@ -405,8 +433,7 @@ protected:
         const auto settled = [&] {
             return hand && hand->done() && taken->count() >= presses && !QWindowSystemInterface::windowSystemEventsQueued()
                    && HeartbeatAtRest() && !QApplication::activeModalWidget() && !QApplication::activePopupWidget()
-                   && StatusWindowClosedByProgram() && QApplication::activeWindow() == form.get()
-                   && TopmostProgramWindow(x) == form.get() && x.hasKeyboard(form.get());
+                   && StatusWindowClosedByProgram() && mainReady.onTop(x, form.get());
         };
         const auto handStopped = [&] { return hand && hand->dialogStayed(); };
         bool gaveUp = false, inputStarted = false;
@@ -427,7 +454,8 @@ protected:
             },
             giveUp);
         EXPECT_FALSE(handStopped()) << "the X server still showed the dialog, or kept the keyboard from the main "
-                                       "window, after the closing input";
+                                       "window, after the closing input: "
+                                    << standingWhenStopped;
         EXPECT_TRUE(started && finished) << "waiting for "
                                          << (started ? std::string("the input carried out") : session.waitingFor().toStdString())
                                          << "; presses taken " << (taken ? taken->count() : 0) << " of " << presses
@@ -437,6 +465,7 @@ protected:
         if (!finished)
             giveUp();
         pollWatch.stop();
+        lostWatch.stop();
         hand.reset();
         if (finished && !screenshot.isEmpty())
             SaveScreenshot(screenshot);

@@ -81,7 +81,7 @@ protected:
     {
         if (s.prepare)
             s.prepare();
-        EXPECT_TRUE(ReadyForKeys(*form));
+        EXPECT_TRUE(ShowForKeys(x, *form));
         form->Timer2->stop();
         EXPECT_TRUE(WaitUntil([this] { return HeartbeatAtRest(); }));
         answers.clear();
@@ -283,7 +283,7 @@ TEST_P(SequencesDuringHeartbeat, AClickWhereAClosedDialogWasReachesTheMainWindow
     const auto run = [&](bool duringPoll) {
         SCOPED_TRACE(duringPoll ? "during the poll" : "idle");
         overview->selectGroup(0);
-        EXPECT_TRUE(ReadyForKeys(main));
+        EXPECT_TRUE(ShowForKeys(x, main));
         // The pointer over the main window away from the last run's click: this run's click,
         // at the same place, is not the second of a double-click on the grid.
         x.moveTo(main.RibbonMenu->mapToGlobal(QPoint(main.RibbonMenu->width() - 20, main.RibbonMenu->height() / 2)));
@@ -300,9 +300,8 @@ TEST_P(SequencesDuringHeartbeat, AClickWhereAClosedDialogWasReachesTheMainWindow
             x.key("Return");
         };
         Session steps;
-        steps.then("Parameter Search", [&] { return SearchIt && SearchIt->isVisible() && SearchIt->isActiveWindow()
-                                                   && SearchIt->windowHandle()->isExposed()
-                                                   && TopmostProgramWindow(x) == SearchIt; },
+        KeyboardTold searchReady;
+        steps.then("Parameter Search", [&] { return searchReady.onTop(x, SearchIt); },
                    [&] {
                        QComboBox *box = SearchIt->SearchBox;
                        arrow = box->mapToGlobal(QPoint(box->width() - box->height() / 2, box->height() / 2));

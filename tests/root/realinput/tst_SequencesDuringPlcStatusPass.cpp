@@ -114,7 +114,7 @@ protected:
     {
         answers.clear();
         sim.clearRequestLog();
-        EXPECT_TRUE(ShowForInput(*editor));
+        EXPECT_TRUE(ShowForInput(x, *editor));
         {
             std::optional<CommandGate> gate;
             if (until)
@@ -134,7 +134,7 @@ protected:
         answers.clear();
         sim.clearRequestLog();
         const int logStart = SimRequestCount(sim);
-        EXPECT_TRUE(ShowForInput(*editor));
+        EXPECT_TRUE(ShowForInput(x, *editor));
         std::optional<CommandGate> gate;
         QStringList fromThePoll;
         {

@@ -139,7 +139,7 @@ protected:
         };
         Session session;
         session.then("the screen", status.shown, [&] {
-            EXPECT_TRUE(ShowForInput(*screen));
+            EXPECT_TRUE(ShowForInput(x, *screen));
             if (steps.loop)
                 status.start();
         });
@@ -150,7 +150,7 @@ protected:
                      });
         session.then("ready", [&] { return !steps.ready || steps.ready(); }, [&] {
             if (QWidget *target = steps.target ? steps.target() : screen) {
-                EXPECT_TRUE(ShowForInput(*target));
+                EXPECT_TRUE(ShowForInput(x, *target));
             }
             if (steps.makeInput) {
                 steps.makeInput(link, made);
@@ -350,40 +350,25 @@ protected:
     }
     std::optional<QPoint> keypadMovedTo;
     QElapsedTimer keypadMoved;
-    // The window has the keyboard, as the X server and the program see it; until it has, the
+    // The window has the keyboard, as the X server and the program see it (KeyboardTold, with
+    // its hand for a keyboard Qt was not told of); until the X server gives it the keyboard, the
     // user clicks on `inert` (a label of it) once the X server shows it there, as a hand brings
-    // a window to the front: the window manager may refuse the program's own request while
-    // the other window had the user's last input. Not "on top": the window manager keeps the
+    // a window to the front: the window manager may refuse the program's own request while the
+    // other window had the user's last input. Not "on top": the window manager keeps the
     // keypad, a window of the screen's, above the screen (which it does not cover).
-    // When the X server has the keyboard there but the program still has another window active
-    // (seen once on a loaded machine), asking the window manager again changes nothing for the
-    // window it already focuses: after a while the hand clicks `otherInert`, a label of the
-    // other window, and then this one again.
-    bool InFront(QWidget *window, QWidget *inert, QWidget *otherInert)
+    bool InFront(QWidget *window, QWidget *inert)
     {
-        const bool xHas = x.hasKeyboard(window);
-        if (xHas && QApplication::activeWindow() == window) {
-            focusNotTold.invalidate();
+        if (inFrontTold(x, window))
             return true;
-        }
-        if (!xHas) {
-            focusNotTold.invalidate();
-            if (ShownAsDrawn(inert)) {
-                x.click(inert);
-                return false;
-            }
-        } else if (!focusNotTold.isValid()) {
-            focusNotTold.start();
-        } else if (focusNotTold.hasExpired(2000) && ShownAsDrawn(otherInert)) {
-            focusNotTold.invalidate();
-            x.click(otherInert);
+        if (!x.hasKeyboard(window) && ShownAsDrawn(inert)) {
+            x.click(inert);
             return false;
         }
         window->raise();
         window->activateWindow();
         return false;
     }
-    QElapsedTimer focusNotTold;
+    KeyboardTold inFrontTold;
 
     KeyboardTold keyboardTold;
 
@@ -657,7 +642,7 @@ TEST_P(SequencesDuringStatusLoop, AKeyAfterAWindowOpenedOrClosedActsOnlyWhereItC
     closeThenAltK.closesTheScreen = true;
     // The main window has the keyboard again: the keys made before it had it are handled.
     closeThenAltK.done = [&] {
-        return !screen->isVisible() && keyboardTold(x, main.get()) && TopmostProgramWindow(x) == main.get();
+        return !screen->isVisible() && keyboardTold.onTop(x, main.get());
     };
     closeThenAltK.atDone = [&] { seen.append(StatusActive ? QStringLiteral("loop running") : QStringLiteral("loop stopped")); };
 
@@ -1144,9 +1129,6 @@ TEST_P(SequencesDuringStatusLoop, F7ThenAClickOnTheKeypadOrAltTabStopsTheLoopAnd
             name += QStringLiteral(", reference field");
         return name;
     };
-    const auto hasTheKeyboard = [&](QWidget *window) {
-        return window && QApplication::activeWindow() == window && x.hasKeyboard(window);
-    };
     // The program's window the X server gives the keyboard to.
     const auto keyboardAt = [&]() -> QWidget * {
         for (QWidget *window : {static_cast<QWidget *>(screen), static_cast<QWidget *>(keypad), static_cast<QWidget *>(main.get())}) {
@@ -1164,7 +1146,7 @@ TEST_P(SequencesDuringStatusLoop, F7ThenAClickOnTheKeypadOrAltTabStopsTheLoopAnd
         std::function<bool()> there;
     } cases[] = {
         {"F7, then at once a click on the keypad's reference field", [&] { x.click(keypad->REF1); },
-         [&] { return hasTheKeyboard(keypad) && keypad->REF1->hasFocus(); }},
+         [&] { return HasTheKeyboard(x, keypad) && keypad->REF1->hasFocus(); }},
         // The window manager takes the keyboard for its window list and hands it on once Alt is
         // up: a moment after Tab, as a hand lets go.
         {"F7, then Alt+Tab",
@@ -1190,7 +1172,7 @@ TEST_P(SequencesDuringStatusLoop, F7ThenAClickOnTheKeypadOrAltTabStopsTheLoopAnd
         steps.prepare = [&] { screen->Keypad->trigger(); };
         steps.ready = [&] {
             return KeypadHasSerialControl() && KeptApart() && ShownAsDrawn(keypad->REF1)
-                   && InFront(screen, screen->StatusPanel2, keypad->REFEXT);
+                   && InFront(screen, screen->StatusPanel2);
         };
         steps.input = [&] {
             x.key("F7");
@@ -1284,7 +1266,7 @@ TEST_P(SequencesDuringStatusLoop, TypingIntoTheKeypadsReferenceCostsNeitherItsPo
         case Phase::Focusing:
             // The user clicks into the field with the keypad in front (and the X server showing
             // the field where the program draws it), again when it was not.
-            if (!KeptApart() || !InFront(keypad, keypad->REFEXT, screen->StatusPanel2)) {
+            if (!KeptApart() || !InFront(keypad, keypad->REFEXT)) {
                 clickedIn = false;
             } else if (ShownAsDrawn(keypad->REF1) && !std::exchange(clickedIn, true)) {
                 x.click(keypad->REF1);
@@ -1334,7 +1316,7 @@ TEST_P(SequencesDuringStatusLoop, TypingIntoTheKeypadsReferenceCostsNeitherItsPo
     steps.prepare = [&] { screen->Keypad->trigger(); };
     steps.ready = [&] {
         return KeypadShown() && Keypad.view.cref && keypad->REF1->isEnabled() && KeypadPolls(sessionStart) >= 2
-               && KeptApart() && InFront(keypad, keypad->REFEXT, screen->StatusPanel2);
+               && KeptApart() && InFront(keypad, keypad->REFEXT);
     };
     steps.target = [keypad] { return keypad; };
     steps.input = type;

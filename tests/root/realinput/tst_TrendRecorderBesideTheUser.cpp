@@ -63,7 +63,7 @@ protected:
         StartDrive();
         Open();
         Select(1, SignalOf(deiDcBusVoltage));
-        ASSERT_TRUE(ShowForInput(*trender));
+        ASSERT_TRUE(ShowForInput(x, *trender));
         // Where the clicks go: the window manager may still be placing the window Qt has shown.
         ASSERT_TRUE(WaitUntil([this] { return ShownAsDrawn(trender->START1) && ShownAsDrawn(trender->STOP1); }));
         QObject::connect(trender->START1, &QPushButton::clicked, [this] { ++onClicks; });
