@@ -89,8 +89,21 @@ inline bool ShowForInput(XInput &x, QWidget &window, bool keys = false)
     window.raise();
     window.activateWindow();
     KeyboardTold told;
-    return QTest::qWaitForWindowExposed(&window)
-           && WaitUntil([&] { return keys ? told(x, &window) : QApplication::activeWindow() == &window; });
+    // A window manager starved of the processor may let an activation go by; after 5 s of that
+    // the window is asked for again, as a user would click on it, and the test says so.
+    QElapsedTimer asked;
+    asked.start();
+    return QTest::qWaitForWindowExposed(&window) && WaitUntil([&] {
+               const bool ready = keys ? told(x, &window) : QApplication::activeWindow() == &window;
+               if (!ready && asked.hasExpired(5000)) {
+                   std::cout << window.metaObject()->className() << " not active after 5 s: asked for again"
+                             << std::endl;
+                   window.raise();
+                   window.activateWindow();
+                   asked.start();
+               }
+               return ready;
+           });
 }
 
 // As ShowForInput, and Qt has it active where the X server has the keyboard: keys sent now

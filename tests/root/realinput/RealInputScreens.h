@@ -62,8 +62,10 @@ protected:
             EXPECT_TRUE(ShowForInput(x, *run.target()));
             during.emplace(sim, x, run.input, GetParam());
         });
+        // Watched already while the step before waits for its window to show (the session's
+        // timer goes on in that wait), before the input is made.
         session.then("the input carried out",
-                     [&] { return during->delivered() && run.done(); },
+                     [&] { return during && during->delivered() && run.done(); },
                      [&] {
                          run.atDone();
                          during.reset();
