@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # Installs the missing Debian packages, builds into build/ and runs every test headless; then
 # runs each test program once whole and shuffled (the real-input one beside the next steps),
-# checks the include graph, builds and runs the tests with the address and undefined-behaviour
+# checks the include graph, runs the tests built with the address and undefined-behaviour
 # sanitizers (build-asan/), and runs every fuzz target for K730_FUZZ_SECONDS seconds
-# (default 20; 0 skips them, scripts/fuzz.sh), still beside the real-input program.
+# (default 20; 0 skips them, scripts/fuzz.sh), still beside the real-input program. The
+# sanitizer and fuzz builds go on from the end of the first build, beside the tests.
 # At its end (also when a step fails) it prints the time each step took.
 set -euo pipefail
 cd "$(dirname "$0")"
@@ -40,25 +41,66 @@ k730_install_packages
 step "packages"
 k730_build
 step "build"
+# Ends a background job and everything it started (read from /proc: procps may be missing).
+kill_tree() {
+  local -A children=()
+  local stat fields pid
+  for stat in /proc/[0-9]*/stat; do
+    fields="$(<"$stat")" 2>/dev/null || continue
+    pid="${fields%% *}"
+    fields="${fields##*) }"  # after the command's name: STATE PPID ...
+    fields="${fields#* }"
+    children[${fields%% *}]+=" $pid"
+  done
+  local queue=("$1") all=()
+  while [ ${#queue[@]} -gt 0 ]; do
+    pid="${queue[0]}"
+    queue=("${queue[@]:1}")
+    all+=("$pid")
+    queue+=(${children[$pid]:-})
+  done
+  kill "${all[@]}" 2>/dev/null || true
+}
+side_pid=""
+realinput_pid=""
+side_log="$(mktemp)"
+realinput_log="$(mktemp)"
+finish() {
+  local status=$?
+  [ -n "$side_pid" ] && kill_tree "$side_pid"
+  [ -n "$realinput_pid" ] && kill_tree "$realinput_pid"
+  rm -f "$side_log" "$realinput_log"
+  report_steps "$status"
+}
+trap finish EXIT
+# The tests spend much of their time waiting: the sanitizer and fuzz builds go on beside them
+# at the lowest priority and take the CPU they leave. A build that fails here fails again,
+# with its errors, in its own step below.
+(
+  nice -n 19 scripts/sanitize.sh build
+  if [ "${K730_FUZZ_SECONDS:-20}" != 0 ]; then
+    nice -n 19 scripts/fuzz.sh build
+  fi
+) >"$side_log" 2>&1 &
+side_pid=$!
 export QT_QPA_PLATFORM=offscreen
 (cd build && ctest --output-on-failure --parallel "$(k730_test_jobs)" --timeout 600 "$@")
 step "ctest"
 # The real-input program spends its run waiting on its X server and the simulator: its whole
 # run goes on beside the other programs' and the sanitizer build, not after them.
-realinput_log="$(mktemp)"
 K730_WHOLE_ONLY=/realinput/ scripts/run_tests_whole.sh build >"$realinput_log" 2>&1 &
 realinput_pid=$!
-finish() {
-  local status=$?
-  kill "$realinput_pid" 2>/dev/null || true
-  rm -f "$realinput_log"
-  report_steps "$status"
-}
-trap finish EXIT
 K730_WHOLE_SKIP=/realinput/ scripts/run_tests_whole.sh build
 step "test programs whole and shuffled"
 python3 scripts/check_includes.py
 step "include graph"
+side_status=0
+wait "$side_pid" || side_status=$?
+side_pid=""
+if [ "$side_status" != 0 ]; then
+  cat "$side_log"
+fi
+step "sanitizer and fuzz builds (what was left of them after the tests)"
 scripts/sanitize.sh
 step "sanitizers (build-asan)"
 # The fuzz targets run beside the rest of the real-input program's run; a failure of either
@@ -70,6 +112,7 @@ if [ "${K730_FUZZ_SECONDS:-20}" != 0 ]; then
 fi
 realinput_status=0
 wait "$realinput_pid" || realinput_status=$?
+realinput_pid=""
 cat "$realinput_log"
 step "real-input program whole and shuffled (the rest of its run)"
 if [ "$fuzz_status" != 0 ]; then

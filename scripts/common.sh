@@ -33,12 +33,13 @@ k730_install_packages() {
 k730_build() {
   local root
   root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
-  # K730_CI_BUILD=1 (.ci/run): each target's sources in unity batches and debug information
-  # as line tables only, which takes about half the time on two cores; the checks are the
-  # same. Otherwise one object per source and full debug information, for a debugger.
-  local build_args=(-DK730_UNITY=OFF "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O2 -g -DNDEBUG")
+  # K730_CI_BUILD=1 (.ci/run): each target's sources in unity batches, debug information as
+  # line tables only and the tests' own code unoptimised (the program and its libraries keep
+  # -O2), which takes well under half the time on two cores; the checks are the same.
+  # Otherwise one object per source and full debug information, for a debugger.
+  local build_args=(-DK730_UNITY=OFF -DK730_TEST_OPTIMIZE= "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O2 -g -DNDEBUG")
   if [ "${K730_CI_BUILD:-0}" = 1 ]; then
-    build_args=(-DK730_UNITY=ON "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O2 -g1 -DNDEBUG")
+    build_args=(-DK730_UNITY=ON -DK730_TEST_OPTIMIZE=-O0 "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O2 -g1 -DNDEBUG")
   fi
   cmake -S "$root" -B "$root/build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo "${build_args[@]}" >/dev/null
   local targets=()

@@ -6,12 +6,15 @@
 #
 #   scripts/fuzz.sh [SECONDS] [TARGET...]     every target (or those named) for SECONDS each (default 30)
 #   K730_FUZZ_RUNS=1000000 scripts/fuzz.sh 0 project_file     to a number of executions instead
+#   scripts/fuzz.sh build                     builds the targets and runs none
 #
 # The corpus each target builds up is kept in build-fuzz/fuzz/corpus/NAME and used again by the
 # next run; a finding is written to build-fuzz/fuzz/findings/NAME-* and replays with
 #   build-fuzz/fuzz/fuzz_NAME build-fuzz/fuzz/findings/NAME-crash-...
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+build_only=0
+[ "${1:-}" = build ] && build_only=1
 seconds="${1:-30}"
 shift || true
 build="$root/build-fuzz"
@@ -22,6 +25,7 @@ command -v ccache >/dev/null && launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++ \
   -DK730_FUZZ=ON -DK730_UNITY=ON "${launcher[@]}" >/dev/null
 cmake --build "$build" --target fuzzers --parallel "$jobs"
+[ "$build_only" = 1 ] && exit 0
 
 targets=("$@")
 if [ ${#targets[@]} -eq 0 ]; then

@@ -6,6 +6,8 @@
 #                                           tests that drive each poll's task (what CI runs)
 #   K730_SANITIZE_ALL=1 scripts/sanitize.sh every test program whole, the windows' too
 #   K730_JOBS=2 scripts/sanitize.sh
+#   scripts/sanitize.sh build               builds what the run needs and runs nothing (test.sh
+#                                           builds beside its other steps, then runs)
 # The polls run on stacks of their own (TBackgroundTask) that the sanitizer has to follow as they
 # switch: CI runs the window tests of every poll (the heartbeat, the keypad, the Monitor Panel,
 # the Status and trend loops, the PLC status pass), not their programs whole, which on CI's two
@@ -15,6 +17,8 @@
 # of global initialisations (strict_init_order) still sees every unit of theirs on its own. The
 # libraries of windows are batched too in CI's run (on two cores their one-object-per-source
 # build alone would take a quarter of an hour), one object per source with K730_SANITIZE_ALL.
+# Everything is compiled unoptimised: the sanitizers check every access there as well, it
+# compiles in about 60% of -O1's time, and the tests run only a little slower.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 build="$root/build-asan"
@@ -27,7 +31,7 @@ fi
 unity=WINDOWS
 [ "${K730_SANITIZE_ALL:-0}" = 1 ] && unity=TESTS
 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DK730_BUILD_BENCH=OFF -DK730_BUILD_SCREENSHOTS=OFF \
-  -DCMAKE_CXX_FLAGS="$flags" -DCMAKE_CXX_FLAGS_DEBUG="-O1 -g1" \
+  -DCMAKE_CXX_FLAGS="$flags" -DCMAKE_CXX_FLAGS_DEBUG="-O0 -g1" \
   -DCMAKE_EXE_LINKER_FLAGS="-fsanitize=address,undefined" -DK730_UNITY="$unity" "${launcher[@]}" >/dev/null
 
 targets=(k730-drivesim base_tests platform_core_tests model_tests comm_tests monitor_core_tests plc_core_tests
@@ -42,9 +46,13 @@ if [ "${K730_SANITIZE_ALL:-0}" = 1 ]; then
   cmake --build "$build" --parallel "$jobs"
 else
   # A program left over from a whole build would run too: only these are kept.
-  find "$build/tests" -type f -name '*_tests' -delete 2>/dev/null || true
+  while read -r program; do
+    [[ " ${targets[*]} " == *" ${program##*/} "* ]] || rm -f "$program"
+  done < <(find "$build/tests" -type f -name '*_tests' 2>/dev/null)
   cmake --build "$build" --parallel "$jobs" --target "${targets[@]}"
 fi
+
+[ "${1:-}" = build ] && exit 0
 
 export ASAN_OPTIONS="halt_on_error=1:abort_on_error=1:detect_leaks=0:strict_init_order=1"
 export UBSAN_OPTIONS="halt_on_error=1:print_stacktrace=1"
