@@ -196,6 +196,9 @@ TTrender::~TTrender()
     // A run on its way ends first; its requests are refused from now on.
     Trend.StopRequested = true;
     m_loopTask.End();
+    // Hidden while still whole: hiding moves the focus, and a scale edit that loses it runs its
+    // handler on this window, which QDialog's own destructor would run on a half-destroyed one.
+    hide();
     if (Trender == this)
         Trender = nullptr;
 }

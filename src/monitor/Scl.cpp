@@ -15,6 +15,13 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+TScale::~TScale()
+{
+    // Hidden while still whole: a limit edit that loses the focus runs its handler on this
+    // window, which QDialog's own destructor would run on a half-destroyed one.
+    hide();
+}
+
 TScale::TScale(QWidget *parent)
     : QDialog(parent)
 {

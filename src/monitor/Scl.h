@@ -16,6 +16,7 @@ class TScale : public QDialog {
     Q_OBJECT
 public:
     explicit TScale(QWidget *parent = nullptr);
+    ~TScale() override;
 
     void FormShow();
     // Only backspace, Enter, digits and the locale's decimal separator are typed; Enter shows

@@ -66,6 +66,13 @@ TSimForm *SimFormWindow()
     return g_simForm;
 }
 
+TSimForm::~TSimForm()
+{
+    // Hidden while still whole: the reference edit that loses the focus runs its handler on this
+    // window, which QDialog's own destructor would run on a half-destroyed one.
+    hide();
+}
+
 TSimForm::TSimForm(QWidget *parent, SimParameterSource parameters)
     : QDialog(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint),
       m_model(std::move(parameters))

@@ -26,6 +26,7 @@ class TSimForm : public QDialog {
     Q_OBJECT
 public:
     explicit TSimForm(QWidget *parent = nullptr, SimParameterSource parameters = ProgramParameterSource());
+    ~TSimForm() override;
 
     SimModel &model() { return m_model; }
 

@@ -902,3 +902,23 @@ TEST_F(TrendRecordingTest, ASaveOverAFileThereAsksOnce)
                         });
     EXPECT_EQ(trender->lblLongTermFile_Valu->text(), path("base.K7O"));
 }
+
+// A recorder ended while shown (the program's end, a test's) with a scale limit being typed: the
+// edit loses the focus as the window hides, and its handler must run while the window is still
+// whole (the sanitizers see a call on a half-destroyed window otherwise). It takes the value as
+// leaving the field would.
+TEST_F(TrendRecorderTest, EndedWhileShownWithAScaleLimitBeingTypedTakesItWhileWhole)
+{
+    ScopedMessageAnswerer answers;
+    Open();
+    trender->Scaling->setVisible(true); // a panel the window keeps hidden, shown for the edit
+    QLineEdit *minimum = trender->MINL[0];
+    trender->activateWindow();
+    minimum->setFocus();
+    ASSERT_TRUE(WaitUntil([&] { return minimum->hasFocus(); })) << "the edit never had the focus";
+    minimum->setText(QStringLiteral("-12"));
+    Trend.StopRequested = true;
+    trender.reset();
+    EXPECT_EQ(Trend.ScaleMinimum[0], Currency::fromInt(-12));
+    EXPECT_EQ(answers.texts(), QStringList());
+}

@@ -40,6 +40,8 @@ TSerialSetup::TSerialSetup(TDriveLink &link, QWidget *parent) : QDialog(parent),
 
 TSerialSetup::~TSerialSetup()
 {
+    // Hidden while still whole: an edit that loses the focus runs its handler on this window.
+    hide();
     if (SerialSetup == this)
         SerialSetup = nullptr;
 }
