@@ -63,13 +63,17 @@ kill_tree() {
 }
 side_pid=""
 realinput_pid=""
+fuzz_pid=""
 side_log="$(mktemp)"
 realinput_log="$(mktemp)"
+fuzz_log="$(mktemp)"
 finish() {
   local status=$?
-  [ -n "$side_pid" ] && kill_tree "$side_pid"
-  [ -n "$realinput_pid" ] && kill_tree "$realinput_pid"
-  rm -f "$side_log" "$realinput_log"
+  local pid
+  for pid in "$side_pid" "$realinput_pid" "$fuzz_pid"; do
+    [ -n "$pid" ] && kill_tree "$pid"
+  done
+  rm -f "$side_log" "$realinput_log" "$fuzz_log"
   report_steps "$status"
 }
 trap finish EXIT
@@ -101,20 +105,32 @@ if [ "$side_status" != 0 ]; then
   cat "$side_log"
 fi
 step "sanitizer and fuzz builds (what was left of them after the tests)"
-scripts/sanitize.sh
-step "sanitizers (build-asan)"
-# The fuzz targets run beside the rest of the real-input program's run; a failure of either
-# fails the script once both have ended and said what they found.
+# The fuzz targets run beside the sanitized tests, which mostly wait on the simulator, and the
+# rest of the real-input program's run; a failure of any of them fails the script once all
+# have ended and said what they found.
 fuzz_status=0
 if [ "${K730_FUZZ_SECONDS:-20}" != 0 ]; then
-  scripts/fuzz.sh "${K730_FUZZ_SECONDS:-20}" || fuzz_status=$?
-  step "fuzz targets (build-fuzz)"
+  scripts/fuzz.sh "${K730_FUZZ_SECONDS:-20}" >"$fuzz_log" 2>&1 &
+  fuzz_pid=$!
+fi
+sanitize_status=0
+scripts/sanitize.sh || sanitize_status=$?
+step "sanitizers (build-asan), the fuzz targets beside"
+if [ -n "$fuzz_pid" ]; then
+  wait "$fuzz_pid" || fuzz_status=$?
+  fuzz_pid=""
+  cat "$fuzz_log"
+  step "fuzz targets (build-fuzz; the rest of their run)"
 fi
 realinput_status=0
 wait "$realinput_pid" || realinput_status=$?
 realinput_pid=""
 cat "$realinput_log"
 step "real-input program whole and shuffled (the rest of its run)"
+if [ "$sanitize_status" != 0 ]; then
+  echo "a sanitizer found a problem, or a sanitized test failed (exit $sanitize_status)" >&2
+  failed_steps+="sanitizers; "
+fi
 if [ "$fuzz_status" != 0 ]; then
   echo "a fuzz target found a problem (exit $fuzz_status)" >&2
   failed_steps+="fuzz targets; "

@@ -29,14 +29,20 @@ if command -v ccache >/dev/null 2>&1; then
   launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
 fi
 unity=WINDOWS
-[ "${K730_SANITIZE_ALL:-0}" = 1 ] && unity=TESTS
+poll_tests_only=ON
+if [ "${K730_SANITIZE_ALL:-0}" = 1 ]; then
+  unity=TESTS
+  poll_tests_only=OFF
+fi
 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DK730_BUILD_BENCH=OFF -DK730_BUILD_SCREENSHOTS=OFF \
   -DCMAKE_CXX_FLAGS="$flags" -DCMAKE_CXX_FLAGS_DEBUG="-O0 -g1" \
-  -DCMAKE_EXE_LINKER_FLAGS="-fsanitize=address,undefined" -DK730_UNITY="$unity" "${launcher[@]}" >/dev/null
+  -DCMAKE_EXE_LINKER_FLAGS="-fsanitize=address,undefined" -DK730_UNITY="$unity" \
+  -DK730_POLL_TESTS_ONLY="$poll_tests_only" "${launcher[@]}" >/dev/null
 
 targets=(k730-drivesim base_tests platform_core_tests model_tests comm_tests monitor_core_tests plc_core_tests
          drivesim_tests app_tests monitor_tests plc_tests)
-# The window programs' tests of the polls' tasks; every other program named above runs whole.
+# The window programs' tests of the polls' tasks (the programs are built from the files that
+# hold them, K730_POLL_TESTS_ONLY); every other program named above runs whole.
 export K730_WHOLE_FILTERS="\
 app_tests MainFormLinkTest.*:CommandsDuringHeartbeat.*
 monitor_tests Keypad*:StatusScreenTest.*:StatusKeypadTest.*:MonitorPollingTest.*:TrendRecorderTest.*:ScreensBesideTheKeypad.*
