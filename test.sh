@@ -88,7 +88,7 @@ trap finish EXIT
 ) >"$side_log" 2>&1 &
 side_pid=$!
 export QT_QPA_PLATFORM=offscreen
-(cd build && ctest --output-on-failure --parallel "$(k730_test_jobs)" --timeout 600 "$@")
+(cd build && ctest --output-on-failure --parallel "$(k730_ctest_jobs)" --timeout 600 "$@")
 step "ctest"
 # The real-input program spends its run waiting on its X server and the simulator: its whole
 # run goes on beside the other programs' and the sanitizer build, not after them.

@@ -53,8 +53,10 @@ k730_build() {
   fi
 }
 
-# Test programs side by side: most of a test's time is spent waiting (on the simulator, on
-# timers), so two per core keep the cores busy.
-k730_test_jobs() {
-  echo "${K730_TEST_JOBS:-$((2 * $(nproc)))}"
+# Tests side by side: most of a test's time is spent waiting (on the simulator, on timers).
+# ctest starts a process for each test, and most of those wait longer than they work: four per
+# core (sixteen on one core pass too: the tests wait on conditions, not on time). Whole programs
+# run two per core (scripts/run_tests_whole.sh).
+k730_ctest_jobs() {
+  echo "${K730_TEST_JOBS:-$((4 * $(nproc)))}"
 }

@@ -2,7 +2,7 @@
 # Runs every test program of a build folder once as a whole, in one process, in a random
 # order (--gtest_shuffle), so that no test leans on another's leftovers. The seed of each run
 # is printed; rerun a failure with --gtest_random_seed=SEED. Programs run side by side, two
-# per core (K730_TEST_JOBS, scripts/common.sh); each one's result is printed when it ends. With
+# per core (K730_TEST_JOBS); each one's result is printed when it ends. With
 # K730_STOP_AT_FIRST=1 no program starts after one has failed. K730_WHOLE_ONLY / K730_WHOLE_SKIP
 # (extended regular expressions on the program's path) run only / all but the programs matched.
 # K730_WHOLE_FILTERS holds lines "PROGRAM GTEST_FILTER": that program runs only the tests its
@@ -14,7 +14,7 @@ build="$(cd "${1:-$root/build}" && pwd)"
 shift || true
 export QT_QPA_PLATFORM=offscreen
 export K730_BUILD_DIR="$build"
-jobs="${K730_TEST_JOBS:-$((2 * $(nproc)))}"  # as k730_test_jobs in scripts/common.sh
+jobs="${K730_TEST_JOBS:-$((2 * $(nproc)))}"
 
 mapfile -t programs < <(find "$build/tests" -type f -name '*_tests' -perm -u+x | sort \
   | grep -E -- "${K730_WHOLE_ONLY:-.}" | { if [ -n "${K730_WHOLE_SKIP:-}" ]; then grep -v -E -- "$K730_WHOLE_SKIP"; else cat; fi; })
