@@ -90,13 +90,17 @@ inline bool ShowForInput(XInput &x, QWidget &window, bool keys = false)
     window.activateWindow();
     KeyboardTold told;
     // A window manager starved of the processor may let an activation go by; after 5 s of that
-    // the window is asked for again, as a user would click on it, and the test says so.
+    // the window is asked for again, and the test says so and where the keyboard is.
     QElapsedTimer asked;
     asked.start();
     return QTest::qWaitForWindowExposed(&window) && WaitUntil([&] {
                const bool ready = keys ? told(x, &window) : QApplication::activeWindow() == &window;
                if (!ready && asked.hasExpired(5000)) {
-                   std::cout << window.metaObject()->className() << " not active after 5 s: asked for again"
+                   const QWidget *active = QApplication::activeWindow();
+                   const bool keyboard = x.hasKeyboard(&window);
+                   std::cout << window.metaObject()->className() << " not active after 5 s (the X server's keyboard "
+                             << (keyboard ? "on it" : "elsewhere") << ", Qt's active window "
+                             << (active ? active->metaObject()->className() : "none") << "): asked for again"
                              << std::endl;
                    window.raise();
                    window.activateWindow();
