@@ -1,7 +1,8 @@
 #pragma once
 // Steps of a user's session, each taken from the event loop once its condition holds. A
 // step's action may block (a screen's loop, a modal window) while the later steps keep
-// watching from the loop it runs.
+// watching from the loop it runs; so does an action that waits (for a window to become
+// active, say): a step that must come after that wait says so in its condition.
 
 #include "TestSupport.h"
 

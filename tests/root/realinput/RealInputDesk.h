@@ -89,25 +89,33 @@ inline bool ShowForInput(XInput &x, QWidget &window, bool keys = false)
     window.raise();
     window.activateWindow();
     KeyboardTold told;
-    // A window manager starved of the processor may let an activation go by; after 5 s of that
-    // the window is asked for again, and the test says so and where the keyboard is.
+    // An activation that has gone unnoticed for 5 s is asked for again, and the test says so and
+    // where the keyboard is. A window closed meanwhile (by a later step of the test that ran
+    // inside this wait) ends it at once, and says so: it would never become active.
     QElapsedTimer asked;
     asked.start();
-    return QTest::qWaitForWindowExposed(&window) && WaitUntil([&] {
-               const bool ready = keys ? told(x, &window) : QApplication::activeWindow() == &window;
-               if (!ready && asked.hasExpired(5000)) {
-                   const QWidget *active = QApplication::activeWindow();
-                   const bool keyboard = x.hasKeyboard(&window);
-                   std::cout << window.metaObject()->className() << " not active after 5 s (the X server's keyboard "
-                             << (keyboard ? "on it" : "elsewhere") << ", Qt's active window "
-                             << (active ? active->metaObject()->className() : "none") << "): asked for again"
-                             << std::endl;
-                   window.raise();
-                   window.activateWindow();
-                   asked.start();
-               }
-               return ready;
-           });
+    bool closed = false;
+    const bool ready = QTest::qWaitForWindowExposed(&window) && WaitUntil([&] {
+        if (!window.isVisible()) {
+            closed = true;
+            return true;
+        }
+        const bool ready = keys ? told(x, &window) : QApplication::activeWindow() == &window;
+        if (!ready && asked.hasExpired(5000)) {
+            const QWidget *active = QApplication::activeWindow();
+            std::cout << window.metaObject()->className() << " not active after 5 s (the X server's keyboard "
+                      << (x.hasKeyboard(&window) ? "on it" : "elsewhere") << ", Qt's active window "
+                      << (active ? active->metaObject()->className() : "none") << "): asked for again" << std::endl;
+            window.raise();
+            window.activateWindow();
+            asked.start();
+        }
+        return ready;
+    });
+    if (closed)
+        std::cout << window.metaObject()->className() << " closed while the test waited for it to become active"
+                  << std::endl;
+    return ready && !closed;
 }
 
 // As ShowForInput, and Qt has it active where the X server has the keyboard: keys sent now

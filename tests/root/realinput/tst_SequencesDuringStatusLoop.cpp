@@ -138,12 +138,20 @@ protected:
             input();
         };
         Session session;
+        // The session's timer goes on inside the wait for the screen: without a loop to wait
+        // for, the next step would otherwise open the keypad, and run the rest, inside it.
+        bool screenActive = false;
         session.then("the screen", status.shown, [&] {
             EXPECT_TRUE(ShowForInput(x, *screen));
+            screenActive = true;
             if (steps.loop)
                 status.start();
         });
-        session.then("its loop", [&] { return !steps.loop || (status.running() && ScreenReads(sessionStart) >= 2); },
+        session.then("its loop",
+                     [&] {
+                         return screenActive
+                                && (!steps.loop || (status.running() && ScreenReads(sessionStart) >= 2));
+                     },
                      [&] {
                          if (steps.prepare)
                              steps.prepare();
