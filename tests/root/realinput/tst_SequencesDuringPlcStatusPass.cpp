@@ -220,15 +220,21 @@ TEST_P(SequencesDuringPlcStatusPass, AClickThenAMoveAwayRunsTheCommandOnce)
     ASSERT_NE(stop, nullptr);
     int stops = 0;
     QObject::connect(stop->defaultAction(), &QAction::triggered, [&] { ++stops; });
-    const QRect editorFrame = editor->frameGeometry();
     const QWidget *ladder = editor->PLCGRID->viewport();
+    // The points are worked out once the editor's layout has followed the window manager's
+    // placing of it: the X server shows the editor at the ladder's centre.
+    const auto ladderCentre = [ladder] { return ladder->mapToGlobal(ladder->rect().center()); };
+    ASSERT_TRUE(WaitUntil([&] {
+        return editor->frameGeometry().contains(ladderCentre()) && ProgramWindowAt(x, ladderCentre()) == editor.get();
+    })) << "the ladder's centre " << ladderCentre().x() << "," << ladderCentre().y() << " not on the editor";
+    const QRect editorFrame = editor->frameGeometry();
     const QRect screen = editor->screen()->geometry();
     const struct {
         const char *name;
         QPoint to;
         bool onTheEditor;
     } cases[] = {
-        {"onto the ladder", ladder->mapToGlobal(ladder->rect().center()), true},
+        {"onto the ladder", ladderCentre(), true},
         {"off the editor",
          QPoint(editorFrame.right() < screen.right() - 10 ? screen.right() - 5 : screen.left() + 5,
                 editorFrame.bottom() < screen.bottom() - 10 ? screen.bottom() - 5 : screen.top() + 5),
