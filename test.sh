@@ -46,7 +46,7 @@ kill_tree() {
   local -A children=()
   local stat fields pid
   for stat in /proc/[0-9]*/stat; do
-    fields="$(<"$stat")" 2>/dev/null || continue
+    { fields="$(<"$stat")"; } 2>/dev/null || continue # gone meanwhile
     pid="${fields%% *}"
     fields="${fields##*) }"  # after the command's name: STATE PPID ...
     fields="${fields#* }"

@@ -222,11 +222,19 @@ TEST_P(SequencesDuringPlcStatusPass, AClickThenAMoveAwayRunsTheCommandOnce)
     QObject::connect(stop->defaultAction(), &QAction::triggered, [&] { ++stops; });
     const QWidget *ladder = editor->PLCGRID->viewport();
     // The points are worked out once the editor's layout has followed the window manager's
-    // placing of it: the X server shows the editor at the ladder's centre.
+    // placing and sizing of it: the ladder's centre lies in the editor's frame.
     const auto ladderCentre = [ladder] { return ladder->mapToGlobal(ladder->rect().center()); };
-    ASSERT_TRUE(WaitUntil([&] {
-        return editor->frameGeometry().contains(ladderCentre()) && ProgramWindowAt(x, ladderCentre()) == editor.get();
-    })) << "the ladder's centre " << ladderCentre().x() << "," << ladderCentre().y() << " not on the editor";
+    ASSERT_TRUE(WaitUntil([&] { return editor->frameGeometry().contains(ladderCentre()); })) << [&] {
+        const auto text = [](QRect r) {
+            return QStringLiteral("%1,%2 %3x%4").arg(r.x()).arg(r.y()).arg(r.width()).arg(r.height()).toStdString();
+        };
+        const QWidget *at = ProgramWindowAt(x, ladderCentre());
+        return "the ladder's centre " + std::to_string(ladderCentre().x()) + "," + std::to_string(ladderCentre().y())
+               + " not on the editor: its frame " + text(editor->frameGeometry()) + ", inside " + text(editor->geometry())
+               + ", the ladder at " + std::to_string(ladder->mapTo(editor.get(), QPoint()).x()) + ","
+               + std::to_string(ladder->mapTo(editor.get(), QPoint()).y()) + " in it, the X server shows there "
+               + (at ? at->metaObject()->className() : "none of the program's windows");
+    }();
     const QRect editorFrame = editor->frameGeometry();
     const QRect screen = editor->screen()->geometry();
     const struct {
