@@ -28,7 +28,9 @@ Currency ProgramValue(int p) { return ParameterList[p]->Value_Index[ValueColumn]
 
 class ReadAll : public CommTest {
 protected:
-    void Online(Transport t, const QStringList &extraArgs = {}, int responseEntry = 30)
+    // Patient by default: a late answer on a busy machine would be asked for again, and the
+    // register counts below read each register once.
+    void Online(Transport t, const QStringList &extraArgs = {}, int responseEntry = PatientResponseEntry)
     {
         StartDrive(t, extraArgs, responseEntry);
         GoOnline();
