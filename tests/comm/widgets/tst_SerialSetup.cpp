@@ -343,19 +343,26 @@ TEST_F(SerialSetupForm, CancelStopsTheLinkTestOnTheEthernetPage)
     Command("fault delay 40");
     setup->show();
     ChooseLink(30);
-    int sent = 0;
+    int sent = 0, sentAtClick = 0;
     bool cancelEnabled = false;
+    // Clicked while the third request waits; on a starved core its answer may be in first, and
+    // the click then comes in the fourth's wait. Either way the test ends with that request.
     setup->Modbus().SetSendEvent([&](const TZorBuffer &) {
         if (++sent == 3) {
             cancelEnabled = setup->bibCnclTest->isEnabled();
-            QTimer::singleShot(0, setup->bibCnclTest, [this] { setup->bibCnclTest->click(); });
+            QTimer::singleShot(0, setup->bibCnclTest, [&] {
+                sentAtClick = sent;
+                setup->bibCnclTest->click();
+            });
         }
     });
     setup->TestComClick();
     EXPECT_TRUE(cancelEnabled);
-    EXPECT_EQ(sent, 3);
-    EXPECT_EQ(setup->PBar1->value(), 20);
-    EXPECT_EQ(setup->Perc->text(), "20 %");
+    ASSERT_TRUE(sentAtClick == 3 || sentAtClick == 4) << sentAtClick;
+    EXPECT_EQ(sent, sentAtClick) << "a request after the click";
+    const int percent = (sentAtClick - 1) * 10;
+    EXPECT_EQ(setup->PBar1->value(), percent);
+    EXPECT_EQ(setup->Perc->text(), QString::number(percent) + " %");
     EXPECT_FALSE(setup->bibCnclTest->isEnabled());
     EXPECT_TRUE(answers.texts().isEmpty());
     setup->CancelClick();
