@@ -94,12 +94,9 @@ inline bool ShowForInput(XInput &x, QWidget &window, bool keys = false)
     // inside this wait) ends it at once, and says so: it would never become active.
     QElapsedTimer asked;
     asked.start();
-    bool closed = false;
-    const bool ready = QTest::qWaitForWindowExposed(&window) && WaitUntil([&] {
-        if (!window.isVisible()) {
-            closed = true;
+    const bool ended = QTest::qWaitForWindowExposed(&window) && WaitUntil([&] {
+        if (!window.isVisible())
             return true;
-        }
         const bool ready = keys ? told(x, &window) : QApplication::activeWindow() == &window;
         if (!ready && asked.hasExpired(5000)) {
             const QWidget *active = QApplication::activeWindow();
@@ -112,10 +109,12 @@ inline bool ShowForInput(XInput &x, QWidget &window, bool keys = false)
         }
         return ready;
     });
-    if (closed)
+    if (ended && !window.isVisible()) {
         std::cout << window.metaObject()->className() << " closed while the test waited for it to become active"
                   << std::endl;
-    return ready && !closed;
+        return false;
+    }
+    return ended;
 }
 
 // As ShowForInput, and Qt has it active where the X server has the keyboard: keys sent now

@@ -228,12 +228,13 @@ TEST_P(SequencesDuringPlcStatusPass, AClickThenAMoveAwayRunsTheCommandOnce)
         const auto text = [](QRect r) {
             return QStringLiteral("%1,%2 %3x%4").arg(r.x()).arg(r.y()).arg(r.width()).arg(r.height()).toStdString();
         };
-        const QWidget *at = ProgramWindowAt(x, ladderCentre());
-        return "the ladder's centre " + std::to_string(ladderCentre().x()) + "," + std::to_string(ladderCentre().y())
+        const QPoint centre = ladderCentre();
+        const QPoint inEditor = ladder->mapTo(editor.get(), QPoint());
+        const QWidget *at = ProgramWindowAt(x, centre);
+        return "the ladder's centre " + std::to_string(centre.x()) + "," + std::to_string(centre.y())
                + " not on the editor: its frame " + text(editor->frameGeometry()) + ", inside " + text(editor->geometry())
-               + ", the ladder at " + std::to_string(ladder->mapTo(editor.get(), QPoint()).x()) + ","
-               + std::to_string(ladder->mapTo(editor.get(), QPoint()).y()) + " in it, the X server shows there "
-               + (at ? at->metaObject()->className() : "none of the program's windows");
+               + ", the ladder at " + std::to_string(inEditor.x()) + "," + std::to_string(inEditor.y())
+               + " in it, the X server shows there " + (at ? at->metaObject()->className() : "none of the program's windows");
     }();
     const QRect editorFrame = editor->frameGeometry();
     const QRect screen = editor->screen()->geometry();
