@@ -12,6 +12,11 @@ K730_PACKAGES=(
   libgif-dev libxlsxwriter-dev poppler-utils
   xvfb xauth openbox libxtst-dev python3 unzip
   clang libclang-rt-14-dev llvm-14
+  # Started by the program: Create E-Mail runs xdg-email; links and documents go to xdg-open.
+  xdg-utils
+  # The update check's HTTPS verifies the server against the system's certificates; the HTTPS
+  # update test makes its loopback server's certificate with openssl (without it, it is skipped).
+  ca-certificates openssl
 )
 
 k730_install_packages() {

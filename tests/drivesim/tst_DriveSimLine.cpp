@@ -232,7 +232,9 @@ TEST_F(DriveSimProcess, HelpDescribesTheControlChannel)
     ASSERT_TRUE(process.waitForFinished(10000));
     EXPECT_EQ(process.exitCode(), 0);
     const QByteArray help = process.readAllStandardOutput();
-    for (const char *text : {"--rtu-over-tcp PORT", "--wire-time", "fault silent-after N", "fault split BYTES MS", "get NODE REGISTER", "trip NODE CODE"})
+    for (const char *text : {"--rtu-over-tcp PORT", "--wire-time", "fault silent-after N", "fault silent-register REG",
+                             "fault split BYTES MS", "fault pdu-at REG HEX", "fault gate", "get NODE REGISTER",
+                             "trip NODE CODE"})
         EXPECT_TRUE(help.contains(text)) << text;
 }
 

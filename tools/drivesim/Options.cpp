@@ -145,6 +145,8 @@ Control channel: one command per line on standard input, one answer line ("OK ..
   fault none               clear every fault
   fault silent             answer nothing from now on
   fault silent-after N     answer N more requests, then nothing
+  fault silent-register REG
+                           no answer to a read or write whose registers include REG
   fault exception CODE     answer every request with that exception code
   fault bad-crc            answer with an inverted CRC (RTU)
   fault swapped-crc        answer with the CRC high byte first (RTU)
@@ -154,6 +156,7 @@ Control channel: one command per line on standard input, one answer line ("OK ..
   fault gate               keep each answer until "release"
   fault split BYTES MS     send BYTES bytes of the answer, pause MS, then the rest
   fault pdu HEX...         answer with this PDU (function code first), framed as usual
+  fault pdu-at REG HEX...  the same, only to a read or write that starts at REG
   fault raw HEX...         answer with exactly these bytes (no address, CRC or header)
   fault stale HEX...       send these bytes just before each answer, in the same write
   ... node N               (after any fault command) only the drive at address N;
@@ -162,7 +165,8 @@ Control channel: one command per line on standard input, one answer line ("OK ..
   set NODE REGISTER VALUE  store a register value (mapped registers only)
   get NODE REGISTER        answer "OK VALUE"
   unmap NODE REGISTER      the register answers exception 2 from now on
-  reset NODE               restore the drive's defaults (parameters, commands, monitor)
+  reset NODE               restore the drive's defaults (parameters, commands, monitor, an
+                           empty stopped PLC); an unmapped register stays unmapped
   trip NODE CODE           the drive trips with fault code CODE (status bit 3, 9505, the
                            motor stops) until a fault reset; CODE 0 clears the fault
   release                  send every answer kept by "fault gate" ("OK N": how many)

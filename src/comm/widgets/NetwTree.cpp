@@ -128,6 +128,7 @@ TNwT::TNwT(QWidget *parent) : QDialog(parent)
     SelectDrive = new QPushButton(QStringLiteral("&Select node"), this);
     SelectDrive->setObjectName(QStringLiteral("SelectDrive"));
     SelectDrive->setToolTip(QStringLiteral("Select drive on network"));
+    SelectDrive->setDefault(true); // Enter; Escape closes as Close does
     CloseButton = new QPushButton(QStringLiteral("&Close"), this);
     CloseButton->setObjectName(QStringLiteral("CloseButton"));
     CloseButton->setToolTip(QStringLiteral("Close network tree"));
@@ -185,17 +186,10 @@ void TNwT::SelectDriveClick()
     accept();
 }
 
+// As Escape and the window's close box: the node of the last press, if any, stays chosen.
 void TNwT::CloseButtonClick()
 {
-    QDialog::reject();
-}
-
-void TNwT::reject()
-{
-    if (SelectDrive->isVisible())
-        SelectDriveClick();
-    else
-        QDialog::reject();
+    reject();
 }
 
 TNwT *NwT()

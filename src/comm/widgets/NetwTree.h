@@ -52,7 +52,6 @@ public:
 
 protected:
     void showEvent(QShowEvent *event) override;
-    void reject() override; // Escape answers like "Select node"
 };
 
 // The single instance, created on first use.

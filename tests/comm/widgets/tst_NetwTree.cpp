@@ -1,6 +1,7 @@
 // The "Network Tree" window and its node choice, and the "Scan Results" window of a drive
 // scan.
 #include "NetworkWindowsFixture.h"
+#include "SystemInput.h"
 #include "WinView.h"
 
 #include <QCheckBox>
@@ -39,62 +40,100 @@ protected:
                           Qt::NoModifier);
         QApplication::sendEvent(viewport, &press);
     }
+    // How the user ends the window: a button, or a key through the window system's queue.
+    enum class Ending { SelectNode, Close, Escape, Enter };
+    static const char *NameOf(Ending ending)
+    {
+        static const char *const names[] = {"Select node", "Close", "Escape", "Enter"};
+        return names[int(ending)];
+    }
+    // Ends the window so; when it stays open after that, closes it with Close and says so.
+    static bool EndAndStays(TNwT *window, Ending ending)
+    {
+        switch (ending) {
+        case Ending::SelectNode:
+            window->SelectDrive->click();
+            break;
+        case Ending::Close:
+            window->CloseButton->click();
+            break;
+        case Ending::Escape:
+        case Ending::Enter:
+            SystemInput::KeyClick(window, ending == Ending::Escape ? Qt::Key_Escape : Qt::Key_Return);
+            SystemInput::Flush();
+            break;
+        }
+        const bool stays = window->isVisible();
+        if (stays)
+            window->CloseButton->click();
+        return stays;
+    }
 };
 
 TEST_F(NetworkTreeWindow, ShowsTheRecordedNodesForViewing)
 {
-    NodeSelectMode = false;
-    TNwT *window = NwT();
-    QStringList lines;
-    QString caption;
-    bool selectVisible = true;
-    WhenModal<TNwT>([&](TNwT *w) {
-        lines = w->NETWORK->Lines();
-        caption = w->windowTitle();
-        selectVisible = w->SelectDrive->isVisible();
-        w->CloseButton->click();
-    });
-    window->exec();
-    EXPECT_EQ(caption, "Network Tree");
-    EXPECT_FALSE(selectVisible);
-    EXPECT_EQ(lines, (QStringList{"003 K730: 5HP / 3.7kW 200V", "003: Software: 1.870", "042 K730: 1HP / .75kW 400V",
-                                  "042: Software: 1.150"}));
+    for (const Ending ending : {Ending::Close, Ending::Escape}) {
+        SCOPED_TRACE(NameOf(ending));
+        NodeSelectMode = false;
+        TNwT *window = NwT();
+        QStringList lines;
+        QString caption;
+        bool selectVisible = true;
+        bool stays = true;
+        WhenModal<TNwT>([&](TNwT *w) {
+            lines = w->NETWORK->Lines();
+            caption = w->windowTitle();
+            selectVisible = w->SelectDrive->isVisible();
+            stays = EndAndStays(w, ending);
+        });
+        window->exec();
+        EXPECT_EQ(caption, "Network Tree");
+        EXPECT_FALSE(selectVisible);
+        EXPECT_FALSE(stays);
+        EXPECT_EQ(lines, (QStringList{"003 K730: 5HP / 3.7kW 200V", "003: Software: 1.870",
+                                      "042 K730: 1HP / .75kW 400V", "042: Software: 1.150"}));
+        EXPECT_TRUE(answers.texts().isEmpty());
+    }
 }
 
+// Close and Escape return the node of the last press, or -1; "Select node" and Enter refuse
+// to close without one.
 TEST_F(NetworkTreeWindow, SelectNetworkNodeReturnsThePickedNode)
 {
     const struct {
-        const char *pressed;   // empty: below the lines
-        bool closeInstead;     // Close rather than "Select node"
+        const char *pressed; // empty: below the lines
+        Ending ending;
         int expected;
-        bool refused;          // "Please select Network node first!" before closing
+        bool refused; // "Please select Network node first!" and the window stays
     } cases[] = {
-        {"042: Software: 1.150", false, 42, false},
-        {"003 K730: 5HP / 3.7kW 200V", false, 3, false},
-        {"003 K730: 5HP / 3.7kW 200V", true, 3, false},
-        {"K730 Network", false, -1, true},
-        {"", false, -1, true},
+        {"042: Software: 1.150", Ending::SelectNode, 42, false},
+        {"003 K730: 5HP / 3.7kW 200V", Ending::SelectNode, 3, false},
+        {"003 K730: 5HP / 3.7kW 200V", Ending::Close, 3, false},
+        {"K730 Network", Ending::SelectNode, -1, true},
+        {"", Ending::SelectNode, -1, true},
+        {"", Ending::Close, -1, false},
+        {"042: Software: 1.150", Ending::Escape, 42, false},
+        {"K730 Network", Ending::Escape, -1, false},
+        {"", Ending::Escape, -1, false},
+        {"042: Software: 1.150", Ending::Enter, 42, false},
+        {"", Ending::Enter, -1, true},
     };
     for (const auto &c : cases) {
+        SCOPED_TRACE(::testing::Message() << "pressed \"" << c.pressed << "\", then " << NameOf(c.ending));
         answers.clear();
         QString caption;
+        bool stays = false;
         WhenModal<TNwT>([&](TNwT *w) {
             caption = w->windowTitle();
             EXPECT_TRUE(w->SelectDrive->isVisible());
             Press(w, QString::fromLatin1(c.pressed));
-            if (c.closeInstead) {
-                w->CloseButton->click();
-                return;
-            }
-            w->SelectDrive->click();
-            if (w->isVisible())
-                w->CloseButton->click();
+            stays = EndAndStays(w, c.ending);
         });
-        EXPECT_EQ(SelectNetworkNode(), c.expected) << c.pressed;
+        EXPECT_EQ(SelectNetworkNode(), c.expected);
         EXPECT_EQ(caption, "Select Network Node");
         EXPECT_TRUE(NodeSelectMode);
-        EXPECT_EQ(answers.texts(), c.refused ? QStringList{"Please select Network node first!"} : QStringList{})
-            << c.pressed;
+        EXPECT_EQ(stays, c.refused);
+        EXPECT_EQ(answers.texts().join(u'|').toStdString(), c.refused ? "Please select Network node first!" : "");
     }
 }
 
