@@ -1,8 +1,10 @@
 #include "BackgroundTask.h"
 
 #include <QAbstractEventDispatcher>
+#include <QCoreApplication>
 #include <QPointer>
 #include <QScopeGuard>
+#include <QThread>
 #include <QTimer>
 
 #include <algorithm>
@@ -62,6 +64,12 @@ TBackgroundTask::ExceptionHandler &InstalledExceptionHandler()
     return handler;
 }
 
+// How deeply event loops nest on the thread now (exec, not processEvents).
+int LoopLevel()
+{
+    return QThread::currentThread()->loopLevel();
+}
+
 void Unwoken(TBackgroundTask *task)
 {
     std::vector<TBackgroundTask *> &woken = WokenTasks();
@@ -105,6 +113,9 @@ TBackgroundTask::TBackgroundTask(std::function<void()> body)
 
 TBackgroundTask::~TBackgroundTask()
 {
+    // Its stack holds the code that runs now: freeing it would pull the ground from under it.
+    if (inUse())
+        qFatal("A background task was destroyed while its stack is in use.");
     Unwoken(this);
     if (Running()) {
         Abandon();
@@ -117,7 +128,11 @@ TBackgroundTask::~TBackgroundTask()
 TBackgroundTask *TBackgroundTask::Current()
 {
     const std::vector<TBackgroundTask *> &tasks = RunningTasks();
-    return tasks.empty() ? nullptr : tasks.back();
+    if (tasks.empty())
+        return nullptr;
+    TBackgroundTask *task = tasks.back();
+    // An event loop the task's code started (its modal question) runs the program's own code.
+    return LoopLevel() > task->m_loopLevel ? nullptr : task;
 }
 
 void TBackgroundTask::Entry(unsigned low, unsigned high)
@@ -166,6 +181,7 @@ void TBackgroundTask::resume()
     m_resuming = true;
     const auto resumed = qScopeGuard([this] { m_resuming = false; });
     m_running = true;
+    m_loopLevel = LoopLevel();
     RunningTasks().push_back(this);
 #ifdef K730_ASAN_FIBERS
     void *fake = nullptr;
@@ -212,6 +228,11 @@ void TBackgroundTask::Release(std::unique_ptr<TBackgroundTask> task)
     task->m_abandoned = true;
     task->m_released = true;
     ReleasedTasks().push_back(std::move(task));
+    static QPointer<QCoreApplication> watched;
+    if (QCoreApplication *app = QCoreApplication::instance(); app && watched != app) {
+        watched = app;
+        QObject::connect(app, &QCoreApplication::aboutToQuit, app, &TBackgroundTask::FreeReleased);
+    }
     // Its end may have come already (its finished event let it go).
     QTimer::singleShot(0, &TBackgroundTask::FreeReleased);
 }

@@ -14,11 +14,16 @@
 //
 // What runs on a task's stack: the poll's code, and the event loop of a modal question the poll
 // opens, with whatever the user does in that question and every other task resumed meanwhile
-// (those stacks nest). So a task may open an application-modal question and may close the
-// port. It should not end a task further out, one whose question it runs inside: that one is
-// only abandoned (TPollTask frees no stack in use) and goes on when its question closes, on its
-// owner's objects, which must then still be there. It must not wait inside a catch block: the
-// exception being handled belongs to the thread, and the other stacks throw and catch meanwhile.
+// (those stacks nest). Only the poll's own code runs as the task: what the question's event
+// loop runs (a timer's slot, the user's command in another window, the question's own buttons)
+// is the program's own, as anywhere else in the event loop: Current() names no task there, its
+// waits run the event loop and never suspend the task whose question is open, and its requests
+// are the user's. When the question closes the task goes on as itself.
+// So a task may open an application-modal question and may close the port. It should not end a
+// task further out, one whose question it runs inside: that one is only abandoned (TPollTask
+// frees no stack in use) and goes on when its question closes, on its owner's objects, which
+// must then still be there. It must not wait inside a catch block: the exception being handled
+// belongs to the thread, and the other stacks throw and catch meanwhile.
 //
 // An exception the poll's code lets out goes to the program's handler of unhandled exceptions,
 // whatever resumed the task: its timer, a wake-up, its owner ending it.
@@ -34,33 +39,36 @@ class QTimer;
 class TBackgroundTask {
 public:
     explicit TBackgroundTask(std::function<void()> body);
-    // Abandons the task and runs it to its end first, when it has started and not ended.
+    // Abandons the task and runs it to its end first, when it has started and not ended. A task
+    // whose stack is in use (its code, or a question it opened, runs now) cannot be destroyed:
+    // that ends the program (TPollTask never does it).
     ~TBackgroundTask();
     TBackgroundTask(const TBackgroundTask &) = delete;
     TBackgroundTask &operator=(const TBackgroundTask &) = delete;
 
     // Runs the body until it waits or ends. Once only.
     void Start();
-    bool Started() const { return m_started; }
     bool Finished() const { return m_finished; }
     // Started and not finished.
     bool Running() const { return m_started && !m_finished; }
-    // Ends the task as soon as it can: it is resumed now (unless its code runs now), its waits
-    // end at once and the link refuses its requests. Its owner stops its loops first (the
-    // task's own stop flag).
+    // Ends the task as soon as it can: it is resumed now (unless its code runs now) and its
+    // waits end at once (the link refuses the requests of an abandoned task). Its owner stops
+    // its loops first (the task's own stop flag).
     void Abandon();
     bool Abandoned() const { return m_abandoned; }
 
-    // The task whose code runs now; null on the program's own stack.
+    // The task whose own code runs now; null on the program's own stack, and inside a modal
+    // question a task opened (an event loop its code started runs the program's own code).
     static TBackgroundTask *Current();
+    // Its stack is in use now: its code runs, or a question it opened is open beneath the code
+    // that asks. Nothing on the program's own stack can wait for such a task: it goes on only
+    // when what runs above it returns.
+    bool OnStack() const { return m_running; }
     // Inside a task: suspends it for about ms milliseconds (0: until the event loop has run
     // once). Outside one: false, nothing done (the caller waits its own way).
     static bool Suspend(int ms);
     // Inside a task: wakes it early from Suspend (data came in). Safe to call at any time.
     void Wake();
-    // Requests of this task the link refused unsent (it gave way to the user's command).
-    unsigned Refusals() const { return m_refusals; }
-    void CountRefusal() { ++m_refusals; }
     // Called back when the task has ended (from the stack that resumed it last). It may end or
     // replace the task through its TPollTask, which frees it later, but must not delete it: its
     // wake-up timer may be the caller.
@@ -80,6 +88,8 @@ private:
     // Ends a task its owner lets go: a suspended one runs to its end now; one in use is
     // abandoned and freed from the event loop once it has ended and its resume has returned.
     static void Release(std::unique_ptr<TBackgroundTask> task);
+    // Frees the released tasks that have ended: from the event loop, and once more as the
+    // program's event loop ends (a quit may come before the loop turns again).
     static void FreeReleased();
     struct Context;
     static void Entry(unsigned low, unsigned high);
@@ -102,7 +112,9 @@ private:
     bool m_abandoned = false;
     bool m_resuming = false;
     bool m_released = false;
-    unsigned m_refusals = 0;
+    // The event loop's nesting when the task was last resumed: a deeper one was started by its
+    // code (a modal question) and runs the program's own code.
+    int m_loopLevel = 0;
 };
 
 // The one owner of a poll's task: it starts, ends and replaces it. Ending it never frees a

@@ -24,24 +24,3 @@ void WaitForEvents()
     wake.start(10);
     QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
 }
-
-TBackgroundWork::TBackgroundWork()
-    : m_task(TBackgroundTask::Current()), m_refusalsAtStart(m_task ? m_task->Refusals() : 0)
-{
-}
-
-bool TBackgroundWork::gaveWay() const
-{
-    return m_task && m_task->Refusals() != m_refusalsAtStart;
-}
-
-bool TBackgroundWork::Running()
-{
-    return TBackgroundTask::Current() != nullptr;
-}
-
-void TBackgroundWork::RequestRefused()
-{
-    if (TBackgroundTask *task = TBackgroundTask::Current())
-        task->CountRefusal();
-}

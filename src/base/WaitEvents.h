@@ -8,9 +8,7 @@
 // (BackgroundTask.h): its waits suspend it and return to the event loop, which routes the
 // user's input as it comes. A command the input starts runs on the program's own stack, never
 // inside the poll; its request that finds the poll's on the wire waits for that answer, and
-// the poll's next request gives way to it (TBackgroundWork::gaveWay).
-
-class TBackgroundTask;
+// the poll's next request gives way to it (TBackgroundWork::gaveWay, LinkHold.h).
 
 // Lets the event loop run once. Inside a background task it suspends the task until the event
 // loop has run once.
@@ -18,24 +16,3 @@ void ProcessWaitEvents();
 // The same, but blocks until an event comes (at most a few milliseconds): for a wait on
 // something only an event can end (a background task's request on the wire).
 void WaitForEvents();
-
-// A pass of background work: a poll of the drive, run inside a background task. Scopes nest.
-class TBackgroundWork {
-public:
-    TBackgroundWork();
-    TBackgroundWork(const TBackgroundWork &) = delete;
-    TBackgroundWork &operator=(const TBackgroundWork &) = delete;
-
-    // A request of this work was refused unsent (the link was in use, or a request of the
-    // user's command waited for it): nothing failed, and nothing it would show is known.
-    bool gaveWay() const;
-
-    // Background work runs now: the code of a background task.
-    static bool Running();
-    // Told by the link when it refuses a request of background work.
-    static void RequestRefused();
-
-private:
-    TBackgroundTask *m_task;
-    unsigned m_refusalsAtStart;
-};

@@ -15,6 +15,7 @@
 #include "SaveFileDialog.h"
 #include "Transmit.h"
 #include "VarDrive.h"
+#include "WaitEvents.h"
 
 #include <QAction>
 #include <QApplication>

@@ -176,19 +176,85 @@ TEST(BackgroundTask, AWakeFromAHandlerResumesTheTaskAfterTheHandler)
     EXPECT_EQ(steps, 1);
 }
 
-TEST(BackgroundTask, APassInsideATaskCountsItsOwnRefusals)
+// A task's modal question runs an event loop on the task's stack. What that loop runs (a
+// timer's slot, the user's command) is the program's own: it sees no task, and its waits run
+// the event loop instead of suspending the task whose question is open. A task resumed inside
+// the question is itself there, and its own question is the program's again. Once the
+// question closes, the task goes on as itself.
+TEST(BackgroundTask, CodeRunInsideATasksQuestionIsTheProgramsOwn)
 {
-    TBackgroundTask task([] {
-        const TBackgroundWork pass;
-        EXPECT_TRUE(TBackgroundWork::Running());
-        EXPECT_FALSE(pass.gaveWay());
-        TBackgroundWork::RequestRefused();
-        EXPECT_TRUE(pass.gaveWay());
+    struct Seen {
+        TBackgroundTask *current = nullptr;
+        bool suspended = true;
+        bool askerOnStack = false;
+    };
+    Seen inQuestion, inInnersQuestion, duringTheWait;
+    TBackgroundTask *outerSeenAfter = nullptr, *innerSeen = nullptr, *innerSeenAfter = nullptr;
+    bool waited = false;
+    TBackgroundTask *outer = nullptr;
+    TBackgroundTask *inner = nullptr;
+    TBackgroundTask innerTask([&] {
+        innerSeen = TBackgroundTask::Current();
+        QEventLoop question;
+        QTimer::singleShot(0, [&] {
+            inInnersQuestion.current = TBackgroundTask::Current();
+            inInnersQuestion.askerOnStack = inner->OnStack();
+            question.quit();
+        });
+        question.exec();
+        innerSeenAfter = TBackgroundTask::Current();
     });
-    task.Start();
-    EXPECT_TRUE(task.Finished());
-    EXPECT_EQ(task.Refusals(), 1u);
-    EXPECT_FALSE(TBackgroundWork::Running());
+    TBackgroundTask outerTask([&] {
+        TBackgroundTask::Suspend(0);
+        QEventLoop question;
+        QTimer::singleShot(0, [&] {
+            inQuestion.current = TBackgroundTask::Current();
+            inQuestion.suspended = TBackgroundTask::Suspend(0);
+            // A wait of the program's own: the event loop runs in it, on top of the question,
+            // and the task that asked stays where it is.
+            bool probed = false;
+            QTimer probe;
+            QObject::connect(&probe, &QTimer::timeout, [&] {
+                duringTheWait.current = TBackgroundTask::Current();
+                duringTheWait.askerOnStack = outer->OnStack();
+                probed = true;
+            });
+            probe.start(1);
+            WaitMilliseconds(60000, &probed);
+            waited = probed;
+            // Another task resumed inside the question.
+            innerTask.Start();
+            question.quit();
+        });
+        question.exec();
+        outerSeenAfter = TBackgroundTask::Current();
+    });
+    outer = &outerTask;
+    inner = &innerTask;
+    outerTask.Start();
+    ASSERT_TRUE(RunEventsUntil([&] { return outerTask.Finished() && innerTask.Finished(); }));
+    EXPECT_EQ(inQuestion.current, nullptr);
+    EXPECT_FALSE(inQuestion.suspended);
+    EXPECT_TRUE(waited);
+    EXPECT_EQ(duringTheWait.current, nullptr);
+    EXPECT_TRUE(duringTheWait.askerOnStack) << "the wait suspended the task whose question is open";
+    EXPECT_EQ(innerSeen, &innerTask);
+    EXPECT_EQ(inInnersQuestion.current, nullptr);
+    EXPECT_TRUE(inInnersQuestion.askerOnStack);
+    EXPECT_EQ(innerSeenAfter, &innerTask);
+    EXPECT_EQ(outerSeenAfter, &outerTask);
+}
+
+TEST(BackgroundTaskDeathTest, ATaskDestroyedWhileItsStackIsInUseEndsTheProgram)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_DEATH(
+        {
+            TBackgroundTask *task = nullptr;
+            task = new TBackgroundTask([&] { delete task; });
+            task->Start();
+        },
+        "destroyed while its stack is in use");
 }
 
 // --- The owner of a poll's task --------------------------------------------------------------
@@ -310,6 +376,24 @@ TEST(PollTask, ATaskEndedByATaskInsideItsModalLoopIsFreedOnlyOnceItHasEnded)
     });
     held.reset();
     ASSERT_TRUE(RunEventsUntil([&] { return outerReturned && !inner.Running() && heldByOuter.expired(); }));
+}
+
+// A task ended from inside itself is freed from the event loop once it has ended; when the
+// program's event loop ends first, it is freed then.
+TEST(PollTask, ATaskEndedFromInsideItselfIsFreedWhenTheEventLoopEndsFirst)
+{
+    auto held = std::make_shared<int>(7);
+    const std::weak_ptr<int> heldByTheTask = held;
+    TPollTask poll;
+    QTimer::singleShot(0, [&poll, held] {
+        poll.Start([&poll, held] {
+            poll.End();
+            QCoreApplication::exit(0);
+        });
+    });
+    held.reset();
+    QCoreApplication::exec();
+    EXPECT_TRUE(heldByTheTask.expired());
 }
 
 // Whatever resumed the task that threw, the exception reaches the program's handler there and

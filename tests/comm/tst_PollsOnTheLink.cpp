@@ -10,6 +10,7 @@
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
+#include <QEventLoop>
 
 namespace {
 
@@ -174,6 +175,170 @@ TEST_F(PollsOnTheLink, CancellingACommandThatWaitsForThePollSendsNothing)
     EXPECT_EQ(pollRead, std::optional<bool>(true));
     Command("ping");
     EXPECT_EQ(sim.requestLog().size(), 1);
+}
+
+// A poll opens a question (its event loop runs on the poll's stack); a timer's request made
+// inside it, a user's command such as the keypad's pending STOP, goes out as the user's: not
+// refused when the poll's owner abandons the poll meanwhile, not counted as the poll's, and its
+// wait for the answer leaves the poll's question where it is. After the question the poll is
+// itself again: abandoned, its next request is refused; otherwise it reads.
+TEST_F(PollsOnTheLink, ARequestMadeInsideAPollsQuestionIsTheUsers)
+{
+    StartTwoDrives(PatientResponseEntry);
+    for (const bool abandoned : {false, true}) {
+        SCOPED_TRACE(abandoned ? "the poll abandoned while it asks" : "the poll goes on");
+        Command("fault delay 50");
+        sim.clearRequestLog();
+        struct {
+            std::optional<bool> read;
+            uint16_t model = 0;
+            bool refused = true;
+            bool background = true;
+            bool pollBusy = true;
+            bool pollOnStack = false;
+        } user;
+        std::optional<bool> pollReadAfter;
+        bool gaveWayInQuestion = true, gaveWayAfter = false;
+        TBackgroundTask *asker = nullptr, *afterQuestion = nullptr;
+        TBackgroundTask poll([&] {
+            asker = TBackgroundTask::Current();
+            const TBackgroundWork pass;
+            QEventLoop question;
+            QTimer::singleShot(0, [&] {
+                if (abandoned)
+                    asker->Abandon();
+                user.background = TBackgroundWork::Running();
+                // Seen while the request waits for its answer.
+                QTimer probe;
+                QObject::connect(&probe, &QTimer::timeout, [&] {
+                    if (link.Busy()) {
+                        user.pollBusy = link.BusyInBackgroundTask();
+                        user.pollOnStack = asker->OnStack();
+                        probe.stop();
+                    }
+                });
+                probe.start(1);
+                user.read = link.ReadHoldingRegister(1, 3328, user.model, {}, nullptr);
+                user.refused = link.LastRequestRefused();
+                question.quit();
+            });
+            question.exec();
+            gaveWayInQuestion = pass.gaveWay();
+            afterQuestion = TBackgroundTask::Current();
+            uint16_t value = 0;
+            pollReadAfter = link.ReadHoldingRegister(1, 3329, value, {zmoAutoIgnoreError}, nullptr);
+            gaveWayAfter = pass.gaveWay();
+        });
+        poll.Start();
+        ASSERT_TRUE(RunUntil([&] { return poll.Finished(); }));
+        EXPECT_EQ(user.read, std::optional<bool>(true));
+        EXPECT_EQ(user.model, 1205);
+        EXPECT_FALSE(user.refused);
+        EXPECT_FALSE(user.background);
+        EXPECT_FALSE(user.pollBusy) << "the user's request was taken for the poll's";
+        EXPECT_TRUE(user.pollOnStack) << "the user's wait suspended the poll in its question";
+        EXPECT_FALSE(gaveWayInQuestion);
+        EXPECT_EQ(afterQuestion, &poll);
+        EXPECT_EQ(pollReadAfter, std::optional<bool>(!abandoned));
+        EXPECT_EQ(gaveWayAfter, abandoned);
+        Command("ping");
+        const QList<LoggedRequest> requests = Requests();
+        ASSERT_EQ(requests.size(), abandoned ? 1 : 2);
+        EXPECT_EQ(requests[0].first, 3328);
+        EXPECT_TRUE(errorQuestions.isEmpty());
+    }
+}
+
+// A question the poll opens in the middle of its own request ("Error Detected" for a request
+// that asks) runs beneath whatever the user does in it: a command there cannot wait for the
+// poll's request, which goes on only when the command returns. It is refused as busy at once.
+TEST_F(PollsOnTheLink, ACommandInsideAQuestionOfThePollsOwnRequestIsRefusedNotWaitedFor)
+{
+    StartTwoDrives(ShortResponseEntry);
+    Command("fault silent node 2");
+    std::optional<bool> commandRead;
+    bool commandRefused = false;
+    bool holdGiven = true;
+    volatile bool giveUp = false;
+    TLinkServices services = LinkServices();
+    services.askError = [&](const QString &, bool) {
+        QEventLoop question;
+        QTimer::singleShot(0, [&] {
+            // A hang here would be the command waiting for the request beneath it.
+            QTimer guard;
+            guard.setSingleShot(true);
+            QObject::connect(&guard, &QTimer::timeout, [&] { giveUp = true; });
+            guard.start(30000);
+            holdGiven = TLinkHold::ForCommand().has_value();
+            uint16_t model = 0;
+            commandRead = link.ReadHoldingRegister(1, 3328, model, {}, &giveUp);
+            commandRefused = link.LastRequestRefused();
+            question.quit();
+        });
+        question.exec();
+        ErrorRetry = ErrorIgnore = false;
+    };
+    const TLinkServices before = InstallLinkServices(services);
+    std::optional<bool> pollRead;
+    TBackgroundTask poll([&] {
+        uint16_t value = 0;
+        pollRead = link.ReadHoldingRegister(2, 3329, value, {}, nullptr);
+    });
+    poll.Start();
+    ASSERT_TRUE(RunUntil([&] { return poll.Finished(); }));
+    InstallLinkServices(before);
+    EXPECT_FALSE(giveUp);
+    EXPECT_EQ(commandRead, std::optional<bool>(false));
+    EXPECT_TRUE(commandRefused);
+    EXPECT_FALSE(holdGiven);
+    EXPECT_EQ(answers.texts(), QStringList{LinkBusyText()});
+    EXPECT_EQ(pollRead, std::optional<bool>(false));
+    Command("ping");
+    for (const LoggedRequest &request : Requests())
+        EXPECT_EQ(request.first, 3329) << "only the poll's request went out";
+}
+
+// Each pass counts the refused requests of its own task while it lasts: passes nest, and a
+// refusal of another task, or of code run inside the task's question, is not the pass's.
+TEST(BackgroundWork, APassCountsTheRefusalsOfItsOwnTask)
+{
+    bool outerGaveWay = false, innerGaveWay = true, innerAfter = false, otherGaveWay = true;
+    bool inQuestionCounted = true;
+    TBackgroundTask other([&] {
+        const TBackgroundWork pass;
+        TBackgroundTask::Suspend(60000);
+        otherGaveWay = pass.gaveWay();
+    });
+    other.Start();
+    TBackgroundTask task([&] {
+        EXPECT_TRUE(TBackgroundWork::Running());
+        const TBackgroundWork outer;
+        {
+            const TBackgroundWork inner;
+            QEventLoop question;
+            QTimer::singleShot(0, [&] {
+                TBackgroundWork::RequestRefused(); // the program's own: no pass of a task
+                question.quit();
+            });
+            question.exec();
+            inQuestionCounted = inner.gaveWay() || outer.gaveWay();
+            TBackgroundWork::RequestRefused();
+            innerGaveWay = inner.gaveWay();
+        }
+        const TBackgroundWork later;
+        innerAfter = later.gaveWay();
+        outerGaveWay = outer.gaveWay();
+    });
+    task.Start();
+    EXPECT_TRUE(task.Finished());
+    other.Abandon();
+    EXPECT_TRUE(other.Finished());
+    EXPECT_FALSE(TBackgroundWork::Running());
+    EXPECT_FALSE(inQuestionCounted);
+    EXPECT_TRUE(innerGaveWay);
+    EXPECT_TRUE(outerGaveWay);
+    EXPECT_FALSE(innerAfter);
+    EXPECT_FALSE(otherGaveWay);
 }
 
 } // namespace

@@ -2,16 +2,20 @@
 // each meter shows, the failures and the keypad's turns.
 
 #include "AngularGauge.h"
+#include "KeypadKey.h"
 #include "LedBar.h"
 #include "LinearGauge.h"
 #include "MonitorFixture.h"
+#include "OperatorPanel.h"
 #include "SevenSegmentDisplay.h"
 #include "SlidingScale.h"
 #include "StripChart.h"
 #include "Transmit.h"
 #include "UserPause.h"
+#include "WidgetInput.h"
 
 #include <QAction>
+#include <QEventLoop>
 
 namespace {
 
@@ -157,6 +161,64 @@ TEST_F(MonitorPollingTest, AFailedScaleReadStopsBeforeThePolling)
     EXPECT_TRUE(DriveOnline);
     for (const MonitorRequest &r : Requests())
         EXPECT_NE(r.first, RegisterOf(Signal(deiFrequencyReference))) << "no block was read";
+}
+
+// The keypad's STOP, still waiting when its window closed, comes due while the Monitor Panel's
+// failed start asks its question (whose event loop runs on the panel's poll): it goes out at
+// once as the user's command, never as the poll's, and the panel's run ends once answered.
+TEST_F(MonitorPollingTest, TheKeypadsPendingStopGoesOutAsTheUsersDuringThePanelsQuestion)
+{
+    constexpr int CommandWord = 9473, RunSource = 2, FrequencySource = 5;
+    StartDrive({}, false, 20); // the silence is waited out
+    GoOnline();
+    sim.setReg(1, RunSource, 2);
+    sim.setReg(1, FrequencySource, 5);
+    TMoni &moni = Show();
+    ChooseSignal(1, frequency);
+    TOperatorPanel keypad;
+    keypad.show();
+    keypad.Timer1->stop(); // the test polls
+    const auto poll = [&] {
+        keypad.Timer1Timer();
+        ASSERT_TRUE(WaitUntil([&] { return !keypad.PollRunning(); }));
+        keypad.Timer1->stop();
+    };
+    poll();
+    ClickWidget(keypad.RUN1);
+    poll();
+    ASSERT_EQ(sim.reg(1, CommandWord) & 1, 1) << "the drive runs";
+    ClickWidget(keypad.STOP1);
+    keypad.close(); // before a poll sent the STOP
+    ASSERT_TRUE(keypad.PendingStopTimer->isActive());
+
+    bool stopSentInQuestion = false;
+    bool stopTakenForThePolls = false;
+    answers.answerWith([&](const MessageRequest &request) {
+        if (!request.text.startsWith(QStringLiteral("Communication failed")))
+            return DefaultButtonOf(request);
+        QEventLoop question;
+        QTimer look;
+        QObject::connect(&look, &QTimer::timeout, [&] {
+            if (m_link.Busy())
+                stopTakenForThePolls = stopTakenForThePolls || m_link.BusyInBackgroundTask();
+            if (!keypad.PendingStopTimer->isActive() || !moni.LoopRunning())
+                question.quit();
+        });
+        look.start(1);
+        question.exec();
+        stopSentInQuestion = !keypad.PendingStopTimer->isActive() && (sim.reg(1, CommandWord) & 1) == 0;
+        return MessageButton::Ok;
+    });
+    // The ratings the start reads first get no answer.
+    sim.command(QStringLiteral("fault silent-register %1").arg(ParameterRegister(deiMaximumFrequency)));
+    moni.StartBClick();
+    ASSERT_TRUE(WaitUntil([&] { return !moni.LoopRunning(); }));
+    EXPECT_TRUE(stopSentInQuestion);
+    EXPECT_FALSE(stopTakenForThePolls);
+    EXPECT_EQ(answers.texts(),
+              QStringList{"Communication failed, monitor function stopped!, Press Start to Retry."});
+    EXPECT_FALSE(MonitorActive);
+    EXPECT_EQ(sim.reg(1, CommandWord) & 1, 0);
 }
 
 TEST_F(MonitorPollingTest, AReadThatFailsWhileTheLinkStaysUpStopsTheMonitorWithoutAMessage)

@@ -2,10 +2,10 @@
 // error event.
 #include "DriveLink.h"
 
+#include "LinkHold.h"
 #include "LinkView.h"
 #include "Messages.h"
 #include "VarDrive.h"
-#include "WaitEvents.h"
 #include "ZorNetworkModule.h"
 
 bool CommunicationOpened = false;

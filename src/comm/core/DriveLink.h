@@ -149,7 +149,7 @@ public:
 private:
     // Refused unsent while another request runs (a poll's request on the wire excepted, which a
     // request of the user's command waits for), and a request of background work while another
-    // request is in the pause before it (TBackgroundWork, WaitEvents.h).
+    // request is in the pause before it (TBackgroundWork, LinkHold.h).
     bool RequestRefused(bool &errorWasIgnored);
     using TBlockRequest = std::function<bool(PZorModbus_RequestSettings)>;
     // One request with the program's settings; refused unsent while another runs.

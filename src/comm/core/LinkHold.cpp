@@ -1,8 +1,11 @@
 #include "LinkHold.h"
 
+#include "BackgroundTask.h"
 #include "DriveLink.h"
 #include "Messages.h"
 #include "VarDrive.h"
+
+#include <algorithm>
 
 namespace {
 
@@ -51,3 +54,37 @@ bool TLinkHold::LinkIdle() { return BusyCount == 0; }
 
 // Nor while another request is in the pause before it: the two passes would interleave.
 TLinkPoll::TLinkPoll() : m_linkFree(!(DriveLink() && DriveLink()->InUse())) {}
+
+TBackgroundWork::TBackgroundWork() : m_task(TBackgroundTask::Current())
+{
+    if (m_task)
+        Open().push_back(this);
+}
+
+TBackgroundWork::~TBackgroundWork()
+{
+    if (m_task)
+        std::erase(Open(), this);
+}
+
+std::vector<TBackgroundWork *> &TBackgroundWork::Open()
+{
+    // The passes of every task, suspended ones too: each lives on its task's stack.
+    static std::vector<TBackgroundWork *> passes;
+    return passes;
+}
+
+bool TBackgroundWork::Running()
+{
+    return TBackgroundTask::Current() != nullptr;
+}
+
+void TBackgroundWork::RequestRefused()
+{
+    const TBackgroundTask *task = TBackgroundTask::Current();
+    if (!task)
+        return;
+    for (TBackgroundWork *pass : Open())
+        if (pass->m_task == task)
+            ++pass->m_refusals;
+}

@@ -8,11 +8,13 @@
 // real-time screen's read, the PLC editor's status pass) takes a TLinkPoll instead, inside its
 // background task. It holds nothing back from the user: a command the user starts while the
 // poll runs waits only for the poll's request on the wire, and the rest of the poll gives way
-// to it (WaitEvents.h).
-
-#include "WaitEvents.h"
+// to it (WaitEvents.h): the link refuses its next request unsent, and the pass learns of it
+// through TBackgroundWork.
 
 #include <optional>
+#include <vector>
+
+class TBackgroundTask;
 
 class TLinkHold {
 public:
@@ -33,6 +35,32 @@ public:
 
 private:
     bool m_held = true;
+};
+
+// A pass of background work: a poll of the drive, run inside a background task. Passes nest;
+// each counts the requests of its task that the link refused while it lasted.
+class TBackgroundWork {
+public:
+    TBackgroundWork();
+    ~TBackgroundWork();
+    TBackgroundWork(const TBackgroundWork &) = delete;
+    TBackgroundWork &operator=(const TBackgroundWork &) = delete;
+
+    // A request of this work was refused unsent (the link was in use, or a request of the
+    // user's command waited for it): nothing failed, and nothing it would show is known.
+    bool gaveWay() const { return m_refusals > 0; }
+
+    // Background work runs now: the code of a background task (not what runs inside a modal
+    // question the task opened).
+    static bool Running();
+    // Told by the link when it refuses a request of background work: counted by every pass of
+    // the task whose code runs now.
+    static void RequestRefused();
+
+private:
+    static std::vector<TBackgroundWork *> &Open();
+    const TBackgroundTask *m_task;
+    unsigned m_refusals = 0;
 };
 
 // One pass of a poll. A pass that finds the link in use (a request on the wire or in the pause

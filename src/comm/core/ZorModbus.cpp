@@ -1,6 +1,7 @@
 #include "ZorModbus.h"
 
 #include "BackgroundTask.h"
+#include "LinkHold.h"
 #include "WaitEvents.h"
 #include "ZorSerialPort.h"
 #include "ZorTcpClient.h"
@@ -740,6 +741,11 @@ TZorBuffer TZorModbus::receive(const TZorBuffer &frame, int dataLength, TZorModb
     return response;
 }
 
+bool TZorModbus::BusyInBackgroundTask() const
+{
+    return m_intBusy > 0 && m_busyTask && !m_busyTask->OnStack();
+}
+
 void TZorModbus::waitForPoll(bool alsoItsPause, const volatile bool *cancel)
 {
     while ((alsoItsPause ? pollHasTheLink() : BusyInBackgroundTask()) && !(cancel && *cancel))
@@ -785,7 +791,7 @@ TZorModbus_CheckResponseError TZorModbus::HandleRequest(uint8_t deviceAddress, u
     // Started from an event handler inside another request's wait: refuse, do not send. A
     // background task's request on the wire is waited for instead: its answer or time-out
     // comes first, then this request has the link.
-    if (m_intBusy > 0 && (background || !m_blnBusyInTask))
+    if (m_intBusy > 0 && (background || !BusyInBackgroundTask()))
         return refuse();
     // Counted until this request is done: a poll that comes to the link meanwhile gives way.
     std::optional<ForegroundWaiting> waiting;
@@ -812,7 +818,7 @@ TZorModbus_CheckResponseError TZorModbus::HandleRequest(uint8_t deviceAddress, u
     if (m_intBusy > 0 || (background && backgroundGivesWay()))
         return refuse();
     ++m_intBusy;
-    m_blnBusyInTask = background;
+    m_busyTask = TBackgroundTask::Current();
 
     if (rs.FunctionCode >= 1 && rs.FunctionCode <= 127)
         functionCode = rs.FunctionCode;
@@ -904,7 +910,7 @@ TZorModbus_CheckResponseError TZorModbus::HandleRequest(uint8_t deviceAddress, u
         DebugOutput((rs.ErrorWasIgnored ? QStringLiteral("+++ Error (Ignored): ") : QStringLiteral("+++ Error: "))
                     + ZorModbusErrorText(result));
     --m_intBusy;
-    m_blnBusyInTask = false;
+    m_busyTask = nullptr;
     if (m_blnClosePending)
         Close();
     if (result == zmeNone)

@@ -23,6 +23,7 @@
 #include <memory>
 #include <span>
 
+class TBackgroundTask;
 class ZorTcpClient;
 
 // --- Settings ---------------------------------------------------------------------------------
@@ -262,9 +263,11 @@ public:
     int Busy() const { return m_intBusy; }
     // A request is on the wire or in the pause before it.
     bool InUse() const { return running(); }
-    // The request on the wire is a background task's (a poll's): a request of the program's
-    // own stack waits for its answer or time-out, and the poll gives up its further tries.
-    bool BusyInBackgroundTask() const { return m_intBusy > 0 && m_blnBusyInTask; }
+    // The request on the wire is a background task's (a poll's), suspended in its wait: a
+    // request of the program's own stack waits for its answer or time-out, and the poll gives up
+    // its further tries. Not while a question the task opened in that request (its error
+    // event) runs beneath the asker: the request goes on only when the asker returns.
+    bool BusyInBackgroundTask() const;
     const TZorModbus_Settings &Settings() const { return m_zmsSettings; }
     uint16_t TransactionIdentifier() const { return m_wrdTransactionIdentifier; }
     // Why the last Open failed (for diagnostics).
@@ -313,7 +316,7 @@ private:
     bool isTcp() const;
     bool running() const { return m_intBusy > 0 || m_intPausing > 0; }
     // A background task's request is on the wire or in the pause before it.
-    bool pollHasTheLink() const { return (m_intBusy > 0 && m_blnBusyInTask) || m_intPausingInTask > 0; }
+    bool pollHasTheLink() const { return BusyInBackgroundTask() || m_intPausingInTask > 0; }
     // A background task's request is to give way now: a request of the program's own stack
     // waits, or the task is abandoned.
     bool backgroundGivesWay() const;
@@ -351,7 +354,8 @@ private:
     int m_intBusy = 0;
     int m_intPausing = 0;
     int m_intPausingInTask = 0;
-    bool m_blnBusyInTask = false;
+    // The background task whose request is on the wire; null for one of the program's own stack.
+    const TBackgroundTask *m_busyTask = nullptr;
     // Requests of the program's own stack between their start and their sending, and an open
     // waiting for a poll's request: a background task's request gives way to them.
     int m_intForegroundWaiting = 0;

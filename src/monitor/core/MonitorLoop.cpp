@@ -1,8 +1,8 @@
 #include "MonitorLoop.h"
 
 #include "KeypadSharing.h"
+#include "LinkHold.h"
 #include "VarDrive.h"
-#include "WaitEvents.h"
 
 namespace {
 

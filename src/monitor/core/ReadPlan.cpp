@@ -1,7 +1,7 @@
 #include "ReadPlan.h"
 
 #include "BackgroundTask.h"
-#include "WaitEvents.h"
+#include "LinkHold.h"
 #include "ZorShared.h"
 
 #include <QRegularExpression>

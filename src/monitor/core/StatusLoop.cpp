@@ -1,9 +1,9 @@
 #include "StatusLoop.h"
 
 #include "KeypadSharing.h"
+#include "LinkHold.h"
 #include "ReadPlan.h"
 #include "StatusDisplay.h"
-#include "WaitEvents.h"
 
 #include <utility>
 

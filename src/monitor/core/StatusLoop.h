@@ -74,7 +74,7 @@ struct StatusLoopHooks {
 // One read round for the node of the selected entry; true when everything was read (also
 // when there is nothing to poll). Paces itself: a round that read everything waits
 // StatusRoundPause, ended early by the stop flag. A round whose read was refused unsent (it
-// gave way to the user's command, see WaitEvents.h) sets *gaveWay.
+// gave way to the user's command, see LinkHold.h) sets *gaveWay.
 bool ReadStatusRound(const StatusLoopHooks &hooks, bool *gaveWay = nullptr);
 
 // The loop of "Diagnostics On" after its checks: rounds on the screen's turn, keypad polls on

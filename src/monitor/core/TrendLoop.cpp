@@ -1,7 +1,7 @@
 #include "TrendLoop.h"
 
 #include "KeypadSharing.h"
-#include "WaitEvents.h"
+#include "LinkHold.h"
 
 #include <limits>
 

@@ -166,3 +166,43 @@ TEST_F(InputDuringPolls, AQuestionOpenedDuringTheWaitTakesItsAnswer)
     EXPECT_EQ(result, QDialog::Accepted);
     EXPECT_TRUE(stillWaiting) << "answered while the poll waited";
 }
+
+// A click in a window that the poll's question does not block runs its command as the user's,
+// inside the question's event loop on the poll's stack: its read goes out even when the poll's
+// owner ends the poll meanwhile (as a window that closes ends its poll).
+TEST_F(InputDuringPolls, AClickMadeWhileAPollAsksRunsItsCommandAsTheUsers)
+{
+    ReadsOnClick(buttons[0], "first", 256);
+    QWidget asker;
+    asker.resize(200, 120);
+    asker.show();
+    int result = -1;
+    std::optional<bool> pollReadAfter;
+    TBackgroundTask task([&] {
+        TBackgroundTask *self = TBackgroundTask::Current();
+        const TLinkPoll poll;
+        QDialog question(&asker);
+        question.setWindowModality(Qt::WindowModal);
+        QTimer::singleShot(0, &question, [&] {
+            self->Abandon();
+            SystemInput::Click(buttons[0]);
+        });
+        QTimer answered;
+        QObject::connect(&answered, &QTimer::timeout, &question, [&] {
+            if (!clicks.isEmpty())
+                question.accept();
+        });
+        answered.start(5);
+        QTimer::singleShot(30000, &question, &QDialog::reject); // a click that never came
+        result = question.exec();
+        uint16_t version = 0;
+        pollReadAfter = link.ReadHoldingRegister(1, 3329, version, {zmoAutoIgnoreError}, nullptr);
+    });
+    task.Start();
+    ASSERT_TRUE(WaitUntil([&] { return task.Finished(); }));
+    EXPECT_EQ(result, QDialog::Accepted);
+    EXPECT_EQ(clicks, QStringList{"first"});
+    EXPECT_EQ(pollReadAfter, std::optional<bool>(false)) << "the ended poll's own read is refused";
+    EXPECT_EQ(LoggedRegisters(), QList<int>{256});
+    EXPECT_TRUE(answers.texts().isEmpty()) << answers.texts().join('|').toStdString();
+}
