@@ -19,6 +19,7 @@
 
 #include <functional>
 #include <memory>
+#include <ostream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -80,6 +81,11 @@ inline const QStringList MultiDropDrives = {QStringLiteral("1:1205:1870"), QStri
 std::string Describe(LinkState state);
 // The name of a test of the state: "Offline", "OneDrive", "MultiDrop".
 std::string TestName(LinkState state);
+// How a test's parameter reads in its output.
+inline void PrintTo(LinkState state, std::ostream *out)
+{
+    *out << Describe(state);
+}
 
 // Shows the window unless it shows (its show steps run) and returns it.
 template <typename Window>
