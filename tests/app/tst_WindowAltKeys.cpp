@@ -14,6 +14,7 @@
 #include "InitF.h"
 #include "InitF2.h"
 #include "LoadScr.h"
+#include "NetworkScan.h"
 #include "Passw.h"
 #include "PrmGrp2.h"
 #include "PrmOverview.h"
@@ -79,8 +80,8 @@ protected:
     {
         windows.clear();
         FreeAutoUpdate();
-        OptionMaxScanNode = 254;
-        NetworkScanned = false;
+        // A scan the keys ended, the node picker they opened: the next test starts without.
+        NetworkScanned = ScanCancelled = NodeSelectMode = false;
         NetworkNodes = {};
         ProjectInfoViewOnly = false;
         MainFormSimTest::TearDown();

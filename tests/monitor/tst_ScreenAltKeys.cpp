@@ -8,6 +8,7 @@
 
 #include "DlgOsc.h"
 #include "MoniSet.h"
+#include "NetworkScan.h"
 #include "Monitor.h"
 #include "OperatorPanel.h"
 #include "OscSig.h"
@@ -51,6 +52,9 @@ protected:
     {
         Unwind()();
         windows.clear();
+        // A scan the keys ended, the node picker they opened: the next test starts without.
+        ScanCancelled = NodeSelectMode = false;
+        TrendOpenedOffline = false;
         MonitorDeskTest::TearDown();
     }
 

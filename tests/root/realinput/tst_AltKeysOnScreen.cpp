@@ -6,6 +6,7 @@
 #include "MonitorDeskFixture.h"
 
 #include "ModalHelper.h"
+#include "NetworkScan.h"
 #include "OperatorPanel.h"
 #include "Oscil.h"
 #include "OutlookMail.h"
@@ -82,6 +83,9 @@ protected:
         FreeAutoUpdate();
         Unwind()();
         SetMailProgram(mailProgram);
+        // A scan the keys ended, the node picker they opened: the next test starts without.
+        ScanCancelled = NodeSelectMode = false;
+        TrendOpenedOffline = false;
         MonitorDeskTest::TearDown();
     }
 
