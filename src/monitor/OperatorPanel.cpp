@@ -115,7 +115,7 @@ void TOperatorPanel::buildForm()
     Exit1 = control->addAction(QStringLiteral("Exit"));
     Exit1->setShortcut(QKeySequence(Qt::ALT | Qt::Key_X));
     Exit1->setToolTip(QStringLiteral("Exit window"));
-    QMenu *network = MainMenu->addMenu(QStringLiteral("&Network"));
+    QMenu *network = MainMenu->addMenu(QStringLiteral("N&etwork")); // Alt+N is Scan Network's
     ScanNetw = network->addAction(QStringLiteral("Scan Network"));
     ScanNetw->setShortcut(QKeySequence(Qt::ALT | Qt::Key_N));
     SHOWNW = network->addAction(QStringLiteral("Show Network"));

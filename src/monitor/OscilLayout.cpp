@@ -93,7 +93,8 @@ void TTrender::BuildForm()
     START1 = BarButton(this, QStringLiteral("Trender On"), QStringLiteral("Start the trend recorder (F6)"));
     STOP1 = BarButton(this, QStringLiteral("Trender Off"), QStringLiteral("Stop the trend recorder (F7)"));
     PlayBack1 = BarButton(this, QStringLiteral("&Playback"), QStringLiteral("Open Trend File"));
-    SaveRecord1 = BarButton(this, QStringLiteral("&Save"), QStringLiteral("Save Trend Data"));
+    // Alt+S is Scan Network's on a multi-drop line (a key claimed twice runs neither).
+    SaveRecord1 = BarButton(this, QStringLiteral("Sa&ve"), QStringLiteral("Save Trend Data"));
     DemoMode = BarButton(this, QStringLiteral("Demo On/Off"), QStringLiteral("Demonstration (offline only)"));
     CLEAR1 = BarButton(this, QStringLiteral("C&lear"), QStringLiteral("Clear the chart"));
     Preview = BarButton(this, QStringLiteral("Preview"), QStringLiteral("Trend Report Preview"));
@@ -156,7 +157,8 @@ void TTrender::BuildMenu()
                                        &TTrender::CopytoClipboard1Click);
     Export1 = edit->addAction(QStringLiteral("Export"), QKeySequence(Qt::CTRL | Qt::Key_E), this, &TTrender::Export1Click);
 
-    QMenu *control = MainMenu->addMenu(QStringLiteral("&Control"));
+    // Alt+C is the measurement's Cancel, and every letter of "Cancel" has another control here.
+    QMenu *control = MainMenu->addMenu(QStringLiteral("C&ontrol"));
     DigitalOperator1 = control->addAction(QStringLiteral("&Keypad"), QKeySequence(Qt::ALT | Qt::Key_K), this,
                                           &TTrender::DigitalOperator1Click);
 
@@ -534,7 +536,7 @@ QWidget *TTrender::BuildExportPage()
     auto *mailText = new QLabel(
         QStringLiteral("Click on create e-mail to send the report as a PDF attachment to recipient."), mail);
     mailText->setWordWrap(true);
-    CreateMail = BarButton(mail, QStringLiteral("Create &E-Mail"));
+    CreateMail = BarButton(mail, QStringLiteral("Create E-M&ail")); // Alt+E opens the Edit menu
     CreateMail->setMinimumSize(120, 32);
     MAILSTAT = new QLabel(QStringLiteral("-"), mail);
     mailLayout->addWidget(mailText);

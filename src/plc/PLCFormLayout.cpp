@@ -523,15 +523,15 @@ void TPLCForm1::buildMenus()
         InputOptions_NC->addAction(caption, this, [this, closed] { InsertContact(closed); });
     }
 
-    // The menu bar above the ribbon. Its items run the ribbon's commands; the shortcuts they
-    // show are the window's (the ribbon's), so each key has one owner.
+    // The menu bar above the ribbon. Its items run the ribbon's commands and show their keys,
+    // which stay the window's (the ribbon's) alone: a key an item held too would be claimed
+    // twice, and do nothing, while the menu bar has the keyboard (after Escape closed a menu).
     MenuBar = new QMenuBar(this);
     MenuBar->setObjectName(QStringLiteral("MenuBar"));
     layout()->setMenuBar(MenuBar);
     const auto item = [](QMenu *menu, const QString &caption, QAction *target) {
-        QAction *action = menu->addAction(caption);
-        action->setShortcut(target->shortcut());
-        action->setShortcutContext(Qt::WidgetShortcut);
+        const QString key = target->shortcut().toString(QKeySequence::NativeText);
+        QAction *action = menu->addAction(key.isEmpty() ? caption : caption + u'\t' + key);
         connect(action, &QAction::triggered, target, &QAction::trigger);
         return action;
     };

@@ -206,7 +206,7 @@ TEST_F(PlcDriveEditor, StatusPassesResumeWhenTheOutputDialogCloses)
     EXPECT_EQ(editor->PLCSTATUS->text(), QStringLiteral("RUN"));
 }
 
-// The menu's items as a user reads them: caption and shortcut, "-" for a separator.
+// The menu's items as a user reads them: caption and the key it shows, "-" for a separator.
 QStringList MenuItems(const QMenu *menu)
 {
     QStringList items;
@@ -214,7 +214,7 @@ QStringList MenuItems(const QMenu *menu)
         if (action->isSeparator())
             items << QStringLiteral("-");
         else
-            items << action->text() + u'|' + action->shortcut().toString();
+            items << action->text().section(u'\t', 0, 0) + u'|' + action->text().section(u'\t', 1);
     }
     return items;
 }
@@ -222,7 +222,7 @@ QStringList MenuItems(const QMenu *menu)
 QAction *MenuItem(const QMenu *menu, const QString &caption)
 {
     for (QAction *action : menu->actions()) {
-        if (action->text() == caption)
+        if (action->text().section(u'\t', 0, 0) == caption)
             return action;
     }
     return nullptr;
@@ -245,14 +245,18 @@ TEST_F(PlcDriveEditor, TheK730MenuCarriesTheDriveCommandsWithTheirShortcuts)
     ASSERT_TRUE(report);
     EXPECT_EQ(MenuItems(report), QStringList{QStringLiteral("PDF Format|")});
 
-    // Each key has one owner in the window, or it would do nothing at all.
+    // Each key has one owner in the window, or it would do nothing at all: the items only show
+    // the ribbon's keys.
     QList<QKeySequence> keys;
     for (const QAction *action : editor->actions()) {
-        if (!action->shortcut().isEmpty() && action->shortcutContext() != Qt::WidgetShortcut) {
+        if (!action->shortcut().isEmpty()) {
             EXPECT_FALSE(keys.contains(action->shortcut())) << action->shortcut().toString().toStdString();
             keys << action->shortcut();
         }
     }
+    for (const QMenu *menu : {k730, MenuItem(k730, QStringLiteral("Export PLC Report"))->menu()})
+        for (const QAction *action : menu->actions())
+            EXPECT_TRUE(action->shortcut().isEmpty()) << action->text().toStdString();
 
     // The items run the commands.
     sim.setReg(1, R::RunMode, R::RunModePlc);

@@ -24,7 +24,8 @@ void WhenModal(std::function<void(W *)> act)
 }
 
 // Closes every modal window but the one named as soon as it is the active one, and keeps
-// their class names in opened, for as long as it lives.
+// their class names in opened, for as long as it lives. A window that refuses its close box
+// (it wants a choice first) is hidden, which ends its modal loop all the same.
 class ModalCloser {
 public:
     explicit ModalCloser(const QWidget *except)
@@ -34,6 +35,10 @@ public:
             if (QWidget *modal = QApplication::activeModalWidget(); modal && modal != except) {
                 opened << QString::fromLatin1(modal->metaObject()->className());
                 modal->close();
+                if (modal->isVisible()) {
+                    opened.last() += QStringLiteral(" (refused its close box)");
+                    modal->hide();
+                }
             }
         });
         m_timer.start();

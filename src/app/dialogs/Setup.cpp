@@ -166,7 +166,8 @@ TPSetup::TPSetup(QWidget *parent)
     for (int page = 0; page < PageCount; ++page)
         SetupTabs->addTab(buildPage(page), QString::fromLatin1(pageTitles[page]));
 
-    NextStepButton = NewButton(this, QStringLiteral("P&age"), QStringLiteral("Go to the next page"));
+    // Alt+A is Accept's.
+    NextStepButton = NewButton(this, QStringLiteral("Pa&ge"), QStringLiteral("Go to the next page"));
     BackStepButton = NewButton(this, QStringLiteral("&Page"), QStringLiteral("Go to previous page"));
     HelpButton = NewButton(this, QStringLiteral("&Help"), QStringLiteral("Get Help!"));
     CancelSetup = NewButton(this, QStringLiteral("&Cancel"), QStringLiteral("Discard changes"));

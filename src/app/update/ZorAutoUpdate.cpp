@@ -172,7 +172,7 @@ QWidget *TUpdateAvailableDialog::buildPage(int page)
         layout->addWidget(lblUpdateLabelStatus);
         AutoUpdateNoteCheckBox = new QCheckBox(CheckOnStartupText, widget);
         layout->addWidget(AutoUpdateNoteCheckBox);
-        CheckNowButton = NewButton(widget, QStringLiteral("&Check Now"));
+        CheckNowButton = NewButton(widget, QStringLiteral("Check &Now")); // Alt+C is Cancel's
         CheckProxyButton = NewButton(widget, QStringLiteral("&Proxy Settings"));
         CheckCancelButton = NewButton(widget, QStringLiteral("&Cancel"));
         layout->addStretch();
