@@ -38,12 +38,7 @@
 
 namespace {
 
-using AltKeys::Alt;
-using AltKeys::LinkState;
-using AltKeys::Shown;
-using AltKeys::WindowState;
-
-class WindowAltKeys : public MainFormSimTest, public ::testing::WithParamInterface<LinkState> {
+class WindowAltKeys : public MainFormSimTest, public ::testing::WithParamInterface<AltKeys::LinkState> {
 protected:
     void SetUp() override
     {
@@ -58,9 +53,9 @@ protected:
         TMainForm &main = Show();
         InstallWholeShell();
         main.Timer2->stop(); // no heartbeat between the keys
-        if (GetParam() == LinkState::Offline)
+        if (GetParam() == AltKeys::LinkState::Offline)
             return;
-        const bool network = GetParam() == LinkState::MultiDrop;
+        const bool network = GetParam() == AltKeys::LinkState::MultiDrop;
         DriveSimOptions options;
         options.transport = DriveSimOptions::Transport::RtuOverTcp;
         if (network)
@@ -90,7 +85,7 @@ protected:
     template <typename Window>
     std::function<QWidget *()> Small()
     {
-        return [this] { return Shown(windows.made<Window>()); };
+        return [this] { return AltKeys::Shown(windows.made<Window>()); };
     }
 
     // The main window on a page, the ribbon on a tab (the backstage closed).
@@ -116,15 +111,15 @@ protected:
         return [this, page]() -> QWidget * {
             TUpdateAvailableDialog *update = InitAutoUpdate();
             update->InstallFolder = installFolder.path(); // Restart Now installs nothing of ours
-            Shown(update)->cxUpdatePageControl->setCurrentIndex(page);
+            AltKeys::Shown(update)->cxUpdatePageControl->setCurrentIndex(page);
             return update;
         };
     }
 
-    std::vector<WindowState> States()
+    std::vector<AltKeys::WindowState> States()
     {
         const auto at = [this](const std::string &window) { return window + ", " + AltKeys::Describe(GetParam()); };
-        std::vector<WindowState> states;
+        std::vector<AltKeys::WindowState> states;
 
         // The main window: every page on the first ribbon tab, every tab on the first page.
         const std::pair<const char *, std::function<void(TMainForm &)>> pages[] = {
@@ -163,10 +158,10 @@ protected:
                 continue;
             states.push_back({at("Program Properties, page " + properties->SetupTabs->tabText(page).toStdString()),
                               [properties, page]() -> QWidget * {
-                                  Shown(properties)->SetupTabs->setCurrentIndex(page);
+                                  AltKeys::Shown(properties)->SetupTabs->setCurrentIndex(page);
                                   return properties;
                               },
-                              {{Alt(Qt::Key_A), "Accept"}, {Alt(Qt::Key_G), "Page"}, {Alt(Qt::Key_P), "Page"}}});
+                              {{AltKeys::Alt(Qt::Key_A), "Accept"}, {AltKeys::Alt(Qt::Key_G), "Page"}, {AltKeys::Alt(Qt::Key_P), "Page"}}});
         }
 
         // The update dialog, each page: Cancel keeps Alt+C, Check Now moved.
@@ -177,7 +172,7 @@ protected:
                 continue;
             std::vector<std::pair<QKeySequence, QString>> keys;
             if (page == TUpdateAvailableDialog::PageCheck)
-                keys = {{Alt(Qt::Key_C), "Cancel"}, {Alt(Qt::Key_N), "Check Now"}};
+                keys = {{AltKeys::Alt(Qt::Key_C), "Cancel"}, {AltKeys::Alt(Qt::Key_N), "Check Now"}};
             states.push_back({at(std::string("Automatic Update, ") + updatePages[page] + " page"), UpdatePage(page), keys});
         }
 
@@ -185,7 +180,7 @@ protected:
         auto *wizard = windows.made<TQuickSetup>();
         for (int step = 0; step < wizard->WizardPages->count(); ++step)
             states.push_back({at("Start-up Wizard, step " + std::to_string(step + 1)), [wizard, step]() -> QWidget * {
-                                  Shown(wizard)->WizardPages->setCurrentIndex(step);
+                                  AltKeys::Shown(wizard)->WizardPages->setCurrentIndex(step);
                                   return wizard;
                               }});
         // The drive setup examples, each shown page.
@@ -194,7 +189,7 @@ protected:
             if (!examples->Buttons[tag]->isHidden())
                 states.push_back({at("Drive Setup Examples, page " + examples->Buttons[tag]->text().toStdString()),
                                   [examples, tag]() -> QWidget * {
-                                      Shown(examples)->ShowPage(tag);
+                                      AltKeys::Shown(examples)->ShowPage(tag);
                                       return examples;
                                   }});
 
@@ -204,7 +199,7 @@ protected:
                                   auto *edit = windows.made<TGroupPrm2>();
                                   if (!edit->isVisible())
                                       edit->FillControls(ParameterNumbered(parameter), 0);
-                                  return Shown(edit);
+                                  return AltKeys::Shown(edit);
                               },
                               {}, [this] { windows.made<TGroupPrm2>()->close(); }});
         // Project Information for editing and, after a project was opened, for viewing.
@@ -214,7 +209,7 @@ protected:
                                   auto *information = windows.made<TUserInformation>();
                                   if (!information->isVisible())
                                       ProjectInfoViewOnly = viewOnly;
-                                  return Shown(information);
+                                  return AltKeys::Shown(information);
                               },
                               {}, [this] { windows.made<TUserInformation>()->close(); }});
         const std::pair<const char *, std::function<QWidget *()>> small[] = {

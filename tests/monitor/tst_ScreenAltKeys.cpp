@@ -26,12 +26,7 @@
 
 namespace {
 
-using AltKeys::Alt;
-using AltKeys::LinkState;
-using AltKeys::Shown;
-using AltKeys::WindowState;
-
-class ScreenAltKeys : public MonitorDeskTest, public ::testing::WithParamInterface<LinkState> {
+class ScreenAltKeys : public MonitorDeskTest, public ::testing::WithParamInterface<AltKeys::LinkState> {
 protected:
     void SetUp() override
     {
@@ -40,9 +35,9 @@ protected:
         OptionKeypadWarning = false;
         // A scan the keys start looks at the two drives of the line and one place beyond.
         OptionMaxScanNode = 3;
-        if (GetParam() == LinkState::Offline)
+        if (GetParam() == AltKeys::LinkState::Offline)
             return;
-        const bool multiDrop = GetParam() == LinkState::MultiDrop;
+        const bool multiDrop = GetParam() == AltKeys::LinkState::MultiDrop;
         StartDrive(multiDrop ? AltKeys::MultiDropDrives : QStringList{}, multiDrop);
         GoOnline();
         if (multiDrop)
@@ -64,7 +59,7 @@ protected:
     {
         if (!window->isVisible())
             OpenedOffline = TrendOpenedOffline = !DriveOnline;
-        return Shown(window);
+        return AltKeys::Shown(window);
     }
     static QWidget *OnPage(QTabWidget *pages, int page)
     {
@@ -78,23 +73,23 @@ protected:
         return [this] { return Opened(windows.made<Window>()); };
     }
 
-    std::vector<WindowState> States()
+    std::vector<AltKeys::WindowState> States()
     {
         const auto at = [this](const char *window) { return std::string(window) + ", " + AltKeys::Describe(GetParam()); };
         // The keys the trend recorder and the keypad once shared between two controls.
         using Keys = std::vector<std::pair<QKeySequence, QString>>;
-        Keys trendKeys = {{Alt(Qt::Key_E), "Edit"}, {Alt(Qt::Key_O), "Control"}};
-        if (GetParam() != LinkState::Offline)
-            trendKeys.push_back({Alt(Qt::Key_V), "Save"});
-        if (GetParam() == LinkState::MultiDrop)
-            trendKeys.push_back({Alt(Qt::Key_S), "Scan Network"});
+        Keys trendKeys = {{AltKeys::Alt(Qt::Key_E), "Edit"}, {AltKeys::Alt(Qt::Key_O), "Control"}};
+        if (GetParam() != AltKeys::LinkState::Offline)
+            trendKeys.push_back({AltKeys::Alt(Qt::Key_V), "Save"});
+        if (GetParam() == AltKeys::LinkState::MultiDrop)
+            trendKeys.push_back({AltKeys::Alt(Qt::Key_S), "Scan Network"});
         Keys measuringKeys = trendKeys;
-        measuringKeys.push_back({Alt(Qt::Key_C), "Cancel"});
+        measuringKeys.push_back({AltKeys::Alt(Qt::Key_C), "Cancel"});
         Keys exportKeys = trendKeys;
-        exportKeys.push_back({Alt(Qt::Key_A), "Create E-Mail"});
-        Keys keypadKeys = {{Alt(Qt::Key_X), "Exit"}, {Alt(Qt::Key_E), "Network"}};
-        if (GetParam() == LinkState::MultiDrop)
-            keypadKeys.insert(keypadKeys.end(), {{Alt(Qt::Key_N), "Scan Network"}, {Alt(Qt::Key_S), "Show Network"}});
+        exportKeys.push_back({AltKeys::Alt(Qt::Key_A), "Create E-Mail"});
+        Keys keypadKeys = {{AltKeys::Alt(Qt::Key_X), "Exit"}, {AltKeys::Alt(Qt::Key_E), "Network"}};
+        if (GetParam() == AltKeys::LinkState::MultiDrop)
+            keypadKeys.insert(keypadKeys.end(), {{AltKeys::Alt(Qt::Key_N), "Scan Network"}, {AltKeys::Alt(Qt::Key_S), "Show Network"}});
         const auto trend = [] { return Opened(TrendRecorderWindow()); };
         return {
             {at("Monitor Panel, Monitor page"), [] { return OnPage(Opened(MonitorPanelWindow())->PageControl, 0); }},
@@ -136,11 +131,11 @@ protected:
                  main->ShowWelcomeScreen();
                  return main.get();
              },
-             {{Alt(Qt::Key_T), "Trend Recorder"},
-              {Alt(Qt::Key_M), "Monitor Panel"},
-              {Alt(Qt::Key_D), "Diagnostics"},
-              {Alt(Qt::Key_K), "Keypad Control"},
-              {Alt(Qt::Key_E), "Keypad Demo"}}},
+             {{AltKeys::Alt(Qt::Key_T), "Trend Recorder"},
+              {AltKeys::Alt(Qt::Key_M), "Monitor Panel"},
+              {AltKeys::Alt(Qt::Key_D), "Diagnostics"},
+              {AltKeys::Alt(Qt::Key_K), "Keypad Control"},
+              {AltKeys::Alt(Qt::Key_E), "Keypad Demo"}}},
         };
     }
 

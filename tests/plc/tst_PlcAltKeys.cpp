@@ -27,12 +27,7 @@
 
 namespace {
 
-using AltKeys::Alt;
-using AltKeys::LinkState;
-using AltKeys::Shown;
-using AltKeys::WindowState;
-
-class PlcAltKeys : public CommTest, public ::testing::WithParamInterface<LinkState> {
+class PlcAltKeys : public CommTest, public ::testing::WithParamInterface<AltKeys::LinkState> {
 protected:
     void SetUp() override
     {
@@ -43,10 +38,10 @@ protected:
         RegisterCommWindows(services);
         InstallLinkServices(services);
         setup = std::make_unique<TSerialSetup>(link);
-        if (GetParam() == LinkState::Offline)
+        if (GetParam() == AltKeys::LinkState::Offline)
             return;
         // Opened through the Communication Setup, as the program opens it.
-        const bool multiDrop = GetParam() == LinkState::MultiDrop;
+        const bool multiDrop = GetParam() == AltKeys::LinkState::MultiDrop;
         DriveSimOptions options;
         options.transport = transport = Transport::RtuOverTcp;
         if (multiDrop)
@@ -79,30 +74,30 @@ protected:
         return editor.get();
     }
 
-    std::vector<WindowState> States()
+    std::vector<AltKeys::WindowState> States()
     {
         const auto at = [this](const std::string &window) { return window + ", " + AltKeys::Describe(GetParam()); };
-        std::vector<WindowState> states;
+        std::vector<AltKeys::WindowState> states;
         TPLCForm1 *plc = Editor();
         for (int page = 0; page < plc->PLC_OPTIONS->count(); ++page)
             states.push_back({at("PLC editor, page " + plc->PLC_OPTIONS->tabText(page).toStdString()),
                               [plc, page]() -> QWidget * {
-                                  Shown(plc)->PLC_OPTIONS->setCurrentIndex(page);
+                                  AltKeys::Shown(plc)->PLC_OPTIONS->setCurrentIndex(page);
                                   return plc;
                               },
-                              {{Alt(Qt::Key_X), "Close"}}});
-        states.push_back({at("Add/Edit Contact Type"), [this] { return Shown(windows.made<TPLCEDITFORM>()); }});
+                              {{AltKeys::Alt(Qt::Key_X), "Close"}}});
+        states.push_back({at("Add/Edit Contact Type"), [this] { return AltKeys::Shown(windows.made<TPLCEDITFORM>()); }});
         Plc::TPlcGrid &grid = plc->grid();
         auto *block = windows.made<TPLCEDITFORM2>(grid);
         for (int page = 0; page < block->OutputControl->count(); ++page)
             states.push_back({at("Add/Edit Contact or Coil, page " + block->OutputControl->tabText(page).toStdString()),
                               [block, page]() -> QWidget * {
-                                  Shown(block)->OutputControl->setCurrentIndex(page);
+                                  AltKeys::Shown(block)->OutputControl->setCurrentIndex(page);
                                   return block;
                               }});
-        states.push_back({at("Input Selection"), [this] { return Shown(windows.made<TPLCFORM3>()); }});
-        states.push_back({at("Cell Information Data"), [this, &grid] { return Shown(windows.made<TCellView>(grid)); }});
-        states.push_back({at("PLC Project Information"), [this] { return Shown(windows.made<TUserInformation_PLC>()); }});
+        states.push_back({at("Input Selection"), [this] { return AltKeys::Shown(windows.made<TPLCFORM3>()); }});
+        states.push_back({at("Cell Information Data"), [this, &grid] { return AltKeys::Shown(windows.made<TCellView>(grid)); }});
+        states.push_back({at("PLC Project Information"), [this] { return AltKeys::Shown(windows.made<TUserInformation_PLC>()); }});
         return states;
     }
 

@@ -17,26 +17,22 @@
 
 namespace {
 
-using AltKeys::LinkState;
-using AltKeys::Shown;
-using AltKeys::WindowState;
-
-class LinkWindowAltKeys : public NetworkWindowTest, public ::testing::WithParamInterface<LinkState> {
+class LinkWindowAltKeys : public NetworkWindowTest, public ::testing::WithParamInterface<AltKeys::LinkState> {
 protected:
     void SetUp() override
     {
         NetworkWindowTest::SetUp();
         // A scan the keys start looks at the two drives of the line and one place beyond.
         OptionMaxScanNode = 3;
-        if (GetParam() == LinkState::Offline)
+        if (GetParam() == AltKeys::LinkState::Offline)
             return;
         DriveSimOptions options;
         options.transport = transport = Transport::RtuOverTcp;
-        if (GetParam() == LinkState::MultiDrop)
+        if (GetParam() == AltKeys::LinkState::MultiDrop)
             options.nodes = AltKeys::MultiDropDrives;
         ASSERT_TRUE(sim.start(options)) << sim.errorText().toStdString();
         GoOnlineAsTheRowSays();
-        if (GetParam() == LinkState::MultiDrop) {
+        if (GetParam() == AltKeys::LinkState::MultiDrop) {
             for (int node : {1, 2})
                 NetworkNodes[size_t(node)].NODE_ID = true;
             NetworkScanned = true;
@@ -53,10 +49,10 @@ protected:
     // reopened it.
     void GoOnlineAsTheRowSays()
     {
-        if (GetParam() == LinkState::Offline || DriveOnline)
+        if (GetParam() == AltKeys::LinkState::Offline || DriveOnline)
             return;
         ChooseLink(30);
-        if (GetParam() == LinkState::MultiDrop)
+        if (GetParam() == AltKeys::LinkState::MultiDrop)
             ChooseMultiDrop();
         GoOnline();
     }
@@ -65,7 +61,7 @@ protected:
     {
         return [this, page]() -> QWidget * {
             GoOnlineAsTheRowSays();
-            Shown(setup.get())->CommunicationPage->setCurrentWidget(page);
+            AltKeys::Shown(setup.get())->CommunicationPage->setCurrentWidget(page);
             return setup.get();
         };
     }
@@ -78,17 +74,17 @@ protected:
                 if (pickingANode)
                     window->setWindowTitle(QStringLiteral("Select Network Node"));
             }
-            return Shown(window);
+            return AltKeys::Shown(window);
         };
     }
 
-    std::vector<WindowState> States()
+    std::vector<AltKeys::WindowState> States()
     {
         const auto at = [this](const char *window) { return std::string(window) + ", " + AltKeys::Describe(GetParam()); };
         return {
             {at("Communication Setup, Serial page"), SetupPage(setup->ctsModb)},
             {at("Communication Setup, Ethernet page"), SetupPage(setup->ctsModbTcp)},
-            {at("Error Detected"), [this] { return Shown(windows.made<TErrForm>()); }},
+            {at("Error Detected"), [this] { return AltKeys::Shown(windows.made<TErrForm>()); }},
             // Shown as a transfer shows it; it asks to come back when it loses the keyboard.
             {at("Data Transfer"),
              [] {
@@ -101,14 +97,14 @@ protected:
              [this]() -> QWidget * {
                  auto *scan = windows.made<TNetwScan>(&tree);
                  if (!scan->isVisible()) {
-                     Shown(scan);
+                     AltKeys::Shown(scan);
                      scan->Timer1->stop();
                  }
                  return scan;
              }},
             {at("Network Tree"), Tree(false)},
             {at("Select Network Node"), Tree(true)},
-            {at("Scan Results"), [this] { return Shown(windows.made<TWinV>()); }},
+            {at("Scan Results"), [this] { return AltKeys::Shown(windows.made<TWinV>()); }},
         };
     }
 
