@@ -44,8 +44,9 @@ class PlcDriveEditor : public PlcSimEditorTest {
 protected:
     void show()
     {
-        PlcSimEditorTest::show();
+        // Stopped before the window shows: the timer starts no pass of its own at all.
         ASSERT_TRUE(stopStatusPasses());
+        PlcSimEditorTest::show();
     }
 };
 
