@@ -192,6 +192,7 @@ public:
         int heldBack = 0;           // found the last pass ended and sent nothing
         int requests = 0;           // every attempt the link sent meanwhile
         int keysInsideTicks = 0;
+        int keysWhileARequestWaited = 0;
     };
 
     HeartbeatTicks(TMainForm &main, TZorModbus &link, QLineEdit *field) : m_main(main), m_link(link)
@@ -199,7 +200,10 @@ public:
         main.Timer2->installEventFilter(this);
         // Connected after the program's own slot, so it runs once the program has taken the tick.
         QObject::connect(main.Timer2, &QTimer::timeout, this, [this] { tickTaken(); });
-        QObject::connect(field, &QLineEdit::textEdited, this, [this] { m_counts.keysInsideTicks += m_inTick ? 1 : 0; });
+        QObject::connect(field, &QLineEdit::textEdited, this, [this] {
+            m_counts.keysInsideTicks += m_inTick ? 1 : 0;
+            m_counts.keysWhileARequestWaited += m_link.BusyInBackgroundTask() ? 1 : 0;
+        });
         link.SetSendEvent([this](const TZorBuffer &) { ++m_counts.requests; });
     }
     ~HeartbeatTicks() override
@@ -248,15 +252,17 @@ std::string CountsText(const HeartbeatTicks::Counts &c)
 {
     return std::to_string(c.fired) + " ticks, " + std::to_string(c.polled) + " polled at once, "
            + std::to_string(c.foundPassRunning) + " found the last pass running, " + std::to_string(c.heldBack)
-           + " held back, " + std::to_string(c.requests) + " requests";
+           + " held back, " + std::to_string(c.requests) + " requests, " + std::to_string(c.keysWhileARequestWaited)
+           + " keys taken while a request waited";
 }
 
 // Typing 15 keys a second for 10 s into the main window's Network box while the heartbeat ticks
 // every 0.5 s, beside the same 10 s untouched: every tick that finds the last pass ended starts
 // the next one, whose first request goes out at once, and every pass polls each node, also while
-// the user types; no key is taken inside a tick; and the program takes the keys as they come, in
-// every second of the run. How many ticks fire is the processor's business (on a starved one
-// the typing's own work delays the timer), what each tick does is the program's.
+// the user types; no key is taken inside a tick; a silent node's long waits take keys; and the
+// program takes the keys as they come, in every second from the first one on. How many ticks
+// fire is the processor's business (on a starved one the typing's own work delays the timer),
+// what each tick does is the program's.
 class TypingDuringHeartbeat : public MainWindowOnScreen, public ::testing::WithParamInterface<DriveAnswer> {
 protected:
     void TearDown() override
@@ -283,8 +289,10 @@ TEST_P(TypingDuringHeartbeat, KeepsTheHeartbeatsPace)
     QLineEdit *field = main.networkBox()->lineEdit();
     ASSERT_NE(field, nullptr);
     main.setHeartbeatInterval(IntervalMs);
-    // The keys the program took in each second of the run.
+    // The keys the program took in each second from the first one on, and how many of those
+    // seconds the run covered whole.
     using PerSecond = std::array<int, RunSeconds>;
+    int wholeSeconds = 0;
     const auto measure = [&](HeartbeatTicks::Counts (&runs)[2], int &typed, PerSecond &taken) {
         for (const bool typing : {false, true}) {
             SCOPED_TRACE(typing ? "typing" : "untouched");
@@ -292,10 +300,15 @@ TEST_P(TypingDuringHeartbeat, KeepsTheHeartbeatsPace)
             ASSERT_TRUE(ShowForKeys(x, main));
             x.click(field);
             ASSERT_TRUE(WaitUntil([&] { return field->hasFocus(); }));
-            QElapsedTimer run;
+            QElapsedTimer run, sinceTheFirstKey;
+            qint64 firstKeyAt = -1;
             taken.fill(0);
             const QMetaObject::Connection takes = QObject::connect(field, &QLineEdit::textEdited, [&] {
-                if (const qint64 second = run.isValid() ? run.elapsed() / 1000 : RunSeconds; second < RunSeconds)
+                if (!sinceTheFirstKey.isValid()) {
+                    firstKeyAt = run.isValid() ? run.elapsed() : 0;
+                    sinceTheFirstKey.start();
+                }
+                if (const qint64 second = sinceTheFirstKey.elapsed() / 1000; second < RunSeconds)
                     ++taken[size_t(second)];
             });
             std::optional<HeartbeatTicks> ticks(std::in_place, main, link.Modbus(), field);
@@ -319,20 +332,23 @@ TEST_P(TypingDuringHeartbeat, KeepsTheHeartbeatsPace)
                 x.sync();
                 ASSERT_TRUE(WaitUntil([&] { return field->text().size() == keys; })) << field->text().toStdString();
                 typed = keys;
+                wholeSeconds = firstKeyAt < 0 ? 0 : int((RunMs - firstKeyAt) / 1000);
             }
             QObject::disconnect(takes);
             EXPECT_TRUE(answers.texts().isEmpty()) << Joined(answers.texts());
         }
     };
-    // The keys come from the user's hand, not from the program's own event loop: a starved
-    // processor does not slow them. A busy machine may leave the program without the processor
-    // for a whole second now and then; a program that holds the keys up while it polls leaves
-    // them untaken in every attempt.
-    constexpr int KeysToType = RunSeconds * KeysPerSecond * 9 / 10;
+    // The keys come from the user's hand, not from the program's own event loop; each waits
+    // until the X server has it, which a starved server slows down: half of them tell as much.
+    // A busy machine may leave the program without the processor for a whole second now and
+    // then; a program that holds the keys up while it polls leaves them untaken in every attempt.
+    constexpr int KeysToType = RunSeconds * KeysPerSecond / 2;
     HeartbeatTicks::Counts runs[2];
     int typed = 0;
     PerSecond taken{};
-    const auto everySecond = [&taken] { return std::find(taken.begin(), taken.end(), 0) == taken.end(); };
+    const auto everySecond = [&] {
+        return wholeSeconds > 0 && std::find(taken.begin(), taken.begin() + wholeSeconds, 0) == taken.begin() + wholeSeconds;
+    };
     MeasureAgainWhileShort([&] {
         measure(runs, typed, taken);
         if (HasFatalFailure())
@@ -352,12 +368,15 @@ TEST_P(TypingDuringHeartbeat, KeepsTheHeartbeatsPace)
             EXPECT_GE(c.requests, c.polled * requestsPerPass) << "a pass that left a node unpolled";
             EXPECT_EQ(c.keysInsideTicks, 0) << "keys taken while a tick was handled: the poll waited inside it";
         }
+        if (GetParam() == DriveAnswer::Silent) {
+            EXPECT_GT(runs[true].keysWhileARequestWaited, 0) << "no key taken while the silent node's request waited";
+        }
         return typed >= KeysToType && everySecond();
     });
     if (HasFatalFailure())
         return;
     EXPECT_GE(typed, KeysToType);
-    EXPECT_TRUE(everySecond()) << "the program took keys in every second of the run";
+    EXPECT_TRUE(everySecond()) << "the program took keys in every second from the first one on";
 }
 
 INSTANTIATE_TEST_SUITE_P(Drive, TypingDuringHeartbeat, ::testing::Values(DriveAnswer::Gated, DriveAnswer::Silent),
