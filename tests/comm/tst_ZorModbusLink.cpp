@@ -201,7 +201,7 @@ TEST_P(ModbusLink, OversizedBlocksFailWithoutTraffic)
 
 TEST_P(ModbusLinkTcp, TransactionIdentifiersCountRequestsNotAttempts)
 {
-    open(kSilenceMs);
+    // The answers are waited for patiently: a late one asked again would be one more frame.
     uint16_t value = 0;
     ASSERT_TRUE(link.ReadHoldingRegister(1, kModelRegister, value));
     fault("fault silent");
@@ -254,7 +254,7 @@ TEST_P(ModbusLink, TransientErrorIsRetriedUntilTheDriveAnswers)
     };
     const Case cases[] = {{"fault silent", zmeReceiveResponse_Transient},
                           {"fault exception 6", zmeSlaveDeviceBusy_Transient}};
-    open(kSilenceMs);
+    // The second attempt's answer is waited for patiently, so the silent first one waits as long.
     for (const Case &c : cases) {
         SCOPED_TRACE(c.fault);
         sim.clearRequestLog();
@@ -456,7 +456,7 @@ TEST_P(ModbusLink, AnAnswerThatCameWhileTheProgramWasBusyPastTheTimeOutIsTaken)
     for (const bool inAPoll : {false, true}) {
         SCOPED_TRACE(inAPoll ? "a poll's request" : "the program's own request");
         sim.clearRequestLog();
-        const ActInsideWait busy([this] { return link.Busy() > 0; }, [] { QThread::msleep(3 * kSilenceMs); });
+        const ActInsideWait busy([this] { return link.Busy() > 0; }, [] { QThread::msleep(kResponseMs); });
         TZorModbus_RequestSettings rs = ignoring(2);
         uint16_t value = 0;
         bool read = false;
@@ -782,7 +782,8 @@ TEST(ModbusLinkSerial, SeveralDrivesOnOneLine)
     s.SerialDevice = sim.serialPort();
     s.SerialBaud = 19200;
     s.Delay.BetweenCommands = 0;
-    s.Timeout.Response = kSilenceMs;
+    // Patient: the answering drive's late answer asked again would be one more frame.
+    s.Timeout.Response = kResponseMs;
     ASSERT_TRUE(link.Open(s)) << link.OpenErrorText().toStdString();
     ASSERT_TRUE(sim.command("fault silent node 1").startsWith("OK"));
     uint16_t model = 0;
