@@ -33,6 +33,7 @@
 #include <cstdio>
 #include <memory>
 #include <optional>
+#include <string>
 
 namespace {
 
@@ -40,6 +41,9 @@ using Transport = DriveSimOptions::Transport;
 
 constexpr int kRunMs = 1500;
 constexpr int kMonitorBlock = 5;  // the block of the DC bus voltage and the output signals
+// The link's answer time-out (units of 10 ms): 30 s, so that an answer late on a busy machine is
+// waited for, never taken for a failed read or asked for again.
+constexpr int kAnswerTimeoutEntry = 3000;
 
 // The simulator on loopback TCP and the program's link to it, for one benchmark.
 struct Link {
@@ -72,7 +76,7 @@ struct Link {
         setup->IpAddr->setText(QStringLiteral("127.0.0.1"));
         setup->FixedPort502->setText(QString::number(sim.port()));
         setup->Transmit_Delay_Ip->setText(QStringLiteral("0"));
-        setup->Response_Delay_Ip->setText(QStringLiteral("100"));
+        setup->Response_Delay_Ip->setText(QString::number(kAnswerTimeoutEntry));
         setup->open_communications();
         if (!DriveOnline) {
             state.SkipWithError("the link did not open");
@@ -117,9 +121,12 @@ protected:
     }
 };
 
-// Cycles of the recorder's loop per second, six channels in monitor block kMonitorBlock; the
-// chart's paints per second in *paintRate.
-double LoopCycleRate(TTrender &trender, DriveSim &sim, double *paintRate)
+// Cycles of the recorder's loop per second, six channels in monitor block kMonitorBlock, counted
+// for kRunMs from the loop's first block read on (the ratings come first, and take long on a busy
+// machine); the chart's paints per second in *paintRate. 0 when the loop ended without reading
+// the block: *failure then says what it showed.
+double LoopCycleRate(TTrender &trender, TZorModbus &link, ScopedMessageAnswerer &answers, double *paintRate,
+                     std::string *failure)
 {
     const TMonitorBlockRange block = MonitorBlockRanges[kMonitorBlock - 1];
     int channel = 0;
@@ -137,18 +144,34 @@ double LoopCycleRate(TTrender &trender, DriveSim &sim, double *paintRate)
     stop.setSingleShot(true);
     stop.setInterval(kRunMs);
     QObject::connect(&stop, &QTimer::timeout, &trender, &TTrender::StopBClick);
-    stop.start();
-    sim.clearRequestLog();
-    clock.start();
+    // One read of the block per cycle (a fast link gives many cycles per chart point); the
+    // first one starts the count. A Modbus TCP frame: MBAP header (7 bytes), function, start.
+    const int blockRegister = SignalList[block.First]->PRMADDR;
+    int reads = 0, paintsBefore = 0;
+    link.SetSendEvent([&](const TZorBuffer &frame) {
+        if (frame.size() < 10 || frame[7] != 3 || (uint8_t(frame[8]) << 8 | uint8_t(frame[9])) != blockRegister)
+            return;
+        if (!clock.isValid()) {
+            clock.start();
+            stop.start();
+            paintsBefore = count.paints;
+        }
+        ++reads;
+    });
+    answers.clear();
     // The loop runs beside the event loop until the stop timer's Trender Off has ended it.
     trender.StartBClick();
     while (trender.LoopRunning())
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
-    const double seconds = clock.nsecsElapsed() / 1e9;
+    link.SetSendEvent(nullptr);
     trender.OSC1->removeEventFilter(&count);
-    *paintRate = count.paints / seconds;
-    // One read of the block per cycle (a fast link gives many cycles per chart point).
-    return TcpReadsFrom(sim.requestLog(), DriveAddress, SignalList[block.First]->PRMADDR) / seconds;
+    if (!clock.isValid()) {
+        *failure = "the recorder read no block: " + answers.texts().join(QLatin1Char('|')).toStdString();
+        return 0;
+    }
+    const double seconds = clock.nsecsElapsed() / 1e9;
+    *paintRate = (count.paints - paintsBefore) / seconds;
+    return reads / seconds;
 }
 
 void BM_TrendLoopBesideTheLink(benchmark::State &state)
@@ -169,13 +192,18 @@ void BM_TrendLoopBesideTheLink(benchmark::State &state)
     for (auto _ : state) {
         // Alternate the two so that a slow moment of the machine hits both alike.
         const double link1 = LinkBlockRate(mask);
-        double paints = 0;
-        const double loop = LoopCycleRate(*trender, link.sim, &paints);
-        paintRate += paints;
-        if (link1 <= 0 || loop <= 0) {
-            state.SkipWithError("a read failed");
+        if (link1 <= 0) {
+            state.SkipWithError("a read of the link alone failed");
             break;
         }
+        double paints = 0;
+        std::string failure;
+        const double loop = LoopCycleRate(*trender, link.link.Modbus(), link.answers, &paints, &failure);
+        if (loop <= 0) {
+            state.SkipWithError(failure.c_str());
+            break;
+        }
+        paintRate += paints;
         loopRate += loop;
         linkRate += link1;
         ratios.push_back(loop / link1);

@@ -1,7 +1,7 @@
 // The main window's commands clicked (or keyed) while the heartbeat's poll waits for the
 // drive's answer: each is carried out right after that answer, as if the link had been idle,
-// never refused as busy nor reported as a failure. The simulator holds the poll's answer back
-// 150 ms; the click is a real input event delivered inside that wait.
+// never refused as busy nor reported as a failure. The simulator keeps the poll's answer until
+// the click is made; the click is a real input event delivered inside that wait.
 
 #include "ActInsideWait.h"
 #include "DriveParameters.h"
@@ -53,7 +53,7 @@ protected:
         EXPECT_TRUE(sim.start(options)) << sim.errorText().toStdString();
         TMainForm &main = Show();
         InstallWholeShell();
-        main.Timer2->stop();
+        EXPECT_TRUE(StopHeartbeat(main));
         ChooseTcpLink(TcpFrames::RtuOverTcp, 3000, network); // 30 s: never a retry on a loaded machine
         SerialSetup->Save_Baud();
         SerialSetup->open_communications();
@@ -64,8 +64,8 @@ protected:
         return main;
     }
 
-    // One heartbeat tick whose poll the drive answers 150 ms late; input is given inside that
-    // wait (and the drive answers at once again). Returns once the input has been carried
+    // One heartbeat tick whose poll's answer the drive keeps until the input is given inside
+    // that wait (and answers at once again). Returns once the input has been carried
     // out and done() holds.
     void DuringHeartbeatPoll(const std::function<void()> &input, const std::function<bool()> &done)
     {

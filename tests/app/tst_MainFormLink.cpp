@@ -50,6 +50,9 @@ protected:
         options.nodes = nodes;
         EXPECT_TRUE(sim.start(options)) << sim.errorText().toStdString();
         TMainForm &main = Show();
+        // The heartbeat ticks when the test says so: on a loaded machine its own timer would
+        // poll in the middle of a test.
+        EXPECT_TRUE(StopHeartbeat(main));
         // Long enough that a simulator answering late on a loaded machine causes no retry (and
         // so no repeated frame in the request log); tests that wait out a time-out shorten it.
         ChooseTcpLink(TcpFrames::RtuOverTcp, AnswerTimeoutEntry, network);
@@ -64,6 +67,7 @@ protected:
         options.transport = DriveSimOptions::Transport::RtuSerial;
         EXPECT_TRUE(sim.start(options)) << sim.errorText().toStdString();
         TMainForm &main = Show();
+        EXPECT_TRUE(StopHeartbeat(main));
         SerialSetup->CommunicationPage->setCurrentWidget(SerialSetup->ctsModb);
         SerialSetup->ComPort->setCurrentText(sim.serialPort());
         SerialSetup->BaudR->setCurrentText(QString::number(options.baud));
@@ -105,6 +109,7 @@ TEST_F(MainFormLinkTest, HeartbeatTimerPollsFromTheEventLoop)
     TMainForm &main = StartWithDrive();
     GoOnline();
     main.setHeartbeatInterval(10);
+    main.Timer2->start();
     const QDeadlineTimer deadline(20000);
     while (sim.requestLog().isEmpty() && !deadline.hasExpired())
         QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 20);
@@ -170,7 +175,6 @@ TEST_F(MainFormLinkTest, SerialAdapterPulledOutGoesOfflineWithinOneTick)
     for (const bool duringThePoll : {true, false}) {
         SCOPED_TRACE(duringThePoll ? "during the poll" : "between two polls");
         TMainForm &main = StartWithSerialDrive();
-        main.Timer2->stop(); // the heartbeat ticks when the test says so
         GoOnline();
         ASSERT_TRUE(HeartbeatTick(main));
         ASSERT_EQ(sim.requestLog(), QStringList{VersionReadOfNode1});
@@ -225,8 +229,6 @@ TEST_F(MainFormLinkTest, MultiDropHeartbeatPollsEveryScannedNodeInOrder)
     EXPECT_EQ(main.StatusPanel1->text(), " ONLINE, NETWORK");
     NetworkNodes[17].NODE_ID = true;
     NetworkNodes[3].NODE_ID = true;
-    // Only the tick below polls: on a loaded machine the heartbeat's own timer may have run.
-    ASSERT_TRUE(StopHeartbeat(main));
     sim.clearRequestLog();
     ASSERT_TRUE(HeartbeatTick(main));
     const QStringList log = sim.requestLog();
@@ -473,9 +475,6 @@ TEST_F(MainFormLinkTest, LinkCommandsStartedDuringTheHeartbeatsPollRunAsOnAnIdle
         SCOPED_TRACE(c.name);
         if (!DriveOnline)
             GoOnline();
-        // Only the tick below polls: on a loaded machine the heartbeat's own timer could have a
-        // pass's request out as the log is cleared.
-        ASSERT_TRUE(StopHeartbeat(main));
         answers.clear();
         sim.clearRequestLog();
         // The poll's answer is kept back until the command has started; the command's own

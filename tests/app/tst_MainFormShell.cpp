@@ -660,7 +660,9 @@ TEST_F(MainFormTest, TheParametersPageHoldsTheOverviewAndTheRibbonDrivesIt)
 
 // A poll's task that throws after a wait, resumed by its own timer, by a wake-up (as the link
 // wakes a poll when its answer comes: from the dispatcher, outside any event handler) or by its
-// owner ending it in a destructor: the program's handler shows its message and ends the program.
+// owner ending it in a destructor: the exception goes to the handler the program installs, not
+// into what resumed the task (an event handler, a destructor, which would end the program
+// otherwise), and the handler shows its message and ends the program.
 enum class TaskResumedBy { ItsTimer, AWakeUp, ItsOwnerEndingIt };
 
 void ThrowFromAPoll(TaskResumedBy by)

@@ -21,7 +21,7 @@ protected:
         ReportInactiveParameters = true;
         SelectedSoftwareVersion = 1870;  // the simulated drive's
         InitNumberFormatFrom(QLocale(QLocale::English, QLocale::UnitedStates));
-        StartDrive(Transport::Tcp);
+        StartDrive(Transport::Tcp, {}, PatientResponseEntry);
         GoOnline();
     }
     void TearDown() override
@@ -122,16 +122,17 @@ TEST_F(PrmGrp2DriveTest, AFourDigitValueKeepsItsDecimalsOnTheWayToTheDrive)
     EXPECT_TRUE(answers.texts().isEmpty()) << answers.texts().join("|").toStdString();
 }
 
-// The drive answers later than the time-out: the check before the write fails, which the user
-// is told; nothing is written and the value typed stays the working value, also after an
-// earlier write that the drive refused.
+// The drive answers, but seconds after the time-out (however late a starved program looks, the
+// answer is not there yet): the check before the write fails, which the user is told; nothing
+// is written and the value typed stays the working value, also after an earlier write that the
+// drive refused.
 TEST_F(PrmGrp2DriveTest, ADriveThatDoesNotAnswerInTimeIsToldAndGetsNoWrite)
 {
     SingleTransmitRefused = true;  // left by a refused write before
     setup->Close_Communications();
     setup->Response_Delay_Ip->setText("5");  // 50 ms
     GoOnline();
-    Command("fault delay 300");
+    Command("fault delay 5000");
     const int decel = Parameter("00-15");
     ASSERT_NE(TypeIntoField(dialog, decel, "20"), nullptr);
     ClickWidget(dialog.WriteToDrive);

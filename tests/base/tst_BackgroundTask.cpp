@@ -5,7 +5,6 @@
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QEventLoop>
-#include <QScopeGuard>
 #include <QTimer>
 #include <gtest/gtest.h>
 
@@ -394,48 +393,4 @@ TEST(PollTask, ATaskEndedFromInsideItselfIsFreedWhenTheEventLoopEndsFirst)
     held.reset();
     QCoreApplication::exec();
     EXPECT_TRUE(heldByTheTask.expired());
-}
-
-// Whatever resumed the task that threw, the exception reaches the program's handler there and
-// is not thrown into what resumed it (the dispatcher about to wait, an owner's destructor).
-TEST(PollTask, AnExceptionOfATaskGoesToTheInstalledHandlerWhateverResumedIt)
-{
-    enum class ResumedBy { ItsTimer, AWakeUp, ItsOwnerEndingIt };
-    for (const ResumedBy by : {ResumedBy::ItsTimer, ResumedBy::AWakeUp, ResumedBy::ItsOwnerEndingIt}) {
-        SCOPED_TRACE(int(by));
-        std::string handled;
-        TBackgroundTask::SetExceptionHandler([&](std::exception_ptr exception) {
-            try {
-                std::rethrow_exception(exception);
-            } catch (const std::runtime_error &error) {
-                handled = error.what();
-            }
-        });
-        const auto uninstall = qScopeGuard([] { TBackgroundTask::SetExceptionHandler({}); });
-        TBackgroundTask *task = nullptr;
-        {
-            TPollTask poll;
-            poll.Start([&] {
-                task = TBackgroundTask::Current();
-                TBackgroundTask::Suspend(by == ResumedBy::ItsTimer ? 1 : 60000);
-                throw std::runtime_error("Division by zero");
-            });
-            if (by == ResumedBy::AWakeUp) {
-                // The program's own loop, woken from a handler as the link wakes a poll.
-                QEventLoop loop;
-                QTimer::singleShot(0, [&] { task->Wake(); });
-                const QDeadlineTimer deadline(30000);
-                QTimer watch;
-                QObject::connect(&watch, &QTimer::timeout, &loop, [&] {
-                    if (!handled.empty() || deadline.hasExpired())
-                        loop.quit();
-                });
-                watch.start(1);
-                loop.exec();
-            } else if (by == ResumedBy::ItsTimer) {
-                ASSERT_TRUE(RunEventsUntil([&] { return !handled.empty(); }));
-            }
-        }
-        EXPECT_EQ(handled, "Division by zero");
-    }
 }

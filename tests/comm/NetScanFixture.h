@@ -5,6 +5,7 @@
 // headless one, or the one with the windows).
 
 #include "CommFixture.h"
+#include "LinkAttempts.h"
 #include "NetworkScan.h"
 
 template <typename Base>
@@ -45,15 +46,23 @@ protected:
         this->ChooseLink(responseEntry);
         ChooseMultiDrop();
         this->GoOnline();
+        ClearProbes();
     }
     // A window fixture ticks the multi-drop connection type of its form.
     virtual void ChooseMultiDrop() {}
 
-    // (address, first register) of every request the line carried, in order.
+    void ClearProbes()
+    {
+        this->sim.clearRequestLog();
+        attempts.clear();
+    }
+    // (address, first register) of every request the program sent, in order. The answers' time-out
+    // is short, for the addresses without a drive: an answer that came after it on a loaded
+    // machine was asked for again, and that request is here once.
     QList<QPair<int, int>> Probes() const
     {
         QList<QPair<int, int>> probes;
-        for (const QString &line : this->sim.requestLog()) {
+        for (const QString &line : attempts.requests()) {
             const QStringList bytes = line.split(' ', Qt::SkipEmptyParts);
             const int unit = this->transport == Transport::Tcp ? 6 : 0;
             probes.append({bytes.value(unit).toInt(nullptr, 16),
@@ -88,6 +97,8 @@ protected:
 
     static constexpr int ModelRegister = 3328;
     static constexpr int VersionRegister = 3329;
+
+    LinkAttempts attempts{this->link.Modbus()};
 };
 
 using NetworkTest = NetworkTestOf<CommTest>;

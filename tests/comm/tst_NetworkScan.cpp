@@ -29,7 +29,7 @@ TEST_F(NetworkScan, ProbesEveryAddressUpToTheLimitAndRecordsTheDrives)
     StartLine(Transport::RtuOverTcp, {"3:205:1870", "5:401:1840"}, 2);
     for (const auto &c : cases) {
         OptionMaxScanNode = c.option;
-        sim.clearRequestLog();
+        ClearProbes();
         QList<int> probed, reported;
         TNetworkScanEvents events;
         events.probing = [&](int address) { probed << address; };

@@ -29,7 +29,10 @@ protected:
         CommTest::TearDown();
     }
 
-    void Online(const QStringList &extraArgs = {}, Transport link = Transport::Tcp, int responseEntry = 30)
+    // Patient by default: a late answer on a busy machine would be asked for again, and the
+    // tests count the requests.
+    void Online(const QStringList &extraArgs = {}, Transport link = Transport::Tcp,
+                int responseEntry = PatientResponseEntry)
     {
         StartDrive(link, extraArgs, responseEntry);
         GoOnline();

@@ -2,10 +2,12 @@
 // request puts on the wire (from the simulator's request log), time-outs, retries, cancel,
 // faults of the line and of the drive, and the link's own state.
 #include "ActInsideWait.h"
+#include "BackgroundTask.h"
 #include "DriveSim.h"
 #include "TestSupport.h"
 #include "ZorModbus.h"
 
+#include <QThread>
 #include <QTimer>
 #include <gtest/gtest.h>
 
@@ -199,7 +201,7 @@ TEST_P(ModbusLink, OversizedBlocksFailWithoutTraffic)
 
 TEST_P(ModbusLinkTcp, TransactionIdentifiersCountRequestsNotAttempts)
 {
-    open(kSilenceMs);
+    // The answers are waited for patiently: a late one asked again would be one more frame.
     uint16_t value = 0;
     ASSERT_TRUE(link.ReadHoldingRegister(1, kModelRegister, value));
     fault("fault silent");
@@ -252,7 +254,7 @@ TEST_P(ModbusLink, TransientErrorIsRetriedUntilTheDriveAnswers)
     };
     const Case cases[] = {{"fault silent", zmeReceiveResponse_Transient},
                           {"fault exception 6", zmeSlaveDeviceBusy_Transient}};
-    open(kSilenceMs);
+    // The second attempt's answer is waited for patiently, so the silent first one waits as long.
     for (const Case &c : cases) {
         SCOPED_TRACE(c.fault);
         sim.clearRequestLog();
@@ -442,6 +444,48 @@ TEST_P(ModbusLink, RepliesInPiecesAreCollected)
     TZorModbus_RequestSettings rs;
     EXPECT_FALSE(link.ReadHoldingRegisters(1, kModelRegister, values, &rs));
     EXPECT_EQ(rs.ResponseError, zmeIllegalDataAddress_Fatal);
+}
+
+// The program kept busy from inside the wait until well after the time-out (a long repaint, a
+// starved processor) while the drive answered in time: the answer that is there is taken, not
+// asked for again; on the program's own stack and in a poll's task alike.
+TEST_P(ModbusLink, AnAnswerThatCameWhileTheProgramWasBusyPastTheTimeOutIsTaken)
+{
+    open(kSilenceMs);
+    fault("fault delay 40");
+    for (const bool inAPoll : {false, true}) {
+        SCOPED_TRACE(inAPoll ? "a poll's request" : "the program's own request");
+        sim.clearRequestLog();
+        const ActInsideWait busy([this] { return link.Busy() > 0; }, [] { QThread::msleep(kResponseMs); });
+        TZorModbus_RequestSettings rs = ignoring(2);
+        uint16_t value = 0;
+        bool read = false;
+        const auto request = [&] { read = link.ReadHoldingRegister(1, kModelRegister, value, &rs); };
+        if (inAPoll) {
+            TPollTask poll;
+            poll.Start(request);
+            ASSERT_TRUE(WaitUntil([&] { return !poll.Running(); }));
+        } else {
+            request();
+        }
+        EXPECT_TRUE(busy.acted());
+        EXPECT_TRUE(read);
+        EXPECT_EQ(value, kDefaultModel);
+        EXPECT_EQ(sim.requestLog().size(), 1);
+    }
+}
+
+// An answer in pieces less than a slice apart that takes longer than a slice in all: the event
+// loop still runs inside the program's wait, so an Abort or Cancel answers within the request.
+TEST_P(ModbusLink, TheEventLoopRunsInsideAWaitWhoseAnswerComesInPieces)
+{
+    fault("fault delay 15");
+    fault("fault split 3 15");
+    const ActInsideWait inside([this] { return link.Busy() > 0; }, [] {});
+    uint16_t values[2] = {};
+    ASSERT_TRUE(link.ReadHoldingRegisters(1, kModelRegister, values));
+    EXPECT_EQ(values[1], kDefaultSoftware);
+    EXPECT_TRUE(inside.acted());
 }
 
 TEST_P(ModbusLink, LateRestOfAReplyDoesNotSpoilTheNextRequest)
@@ -738,7 +782,8 @@ TEST(ModbusLinkSerial, SeveralDrivesOnOneLine)
     s.SerialDevice = sim.serialPort();
     s.SerialBaud = 19200;
     s.Delay.BetweenCommands = 0;
-    s.Timeout.Response = kSilenceMs;
+    // Patient: the answering drive's late answer asked again would be one more frame.
+    s.Timeout.Response = kResponseMs;
     ASSERT_TRUE(link.Open(s)) << link.OpenErrorText().toStdString();
     ASSERT_TRUE(sim.command("fault silent node 1").startsWith("OK"));
     uint16_t model = 0;

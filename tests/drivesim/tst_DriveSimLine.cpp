@@ -31,7 +31,7 @@ public:
             ctx = nullptr;
         }
         if (ctx)
-            modbus_set_response_timeout(ctx, 0, 300000);
+            modbus_set_response_timeout(ctx, PatientMs / 1000, 0);
     }
     ~RtuClient()
     {
@@ -40,14 +40,20 @@ public:
             modbus_free(ctx);
         }
     }
-    // Model code of the drive at address, or -1 with errno.
-    int model(int address)
+    // Model code of the drive at address, or -1 with errno. A drive that answers is waited for
+    // patiently (an answer late on a loaded machine would be taken for the next request's); an
+    // address nobody answers waits out silenceMs.
+    int model(int address, int silenceMs = 0)
     {
+        const int timeoutMs = silenceMs > 0 ? silenceMs : PatientMs;
+        modbus_set_response_timeout(ctx, uint32_t(timeoutMs / 1000), uint32_t(timeoutMs % 1000 * 1000));
         modbus_set_slave(ctx, address);
         uint16_t word = 0;
         return modbus_read_registers(ctx, 3328, 1, &word) == 1 ? word : -1;
     }
     modbus_t *ctx = nullptr;
+    static constexpr int PatientMs = 3000;
+    static constexpr int SilenceMs = 300;
 };
 
 DriveSimOptions SerialLine(const QStringList &nodes)
@@ -67,10 +73,10 @@ TEST(DriveSimLine, SeveralDrivesShareOneRtuLine)
 
     struct Case { int address, model; } cases[] = {{1, 1205}, {2, 401}, {5, 220}, {3, -1}, {247, -1}};
     for (const Case &c : cases)
-        EXPECT_EQ(client.model(c.address), c.model) << c.address;
+        EXPECT_EQ(client.model(c.address, c.model < 0 ? RtuClient::SilenceMs : 0), c.model) << c.address;
 
     ASSERT_EQ(sim.command(QStringLiteral("fault silent node 2")), QStringLiteral("OK"));
-    EXPECT_EQ(client.model(2), -1);
+    EXPECT_EQ(client.model(2, RtuClient::SilenceMs), -1);
     EXPECT_EQ(errno, ETIMEDOUT);
     EXPECT_EQ(client.model(1), 1205);
     EXPECT_EQ(client.model(5), 220);

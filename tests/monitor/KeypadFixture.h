@@ -30,6 +30,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <utility>
 
 // Registers of the default drive.
 namespace Reg {
@@ -171,13 +172,23 @@ protected:
         Poll(count);
         return Requests();
     }
-    QList<KeypadRequest> Requests()
+    // The requests in the log, each once however many attempts it took (an answer late on a
+    // loaded machine costs a second attempt): on Modbus TCP every attempt of a request carries
+    // its transaction identifier.
+    QList<KeypadRequest> Requests() { return Logged(false); }
+    // Every attempt in the log.
+    QList<KeypadRequest> Attempts() { return Logged(true); }
+    QList<KeypadRequest> Logged(bool everyAttempt)
     {
         sim.command(QStringLiteral("ping"));
         QList<KeypadRequest> requests;
+        int lastTransaction = -1;
         for (const QString &line : sim.requestLog()) {
             const QStringList bytes = line.split(QLatin1Char(' '), Qt::SkipEmptyParts);
             const auto at = [&](int i) { return i < bytes.size() ? bytes[i].toInt(nullptr, 16) : 0; };
+            const int transaction = at(0) * 256 + at(1);
+            if (!everyAttempt && transaction == std::exchange(lastTransaction, transaction))
+                continue;
             KeypadRequest request{at(7), at(8) * 256 + at(9), -1};
             if (request.function == 16)
                 request.value = at(13) * 256 + at(14);

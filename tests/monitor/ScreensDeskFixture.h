@@ -5,6 +5,7 @@
 
 #include "MonitorDeskFixture.h"
 
+#include "HeartbeatTick.h"
 #include "InputDuringPoll.h"
 #include "KeypadPanel.h"
 #include "OperatorPanel.h"
@@ -39,10 +40,10 @@ protected:
     void SetUp() override
     {
         MonitorDeskTest::SetUp();
-        main->Timer2->stop(); // the heartbeat ticks when the test says so
+        ASSERT_TRUE(StopHeartbeat(*main)); // the heartbeat ticks when the test says so
         OptionKeypadWarning = false;
         StartDrive();
-        // The answer held back 150 ms must never look like a silent drive.
+        // An answer kept back until the click must never look like a silent drive.
         SerialSetup->Response_Delay_Ip->setText(QStringLiteral("300"));
         GoOnline();
         wire.emplace(m_link.Modbus());

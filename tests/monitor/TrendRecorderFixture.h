@@ -109,7 +109,8 @@ protected:
     }
 
     // --- The link --------------------------------------------------------------------------
-    // wireTime: the simulator answers as late as a 19,200-baud line would.
+    // wireTime: the simulator answers as late as a 19,200-baud line would. The answer time-out
+    // is patient: a simulator answering late on a busy machine is no failed read.
     void StartDrive(const QStringList &nodes = {}, bool multiDrop = false, bool wireTime = false)
     {
         DriveSimOptions options;
@@ -127,7 +128,7 @@ protected:
         setup->IpAddr->setText(QStringLiteral("127.0.0.1"));
         setup->FixedPort502->setText(QString::number(sim.port()));
         setup->Transmit_Delay_Ip->setText(QStringLiteral("0"));
-        setup->Response_Delay_Ip->setText(wireTime ? QStringLiteral("500") : QStringLiteral("30"));
+        setup->Response_Delay_Ip->setText(QString::number(wireTime ? 5 * PatientResponseEntry : PatientResponseEntry));
         setup->open_communications();
         ASSERT_TRUE(DriveOnline);
         sim.clearRequestLog();

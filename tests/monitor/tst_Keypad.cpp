@@ -266,7 +266,8 @@ TEST_P(KeypadLostResetTest, TheNextPollClearsTheBitSoThatTheNextResetRisesAgain)
     EXPECT_EQ(Writes(PollAndLog()), QList<KeypadRequest>{Write(Reg::CommandWord, 0x0000)}) << "STOP first";
 
     Command(QString::fromLatin1(GetParam().fault));
-    const QList<KeypadRequest> lost = Writes(PollAndLog());
+    PollAndLog();
+    const QList<KeypadRequest> lost = Writes(Attempts());
     EXPECT_EQ(lost, GetParam().writeSent ? QList<KeypadRequest>(2, Write(Reg::CommandWord, 0x0008))
                                          : QList<KeypadRequest>())
         << "both attempts of the write";

@@ -5,6 +5,7 @@
 #include "KeypadKey.h"
 #include "LedBar.h"
 #include "LinearGauge.h"
+#include "LinkAttempts.h"
 #include "MonitorFixture.h"
 #include "OperatorPanel.h"
 #include "SevenSegmentDisplay.h"
@@ -21,11 +22,22 @@ namespace {
 
 class MonitorPollingTest : public MonitorTest {
 protected:
-    // Block reads (function 3 over the first monitor block of the signal) in the log.
+    // What the program sent since ClearSent(), each request once: an answer late on a loaded
+    // machine was asked for again, and that request is here once.
+    QList<MonitorRequest> Sent() const
+    {
+        QList<MonitorRequest> requests;
+        for (const QString &frame : attempts.requests())
+            requests.append(ParseRequest(frame));
+        return requests;
+    }
+    void ClearSent() { attempts.clear(); }
+
+    // Block reads (function 3 over the first monitor block of the signal) sent.
     QList<MonitorRequest> BlockReads(int firstRegister) const
     {
         QList<MonitorRequest> reads;
-        for (const MonitorRequest &r : Requests()) {
+        for (const MonitorRequest &r : Sent()) {
             if (r.function == 3 && r.first == firstRegister)
                 reads.append(r);
         }
@@ -47,6 +59,7 @@ protected:
     // The drive model is built in SetUp, after the fixture's members.
     int frequency = 0; // output frequency, 2 decimals
     int current = 0;   // output current, 1 decimal
+    LinkAttempts attempts{m_link.Modbus()};
 
     void SetUp() override
     {
@@ -69,7 +82,7 @@ TEST_F(MonitorPollingTest, MetersOnTwoNodesReadEachNodeOncePerCycleAndShowTheirO
     for (int n : {1, 2, 3})
         ChooseSignal(n, frequency);
     ChooseNode(2, 2);
-    sim.clearRequestLog();
+    ClearSent();
 
     // Meters 1 and 3 on node 1, meter 2 on node 2, all on the output frequency.
     std::array<double, 3> shown{};
@@ -90,7 +103,7 @@ TEST_F(MonitorPollingTest, MetersOnTwoNodesReadEachNodeOncePerCycleAndShowTheirO
     }
     // Nothing but the block of the chosen signal is polled.
     const int scaleReads = 9; // three ratings for each of the three meters
-    EXPECT_EQ(Requests().size(), scaleReads + reads.size());
+    EXPECT_EQ(Sent().size(), scaleReads + reads.size());
     EXPECT_FALSE(MonitorActive);
     EXPECT_TRUE(moni.meter(1).MonSig->isEnabled());
 }
@@ -107,11 +120,11 @@ TEST_F(MonitorPollingTest, TheScaleOfEachMetersDriveIsReadAtStart)
     ChooseSignal(1, frequency);
     ChooseSignal(2, frequency);
     ChooseNode(2, 2);
-    sim.clearRequestLog();
+    ClearSent();
 
     // The third block read: the second (meter 2's) has been answered and drawn.
     EXPECT_TRUE(RunMonitor([&] { return BlockReads(BlockStart(frequency)).size() >= 3; }));
-    const QList<MonitorRequest> requests = Requests();
+    const QList<MonitorRequest> requests = Sent();
     ASSERT_GE(requests.size(), 6);
     const int ratings[] = {maximumFrequency, ParameterRegister(deiMotorFla), ParameterRegister(deiMotorRatedVoltage)};
     for (int i = 0; i < 6; ++i) {
@@ -134,7 +147,7 @@ TEST_F(MonitorPollingTest, OnASingleDriveTheMetersReadTheirBlocksEveryCycle)
     ChooseSignal(1, frequency);
     ChooseSignal(4, Signal(deiTerminalS1)); // another block on the same drive
     ChooseSignal(2, current);
-    sim.clearRequestLog();
+    ClearSent();
     EXPECT_TRUE(RunMonitor([&] { return BlockReads(BlockStart(frequency)).size() >= 3; }));
     EXPECT_EQ(BlockReads(BlockStart(Signal(deiTerminalS1))).size(), BlockReads(BlockStart(frequency)).size());
     // Meter 2 shares meter 1's read of the block; its value came with it.
@@ -149,7 +162,7 @@ TEST_F(MonitorPollingTest, AFailedScaleReadStopsBeforeThePolling)
     TMoni &moni = Show();
     ChooseSignal(1, frequency);
     sim.command(QStringLiteral("fault silent"));
-    sim.clearRequestLog();
+    ClearSent();
     moni.StartBClick();
     EXPECT_TRUE(WaitUntil([&] { return !moni.LoopRunning(); }));
     EXPECT_EQ(answers.texts(),
@@ -159,7 +172,7 @@ TEST_F(MonitorPollingTest, AFailedScaleReadStopsBeforeThePolling)
     EXPECT_TRUE(moni.meter(1).MonSig->isEnabled());
     EXPECT_FALSE(moni.DigitalOperator1->isEnabled());
     EXPECT_TRUE(DriveOnline);
-    for (const MonitorRequest &r : Requests())
+    for (const MonitorRequest &r : Sent())
         EXPECT_NE(r.first, RegisterOf(Signal(deiFrequencyReference))) << "no block was read";
 }
 
@@ -306,10 +319,10 @@ TEST_F(MonitorPollingTest, MonitorOnWithoutSignalsReadsOnlyTheStartAndStaysRespo
     StartDrive();
     GoOnline();
     TMoni &moni = Show();
-    sim.clearRequestLog();
+    ClearSent();
     int ticks = 0;
     EXPECT_TRUE(RunMonitor([&] { return ++ticks >= 20; }));
-    EXPECT_TRUE(sim.requestLog().isEmpty());
+    EXPECT_TRUE(Sent().isEmpty());
     EXPECT_TRUE(moni.meter(1).MonSig->isEnabled());
 }
 
@@ -344,11 +357,11 @@ TEST_F(MonitorPollingTest, TheKeypadAndTheMonitorReadByTurns)
     ChooseSignal(2, current);
     ChooseSignal(3, frequency);
     ChooseSignal(4, current);
-    sim.clearRequestLog();
+    ClearSent();
     const int block = BlockStart(frequency);
     const auto count = [&](int first) {
         int n = 0;
-        for (const MonitorRequest &r : Requests())
+        for (const MonitorRequest &r : Sent())
             n += r.first == first ? 1 : 0;
         return n;
     };
@@ -361,15 +374,15 @@ TEST_F(MonitorPollingTest, TheKeypadAndTheMonitorReadByTurns)
             phase = 1;
         } else if (phase == 1 && count(3329) >= 6) {
             HideKeypad();
-            logAtClose = sim.requestLog().size();
+            logAtClose = Sent().size();
             phase = 2;
-        } else if (phase == 2 && sim.requestLog().size() >= logAtClose + 4) {
+        } else if (phase == 2 && Sent().size() >= logAtClose + 4) {
             return true;
         }
         return false;
     }));
     // While the keypad was open no two monitor reads followed one another.
-    const QList<MonitorRequest> requests = Requests();
+    const QList<MonitorRequest> requests = Sent();
     const qsizetype opened = std::find_if(requests.begin(), requests.end(),
                                           [](const MonitorRequest &r) { return r.first == 3329; })
                              - requests.begin();
@@ -434,8 +447,8 @@ TEST_F(MonitorPollingTest, OffJustAfterOnAndClosingTheWindowEndTheLoop)
     EXPECT_FALSE(moni.LoopRunning());
     EXPECT_FALSE(MonitorActive);
     this->moni.reset();
-    sim.clearRequestLog();
+    ClearSent();
     QApplication::processEvents();
-    EXPECT_TRUE(sim.requestLog().isEmpty());
+    EXPECT_TRUE(Sent().isEmpty());
     EXPECT_TRUE(answers.texts().isEmpty()) << answers.texts().join('|').toStdString();
 }

@@ -1,8 +1,9 @@
 // The real-time screens started with a click that lands while another poll waits for the
 // drive's answer (the open keypad's, the heartbeat's): each starts at once, beside the keypad,
 // and the two go on reading by turns; no "Communication failed" for it. The screens are opened
-// from the main window as the program registers them; the simulator holds the answer that is
-// in flight 150 ms, and the click is a real input event delivered inside that wait.
+// from the main window as the program registers them; the simulator keeps the answer that is
+// in flight until the click is made, and the click is a real input event delivered inside that
+// wait.
 
 #include "ScreensDeskFixture.h"
 

@@ -5,6 +5,7 @@
 
 #include "MonitorDeskFixture.h"
 
+#include "HeartbeatTick.h"
 #include "KeypadPanel.h"
 #include "OperatorPanel.h"
 #include "Oscil.h"
@@ -38,7 +39,7 @@ protected:
     void SetUp() override
     {
         MonitorDeskTest::SetUp();
-        main->Timer2->stop(); // the heartbeat ticks when the test says so
+        ASSERT_TRUE(StopHeartbeat(*main)); // the heartbeat ticks when the test says so
         OptionKeypadWarning = false;
         // A request that fails is the screen's business here, not the "Error Detected" dialog's.
         OptionIgnoreCommErrors = true;

@@ -329,7 +329,7 @@ TEST_F(StatusScreenTest, NodeEntriesThatNameNoNodePollNothing)
 
 TEST_F(StatusScreenTest, FailedRoundsMarkTheValuesUntilOneSucceeds)
 {
-    StartDrive({}, false, 5); // the silent round waits out every read
+    StartDrive(); // patient: the silent round ends at its first read's second time-out
     GoOnline();
     TStatFault &s = ShowScreen();
     sim.setReg(1, 9507, 4550);

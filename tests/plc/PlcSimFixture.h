@@ -5,6 +5,7 @@
 #include "CommFixture.h"
 #include "CommWindows.h"
 #include "DeskServices.h"
+#include "HeartbeatTick.h"
 #include "Menu2.h"
 #include "PLCForm.h"
 #include "PlcDriveCommands.h"
@@ -91,13 +92,20 @@ protected:
         installed.emplace(services);
         main = std::make_unique<TMainForm>(link);
         main->show();
-        main->Timer2->stop();
+        ASSERT_TRUE(StopHeartbeat(*main));
     }
     void show()
     {
         editor->show();
         QApplication::processEvents();
         PlcFormActive = true;
+    }
+    // The status timer stopped and a pass it had started run to its end: from here on only the
+    // test's passes poll (on a loaded machine the timer may have fired meanwhile).
+    bool stopStatusPasses()
+    {
+        editor->drive().PLCStatusTimer->stop();
+        return WaitUntil([this] { return !editor->drive().StatusPassRunning(); });
     }
     // One tick of the status timer, run to its end: the pass it starts waits for the drive with
     // the event loop running, so the tick itself returns at once.

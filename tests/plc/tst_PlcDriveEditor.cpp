@@ -38,7 +38,17 @@ namespace R = Plc::Registers;
 
 namespace {
 
-using PlcDriveEditor = PlcSimEditorTest;
+// The editor on the simulator; its status passes run when the test says so (pass()): on a
+// loaded machine the status timer's own would poll in the middle of a test.
+class PlcDriveEditor : public PlcSimEditorTest {
+protected:
+    void show()
+    {
+        // Stopped before the window shows: the timer starts no pass of its own at all.
+        ASSERT_TRUE(stopStatusPasses());
+        PlcSimEditorTest::show();
+    }
+};
 
 TEST_F(PlcDriveEditor, ARunningPlcLightsTheLampTheElementsAndTheValueBox)
 {
@@ -116,8 +126,7 @@ TEST_F(PlcDriveEditor, TheLampStopsARunningPlcAndTheNextPassShowsIt)
 TEST_F(PlcDriveEditor, ReadFromTheRibbonReplacesTheProgram)
 {
     show();
-    editor->drive().PLCStatusTimer->stop();   // only the read's requests are counted
-    sim.clearRequestLog();   // a pass due while the window came up on a loaded machine
+    sim.clearRequestLog();
     sim.setReg(1, R::LadderImage, 0x1200);   // I3 in rung 1
     sim.setReg(1, R::LadderImage + 6, 0x6000);   // C1 in rung 1
     editor->command(QStringLiteral("Read PLC Logic"))->trigger();
@@ -135,7 +144,6 @@ TEST_F(PlcDriveEditor, ReadFromTheRibbonReplacesTheProgram)
 TEST_F(PlcDriveEditor, ReadAsksToSaveUnsavedEditsBeforeAnyRequest)
 {
     show();
-    editor->drive().PLCStatusTimer->stop();   // only the read's requests are counted
     sim.setReg(1, R::LadderImage, 0x1200);   // I3 in rung 1
     PutPlcCell(1, 1, Contact::InputNO, 1);
     VarPlc.PlcModified = true;

@@ -34,12 +34,12 @@ protected:
     void SetUp() override
     {
         PlcSimEditorTest::SetUp();
-        // An answer held back 150 ms must never look like a silent drive.
+        // An answer kept back until the input must never look like a silent drive.
         link.CloseLink();
         ChooseLink(300);
         GoOnline();
         show();
-        editor->drive().PLCStatusTimer->stop(); // passes when the test says so
+        ASSERT_TRUE(stopStatusPasses()); // passes when the test says so
         program();
         runningPlc();
         sim.setReg(1, R::RunMode, R::RunModePlc);

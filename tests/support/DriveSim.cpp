@@ -1,5 +1,7 @@
 #include "DriveSim.h"
 
+#include "TestSupport.h"
+
 #include <QDir>
 #include <QFile>
 #include <QProcess>
@@ -14,8 +16,10 @@
 
 namespace {
 
-constexpr int StartTimeoutMs = 10000;
-constexpr int ReplyTimeoutMs = 10000;
+// As long as any other wait of a test: on a loaded machine the simulator (or socat) may take
+// seconds to start and to answer its control channel.
+constexpr int StartTimeoutMs = LoadedMachineWaitMs;
+constexpr int ReplyTimeoutMs = LoadedMachineWaitMs;
 constexpr int StopTimeoutMs = 5000;
 
 // A test that dies must not leave a simulator or socat behind.

@@ -67,14 +67,16 @@ private:
 };
 
 // Runs input once, while the first poll request that reaches the simulator after it is made
-// waits for its answer: the simulator holds that answer back 150 ms, and answers at once again
-// once the input is given. A request of the command the input starts waits for that answer.
+// waits for its answer: the simulator keeps that answer until the input is given (however late
+// the test sees the request on a loaded machine), and answers at once again from then on. The
+// answer leaves as the input is handed over; the program takes it only once its event loop runs
+// again, after the input: a request of the command the input starts waits for that answer.
 class InputWhilePollWaits {
 public:
     InputWhilePollWaits(DriveSim &sim, std::function<void()> input, WireTrace *trace = nullptr)
         : m_sim(sim), m_before(SimRequestCount(sim))
     {
-        EXPECT_EQ(sim.command(QStringLiteral("fault delay 150")), QStringLiteral("OK"));
+        EXPECT_EQ(sim.command(QStringLiteral("fault gate")), QStringLiteral("OK"));
         m_timer.setInterval(1);
         QObject::connect(&m_timer, &QTimer::timeout, [this, input, trace] {
             // The poll's background task is suspended while its request is on the wire.
@@ -84,13 +86,23 @@ public:
             m_timer.stop();
             if (trace)
                 trace->mark(QLatin1Char('I'));
-            // The poll's answer is due already; the input's own requests are answered at once.
             EXPECT_EQ(m_sim.command(QStringLiteral("fault none")), QStringLiteral("OK"));
+            EXPECT_TRUE(m_sim.command(QStringLiteral("release")).startsWith(QStringLiteral("OK")));
             input();
             SystemInput::Flush();
         });
         m_timer.start();
     }
+    ~InputWhilePollWaits()
+    {
+        // Input never given: the kept answer goes all the same.
+        if (!m_delivered) {
+            m_sim.command(QStringLiteral("fault none"));
+            m_sim.command(QStringLiteral("release"));
+        }
+    }
+    InputWhilePollWaits(const InputWhilePollWaits &) = delete;
+    InputWhilePollWaits &operator=(const InputWhilePollWaits &) = delete;
     bool delivered() const { return m_delivered; }
 
 private:

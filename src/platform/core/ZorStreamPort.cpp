@@ -4,6 +4,9 @@
 #include "WaitEvents.h"
 
 #include <QDeadlineTimer>
+#include <QElapsedTimer>
+
+#include <utility>
 
 namespace {
 // Longest stretch the socket or port wait may block the UI before events are pumped again.
@@ -15,6 +18,12 @@ QByteArray ZorStreamPort::collect(const std::function<int(const QByteArray &)> &
 {
     QByteArray input;
     const QDeadlineTimer deadline(qMax(timeoutMs, 0));
+    // The program's own wait lets the event loop run at least once a slice, also when every
+    // slice brings a piece of input (or the program got the processor back only after the input
+    // came): an Abort or Cancel clicked meanwhile answers within the request it came in.
+    QElapsedTimer sinceEvents;
+    sinceEvents.start();
+    bool lookedAtTheEnd = false;
     // A background task sleeps until its answer comes (the port wakes it) or a slice ends.
     struct WakeOnData {
         ZorStreamPort *port = nullptr;
@@ -34,8 +43,14 @@ QByteArray ZorStreamPort::collect(const std::function<int(const QByteArray &)> &
         if (cancel && *cancel && !task)
             break;
         const qint64 remaining = deadline.remainingTime();
-        if (remaining <= 0)
+        if (remaining <= 0) {
+            // The program may have been busy elsewhere (or without the processor) until after
+            // the time-out, while the answer came: what has arrived by now is taken, once,
+            // before the request counts as unanswered.
+            if (!std::exchange(lookedAtTheEnd, true) && waitForData(0))
+                continue;
             break;
+        }
         if (task) {
             // A background task looks without blocking and lets the event loop run meanwhile.
             if (task->Abandoned())
@@ -51,9 +66,11 @@ QByteArray ZorStreamPort::collect(const std::function<int(const QByteArray &)> &
             }
             continue;
         }
-        if (!waitForData(int(qMin<qint64>(remaining, kEventSliceMs)))) {
-            // A quiet slice: let the UI run (Abort buttons, repaint) before waiting on.
+        // A quiet slice, or a slice's worth of waiting since the UI last ran: let it run (Abort
+        // buttons, repaint) before waiting on.
+        if (!waitForData(int(qMin<qint64>(remaining, kEventSliceMs))) || sinceEvents.hasExpired(kEventSliceMs)) {
             ProcessWaitEvents();
+            sinceEvents.start();
         }
     }
     return input;

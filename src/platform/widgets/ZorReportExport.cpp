@@ -134,8 +134,9 @@ ZorReportResult WriteImages(const ZorPreparedReport &report, ZorExportFormat for
         return ZorReportResult::failure(
             QStringLiteral("%1 images cannot be written: the image format plugin is missing.")
                 .arg(QString::fromLatin1(imageFormat).toUpper()));
-    // Every page is written before the first replaces a file: a failure on the way leaves
-    // all of the user's files as they were.
+    // Every page's file is opened and every page written before the first replaces a file:
+    // a failure up to there leaves all of the user's files as they were. The pages are then
+    // moved into place one after another; a failure there leaves the earlier pages replaced.
     std::vector<std::unique_ptr<AtomicFileWriter>> writers;
     if (const ZorReportResult opened = OpenPageWriters(report, path, writers); !opened)
         return opened;

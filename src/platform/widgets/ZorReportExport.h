@@ -90,7 +90,9 @@ ZorReportResult PreviewReport(const ZorReport &report, QWidget *parent);
 ZorReportResult PrintReport(const ZorReport &report, QWidget *parent);
 // Page images of a report of several pages are a file per page: before any is written the
 // export asks one question naming those there already (with the dialog, the first page's
-// too); No writes nothing and the result is cancelled.
+// too); No writes nothing and the result is cancelled. Every page's file is checked and
+// every page written before any file is replaced; a failure while the pages are moved into
+// place can leave the earlier pages replaced.
 ZorReportResult ExportReport(const ZorReport &report, ZorExportFormat format, const QString &baseName,
                              QWidget *parent, const ZorExportOptions &options = {});
 ZorReportResult CreateReportAttachment(const ZorReport &report, const QString &baseName,

@@ -23,7 +23,7 @@ TEST_F(ErrorDetected, TheDialogsIgnoreAnswersWhenIgnoringIsAllowed)
 
 TEST_F(ErrorDetected, TheLinkAsksTheWindowInTheDrivesWords)
 {
-    StartDrive(Transport::Tcp, {}, 10);
+    StartDrive(Transport::Tcp, {}, PatientResponseEntry);
     GoOnline();
     Command("fault exception 4");
     QString shown;
@@ -57,7 +57,7 @@ TEST_F(ErrorDetected, TheWindowsRegisterWithTheLink)
 
 TEST_F(ErrorDetected, TheCommunicationSetupForwardsTheRequestNamesToTheLink)
 {
-    StartDrive(Transport::Tcp, {}, 10);
+    StartDrive(Transport::Tcp, {}, PatientResponseEntry);
     GoOnline();
     uint16_t version = 0;
     EXPECT_TRUE(setup->ReadHoldingRegister(1, 3329, version, {}, nullptr));

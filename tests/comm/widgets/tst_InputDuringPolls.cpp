@@ -2,7 +2,8 @@
 // poll runs as a background task, so the event loop routes them at once, on the program's own
 // stack; a command's read waits for the poll's answer and then has the link, the rest of the
 // poll giving way; a click goes to what is at its place when it is routed; a question opened
-// during the wait takes its answer as usual. The drive simulator holds the poll's answer 150 ms.
+// during the wait takes its answer as usual. The drive simulator keeps the poll's answer until
+// the input is made.
 
 #include "../CommFixture.h"
 

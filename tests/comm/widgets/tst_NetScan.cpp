@@ -107,7 +107,7 @@ TEST_F(NetworkScan, CancelKeepsTheNodesFoundBeforeIt)
     for (const auto &c : cases) {
         NetworkScanned = true; // an earlier scan
         NetworkNodes[200].NODE_ID = true;
-        sim.clearRequestLog();
+        ClearProbes();
         const ScanWindowView view = Scan(c.cancelAt);
         ASSERT_TRUE(view.closed);
         EXPECT_EQ(RecordedNodes(), c.found) << c.cancelAt;

@@ -342,11 +342,11 @@ TEST_F(SerialSetupForm, CancelStopsTheLinkTestOnTheEthernetPage)
     StartDrive(Transport::Tcp);
     Command("fault delay 40");
     setup->show();
-    ChooseLink(30);
+    ChooseLink(PatientResponseEntry);
     int sent = 0, sentAtClick = 0;
     bool cancelEnabled = false;
-    // Clicked while the third request waits; on a starved core its answer may be in first, and
-    // the click then comes in the fourth's wait. Either way the test ends with that request.
+    // Clicked while the third request waits: the wait lets the click in before the answer is
+    // taken, also when the program gets the processor back only after the answer came.
     setup->Modbus().SetSendEvent([&](const TZorBuffer &) {
         if (++sent == 3) {
             cancelEnabled = setup->bibCnclTest->isEnabled();
@@ -358,11 +358,10 @@ TEST_F(SerialSetupForm, CancelStopsTheLinkTestOnTheEthernetPage)
     });
     setup->TestComClick();
     EXPECT_TRUE(cancelEnabled);
-    ASSERT_TRUE(sentAtClick == 3 || sentAtClick == 4) << sentAtClick;
-    EXPECT_EQ(sent, sentAtClick) << "a request after the click";
-    const int percent = (sentAtClick - 1) * 10;
-    EXPECT_EQ(setup->PBar1->value(), percent);
-    EXPECT_EQ(setup->Perc->text(), QString::number(percent) + " %");
+    EXPECT_EQ(sentAtClick, 3);
+    EXPECT_EQ(sent, 3) << "a request after the click";
+    EXPECT_EQ(setup->PBar1->value(), 20);
+    EXPECT_EQ(setup->Perc->text(), "20 %");
     EXPECT_FALSE(setup->bibCnclTest->isEnabled());
     EXPECT_TRUE(answers.texts().isEmpty());
     setup->CancelClick();
@@ -407,7 +406,7 @@ TEST_P(SerialSetupLink, TheLinkTestReadsTheSoftwareVersionTenTimes)
 {
     StartDrive(GetParam());
     setup->show();
-    ChooseLink(30);
+    ChooseLink(PatientResponseEntry);
     sim.clearRequestLog();
     setup->TestComClick();
     EXPECT_EQ(setup->PBar1->value(), 100);
@@ -432,7 +431,7 @@ TEST_F(SerialSetupForm, ALinkTestOnASilentDriveAsksInErrorDetectedAndStops)
 {
     StartDrive(Transport::Tcp, {}, 10);
     setup->show();
-    ChooseLink(10);
+    ChooseLink(PatientResponseEntry);
     setup->TestComClick();
     ASSERT_EQ(setup->PBar1->value(), 100); // an earlier test that passed
     setup->CancelClick();

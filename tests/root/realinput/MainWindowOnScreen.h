@@ -50,7 +50,7 @@ protected:
         EXPECT_TRUE(sim.start(options)) << sim.errorText().toStdString();
         TMainForm &main = Show();
         InstallWholeShell();
-        main.Timer2->stop();
+        EXPECT_TRUE(StopHeartbeat(main));
         ChooseTcpLink(TcpFrames::RtuOverTcp, responseEntry, !nodes.isEmpty());
         SerialSetup->Save_Baud();
         SerialSetup->open_communications();

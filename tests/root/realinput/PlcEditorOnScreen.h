@@ -22,7 +22,7 @@ protected:
         GoOnline();
         editor->show();
         PlcFormActive = true;
-        editor->drive().PLCStatusTimer->stop(); // passes when the test says so
+        ASSERT_TRUE(stopStatusPasses()); // passes when the test says so
         program();
         runningPlc();
         sim.setReg(1, Plc::Registers::RunMode, Plc::Registers::RunModePlc);

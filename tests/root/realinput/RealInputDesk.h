@@ -23,8 +23,11 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
 #include <functional>
 #include <iostream>
+#include <thread>
 
 // The X input sent so far has reached the program and its event loop has routed it: the
 // program's own connection has read the server's events up to now, and they have been handled.
@@ -94,7 +97,7 @@ inline bool ShowForInput(XInput &x, QWidget &window, bool keys = false)
     // inside this wait) ends it at once, and says so: it would never become active.
     QElapsedTimer asked;
     asked.start();
-    const bool ended = QTest::qWaitForWindowExposed(&window) && WaitUntil([&] {
+    const bool ended = QTest::qWaitForWindowExposed(&window, LoadedMachineWaitMs) && WaitUntil([&] {
         if (!window.isVisible())
             return true;
         const bool ready = keys ? told(x, &window) : QApplication::activeWindow() == &window;
@@ -263,6 +266,46 @@ private:
     int m_overrides = 0;
     int m_buttonPresses = 0;
     int m_dragMoves = 0;
+};
+
+// The user's hand: step(hand, n) for n = 0, 1, ... once every intervalMs, from a thread of its
+// own on a connection of its own to the X server, at the hand's own pace whatever the program's
+// event loop does meanwhile (a timer of the program's would be slowed with it on a starved
+// processor). A step that comes late is made at once; each step waits until the server has it.
+class UserHand {
+public:
+    UserHand(int intervalMs, std::function<void(XInput &hand, int n)> step)
+        : m_thread([this, intervalMs, step] {
+              XInput hand;
+              const auto start = std::chrono::steady_clock::now();
+              while (!m_stop) {
+                  const int next = m_steps;
+                  std::this_thread::sleep_until(start + std::chrono::milliseconds((next + 1) * intervalMs));
+                  if (m_stop)
+                      break;
+                  step(hand, next);
+                  hand.sync();
+                  ++m_steps;
+              }
+          })
+    {
+    }
+    ~UserHand() { stop(); }
+    UserHand(const UserHand &) = delete;
+    UserHand &operator=(const UserHand &) = delete;
+    // No step after this returns.
+    void stop()
+    {
+        m_stop = true;
+        if (m_thread.joinable())
+            m_thread.join();
+    }
+    int steps() const { return m_steps; }
+
+private:
+    std::atomic<bool> m_stop{false};
+    std::atomic<int> m_steps{0};
+    std::thread m_thread;
 };
 
 // A pace measured on a processor shared by many programs: `measure` runs again while the pace

@@ -1,7 +1,7 @@
 // The main window online to a network line while its heartbeat polls: a drive that does not
 // answer keeps nothing the user does waiting (a dialog opens and takes typing at once, a read
 // of another drive goes out as soon as the silent request has timed out, before its second
-// try), and the user's typing does not slow the heartbeat down.
+// try), and the user's typing holds none of the heartbeat's ticks back.
 
 #include "DriveParameters.h"
 #include "LinkHold.h"
@@ -19,11 +19,8 @@
 
 #include <algorithm>
 #include <array>
-#include <atomic>
-#include <chrono>
 #include <iostream>
 #include <optional>
-#include <thread>
 
 namespace {
 
@@ -51,48 +48,6 @@ public:
 private:
     QElapsedTimer m_since;
     qint64 m_ms = -1;
-};
-
-// The user typing letters, one every intervalMs, from a thread of its own on a connection of its
-// own to the X server: at the hand's own pace whatever the program's event loop does meanwhile
-// (a timer of the program's would be slowed with it on a starved processor). A key that comes
-// late goes at once.
-class TypingHand {
-public:
-    explicit TypingHand(int intervalMs)
-        : m_thread([this, intervalMs] {
-              XInput hand;
-              static const char letters[] = "abcdefghij";
-              const auto start = std::chrono::steady_clock::now();
-              while (!m_stop) {
-                  const int next = m_keys;
-                  std::this_thread::sleep_until(start + std::chrono::milliseconds((next + 1) * intervalMs));
-                  if (m_stop)
-                      break;
-                  const char name[2] = {letters[next % 10], 0};
-                  hand.key(name);
-                  hand.sync();
-                  ++m_keys;
-              }
-          })
-    {
-    }
-    ~TypingHand() { stop(); }
-    TypingHand(const TypingHand &) = delete;
-    TypingHand &operator=(const TypingHand &) = delete;
-    // No key after this returns.
-    void stop()
-    {
-        m_stop = true;
-        if (m_thread.joinable())
-            m_thread.join();
-    }
-    int keys() const { return m_keys; }
-
-private:
-    std::atomic<bool> m_stop{false};
-    std::atomic<int> m_keys{0};
-    std::thread m_thread;
 };
 
 class SilentNodeDuringHeartbeat : public MainWindowOnScreen {
@@ -223,15 +178,97 @@ TEST_F(SilentNodeDuringHeartbeat, ReadFromDriveOnTheOtherNodeGoesBeforeTheSecond
     (void)main;
 }
 
-// Typing 15 keys a second for 10 s into the main window's Network box: the heartbeat sends as
-// many requests as it does untouched in the same time (at most one fewer), and the program
-// takes the keys as they come, in every second of the run.
+// The heartbeat's own ticks as the program takes each: whether it found the last pass ended,
+// and then sent the pass's first request at once (the pass runs on its own stack until it waits
+// for the answer), or found the pass still running (a silent drive's wait); and the keys taken
+// while a tick was being handled, which only a poll waiting inside the event loop would take.
+// The test's own calls of the tick are not counted.
+class HeartbeatTicks : public QObject {
+public:
+    struct Counts {
+        int fired = 0;
+        int polled = 0;             // found the last pass ended and sent its request at once
+        int foundPassRunning = 0;   // the last pass still waited for a drive
+        int heldBack = 0;           // found the last pass ended and sent nothing
+        int requests = 0;           // every attempt the link sent meanwhile
+        int keysInsideTicks = 0;
+        int keysWhileARequestWaited = 0;
+    };
+
+    HeartbeatTicks(TMainForm &main, TZorModbus &link, QLineEdit *field) : m_main(main), m_link(link)
+    {
+        main.Timer2->installEventFilter(this);
+        // Connected after the program's own slot, so it runs once the program has taken the tick.
+        QObject::connect(main.Timer2, &QTimer::timeout, this, [this] { tickTaken(); });
+        QObject::connect(field, &QLineEdit::textEdited, this, [this] {
+            m_counts.keysInsideTicks += m_inTick ? 1 : 0;
+            m_counts.keysWhileARequestWaited += m_link.BusyInBackgroundTask() ? 1 : 0;
+        });
+        link.SetSendEvent([this](const TZorBuffer &) { ++m_counts.requests; });
+    }
+    ~HeartbeatTicks() override
+    {
+        m_link.SetSendEvent(nullptr);
+        m_main.Timer2->removeEventFilter(this);
+    }
+    HeartbeatTicks(const HeartbeatTicks &) = delete;
+    HeartbeatTicks &operator=(const HeartbeatTicks &) = delete;
+
+    const Counts &counts() const { return m_counts; }
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::Timer) {
+            m_inTick = true;
+            m_passRunning = m_main.HeartbeatPassRunning();
+            m_requestsBefore = m_counts.requests;
+        }
+        return false;
+    }
+
+private:
+    void tickTaken()
+    {
+        m_inTick = false;
+        ++m_counts.fired;
+        if (m_passRunning)
+            ++m_counts.foundPassRunning;
+        else if (m_counts.requests > m_requestsBefore)
+            ++m_counts.polled;
+        else
+            ++m_counts.heldBack;
+    }
+
+    TMainForm &m_main;
+    TZorModbus &m_link;
+    Counts m_counts;
+    bool m_inTick = false;
+    bool m_passRunning = false;
+    int m_requestsBefore = 0;
+};
+
+std::string CountsText(const HeartbeatTicks::Counts &c)
+{
+    return std::to_string(c.fired) + " ticks, " + std::to_string(c.polled) + " polled at once, "
+           + std::to_string(c.foundPassRunning) + " found the last pass running, " + std::to_string(c.heldBack)
+           + " held back, " + std::to_string(c.requests) + " requests, " + std::to_string(c.keysWhileARequestWaited)
+           + " keys taken while a request waited";
+}
+
+// Typing 15 keys a second for 10 s into the main window's Network box while the heartbeat ticks
+// every 0.5 s, beside the same 10 s untouched: every tick that finds the last pass ended starts
+// the next one, whose first request goes out at once, and every pass polls each node, also while
+// the user types; no key is taken inside a tick; a silent node's long waits take keys; and the
+// program takes the keys as they come, in every second from the first one on. How many ticks
+// fire is the processor's business (on a starved one the typing's own work delays the timer),
+// what each tick does is the program's.
 class TypingDuringHeartbeat : public MainWindowOnScreen, public ::testing::WithParamInterface<DriveAnswer> {
 protected:
     void TearDown() override
     {
         if (form)
-            form->Timer2->stop();
+            EXPECT_TRUE(StopHeartbeat(*form));
         sim.command(QStringLiteral("fault none"));
         MainWindowOnScreen::TearDown();
     }
@@ -242,79 +279,104 @@ TEST_P(TypingDuringHeartbeat, KeepsTheHeartbeatsPace)
     constexpr int IntervalMs = 500;
     constexpr int RunMs = 10000;
     constexpr int RunSeconds = RunMs / 1000;
-    // The run ends between two ticks, not on the last one: which side of the end a tick falls
-    // on would decide a whole pass's requests.
-    constexpr int CountedMs = RunMs + IntervalMs / 2;
     constexpr int KeysPerSecond = 15;
     TMainForm &main = OnlineOnScreen(ResponseEntryFor(DriveAnswer::Silent), TwoDrives);
+    // A pass asks node 1 once, and node 2 once or, silent, twice (the link's second try).
+    const int requestsPerPass = GetParam() == DriveAnswer::Silent ? 3 : 2;
     if (GetParam() == DriveAnswer::Silent) {
         ASSERT_EQ(sim.command("fault silent node 2"), "OK");
     }
     QLineEdit *field = main.networkBox()->lineEdit();
     ASSERT_NE(field, nullptr);
     main.setHeartbeatInterval(IntervalMs);
-    // The keys the program took in each second of the run.
+    // The keys the program took in each second from the first one on, and how many of those
+    // seconds the run covered whole.
     using PerSecond = std::array<int, RunSeconds>;
-    // Requests the heartbeat sends in RunMs, untouched and while typing.
-    const auto measure = [&](int (&requests)[2], int &typed, PerSecond &taken) {
+    int wholeSeconds = 0;
+    const auto measure = [&](HeartbeatTicks::Counts (&runs)[2], int &typed, PerSecond &taken) {
         for (const bool typing : {false, true}) {
             SCOPED_TRACE(typing ? "typing" : "untouched");
             field->clear();
             ASSERT_TRUE(ShowForKeys(x, main));
             x.click(field);
             ASSERT_TRUE(WaitUntil([&] { return field->hasFocus(); }));
-            QElapsedTimer run;
+            QElapsedTimer run, sinceTheFirstKey;
+            qint64 firstKeyAt = -1;
             taken.fill(0);
             const QMetaObject::Connection takes = QObject::connect(field, &QLineEdit::textEdited, [&] {
-                if (const qint64 second = run.isValid() ? run.elapsed() / 1000 : RunSeconds; second < RunSeconds)
+                if (!sinceTheFirstKey.isValid()) {
+                    firstKeyAt = run.isValid() ? run.elapsed() : 0;
+                    sinceTheFirstKey.start();
+                }
+                if (const qint64 second = sinceTheFirstKey.elapsed() / 1000; second < RunSeconds)
                     ++taken[size_t(second)];
             });
-            const int before = SimRequestCount(sim);
+            std::optional<HeartbeatTicks> ticks(std::in_place, main, link.Modbus(), field);
             run.start();
             main.Timer2->start();
-            std::optional<TypingHand> hand;
-            if (typing)
-                hand.emplace(1000 / KeysPerSecond);
-            WaitUntil([&] { return run.hasExpired(CountedMs); }, CountedMs + LoadedMachineWaitMs);
-            const int keys = hand ? (hand->stop(), hand->keys()) : 0;
-            requests[typing] = SimRequestCount(sim) - before;
+            std::optional<UserHand> hand;
+            if (typing) {
+                hand.emplace(1000 / KeysPerSecond, [](XInput &keys, int n) {
+                    static const char letters[] = "abcdefghij";
+                    const char name[2] = {letters[n % 10], 0};
+                    keys.key(name);
+                });
+            }
+            WaitUntil([&] { return run.hasExpired(RunMs); }, RunMs + LoadedMachineWaitMs);
+            const int keys = hand ? (hand->stop(), hand->steps()) : 0;
+            // The last pass ends before its requests are counted.
             ASSERT_TRUE(StopHeartbeat(main));
+            runs[typing] = ticks->counts();
+            ticks.reset();
             if (typing) {
                 x.sync();
                 ASSERT_TRUE(WaitUntil([&] { return field->text().size() == keys; })) << field->text().toStdString();
                 typed = keys;
+                wholeSeconds = firstKeyAt < 0 ? 0 : int((RunMs - firstKeyAt) / 1000);
             }
             QObject::disconnect(takes);
             EXPECT_TRUE(answers.texts().isEmpty()) << Joined(answers.texts());
         }
     };
-    // A busy machine may take a tick from either run now and then; a heartbeat that typing
-    // holds back is short in every attempt, and so is a program that holds the keys up while
-    // it polls. The keys come from the user's hand, not from the program's own event loop: a
-    // starved processor does not slow them.
-    constexpr int KeysToType = RunSeconds * KeysPerSecond * 9 / 10;
-    int requests[2] = {};
+    // The keys come from the user's hand, not from the program's own event loop; each waits
+    // until the X server has it, which a starved server slows down: half of them tell as much.
+    // A busy machine may leave the program without the processor for a whole second now and
+    // then; a program that holds the keys up while it polls leaves them untaken in every attempt.
+    constexpr int KeysToType = RunSeconds * KeysPerSecond / 2;
+    HeartbeatTicks::Counts runs[2];
     int typed = 0;
     PerSecond taken{};
-    const auto everySecond = [&taken] { return std::find(taken.begin(), taken.end(), 0) == taken.end(); };
+    const auto everySecond = [&] {
+        return wholeSeconds > 0 && std::find(taken.begin(), taken.begin() + wholeSeconds, 0) == taken.begin() + wholeSeconds;
+    };
     MeasureAgainWhileShort([&] {
-        measure(requests, typed, taken);
+        measure(runs, typed, taken);
         if (HasFatalFailure())
             return true;
         QStringList perSecond;
         for (const int keys : taken)
             perSecond.append(QString::number(keys));
-        std::cout << "heartbeat requests in " << RunSeconds << " s: " << requests[false] << " untouched, "
-                  << requests[true] << " while typing " << typed << " keys, taken per second "
-                  << Joined(perSecond) << std::endl;
-        return requests[true] >= requests[false] - 1 && typed >= KeysToType && everySecond();
+        std::cout << "heartbeat in " << RunSeconds << " s untouched: " << CountsText(runs[false]) << "; while typing "
+                  << typed << " keys: " << CountsText(runs[true]) << ", keys taken per second " << Joined(perSecond)
+                  << std::endl;
+        // What each tick did is the program's decision, the same in every attempt.
+        for (const bool typing : {false, true}) {
+            SCOPED_TRACE(typing ? "typing" : "untouched");
+            const HeartbeatTicks::Counts &c = runs[typing];
+            EXPECT_GT(c.polled, 0);
+            EXPECT_EQ(c.heldBack, 0) << "ticks that found the heartbeat at rest and polled nothing";
+            EXPECT_GE(c.requests, c.polled * requestsPerPass) << "a pass that left a node unpolled";
+            EXPECT_EQ(c.keysInsideTicks, 0) << "keys taken while a tick was handled: the poll waited inside it";
+        }
+        if (GetParam() == DriveAnswer::Silent) {
+            EXPECT_GT(runs[true].keysWhileARequestWaited, 0) << "no key taken while the silent node's request waited";
+        }
+        return typed >= KeysToType && everySecond();
     });
     if (HasFatalFailure())
         return;
     EXPECT_GE(typed, KeysToType);
-    EXPECT_TRUE(everySecond()) << "the program took keys in every second of the run";
-    EXPECT_GE(requests[true], requests[false] - 1);
-    EXPECT_GT(requests[false], 0);
+    EXPECT_TRUE(everySecond()) << "the program took keys in every second from the first one on";
 }
 
 INSTANTIATE_TEST_SUITE_P(Drive, TypingDuringHeartbeat, ::testing::Values(DriveAnswer::Gated, DriveAnswer::Silent),

@@ -45,7 +45,7 @@ protected:
     void TearDown() override
     {
         if (form)
-            form->Timer2->stop();
+            EXPECT_TRUE(StopHeartbeat(*form));
         MainWindowOnScreen::TearDown();
     }
 
@@ -147,7 +147,7 @@ TEST_P(InputAtTheHeartbeatsEdges, AClickAroundThePollsAnswerRunsBeforeAnyOtherRe
         // From here the heartbeat ticks as it does for the user.
         main.Timer2->start();
         ASSERT_TRUE(WaitUntil([&] { return clicked && readIn() && TLinkHold::LinkIdle(); }));
-        main.Timer2->stop();
+        ASSERT_TRUE(StopHeartbeat(main));
         const QStringList log = sim.requestLog();
         EXPECT_EQ(Joined(log.mid(0, PollTries())), Joined(QStringList(PollTries(), PollOfNode1)));
         EXPECT_EQ(Joined(log.mid(PollTries(), idleRead.size())), Joined(idleRead)) << "the poll, then the read";
@@ -335,6 +335,8 @@ TEST_P(InputAtTheHeartbeatsEdges, AButtonsMnemonicDuringThePollClicksItOnceRight
             const ClosingWatch closing(c.dialog.window, [&] {
                 requestsAtClose = SimRequestCount(sim);
                 inPollAtClose = TBackgroundWork::Running();
+                // No tick from here on; a pass still running is waited for once the steps end
+                // (not here, inside the dialog's closing).
                 main.Timer2->stop();
             });
             const auto press = [&] { x.key(c.letter, "Alt_L"); };
@@ -354,10 +356,11 @@ TEST_P(InputAtTheHeartbeatsEdges, AButtonsMnemonicDuringThePollClicksItOnceRight
                        });
             steps.then("clicked", [&] { return clicks > 0 && !QApplication::activeModalWidget(); });
             const bool ran = steps.runThrough([&] { c.dialog.open(); });
-            main.Timer2->stop();
+            const bool stopped = StopHeartbeat(main);
             QObject::disconnect(clickWatch);
             ASSERT_TRUE(ran) << "waiting for " << steps.waitingFor().toStdString() << "; "
                              << Standing(c.dialog.window()) << "; clicks " << clicks;
+            ASSERT_TRUE(stopped);
             ASSERT_TRUE(WaitUntil([&] { return HeartbeatAtRest() && !DriveLink()->InUse(); }));
             QCoreApplication::processEvents();
             EXPECT_EQ(clicks, 1);

@@ -103,68 +103,72 @@ protected:
     XInput x;
 };
 
+// The controls a click as the load starts is aimed at, one test case each: the case stays well
+// within ctest's time for a test on a loaded machine.
+struct ClickedControl {
+    const char *name;
+    std::function<QWidget *(TTrender &)> page;
+    std::function<QAbstractButton *(TTrender &)> control;
+    bool fileStays;
+};
+
+const ClickedControl ClickedControls[] = {
+    {"ShowLegend", [](TTrender &r) { return r.cxTabSheet2; }, [](TTrender &r) { return r.Showlegend1; }, true},
+    {"DemoOnOff", [](TTrender &r) { return r.cxTabSheet1; }, [](TTrender &r) { return r.DemoMode; }, false},
+};
+
+class ClickAsTheTrendLoadStarts : public InputDuringTrendLoad, public ::testing::WithParamInterface<ClickedControl> {};
+
 } // namespace
 
 // A click as the file starts to load (and, the second time, the pointer nudged a pixel after
 // it): "Show legend" on the Setup page, or "Demo On/Off". Each gives what it gives once the file
-// is shown: the legend switched, the file shown whole; the demonstration in its place.
-TEST_F(InputDuringTrendLoad, AClickMadeAsTheLoadStartsGivesWhatItGivesOnTheShownFile)
+// is shown: the legend switched, the file shown whole; the demonstration in its place. What the
+// click gives on the shown file is seen once for each file.
+TEST_P(ClickAsTheTrendLoadStarts, GivesWhatItGivesOnTheShownFile)
 {
-    const struct {
-        const char *name;
-        std::function<QWidget *(TTrender &)> page;
-        std::function<QAbstractButton *(TTrender &)> control;
-        bool fileStays;
-    } controls[] = {
-        {"Show legend", [](TTrender &r) { return r.cxTabSheet2; }, [](TTrender &r) { return r.Showlegend1; }, true},
-        {"Demo On/Off", [](TTrender &r) { return r.cxTabSheet1; }, [](TTrender &r) { return r.DemoMode; }, false},
-    };
-    const struct {
-        int rows;
-        bool nudge;
-    } loads[] = {{2000, false}, {2000, true}, {30000, false}, {30000, true}};
-    for (const auto &c : controls) {
-        for (const auto &load : loads) {
-            SCOPED_TRACE(std::string(c.name) + ", " + std::to_string(load.rows) + " rows"
-                         + (load.nudge ? ", the pointer nudged" : ""));
-            const QString file = FileOf(load.rows);
-            ASSERT_FALSE(file.isEmpty());
-            int clicks = 0;
-            // The recorder as the user left it, and the click on its control.
-            const auto ready = [&]() -> QPoint {
-                TTrender &recorder = OnScreen();
-                recorder.MainPageControl->setCurrentWidget(c.page(recorder));
-                EXPECT_TRUE(ShowForInput(x, recorder));
-                QAbstractButton *control = c.control(recorder);
-                EXPECT_TRUE(control->isVisible());
-                QObject::connect(control, &QAbstractButton::clicked, [&] { ++clicks; });
-                return control->mapToGlobal(QPoint(8, control->height() / 2));
-            };
-            const auto click = [&](QPoint at) {
-                x.click(at);
-                if (load.nudge)
-                    x.moveTo(at + QPoint(1, 0));
-            };
+    const ClickedControl &c = GetParam();
+    for (const int rows : {2000, 30000}) {
+        SCOPED_TRACE(std::to_string(rows) + " rows");
+        const QString file = FileOf(rows);
+        ASSERT_FALSE(file.isEmpty());
+        int clicks = 0;
+        // The recorder as the user left it, and the click on its control.
+        const auto ready = [&]() -> QPoint {
+            TTrender &recorder = OnScreen();
+            recorder.MainPageControl->setCurrentWidget(c.page(recorder));
+            EXPECT_TRUE(ShowForInput(x, recorder));
+            QAbstractButton *control = c.control(recorder);
+            EXPECT_TRUE(control->isVisible());
+            QObject::connect(control, &QAbstractButton::clicked, [&] { ++clicks; });
+            return control->mapToGlobal(QPoint(8, control->height() / 2));
+        };
 
-            // The click on the file once it is shown.
-            const QPoint atTheShownFile = ready();
-            answers.clear();
-            ASSERT_TRUE(trender->LoadPlaybackFile(file, true));
-            Settle();
-            // The load shows the chart's page: the user brings the control's page back.
-            trender->MainPageControl->setCurrentWidget(c.page(*trender));
-            click(atTheShownFile);
-            ASSERT_TRUE(WaitUntil([&] { return clicks > 0; }));
-            Settle();
-            ASSERT_EQ(clicks, 1);
-            const std::string onTheShownFile = Shown(*trender);
-            const QStringList asked = answers.texts();
+        // The click on the file once it is shown.
+        const QPoint atTheShownFile = ready();
+        answers.clear();
+        ASSERT_TRUE(trender->LoadPlaybackFile(file, true));
+        Settle();
+        // The load shows the chart's page: the user brings the control's page back.
+        trender->MainPageControl->setCurrentWidget(c.page(*trender));
+        x.click(atTheShownFile);
+        ASSERT_TRUE(WaitUntil([&] { return clicks > 0; }));
+        Settle();
+        ASSERT_EQ(clicks, 1);
+        const std::string onTheShownFile = Shown(*trender);
+        const QStringList asked = answers.texts();
 
+        for (const bool nudge : {false, true}) {
+            SCOPED_TRACE(nudge ? "the pointer nudged" : "the pointer still");
             // The same click as the load starts.
             clicks = 0;
             const QPoint at = ready();
             answers.clear();
-            EXPECT_TRUE(LoadWith(file, [&] { click(at); }));
+            EXPECT_TRUE(LoadWith(file, [&] {
+                x.click(at);
+                if (nudge)
+                    x.moveTo(at + QPoint(1, 0));
+            }));
             EXPECT_TRUE(WaitUntil([&] { return clicks > 0; })) << "the click was lost";
             Settle();
             EXPECT_EQ(clicks, 1);
@@ -172,19 +176,22 @@ TEST_F(InputDuringTrendLoad, AClickMadeAsTheLoadStartsGivesWhatItGivesOnTheShown
             EXPECT_EQ(trender->MainPageControl->currentWidget(), trender->cxTabSheet1) << "the chart's page";
             EXPECT_EQ(answers.texts(), asked);
             if (c.fileStays) {
-                EXPECT_EQ(Trend.Samples.count(), load.rows);
-                EXPECT_EQ(trender->OSC1->pointCount(), load.rows);
+                EXPECT_EQ(Trend.Samples.count(), rows);
+                EXPECT_EQ(trender->OSC1->pointCount(), rows);
             }
             // The X server shows the recorder on top, the progress window gone.
             EXPECT_TRUE(WaitUntil(
                 [&] { return !trender->LoadTrendWindow->isVisible() && TopmostProgramWindow(x) == trender.get(); }));
             SaveScreen(QStringLiteral("trend-load-%1-%2%3.png")
-                           .arg(QString::fromLatin1(c.name).remove(' ').remove('/'))
-                           .arg(load.rows)
-                           .arg(load.nudge ? "-nudged" : ""));
+                           .arg(QString::fromLatin1(c.name))
+                           .arg(rows)
+                           .arg(nudge ? "-nudged" : ""));
         }
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(Controls, ClickAsTheTrendLoadStarts, ::testing::ValuesIn(ClickedControls),
+                         [](const ::testing::TestParamInfo<ClickedControl> &info) { return std::string(info.param.name); });
 
 // Escape, or a click on Close, as a long file starts to load: the load ends there and the
 // recorder closes, without a message; nothing of the file is kept.

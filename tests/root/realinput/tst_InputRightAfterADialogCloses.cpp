@@ -290,7 +290,7 @@ protected:
                      const QString &screenshot = {})
     {
         TMainForm &main = *form;
-        main.Timer2->stop();
+        EXPECT_TRUE(StopHeartbeat(main));
         EXPECT_TRUE(WaitUntil([this] { return HeartbeatAtRest(); }));
         // Every run starts alike: the overview on its first group and row, the Welcome page
         // shown, the same search, no project name, and a value for the read to bring in.

@@ -82,7 +82,7 @@ protected:
         if (s.prepare)
             s.prepare();
         EXPECT_TRUE(ShowForKeys(x, *form));
-        form->Timer2->stop();
+        EXPECT_TRUE(StopHeartbeat(*form));
         EXPECT_TRUE(WaitUntil([this] { return HeartbeatAtRest(); }));
         answers.clear();
         const int logStart = SimRequestCount(sim);

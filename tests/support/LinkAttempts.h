@@ -1,0 +1,78 @@
+#pragma once
+// Every attempt the program's link makes, as the program sees it: the frame it sends and whether
+// anything came back before the attempt ended. On a loaded machine an answer can come after the
+// link's time-out; the link then asks again, as it should. requests() leaves out the attempt that
+// went unanswered before such a repeat, so a test counts what the program decided to send and
+// still sees every request it should not have sent (a drive that never answers keeps both
+// attempts).
+
+#include "TestSupport.h"
+#include "ZorModbus.h"
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+class LinkAttempts {
+public:
+    // The link's send and receive events are this record's for as long as it lives.
+    explicit LinkAttempts(TZorModbus &link) : m_link(link)
+    {
+        link.SetSendEvent([this](const TZorBuffer &frame) { m_attempts.append({ToHex(frame), false}); });
+        link.SetReceiveEvent([this](const TZorBuffer &answer) {
+            if (!m_attempts.isEmpty())
+                m_attempts.last().answered = !answer.isEmpty();
+        });
+    }
+    ~LinkAttempts()
+    {
+        m_link.SetSendEvent(nullptr);
+        m_link.SetReceiveEvent(nullptr);
+    }
+    LinkAttempts(const LinkAttempts &) = delete;
+    LinkAttempts &operator=(const LinkAttempts &) = delete;
+
+    void clear() { m_attempts.clear(); }
+
+    // The frames sent, as the simulator's request log shows them ("01 03 0D 01 00 01 D7 66"),
+    // without an unanswered attempt whose request the next attempt repeated and got answered.
+    QStringList requests() const
+    {
+        QStringList frames;
+        for (qsizetype i = 0; i < m_attempts.size(); ++i) {
+            if (!askedAgainAfter(i))
+                frames << m_attempts[i].frame;
+        }
+        return frames;
+    }
+    // Every attempt, as sent.
+    QStringList attempts() const
+    {
+        QStringList frames;
+        for (const Attempt &attempt : m_attempts)
+            frames << attempt.frame;
+        return frames;
+    }
+    // Requests asked again after an answer that came too late.
+    int askedAgain() const
+    {
+        int repeats = 0;
+        for (qsizetype i = 0; i < m_attempts.size(); ++i)
+            repeats += askedAgainAfter(i) ? 1 : 0;
+        return repeats;
+    }
+
+private:
+    struct Attempt {
+        QString frame;
+        bool answered = false;
+    };
+    bool askedAgainAfter(qsizetype i) const
+    {
+        return !m_attempts[i].answered && i + 1 < m_attempts.size() && m_attempts[i + 1].frame == m_attempts[i].frame
+               && m_attempts[i + 1].answered;
+    }
+
+    TZorModbus &m_link;
+    QList<Attempt> m_attempts;
+};
