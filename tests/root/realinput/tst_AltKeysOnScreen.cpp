@@ -186,8 +186,9 @@ TEST_F(AltKeysOnScreen, EachOnceSharedAltKeyActsOnceOnItsControl)
         }
         // Program Properties' Accept saves and closes; Cancel closes the update dialog.
         if ((properties && control == properties->SaveSetup)
-            || (UpdateAvailableDialog && control == UpdateAvailableDialog->CheckCancelButton))
+            || (UpdateAvailableDialog && control == UpdateAvailableDialog->CheckCancelButton)) {
             EXPECT_TRUE(WaitUntil([window] { return !window->isVisible(); }));
+        }
         window->close();
         window->hide();
     }

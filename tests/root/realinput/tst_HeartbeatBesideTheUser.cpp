@@ -267,8 +267,9 @@ class TypingDuringHeartbeat : public MainWindowOnScreen, public ::testing::WithP
 protected:
     void TearDown() override
     {
-        if (form)
+        if (form) {
             EXPECT_TRUE(StopHeartbeat(*form));
+        }
         sim.command(QStringLiteral("fault none"));
         MainWindowOnScreen::TearDown();
     }

@@ -44,8 +44,9 @@ class InputAtTheHeartbeatsEdges : public MainWindowOnScreen, public ::testing::W
 protected:
     void TearDown() override
     {
-        if (form)
+        if (form) {
             EXPECT_TRUE(StopHeartbeat(*form));
+        }
         MainWindowOnScreen::TearDown();
     }
 

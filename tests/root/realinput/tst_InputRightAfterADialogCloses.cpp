@@ -33,19 +33,19 @@
 
 namespace {
 
-// The user's hand: input made from a thread of its own with a connection of its own to the X
-// server, whatever the program does meanwhile. The closing input first; the rest once the user
-// sees the dialog gone (the server no longer shows it and gives the keyboard back to the main
-// window), each at its moment from the closing input, or at once when the user saw the dialog
-// go only later.
-class UserHand {
+// The user's hand closing a dialog: input made from a thread of its own with a connection of
+// its own to the X server, whatever the program does meanwhile. The closing input first; the
+// rest once the user sees the dialog gone (the server no longer shows it and gives the keyboard
+// back to the main window), each at its moment from the closing input, or at once when the user
+// saw the dialog go only later.
+class ClosingHand {
 public:
     struct Step {
         int atMs; // from the closing input
         std::function<void(XInput &)> act;
     };
     // dialog, main: the windows' X ids (the widgets belong to the program's thread).
-    UserHand(std::function<void(XInput &)> closing, unsigned long dialog, unsigned long main, std::vector<Step> then)
+    ClosingHand(std::function<void(XInput &)> closing, unsigned long dialog, unsigned long main, std::vector<Step> then)
         : m_thread([this, closing = std::move(closing), dialog, main, then = std::move(then)] {
               XInput x;
               QElapsedTimer since;
@@ -76,13 +76,13 @@ public:
     {
     }
     // Stops what is left of the input (a run given up) and joins.
-    ~UserHand()
+    ~ClosingHand()
     {
         m_stop = true;
         m_thread.join();
     }
-    UserHand(const UserHand &) = delete;
-    UserHand &operator=(const UserHand &) = delete;
+    ClosingHand(const ClosingHand &) = delete;
+    ClosingHand &operator=(const ClosingHand &) = delete;
     bool done() const { return m_done; }
     // The server kept showing the dialog, or kept the keyboard from the main window: the rest
     // of the input was not made.
@@ -313,7 +313,7 @@ protected:
         std::optional<PressesTaken> taken;
         std::optional<ModalsClosedOnTop> modals;
         std::optional<ClosedWhilePollWaited> closing;
-        std::optional<UserHand> hand;
+        std::optional<ClosingHand> hand;
         bool released = false;
         // However the run ends: the hand has stopped, a held answer is let go, and nothing the
         // input opened stays open for the next run to meet.
@@ -325,7 +325,7 @@ protected:
             EXPECT_TRUE(RouteInputClosingModals(x)) << "a window left open";
         });
         int presses = c.closing.pressesToTheProgram;
-        std::vector<UserHand::Step> steps;
+        std::vector<ClosingHand::Step> steps;
         std::function<void(XInput &)> closingInput;
         unsigned long dialogId = 0;
         int before = 0;
