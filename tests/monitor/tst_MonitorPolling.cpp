@@ -182,7 +182,7 @@ TEST_F(MonitorPollingTest, AFailedScaleReadStopsBeforeThePolling)
 TEST_F(MonitorPollingTest, TheKeypadsPendingStopGoesOutAsTheUsersDuringThePanelsQuestion)
 {
     constexpr int CommandWord = 9473, RunSource = 2, FrequencySource = 5;
-    StartDrive({}, false, 20); // the silence is waited out
+    StartDrive(); // the keypad's commands must not time out; the panel's silence is waited out
     GoOnline();
     sim.setReg(1, RunSource, 2);
     sim.setReg(1, FrequencySource, 5);
@@ -193,8 +193,14 @@ TEST_F(MonitorPollingTest, TheKeypadsPendingStopGoesOutAsTheUsersDuringThePanels
     keypad.Timer1->stop(); // the test polls
     const auto poll = [&] {
         keypad.Timer1Timer();
-        ASSERT_TRUE(WaitUntil([&] { return !keypad.PollRunning(); }));
-        keypad.Timer1->stop();
+        // The timer the poll's end restarts is stopped as soon as the end is seen: on a slow
+        // machine it could otherwise start a pass of its own before the test goes on.
+        ASSERT_TRUE(WaitUntil([&] {
+            if (keypad.PollRunning())
+                return false;
+            keypad.Timer1->stop();
+            return true;
+        }));
     };
     poll();
     ClickWidget(keypad.RUN1);
