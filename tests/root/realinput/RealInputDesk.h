@@ -184,15 +184,12 @@ inline bool ShownAsDrawn(QWidget *widget)
 
 // For as long as it lives, a double-click may take as long as a busy machine makes it: the
 // test's hand sends the second press once the window manager has let the first click go, and
-// the server stamps it then, which can be past the desktop's double-click time (5 s was not
-// always enough with sixteen X servers and their window managers on one core). The hand waits
-// for the first click's release as long as for any condition; the two clicks are one
-// double-click as long.
+// the server stamps it then, which can be past the desktop's double-click time.
 class DoubleClickTimeOfABusyMachine {
 public:
     DoubleClickTimeOfABusyMachine() : m_before(QGuiApplication::styleHints()->mouseDoubleClickInterval())
     {
-        QGuiApplication::styleHints()->setMouseDoubleClickInterval(LoadedMachineWaitMs);
+        QGuiApplication::styleHints()->setMouseDoubleClickInterval(5000);
     }
     ~DoubleClickTimeOfABusyMachine() { QGuiApplication::styleHints()->setMouseDoubleClickInterval(m_before); }
     DoubleClickTimeOfABusyMachine(const DoubleClickTimeOfABusyMachine &) = delete;
