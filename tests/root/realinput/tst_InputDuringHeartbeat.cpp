@@ -112,13 +112,16 @@ TEST_P(InputDuringHeartbeat, ADoubleClickOnAParameterRowOpensItsEditDialogOnce)
     const QPoint at = ParameterTitlePoint(grid, accel);
     ASSERT_FALSE(at.isNull()) << "no row of the acceleration time";
 
-    // The dialogs that open, and the parameter each shows; each is closed as it comes.
+    // The dialogs that open, and the parameter each shows; each is closed once the X server
+    // shows it. One closed before that can still be put on the screen by a starved window
+    // manager afterwards, for a moment, over the point the next double-click aims at: a click
+    // would land on it, where no user could have seen a window.
     QStringList opened;
     QTimer watch;
     watch.setInterval(5);
     QObject::connect(&watch, &QTimer::timeout, [&] {
         auto *dialog = qobject_cast<TGroupPrm2 *>(QApplication::activeModalWidget());
-        if (!dialog || dialog->property("seen").toBool())
+        if (!dialog || dialog->property("seen").toBool() || !x.shows(dialog))
             return;
         dialog->setProperty("seen", true);
         opened.append(dialog->windowTitle() + " / " + dialog->PrmEdits.value(0).EditBox->text());
