@@ -12,7 +12,9 @@
 #include "OutlookMail.h"
 #include "RealInputDesk.h"
 #include "Setup.h"
+#include "TestSupport.h"
 #include "XSession.h"
+#include "uReg.h"
 #include "ZorAutoUpdate.h"
 
 #include <QMenu>
@@ -52,6 +54,10 @@ class AltKeysOnScreen : public MonitorDeskTest {
 protected:
     void SetUp() override
     {
+        // The keys press Accept and the update's buttons, which save settings: they go to a
+        // store of this test's own, so that no later test starts with them (an update check at
+        // start, its server on a port a later simulator may be given).
+        WriteTestStartSettings();
         MonitorDeskTest::SetUp();
         ASSERT_TRUE(x.valid()) << "no XTest on " << qgetenv("DISPLAY").constData();
         main->Timer2->stop(); // no heartbeat between the keys
@@ -113,6 +119,8 @@ protected:
         return nullptr;
     }
 
+    QTemporaryDir settingsFolder;
+    ScopedSettingsStoreRoot settingsRoot{settingsFolder.path()};
     XInput x;
     QTemporaryDir noMail;
     QString mailProgram;
