@@ -35,7 +35,11 @@ run_one() {
   while read -r line; do
     [ "${line%% *}" = "${program##*/}" ] && filter=("--gtest_filter=${line#* }")
   done <<<"${K730_WHOLE_FILTERS:-}"
-  (cd "$(dirname "$program")" && timeout 900 "$program" --gtest_shuffle "${filter[@]}" "${@:3}") >"$log" 2>&1
+  # A hang ends at the limit. The real-input program waits on its X server and the simulator at
+  # every step: on two cores whose neighbours were busy its whole run has taken past 900 s.
+  local limit=900
+  case "$name" in */realinput/*) limit=2400 ;; esac
+  (cd "$(dirname "$program")" && timeout "$limit" "$program" --gtest_shuffle "${filter[@]}" "${@:3}") >"$log" 2>&1
   local status=$?
   local seed
   seed="$(grep -o 'seed of [0-9]*' "$log" | head -n 1 | grep -o '[0-9]*$')"

@@ -474,7 +474,15 @@ protected:
 TEST_P(SequencesDuringStatusLoop, DiagnosticsOffWithThePointerMovedOffAtOnceStopsTheLoop)
 {
     int offClicks = 0;
-    QObject::connect(screen->StopB1, &QPushButton::clicked, [&] { offClicks += finishing ? 0 : 1; });
+    // The click acts at the button's release, which a starved core can hand over after the
+    // poll's answer (the press alone was in its wait): rounds count from the click on.
+    qsizetype clickedAt = 0;
+    QObject::connect(screen->StopB1, &QPushButton::clicked, [&] {
+        if (finishing)
+            return;
+        ++offClicks;
+        clickedAt = SimRequestCount(sim);
+    });
     std::string seen;
     Steps steps;
     steps.input = [&] {
@@ -498,11 +506,12 @@ TEST_P(SequencesDuringStatusLoop, DiagnosticsOffWithThePointerMovedOffAtOnceStop
         for (const Link link : {Link::Idle, Link::Poll}) {
             SCOPED_TRACE(RunName(link).toStdString());
             offClicks = 0;
+            clickedAt = 0;
             if (!RunOnScreen(link, steps))
                 continue;
             EXPECT_EQ(offClicks, 1);
             EXPECT_EQ(seen, Stopped());
-            EXPECT_EQ(ScreenReads(AfterThePoll()), 0) << "no round after the click";
+            EXPECT_EQ(ScreenReads(std::max(AfterThePoll(), clickedAt)), 0) << "no round after the click";
         }
         ExpectNoFailure();
     }
