@@ -1,0 +1,131 @@
+#!/usr/bin/env bash
+# Checks that a test program holds on a loaded machine: runs it as N copies side by side, each in
+# a session of its own and pinned to the cores given, while busy processes (each in a session of
+# its own too) keep every other core at full load; then sums the failures of all copies by test
+# name. Each copy runs shuffled with a seed of its own, which its failures name.
+#   scripts/robustness.sh [options] PROGRAM [gtest arguments...]
+#     -n N       copies of the program (default 16)
+#     -c CORES   the cores the copies run on, as taskset takes them (default 0)
+#     -b N       busy processes on every core not in CORES (default 4); -B N: on CORES too (default 0)
+#     -r N       rounds, one after the other (default 1)
+#     -t S       a copy still running after S seconds is a hang and is ended (default 2400)
+#     -k DIR     keep every copy's output in DIR (default: a temporary folder, removed at the end
+#                unless a copy failed)
+# For example, 16 copies of the real-input program on core 0 with four busy processes on every
+# other core, three rounds:
+#   scripts/robustness.sh -n 16 -c 0 -b 4 -r 3 build/tests/root/realinput/root_realinput_tests
+# The exit status is 0 only when every copy of every round passed.
+set -uo pipefail
+
+copies=16 cores=0 busy_others=4 busy_own=0 rounds=1 limit=2400 keep=""
+while getopts "n:c:b:B:r:t:k:h" option; do
+  case "$option" in
+    n) copies="$OPTARG" ;;
+    c) cores="$OPTARG" ;;
+    b) busy_others="$OPTARG" ;;
+    B) busy_own="$OPTARG" ;;
+    r) rounds="$OPTARG" ;;
+    t) limit="$OPTARG" ;;
+    k) keep="$OPTARG" ;;
+    *) sed -n '2,/^set /p' "$0" | sed '$d' | sed 's/^# \{0,1\}//' >&2; exit 2 ;;
+  esac
+done
+shift $((OPTIND - 1))
+if [ $# -lt 1 ] || [ ! -x "$1" ]; then
+  echo "robustness.sh: name a test program to run (-h for help)" >&2
+  exit 2
+fi
+program="$(cd "$(dirname "$1")" && pwd)/$(basename "$1")"
+shift
+export QT_QPA_PLATFORM="${QT_QPA_PLATFORM:-offscreen}"
+build="$(dirname "$program")"
+while [ "$build" != / ] && [ ! -f "$build/CMakeCache.txt" ]; do build="$(dirname "$build")"; done
+[ "$build" != / ] && export K730_BUILD_DIR="$build"
+
+# The cores of a taskset list ("0,2-3") one per line.
+expand_cores() {
+  local part
+  for part in ${1//,/ }; do
+    if [[ "$part" == *-* ]]; then seq "${part%-*}" "${part#*-}"; else echo "$part"; fi
+  done
+}
+mapfile -t copy_cores < <(expand_cores "$cores")
+busy_cores=()
+for ((core = 0; core < $(nproc); core++)); do
+  own=0
+  for c in "${copy_cores[@]}"; do [ "$c" = "$core" ] && own=1; done
+  for ((i = 0; i < (own ? busy_own : busy_others); i++)); do busy_cores+=("$core"); done
+done
+
+out="${keep:-$(mktemp -d)}"
+mkdir -p "$out"
+busy_pids=()
+copy_pids=()
+# Every session this script started ends with it, however it ends.
+finish() {
+  local pid
+  for pid in "${copy_pids[@]}" "${busy_pids[@]}"; do kill -- -"$pid" 2>/dev/null; done
+  wait 2>/dev/null
+}
+trap finish EXIT
+trap 'exit 130' INT TERM
+
+for core in "${busy_cores[@]}"; do
+  setsid taskset -c "$core" sh -c 'while :; do :; done' &
+  busy_pids+=($!)
+done
+
+load() { cut -d ' ' -f 1-3 /proc/loadavg; }
+echo "robustness: $copies copies of ${program##*/} on cores $cores, ${#busy_cores[@]} busy processes, $rounds round(s)"
+failed_copies=0
+started=$SECONDS
+for ((round = 1; round <= rounds; round++)); do
+  round_started=$SECONDS
+  copy_pids=()
+  for ((i = 1; i <= copies; i++)); do
+    log="$out/round$round-copy$i.log"
+    # A copy of its own in a session of its own: its simulators and X servers end with it.
+    (cd "$(dirname "$program")" \
+      && exec setsid taskset -c "$cores" timeout -k 10 "$limit" "$program" --gtest_shuffle \
+        --gtest_output="xml:$out/round$round-copy$i.xml" "$@") >"$log" 2>&1 &
+    copy_pids+=($!)
+  done
+  round_failed=0
+  for i in "${!copy_pids[@]}"; do
+    wait "${copy_pids[$i]}"
+    status=$?
+    [ $status -eq 0 ] && continue
+    round_failed=$((round_failed + 1))
+    log="$out/round$round-copy$((i + 1)).log"
+    seed="$(grep -o 'seed of [0-9]*' "$log" | head -n 1 | grep -o '[0-9]*$')"
+    {
+      [ $status -eq 124 ] || [ $status -eq 137 ] \
+        && printf '(hung, ended after %s s)\tround %s copy %s seed %s\n' "$limit" "$round" "$((i + 1))" "${seed:-?}"
+      grep -E '^\[  FAILED  \] [^ ]+' "$log" | grep -v ' listed below' | sed -E 's/^\[  FAILED  \] ([^ ,]+).*/\1/' \
+        | sort -u | sed "s/\$/\tround $round copy $((i + 1)) seed ${seed:-?}/"
+      if ! grep -q '^\[  FAILED  \]' "$log" && [ $status -ne 124 ] && [ $status -ne 137 ]; then
+        echo "(program ended with status $status)	round $round copy $((i + 1)) seed ${seed:-?}"
+      fi
+    } >>"$out/failures.txt"
+  done
+  copy_pids=()
+  failed_copies=$((failed_copies + round_failed))
+  echo "round $round: $((copies - round_failed)) of $copies copies passed in $((SECONDS - round_started)) s (load $(load))"
+done
+
+status=0
+if [ -s "$out/failures.txt" ]; then
+  status=1
+  echo "--- failures by test (count, test) ---"
+  cut -f 1 "$out/failures.txt" | sort | uniq -c | sort -rn
+  echo "--- each failure (test, where, seed) ---"
+  cat "$out/failures.txt"
+  echo "the copies' output: $out"
+elif [ $failed_copies -gt 0 ]; then
+  status=1
+  echo "the copies' output: $out"
+else
+  echo "every copy passed ($((SECONDS - started)) s)"
+  [ -z "$keep" ] && rm -rf "$out"
+fi
+exit $status
