@@ -880,13 +880,12 @@ ZorReportResult TMoni::ExportClick(ZorExportFormat format)
 
 ZorReportResult TMoni::CreateMailClick()
 {
-    CreateMail->setEnabled(false);
-    MAILSTAT->setText(QStringLiteral("Opening e-mail client..."));
-    const ZorReportResult result = MailMonitorReport(ReportData(), m_attachment, {EmailFormAddr, EmailSubject, EmailBody});
-    MAILSTAT->setText(QStringLiteral("-"));
-    CreateMail->setEnabled(true);
-    m_openPdfAfterExport = true;
-    return result;
+    return RunMailCommand(m_attachment, {CreateMail, MAILSTAT, QStringLiteral("Opening e-mail client...")}, [this] {
+        const ZorReportResult result =
+            MailMonitorReport(ReportData(), m_attachment, {EmailFormAddr, EmailSubject, EmailBody});
+        m_openPdfAfterExport = true;
+        return result;
+    });
 }
 
 void TMoni::Comments1Click()

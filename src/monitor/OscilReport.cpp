@@ -167,15 +167,13 @@ ZorReportResult TTrender::ExportClick(ZorExportFormat format, ZorExportOptions o
 
 ZorReportResult TTrender::CreateMailClick()
 {
-    CreateMail->setEnabled(false);
-    ZorReport report(QStringLiteral("Monitor Report"));
-    BuildTrendReport(report);
-    MAILSTAT->setText(QStringLiteral("Opening e-mail client..."));
-    QCoreApplication::processEvents();
-    // The PDF goes to a private temporary folder that lives as long as the mail needs it.
-    const ZorReportResult result = MailReport(report, ReportBaseName(ZorReportKind::Trend), m_attachment);
-    MAILSTAT->setText(QStringLiteral("-"));
-    CreateMail->setEnabled(true);
-    m_mailOpensPdf = true;
-    return result;
+    return RunMailCommand(m_attachment, {CreateMail, MAILSTAT, QStringLiteral("Opening e-mail client...")}, [this] {
+        ZorReport report(QStringLiteral("Monitor Report"));
+        BuildTrendReport(report);
+        QCoreApplication::processEvents();
+        // The PDF goes to a private temporary folder that lives as long as the mail needs it.
+        const ZorReportResult result = MailReport(report, ReportBaseName(ZorReportKind::Trend), m_attachment);
+        m_mailOpensPdf = true;
+        return result;
+    });
 }

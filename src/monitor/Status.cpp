@@ -752,13 +752,11 @@ ZorReportResult TStatFault::ExportClick(ZorExportFormat format, ZorExportOptions
 
 ZorReportResult TStatFault::CreateMailClick()
 {
-    CreateMail->setEnabled(false);
-    MAILSTAT->setText(QStringLiteral("Opening email client..."));
-    const ZorReportResult result = MailStatusReport(reportData(), m_attachment);
-    MAILSTAT->setText(QStringLiteral("-"));
-    CreateMail->setEnabled(true);
-    m_openPdfAfterExport = true;
-    return result;
+    return RunMailCommand(m_attachment, {CreateMail, MAILSTAT, QStringLiteral("Opening email client...")}, [this] {
+        const ZorReportResult result = MailStatusReport(reportData(), m_attachment);
+        m_openPdfAfterExport = true;
+        return result;
+    });
 }
 
 // --- Installation --------------------------------------------------------------------------

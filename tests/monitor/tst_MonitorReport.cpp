@@ -8,6 +8,7 @@
 #include "SaveFileDialog.h"
 #include "TestSupport.h"
 #include "VarDriveTexts.h"
+#include "WaitingMailProgram.h"
 
 #include <QDir>
 #include <QFile>
@@ -225,4 +226,12 @@ TEST_F(MonitorReportTest, TheWorkbookShowsEveryTextWhole)
     ASSERT_NE(project, sheet.cend());
     EXPECT_EQ(project->value(1).text, QStringLiteral("Pump station 4"));
     ExpectEveryWorkbookCellShowsWhole(file);
+}
+
+// Create E-Mail pressed again while the mail program still takes the first report.
+TEST_F(MonitorReportTest, CreateMailPressedAgainWhileTheMailProgramWaitsStartsNothing)
+{
+    TMoni &moni = Show();
+    ExpectMailButtonOneAtATime(moni.CreateMail, moni.MAILSTAT, QStringLiteral("Opening e-mail client..."));
+    EXPECT_TRUE(answers.texts().isEmpty()) << answers.texts().join('|').toStdString();
 }

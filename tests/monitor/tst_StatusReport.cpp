@@ -10,6 +10,7 @@
 #include "SaveFileDialog.h"
 #include "StatusReport.h"
 #include "TestSupport.h"
+#include "WaitingMailProgram.h"
 
 #include <QFileInfo>
 #include <QLabel>
@@ -187,3 +188,11 @@ TEST_F(StatusReportTest, MailHandsAPrivatePdfToTheMailProgramAndShowsItsFailure)
 }
 
 } // namespace
+
+// Create E-Mail pressed again while the mail program still takes the first report.
+TEST_F(StatusReportTest, CreateMailPressedAgainWhileTheMailProgramWaitsStartsNothing)
+{
+    TStatFault &s = ShowScreen();
+    ExpectMailButtonOneAtATime(s.CreateMail, s.MAILSTAT, QStringLiteral("Opening email client..."));
+    EXPECT_TRUE(answers.texts().isEmpty()) << answers.texts().join('|').toStdString();
+}

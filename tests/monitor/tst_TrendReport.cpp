@@ -10,6 +10,7 @@
 #include "ReportInfo.h"
 #include "TestSupport.h"
 #include "UserInfo2.h"
+#include "WaitingMailProgram.h"
 
 #include <QFileInfo>
 #include <QPlainTextEdit>
@@ -225,3 +226,11 @@ TEST_F(TrendReportTest, ExportAndMailFailuresAreShown)
 }
 
 } // namespace
+
+// Create E-Mail pressed again while the mail program still takes the first report.
+TEST_F(TrendReportTest, CreateMailPressedAgainWhileTheMailProgramWaitsStartsNothing)
+{
+    TTrender &recorder = Open(true);
+    ExpectMailButtonOneAtATime(recorder.CreateMail, recorder.MAILSTAT, QStringLiteral("Opening e-mail client..."));
+    EXPECT_TRUE(answers.texts().isEmpty()) << answers.texts().join('|').toStdString();
+}

@@ -686,13 +686,10 @@ ZorReportResult TParameterOverview::ExportClick(ZorExportFormat format, const Zo
 
 ZorReportResult TParameterOverview::CreateMailClick()
 {
-    CreateMail->setEnabled(false);
-    MAILSTAT->setText(QStringLiteral("Opening email program..."));
-    const ZorReportResult result = MailParameterReport(reportData(), m_attachment, MailTo->text().trimmed(),
-                                                       MailSubject->text(), MailMessage->toPlainText());
-    MAILSTAT->setText(QStringLiteral("-"));
-    CreateMail->setEnabled(true);
-    return result;
+    return RunMailCommand(m_attachment, {CreateMail, MAILSTAT, QStringLiteral("Opening email program...")}, [this] {
+        return MailParameterReport(reportData(), m_attachment, MailTo->text().trimmed(), MailSubject->text(),
+                                   MailMessage->toPlainText());
+    });
 }
 
 void TParameterOverview::btnExportClick()

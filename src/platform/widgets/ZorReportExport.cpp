@@ -14,6 +14,7 @@
 #include <QFileInfo>
 #include <QBuffer>
 #include <QImageWriter>
+#include <QLabel>
 #include <QPainter>
 #include <QPdfWriter>
 #include <QPrintDialog>
@@ -493,6 +494,43 @@ ZorReportResult MailReport(const ZorReport &report, const QString &baseName, Zor
     // The mail sender tells the user itself when the mail program fails.
     const int code = SendMapiMail(message.subject, message.body, attachment.path(), {}, {}, {}, {}, message.recipient);
     return code == MailSuccess ? result : ZorReportResult::failure(MapiResultText(code));
+}
+
+// A mail command while it runs: the attachment marked, the button disabled and the status
+// line waiting; all three undone at its end, an exception's too.
+class ZorMailingMark {
+public:
+    ZorMailingMark(ZorReportAttachment &attachment, const ZorMailCommandView &view)
+        : m_attachment(attachment)
+        , m_view(view)
+    {
+        m_attachment.m_mailing = true;
+        m_view.button->setEnabled(false);
+        m_view.status->setText(m_view.waitingText);
+    }
+    ~ZorMailingMark()
+    {
+        m_view.status->setText(QStringLiteral("-"));
+        m_view.button->setEnabled(true);
+        m_attachment.m_mailing = false;
+    }
+    ZorMailingMark(const ZorMailingMark &) = delete;
+    ZorMailingMark &operator=(const ZorMailingMark &) = delete;
+
+private:
+    ZorReportAttachment &m_attachment;
+    const ZorMailCommandView &m_view;
+};
+
+ZorReportResult RunMailCommand(ZorReportAttachment &attachment, const ZorMailCommandView &view,
+                               const std::function<ZorReportResult()> &mail)
+{
+    // One command per screen: a second hand-over would replace the attachment the first is
+    // still handing over, and its end would show "-" while the first still waits.
+    if (attachment.isMailing())
+        return ZorReportResult::cancel();
+    const ZorMailingMark running(attachment, view);
+    return mail();
 }
 
 QMap<ZorExportFormat, QPushButton *> AddReportExportButtons(QBoxLayout *row, QWidget *parent,

@@ -12,6 +12,7 @@
 #include <memory>
 
 class QBoxLayout;
+class QLabel;
 class QPrinter;
 class QPushButton;
 class QTemporaryDir;
@@ -79,10 +80,14 @@ public:
     QString path() const { return m_path; }
     bool isValid() const { return !m_path.isEmpty(); }
     void release();
+    // Whether a mail command runs with this attachment now (RunMailCommand).
+    bool isMailing() const { return m_mailing; }
 
 private:
+    friend class ZorMailingMark;
     std::unique_ptr<QTemporaryDir> m_dir;
     QString m_path;
+    bool m_mailing = false;
 };
 
 // --- The commands of the screens: prepare afresh, ask, and show every failure ----------------
@@ -107,6 +112,21 @@ struct ZorMailMessage {
 // the user completes; the mail sender shows a mail program that fails.
 ZorReportResult MailReport(const ZorReport &report, const QString &baseName, ZorReportAttachment &attachment,
                            const ZorMailMessage &message = {});
+
+// A screen's "Create E-Mail" button and the status line beside it, with what the line shows
+// while the mail program is being handed the message.
+struct ZorMailCommandView {
+    QPushButton *button = nullptr;
+    QLabel *status = nullptr;
+    QString waitingText;
+};
+// Runs a screen's mail command: from its start until mail() returns, the button is disabled
+// and the status line shows the waiting text; then the line shows "-" and the button is
+// enabled. The hand-over to the mail program waits with the event loop running, so the same
+// screen can be asked again meanwhile (a ribbon command, a key): a request while a command of
+// the same attachment runs starts nothing, changes neither, and comes back cancelled.
+ZorReportResult RunMailCommand(ZorReportAttachment &attachment, const ZorMailCommandView &view,
+                               const std::function<ZorReportResult()> &mail);
 
 // A screen's row of export buttons "PDF", "XLS", "RTF", "HTM", "JPG", "GIF", "BMP", "TIFF", in
 // that order at the end of row, each calling exportClick with its format. Each button's object
