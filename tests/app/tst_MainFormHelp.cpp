@@ -1,6 +1,7 @@
 // Help, documents and the shell's windows as the main window opens them.
 
 #include "DesktopApplications.h"
+#include "DesktopOpenerPath.h"
 #include "DesktopUrl.h"
 #include "MainFormFixture.h"
 #include "ModalHelper.h"
@@ -45,8 +46,53 @@ TEST_F(MainFormTest, HelpContentsShowsTheContentsPageOfTheHelpBesideTheProgram)
     EXPECT_EQ(opened.urls()[0].toLocalFile(), m_dir.filePath("program/help/contents.htm"));
 }
 
-// What a document link tells the user, by whether a PDF viewer is there and the file is.
+// Program Help, from the Help page and the ribbon, on a desktop without its opener: the
+// user is told what is missing; with the opener the page opens.
+TEST_F(MainFormTest, ProgramHelpWithoutTheDesktopsOpenerNamesIt)
+{
+    ScopedUrlOpenRecorder opened;
+    ScopedDesktopOpenerPath opener(false);
+    ProgramFolder = m_dir.filePath("program");
+    CreateFile(m_dir.filePath("program/help/contents.htm"));
+    TMainForm &main = Show();
+    main.command("Help")->trigger();
+    QCommandLinkButton *programHelp = nullptr;
+    for (QCommandLinkButton *candidate : main.MainPageControl->widget(2)->findChildren<QCommandLinkButton *>()) {
+        if (candidate->text() == "Program Help")
+            programHelp = candidate;
+    }
+    ASSERT_NE(programHelp, nullptr);
+    const std::pair<const char *, std::function<void()>> asks[] = {
+        {"the Help page's Program Help",
+         [programHelp] {
+             SystemInput::Click(programHelp);
+             SystemInput::Flush();
+         }},
+        {"the ribbon's Help Contents", [&main] { main.command("Help Contents")->trigger(); }},
+    };
+    for (const auto &[name, ask] : asks) {
+        SCOPED_TRACE(name);
+        const qsizetype openedBefore = opened.urls().size();
+        opener.setPresent(false);
+        answers.clear();
+        ask();
+        ASSERT_EQ(answers.texts(), QStringList{DesktopOpenerMissingText});
+        EXPECT_EQ(answers.requests().at(0).buttons, MessageButtons(MessageButton::Ok));
+        EXPECT_EQ(opened.urls().size(), openedBefore);
+
+        opener.setPresent(true);
+        answers.clear();
+        ask();
+        EXPECT_TRUE(answers.texts().isEmpty()) << answers.texts().join('|').toStdString();
+        ASSERT_EQ(opened.urls().size(), openedBefore + 1);
+        EXPECT_EQ(opened.urls().last().toLocalFile(), m_dir.filePath("program/help/contents.htm"));
+    }
+}
+
+// What a document link tells the user, by whether the desktop's opener is there, a PDF
+// viewer is and the file is.
 struct DocumentLinkCase {
+    bool opener;
     bool viewer;
     bool file;
     const char *message; // none: the file is opened
@@ -54,19 +100,23 @@ struct DocumentLinkCase {
 };
 
 const DocumentLinkCase DocumentLinkCases[] = {
-    {false, false, PdfViewerMissingText, MessageKind::Information},
-    {false, true, PdfViewerMissingText, MessageKind::Information},
-    {true, false, PdfFileNotFoundText, MessageKind::Error},
-    {true, true, nullptr, MessageKind::Information},
+    {false, true, true, DesktopOpenerMissingText, MessageKind::Information},
+    {false, false, false, DesktopOpenerMissingText, MessageKind::Information},
+    {true, false, false, PdfViewerMissingText, MessageKind::Information},
+    {true, false, true, PdfViewerMissingText, MessageKind::Information},
+    {true, true, false, PdfFileNotFoundText, MessageKind::Error},
+    {true, true, true, nullptr, MessageKind::Information},
 };
 
 std::string DocumentLinkCaseName(const DocumentLinkCase &c)
 {
-    return std::string(c.viewer ? "viewer" : "no viewer") + ", " + (c.file ? "file" : "no file");
+    return std::string(c.opener ? "opener" : "no opener") + ", " + (c.viewer ? "viewer" : "no viewer") + ", "
+           + (c.file ? "file" : "no file");
 }
 
-TEST(DocumentLink, TellsOfAMissingViewerBeforeAMissingFile)
+TEST(DocumentLink, TellsOfAMissingOpenerThenOfAMissingViewerThenOfAMissingFile)
 {
+    ScopedDesktopOpenerPath opener(true);
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
     const QString savedFolder = ProgramFolder;
@@ -74,6 +124,7 @@ TEST(DocumentLink, TellsOfAMissingViewerBeforeAMissingFile)
     for (const DocumentLinkCase &c : DocumentLinkCases) {
         SCOPED_TRACE(DocumentLinkCaseName(c));
         ScopedDesktopApplications desktop(c.viewer ? QStringList{"application/pdf"} : QStringList{});
+        opener.setPresent(c.opener);
         QFile::remove(dir.filePath("K730BR.PDF"));
         if (c.file)
             CreateFile(dir.filePath("K730BR.PDF"));
@@ -96,6 +147,7 @@ TEST_F(MainFormTest, DocumentLinksOfTheHelpPage)
 {
     ScopedUrlOpenRecorder opened;
     ScopedDesktopApplications desktop;
+    ScopedDesktopOpenerPath opener(true);
     ProgramFolder = m_dir.filePath("program");
     TMainForm &main = Show();
     main.command("Help")->trigger();
@@ -113,6 +165,7 @@ TEST_F(MainFormTest, DocumentLinksOfTheHelpPage)
         for (const DocumentLinkCase &c : DocumentLinkCases) {
             SCOPED_TRACE(title.toStdString() + ": " + DocumentLinkCaseName(c));
             desktop.setMimeTypes(c.viewer ? QStringList{"application/pdf"} : QStringList{});
+            opener.setPresent(c.opener);
             QFile::remove(path);
             if (c.file)
                 CreateFile(path);
@@ -133,12 +186,14 @@ TEST_F(MainFormTest, DocumentLinksOfTheHelpPage)
             }
         }
 
-        // A viewer the desktop names that then fails to start.
+        // An opener that is there but cannot be started.
+        opener.setPresent(true);
+        desktop.setMimeTypes({"application/pdf"});
         opened.setResult(false);
         answers.clear();
         SystemInput::Click(button);
         SystemInput::Flush();
-        EXPECT_EQ(answers.texts(), QStringList{PdfViewerMissingText});
+        EXPECT_EQ(answers.texts(), QStringList{DesktopOpenerMissingText});
         opened.setResult(true);
     }
 }

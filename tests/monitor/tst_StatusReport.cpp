@@ -4,6 +4,8 @@
 
 #include "StatusFixture.h"
 
+#include "DesktopApplications.h"
+#include "DesktopOpenerPath.h"
 #include "DesktopUrl.h"
 #include "ModalHelper.h"
 #include "OutlookMail.h"
@@ -178,6 +180,16 @@ TEST_F(StatusReportTest, MailHandsAPrivatePdfToTheMailProgramAndShowsItsFailure)
     const QString pdf = Export(s, ZorExportFormat::Pdf);
     ASSERT_EQ(opened.urls().size(), 1);
     EXPECT_EQ(opened.urls()[0].toLocalFile(), pdf);
+    {
+        // Without the desktop's opener the file is written and the user told what is missing.
+        ScopedDesktopOpenerPath noOpener(false);
+        QFile::remove(pdf);
+        EXPECT_EQ(Export(s, ZorExportFormat::Pdf), pdf);
+        EXPECT_TRUE(QFileInfo::exists(pdf));
+        EXPECT_EQ(opened.urls().size(), 1);
+        EXPECT_EQ(answers.texts(), QStringList{DesktopOpenerMissingText});
+        answers.clear();
+    }
 
     SetMailProgram(dir.filePath("no-such-mailer"));
     EXPECT_FALSE(s.CreateMailClick().ok);

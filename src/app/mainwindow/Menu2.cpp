@@ -893,10 +893,8 @@ void TMainForm::OpenProgramDocument(const QString &fileName)
         ShowMessageDialog(link.message, link.kind, MessageButton::Ok);
         return;
     }
-    // The viewer the desktop names may still fail to start.
-    if (!OpenDesktopUrl(QUrl::fromLocalFile(link.path))) {
-        ShowMessageDialog(QString::fromLatin1(PdfViewerMissingText), MessageKind::Information, MessageButton::Ok);
+    // An opener that cannot be started is told by OpenDesktopUrl.
+    if (!OpenDesktopUrl(QUrl::fromLocalFile(link.path)))
         return;
-    }
     LogActivity(QStringLiteral("PDF File opened: ") + link.path);
 }

@@ -5,6 +5,8 @@
 
 TDocumentLink FollowDocumentLink(const QString &fileName)
 {
+    if (DesktopOpenerProgram().isEmpty())
+        return {{}, QString::fromLatin1(DesktopOpenerMissingText), MessageKind::Information};
     if (!DesktopHasApplicationFor(QStringLiteral("application/pdf")))
         return {{}, QString::fromLatin1(PdfViewerMissingText), MessageKind::Information};
     const QString path = LocateReadOnlyFile(fileName);

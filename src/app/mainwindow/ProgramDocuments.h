@@ -17,6 +17,7 @@ struct TDocumentLink {
     MessageKind kind = MessageKind::Information;
 };
 
-// The viewer comes first: without one the file could not be shown even if it were there.
-// Then the file, beside the program or in the per-user data folder (LocateReadOnlyFile).
+// The desktop's opener comes first (DesktopOpenerMissingText), then the viewer: without
+// either the file could not be shown even if it were there. Then the file, beside the
+// program or in the per-user data folder (LocateReadOnlyFile).
 TDocumentLink FollowDocumentLink(const QString &fileName);

@@ -322,6 +322,11 @@ bool DesktopHasApplicationFor(const QString &mimeType)
     return !DesktopApplicationsFor(mimeType, TDesktopFolders::fromEnvironment()).isEmpty();
 }
 
+QString DesktopOpenerProgram()
+{
+    return QStandardPaths::findExecutable(QStringLiteral("xdg-open"));
+}
+
 DesktopApplicationQuery SetDesktopApplicationQuery(DesktopApplicationQuery query)
 {
     DesktopApplicationQuery previous = std::move(installedQuery());

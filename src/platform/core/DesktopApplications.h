@@ -43,6 +43,13 @@ QStringList DesktopApplicationsFor(const QString &mimeType, const TDesktopFolder
 // answers when there is one.
 bool DesktopHasApplicationFor(const QString &mimeType);
 
+// The desktop's opener, which hands a document or an address to the application the desktop
+// chose for it: "xdg-open" as the search path finds it now; empty when it is not there.
+QString DesktopOpenerProgram();
+// What the user is told when the desktop's opener is missing or could not be started.
+inline constexpr auto DesktopOpenerMissingText =
+    "This option requires the desktop's opener xdg-open (package xdg-utils), which is missing or could not be started.";
+
 using DesktopApplicationQuery = std::function<bool(const QString &mimeType)>;
 // Installs a query and returns the previous one; an empty query restores the lookup.
 DesktopApplicationQuery SetDesktopApplicationQuery(DesktopApplicationQuery query);

@@ -1,5 +1,8 @@
 #include "DesktopUrl.h"
 
+#include "DesktopApplications.h"
+#include "Messages.h"
+
 #include <QDesktopServices>
 
 namespace {
@@ -16,9 +19,16 @@ bool OpenDesktopUrl(const QUrl &url)
 {
     if (!url.isValid())
         return false;
-    if (const UrlOpenHandler &handler = installedHandler())
-        return handler(url);
-    return QDesktopServices::openUrl(url);
+    // Without the opener the desktop's services start nothing and tell the user nothing; once
+    // they found it they keep its name, so one removed later fails to start.
+    bool opened = !DesktopOpenerProgram().isEmpty();
+    if (opened) {
+        const UrlOpenHandler &handler = installedHandler();
+        opened = handler ? handler(url) : QDesktopServices::openUrl(url);
+    }
+    if (!opened)
+        ShowMessageDialog(QString::fromLatin1(DesktopOpenerMissingText), MessageKind::Information, MessageButton::Ok);
+    return opened;
 }
 
 UrlOpenHandler SetUrlOpenHandler(UrlOpenHandler handler)

@@ -12,7 +12,7 @@ public:
 
     // Opens the page topic + ".htm" of the help folder. Returns 1 when the desktop took the
     // page, 0 when there is no help folder, the topic is not a plain page name, or the
-    // desktop refused it.
+    // desktop's opener is missing or refused it (which the user is told, OpenDesktopUrl).
     int HelpTopic(const QString &topic);
 
 protected:

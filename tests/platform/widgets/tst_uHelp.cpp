@@ -1,3 +1,5 @@
+#include "DesktopApplications.h"
+#include "DesktopOpenerPath.h"
 #include "DesktopUrl.h"
 #include "Messages.h"
 #include "ScopedProgramFolder.h"
@@ -29,6 +31,7 @@ protected:
     }
 
     ScopedProgramFolder programDir;
+    ScopedDesktopOpenerPath opener{true};
     ScopedUrlOpenRecorder urls;
     ScopedMessageAnswerer messages;
 };
@@ -59,9 +62,34 @@ TEST_F(Help, TopicOpensItsPageInTheHelpFolderBesideTheProgram)
     ASSERT_EQ(urls.urls().size(), 1);
     EXPECT_EQ(urls.urls()[0], QUrl::fromLocalFile(folder + "/Edit_Parameters.htm"));
     SetProgramHelp(nullptr);
+    EXPECT_TRUE(messages.requests().isEmpty());
+}
 
-    urls.setResult(false); // the desktop has no browser
-    EXPECT_EQ(help.HelpTopic("Program_Setup"), 0);
+// The desktop's opener missing, or there and refused (it could not be started): the user is
+// told what is missing, and the topic counts as not shown.
+TEST_F(Help, WithoutTheDesktopsOpenerHelpNamesIt)
+{
+    makeHelpFolder(programDir.path());
+    THelp help;
+    help.setChmFile("K730DESKP.hlp");
+    struct Case {
+        const char *name;
+        bool present;
+        bool accepted;
+        qsizetype handedOver; // pages the desktop was handed
+    };
+    const Case cases[] = {{"opener missing", false, true, 0}, {"opener refused", true, false, 1}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        opener.setPresent(c.present);
+        urls.setResult(c.accepted);
+        messages.clear();
+        const qsizetype before = urls.urls().size();
+        EXPECT_EQ(help.HelpTopic("Program_Setup"), 0);
+        EXPECT_EQ(urls.urls().size(), before + c.handedOver);
+        ASSERT_EQ(messages.texts(), QStringList{DesktopOpenerMissingText});
+        EXPECT_EQ(messages.requests()[0].kind, MessageKind::Information);
+    }
 }
 
 TEST_F(Help, TopicsThatLeaveTheFolderAreRefused)
@@ -126,7 +154,9 @@ void clickOn(QWidget &w)
 
 TEST(Link, ClickOpensTheAddressOrRunsTheClickHandler)
 {
+    ScopedDesktopOpenerPath opener(true);
     ScopedUrlOpenRecorder urls;
+    ScopedMessageAnswerer messages;
     TLink link("web site");
     int clicks = 0;
     QObject::connect(&link, &TLink::clicked, [&] { ++clicks; });
@@ -140,6 +170,13 @@ TEST(Link, ClickOpensTheAddressOrRunsTheClickHandler)
     EXPECT_EQ(clicks, 1);
     ASSERT_EQ(urls.urls().size(), 1);
     EXPECT_EQ(urls.urls()[0], QUrl("https://www.example.com/k730"));
+    EXPECT_TRUE(messages.requests().isEmpty());
+
+    // Without the desktop's opener the click says what is missing.
+    opener.setPresent(false);
+    clickOn(link);
+    EXPECT_EQ(urls.urls().size(), 1);
+    EXPECT_EQ(messages.texts(), QStringList{DesktopOpenerMissingText});
 }
 
 } // namespace
