@@ -82,18 +82,18 @@ QToolButton *makeButton(QAction *action, bool large, QWidget *parent, TRibbonMne
 
 // The width a button's caption takes as the button measures it ("&&" one "&", a single "&"
 // nothing).
-int CaptionWidth(const QToolButton *button, const QString &text)
+int RibbonButtonCaptionWidth(const QToolButton *button, const QString &text)
 {
     return button->fontMetrics().size(Qt::TextShowMnemonic, text).width();
 }
 
 // Shows the command's caption on the button, shortened in its middle when the button, as wide
 // as width, cannot show it whole. The command keeps its caption; only the button shows less.
-void FitCaption(QToolButton *button, int width)
+void FitRibbonButtonCaption(QToolButton *button, int width)
 {
     const QString caption = RibbonCaption(button->defaultAction()->iconText());
     // What the button needs beside its caption: margins, frame, the blanks at either end.
-    const int room = width - (button->sizeHint().width() - CaptionWidth(button, button->text()));
+    const int room = width - (button->sizeHint().width() - RibbonButtonCaptionWidth(button, button->text()));
     if (button->fontMetrics().horizontalAdvance(caption) <= room)
         return;
     QString shown = button->fontMetrics().elidedText(caption, Qt::ElideMiddle, qMax(room, 0));
@@ -225,10 +225,10 @@ QList<QToolButton *> TRibbonGroup::addFixedSmallButtons(const QList<QAction *> &
         // The button has taken its text from the command when this runs.
         QObject::connect(action, &QAction::changed, button, [button, action, width] {
             if (action->isVisible())
-                FitCaption(button, width);
+                FitRibbonButtonCaption(button, width);
         });
         if (action->isVisible())
-            FitCaption(button, width);
+            FitRibbonButtonCaption(button, width);
         m_buttons.append(button);
         added.append(button);
     }
