@@ -96,10 +96,9 @@ TPLCForm1::TPLCForm1(QWidget *parent)
     m_files->showRecentItem = [this](int item, const QString &fileName, bool shown) {
         QAction *action = HIS[size_t(item - 1)];
         action->setText(shown ? fileName : QStringLiteral("Reopen file %1").arg(item));
-        // The ribbon shows the file's name; the whole path is its hint.
+        // The ribbon shows the file's name (shortened to its room there); the whole path is its
+        // hint.
         QString caption = QFileInfo(fileName).fileName();
-        if (caption.size() > 40)
-            caption = caption.left(37) + QStringLiteral("...");
         action->setIconText(shown ? caption.replace(u'&', QStringLiteral("&&")) : action->text());
         action->setToolTip(shown ? fileName : QString());
         action->setVisible(shown);

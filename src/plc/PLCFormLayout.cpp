@@ -36,6 +36,11 @@ using namespace Plc;
 
 namespace {
 
+// The room of a recent file's name on the ribbon; a longer name is shortened in its middle
+// (its item's hint names the whole path). Four such names and the rest of the ribbon fit
+// the editor's first width.
+constexpr int RecentFileCaptionChars = 18;
+
 // A tool button's picture: a ladder picture, or a line with an arrow for the connection tools.
 QIcon ToolIcon(Picture picture, uint8_t shape = 0)
 {
@@ -143,7 +148,9 @@ QAction *TPLCForm1::command(const QString &caption) const
 
 void TPLCForm1::buildRibbon()
 {
-    Ribbon = new TRibbon(this);
+    // The ribbon is the only place of most of the editor's commands: their captions' mnemonics
+    // are their Alt keys.
+    Ribbon = new TRibbon(this, TRibbonMnemonics::Shown);
     Ribbon->setApplicationButtonText(QStringLiteral("PLC"));
     Ribbon->applicationButton()->hide(); // the editor has no backstage view
     TRibbonTab *tab = Ribbon->addTab(QStringLiteral("PLC EDITOR"));
@@ -163,13 +170,16 @@ void TPLCForm1::buildRibbon()
         HIS[size_t(i)] = addCommand(QStringLiteral("Reopen file %1").arg(i + 1), {}, [this, i] { HISClick(i + 1); });
         HIS[size_t(i)]->setVisible(false);
     }
-    file->addSmallButtons({HIS[0], HIS[1]});
-    file->addSmallButtons({HIS[2], HIS[3]});
+    // The recent files take room of their own whether they show or not: the commands after
+    // them stay where the user last found them.
+    file->addFixedSmallButtons({HIS[0], HIS[1]}, RecentFileCaptionChars);
+    file->addFixedSmallButtons({HIS[2], HIS[3]}, RecentFileCaptionChars);
 
     TRibbonGroup *connection = tab->addGroup(QStringLiteral("Connection"));
     OLN = addCommand(QStringLiteral("OFFLINE"), QStringLiteral("Press here to go Online!"), [this] { OLNClick(); },
                      QKeySequence(Qt::CTRL | Qt::Key_O), OnlineButtonIcon(OnlineButtonState(false)));
-    connection->addLargeButton(OLN);
+    // One width for "ONLINE" and "OFFLINE": a click aimed at the next command never hits it.
+    KeepOnlineButtonWidth(connection->addLargeButton(OLN));
     connection->addLargeButton(addCommand(QStringLiteral("Read PLC Logic"), QStringLiteral("Read PLC Configuration"),
                                           {}, QKeySequence(Qt::CTRL | Qt::Key_R)));
     connection->addLargeButton(addCommand(QStringLiteral("Write PLC Logic"),

@@ -85,7 +85,11 @@ protected:
                                   AltKeys::Shown(plc)->PLC_OPTIONS->setCurrentIndex(page);
                                   return plc;
                               },
-                              {{AltKeys::Alt(Qt::Key_X), "Close"}}});
+                              // Close's own Alt+X and the mnemonics of Close and Project
+                              // information (its caption on two lines) on the ribbon.
+                              {{AltKeys::Alt(Qt::Key_X), "Close"},
+                               {AltKeys::Alt(Qt::Key_C), "Close"},
+                               {AltKeys::Alt(Qt::Key_P), "Project\ninformation"}}});
         states.push_back({at("Add/Edit Contact Type"), [this] { return AltKeys::Shown(windows.made<TPLCEDITFORM>()); }});
         Plc::TPlcGrid &grid = plc->grid();
         auto *block = windows.made<TPLCEDITFORM2>(grid);

@@ -15,6 +15,7 @@
 #include "PlcGridView.h"
 #include "Ribbon.h"
 
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -72,25 +73,45 @@ public:
 
 protected:
     // The input, on the idle link or while the status pass's first read waits for its answer;
-    // done: the input's work is over.
-    Outcome Seen(bool duringThePass, const std::function<void()> &input, const std::function<bool()> &done)
+    // done: the input's work is over; met: what the input has met so far, for a failure to say.
+    // With held, the simulator keeps the answers to the input's requests until held() is true:
+    // the rest of the input is taken while the command its start clicked waits, however late a
+    // starved test gets there.
+    Outcome Seen(bool duringThePass, const std::function<void()> &input, const std::function<bool()> &done,
+                 const std::function<QString()> &met, const std::function<bool()> &held)
     {
         answers.clear();
         sim.clearRequestLog();
+        std::optional<ActInsideWait> release;
+        const auto give = [&] {
+            if (held) {
+                EXPECT_EQ(sim.command("fault gate"), "OK");
+                release.emplace(held, [this] {
+                    EXPECT_EQ(sim.command("fault none"), "OK");
+                    EXPECT_TRUE(sim.command("release").startsWith("OK"));
+                });
+            }
+            input();
+        };
         if (duringThePass) {
-            const InputWhilePollWaits during(sim, input);
+            const InputWhilePollWaits during(sim, give);
             pass();
             EXPECT_TRUE(during.delivered());
         } else {
             // The input's first answer comes late, as the pass's does: what comes next is
             // taken in while it waits.
-            EXPECT_EQ(sim.command("fault delay 150"), "OK");
-            input();
+            if (!held) {
+                EXPECT_EQ(sim.command("fault delay 150"), "OK");
+            }
+            give();
             SystemInput::Flush();
         }
         EXPECT_TRUE(WaitUntil([&] {
             return !SystemInput::Pending() && editor->guard().state() == acsIdle && TLinkHold::LinkIdle() && done();
-        })) << "asked: " << answers.texts().join('|').toStdString();
+        })) << "asked: " << answers.texts().join('|').toStdString() << "; met: " << met().toStdString();
+        if (release) {
+            EXPECT_TRUE(release->acted()) << "the input's answers were kept to the end";
+        }
         EXPECT_EQ(sim.command("fault none"), "OK");
         Outcome seen;
         const QList<LoggedRequest> requests = Requests();
@@ -108,6 +129,9 @@ protected:
         seen.lamp = editor->PLCSTATUS->text();
         return seen;
     }
+
+    // The lamp's text, as a failure prints it.
+    std::string lamp() const { return editor->PLCSTATUS->text().toStdString(); }
 
     WireTrace wire{link.Modbus()};
 };
@@ -170,7 +194,7 @@ TEST_F(PlcDuringStatusPass, ADriveCommandClickedDuringThePassRunsOnceTheAnswerIs
         wire.expectInputWaitedForTheAnswer();
         for (const QString &text : answers.texts())
             EXPECT_NE(text, LinkBusyText());
-        EXPECT_NE(editor->PLCSTATUS->text(), QStringLiteral("OFF"));
+        EXPECT_NE(lamp(), "OFF");
     }
 }
 
@@ -184,7 +208,7 @@ TEST_F(PlcDuringStatusPass, TheLampStaysOnWhileTheCoilDialogIsOpen)
     link.CloseLink();
     GoOnline();
     pass();
-    ASSERT_EQ(editor->PLCSTATUS->text(), QStringLiteral("RUN"));
+    ASSERT_EQ(lamp(), "RUN");
     main->Timer2->start(15);
     editor->drive().PLCStatusTimer->start(40);
     ASSERT_EQ(sim.command("fault delay 50"), "OK");
@@ -220,47 +244,50 @@ TEST_F(PlcDuringStatusPass, TheLampStaysOnWhileTheCoilDialogIsOpen)
 }
 
 // A pass that comes while another poll's request is on the wire neither reads nor shows
-// anything: the lamp keeps what the last pass read.
+// anything: the lamp keeps what the last pass read. The simulator keeps the other poll's
+// answer until the pass has run, however late a starved test gets to it.
 TEST_F(PlcDuringStatusPass, APassThatFindsTheLinkInUseShowsNothing)
 {
     pass();
-    ASSERT_EQ(editor->PLCSTATUS->text(), QStringLiteral("RUN"));
+    ASSERT_EQ(lamp(), "RUN");
     sim.setReg(1, R::RunControl, R::RunControlStop);
     sim.clearRequestLog();
-    ASSERT_EQ(sim.command("fault delay 100"), "OK");
-    QString lampInside;
+    ASSERT_EQ(sim.command("fault gate"), "OK");
+    std::string lampInside;
     {
         const ActInsideWait inside([this] { return link.Busy(); }, [&] {
             pass();
-            lampInside = editor->PLCSTATUS->text();
+            lampInside = lamp();
+            EXPECT_EQ(sim.command("fault none"), "OK");
+            EXPECT_TRUE(sim.command("release").startsWith("OK"));
         });
         const TLinkPoll poll; // another poll, the keypad's say
         uint16_t version = 0;
         EXPECT_TRUE(link.ReadHoldingRegister(1, 3329, version, {zmoAutoIgnoreError}, nullptr));
-        ASSERT_TRUE(inside.acted());
+        ASSERT_TRUE(inside.acted()) << "the other poll's read ended before the pass came";
     }
-    EXPECT_EQ(lampInside, QStringLiteral("RUN"));
+    EXPECT_EQ(lampInside, "RUN");
     EXPECT_EQ(DistinctRequests().size(), 1) << "only the other poll's request";
-    ASSERT_EQ(sim.command("fault none"), "OK");
     pass();
-    EXPECT_EQ(editor->PLCSTATUS->text(), QStringLiteral("STOP")) << "the next pass reads again";
+    EXPECT_EQ(lamp(), "STOP") << "the next pass reads again";
 }
 
 // A tick starts the pass and returns while the pass waits for the drive; a tick that comes
-// meanwhile starts no second pass.
+// meanwhile starts no second pass. The simulator keeps the pass's first answer until then.
 TEST_F(PlcDuringStatusPass, ATickWhileThePassWaitsStartsNone)
 {
-    ASSERT_EQ(sim.command("fault delay 150"), "OK");
+    ASSERT_EQ(sim.command("fault gate"), "OK");
     sim.clearRequestLog();
     editor->drive().PLCStatusTimerTimer();
     EXPECT_TRUE(editor->drive().StatusPassRunning()) << "the tick returned before the pass's answers";
     ASSERT_TRUE(WaitUntil([&] { return link.BusyInBackgroundTask(); }));
     editor->drive().PLCStatusTimerTimer();
-    ASSERT_TRUE(WaitUntil([&] { return !editor->drive().StatusPassRunning(); }));
     ASSERT_EQ(sim.command("fault none"), "OK");
+    ASSERT_TRUE(sim.command("release").startsWith("OK"));
+    ASSERT_TRUE(WaitUntil([&] { return !editor->drive().StatusPassRunning(); }));
     EXPECT_EQ(reads(R::RunControl), 1) << "one pass";
     EXPECT_EQ(reads(R::StatusWords), 1);
-    EXPECT_EQ(editor->PLCSTATUS->text(), QStringLiteral("RUN"));
+    EXPECT_EQ(lamp(), "RUN");
 }
 
 // The editor, or its coil and function-block dialog, closed while the pass waits for the
@@ -269,19 +296,33 @@ TEST_F(PlcDuringStatusPass, ClosingTheEditorOrItsDialogEndsThePassOnItsWay)
 {
     using Field = TPLCEDITFORM2::LiveField;
     pass();
-    ASSERT_EQ(editor->PLCSTATUS->text(), QStringLiteral("RUN"));
+    ASSERT_EQ(lamp(), "RUN");
     sim.setReg(1, R::RunControl, R::RunControlStop);
     sim.setReg(1, R::CounterValue, 7);
-    // Closes the window once the pass's read of reg has reached the drive, well before its
-    // answer (a loaded machine may notice the read late; the answer time is 1 s).
+    // Closes the window once the pass's read of reg has reached the drive: the simulator keeps
+    // its answer until the window has gone, and lets it come late after that. The pass's reads
+    // before it are answered one by one (the pass asks the next only once it has the answer).
     const auto closeWhileReading = [&](int reg, const std::function<void()> &close) {
         sim.clearRequestLog();
-        ASSERT_EQ(sim.command("fault delay 600"), "OK");
+        ASSERT_EQ(sim.command("fault gate"), "OK");
         editor->drive().PLCStatusTimerTimer();
-        ASSERT_TRUE(WaitUntil([&] { return link.BusyInBackgroundTask() && reads(reg) == 1; }));
+        qsizetype answered = 0;
+        ASSERT_TRUE(WaitUntil([&] {
+            const QList<LoggedRequest> asked = DistinctRequests();
+            if (asked.isEmpty() || !link.BusyInBackgroundTask())
+                return false;
+            if (asked.last().first == reg)
+                return true;
+            if (answered < asked.size()) {
+                answered = asked.size();
+                EXPECT_TRUE(sim.command("release").startsWith("OK"));
+            }
+            return false;
+        })) << "the pass's reads: " << DistinctRequests().size();
         close();
         EXPECT_FALSE(editor && editor->drive().StatusPassRunning()) << "the pass ended with the window";
         ASSERT_EQ(sim.command("fault none"), "OK");
+        ASSERT_TRUE(sim.command("release").startsWith("OK"));
         const qsizetype sent = sim.requestLog().size();
         QApplication::processEvents();
         EXPECT_EQ(sim.requestLog().size(), sent) << "nothing sent after";
@@ -303,7 +344,7 @@ TEST_F(PlcDuringStatusPass, ClosingTheEditorOrItsDialogEndsThePassOnItsWay)
                      dialog->reject(); // the test failed: not left open
              });
              editor->PLCGRIDDblClick();
-             EXPECT_EQ(dialogField, QStringLiteral("shown before"));
+             EXPECT_EQ(dialogField.toStdString(), "shown before");
          }},
         {"the editor", [&] { closeWhileReading(R::RunControl, [&] { editor->reject(); }); }},
         {"the editor destroyed", [&] { closeWhileReading(R::RunControl, [&] { editor.reset(); }); }},
@@ -315,20 +356,40 @@ TEST_F(PlcDuringStatusPass, ClosingTheEditorOrItsDialogEndsThePassOnItsWay)
         c.run();
         EXPECT_FALSE(PlcOutputDialogOpen);
         if (editor) {
-            EXPECT_EQ(editor->PLCSTATUS->text(), QStringLiteral("RUN")) << "the ended pass showed nothing";
+            EXPECT_EQ(lamp(), "RUN") << "the ended pass showed nothing";
         }
     }
 }
 
+// Where each Escape went: the class of the window whose widget took it.
+class EscapeTakenBy : public QObject {
+public:
+    EscapeTakenBy() { qApp->installEventFilter(this); }
+    ~EscapeTakenBy() override { qApp->removeEventFilter(this); }
+    EscapeTakenBy(const EscapeTakenBy &) = delete;
+    EscapeTakenBy &operator=(const EscapeTakenBy &) = delete;
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        auto *widget = qobject_cast<QWidget *>(watched);
+        if (widget && event->type() == QEvent::KeyPress && static_cast<QKeyEvent *>(event)->key() == Qt::Key_Escape
+            && (windows.isEmpty() || windows.last() != widget->window()->metaObject()->className()))
+            windows << QString::fromLatin1(widget->window()->metaObject()->className());
+        return false;
+    }
+    QStringList windows;
+};
+
 // PLC Stop, and PLC Start clicked at once after it, while the pass's read waits for the drive:
 // as on the idle link, Stop runs once and Start, clicked while Stop runs, is refused without a
-// word; double-clicked, a coil's dialog opens, and Escape 0.6 s later closes it.
+// word (Stop's answers are kept until Start was taken); double-clicked, a coil's dialog opens,
+// and Escape 0.6 s later, given to the dialog once it is open, closes it.
 TEST_F(PlcDuringStatusPass, InputDuringThePassActsAsOnAnIdleLink)
 {
     int stops = 0, starts = 0;
     QObject::connect(editor->command(QStringLiteral("PLC Stop")), &QAction::triggered, [&] { ++stops; });
     QObject::connect(editor->command(QStringLiteral("PLC Start")), &QAction::triggered, [&] { ++starts; });
     bool escapedTheDialog = false;
+    std::optional<EscapeTakenBy> escapes;
     const auto button = [&](const char *caption) {
         return editor->Ribbon->buttonsOf(editor->command(QString::fromLatin1(caption))).value(0);
     };
@@ -337,6 +398,8 @@ TEST_F(PlcDuringStatusPass, InputDuringThePassActsAsOnAnIdleLink)
         const char *input;
         std::function<void()> give;
         std::function<bool()> done;
+        std::function<QString()> met;
+        std::function<bool()> held;
         std::function<void()> undo;
     } cases[] = {
         {"PLC Stop, then PLC Start",
@@ -345,7 +408,13 @@ TEST_F(PlcDuringStatusPass, InputDuringThePassActsAsOnAnIdleLink)
              SystemInput::Click(button("PLC Start"));
          },
          [&] { return stops == 1 && starts == 1 && sim.reg(1, R::RunControl) == R::RunControlStop; },
-         [&] { sim.setReg(1, R::RunControl, R::RunControlRun); }},
+         [&] {
+             return QStringLiteral("Stop clicked %1, Start clicked %2, run control %3")
+                 .arg(stops)
+                 .arg(starts)
+                 .arg(sim.reg(1, R::RunControl));
+         },
+         [&] { return starts == 1; }, [&] { sim.setReg(1, R::RunControl, R::RunControlRun); }},
         {"a double-click on a coil, then Escape 0.6 s later",
          [&] {
              SystemInput::DoubleClick(editor->PLCGRID->viewport(), editor->PLCGRID->visualRect(coil).center());
@@ -357,7 +426,14 @@ TEST_F(PlcDuringStatusPass, InputDuringThePassActsAsOnAnIdleLink)
              });
          },
          [&] { return escapedTheDialog && !PlcOutputDialogOpen; },
-         {}},
+         [&] {
+             const QWidget *modal = QApplication::activeModalWidget();
+             return QStringLiteral("Escape %1, taken by %2; modal window now %3")
+                 .arg(escapedTheDialog ? QStringLiteral("pressed") : QStringLiteral("not pressed"),
+                      escapes->windows.isEmpty() ? QStringLiteral("none") : escapes->windows.join(u','),
+                      modal ? QString::fromLatin1(modal->metaObject()->className()) : QStringLiteral("none"));
+         },
+         {}, {}},
     };
     Outcome idle;
     for (const auto &c : cases) {
@@ -366,10 +442,14 @@ TEST_F(PlcDuringStatusPass, InputDuringThePassActsAsOnAnIdleLink)
             SCOPED_TRACE(duringThePass ? "during the pass" : "on the idle link");
             stops = starts = 0;
             escapedTheDialog = false;
+            escapes.emplace();
             editor->activateWindow();
             QApplication::processEvents();
             PlcFormActive = true;
-            const Outcome seen = Seen(duringThePass, c.give, c.done);
+            const Outcome seen = Seen(duringThePass, c.give, c.done, c.met, c.held);
+            if (escapedTheDialog) {
+                EXPECT_EQ(escapes->windows, QStringList{QStringLiteral("TPLCEDITFORM2")}) << "the windows Escape went to";
+            }
             if (!duringThePass)
                 idle = seen;
             else

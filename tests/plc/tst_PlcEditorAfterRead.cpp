@@ -113,6 +113,9 @@ TEST_P(PlcEditorAfterRead, TheGridShowsWhatOpeningTheSameProgramFromAFileShows)
     driveHolds(program);
     runningPlc();
     show();
+    // The passes the test runs only: one of the status timer's own would park the read's click
+    // and run it on its next tick, or repaint while the pictures are taken.
+    ASSERT_TRUE(stopStatusPasses());
     editor->Live_IO_Status->setChecked(ioStatus);
     if (start == Start::OtherProgramOpen) {
         const QString other = storeDir.filePath(QStringLiteral("other.K730PLC"));

@@ -7,6 +7,7 @@
 #include "DeskServices.h"
 #include "DriveLink.h"
 #include "DriveSize.h"
+#include "FILEPLC.h"
 #include "MainCommands.h"
 #include "Menu2.h"
 #include "ModalHelper.h"
@@ -15,13 +16,17 @@
 #include "Ribbon.h"
 #include "Serial.h"
 #include "SaveFileDialog.h"
+#include "SystemInput.h"
 #include "TestSupport.h"
 #include "VarDrive.h"
 
 #include <QAction>
 #include <QFile>
+#include <QFileInfo>
 #include <QImage>
 #include <QToolButton>
+
+#include <algorithm>
 
 namespace {
 
@@ -202,6 +207,128 @@ TEST_F(PlcEditorFromMain, TheOnlineButtonShowsWhatTheMainWindowsShows)
     }
     EXPECT_NE(pictures[0], pictures[1]) << "online and offline look different";
     EXPECT_EQ(pictures[0], pictures[2]);
+    form->close();
+}
+
+// Where each ribbon command but the recent files is on the screen, and whether it shows: one
+// line each, "group/caption: x,y wxh" or "group/caption: hidden".
+std::string RibbonPlaces(const TPLCForm1 &form)
+{
+    QStringList places;
+    for (const TRibbonGroup *group : form.Ribbon->tab(0)->groups()) {
+        for (const QToolButton *button : group->buttons()) {
+            if (std::find(form.HIS.begin(), form.HIS.end(), button->defaultAction()) != form.HIS.end())
+                continue;
+            const QPoint at = button->mapToGlobal(QPoint(0, 0));
+            const QAction *command = button->defaultAction();
+            const QString caption = command == form.OLN ? QStringLiteral("ONLINE/OFFLINE") : RibbonCaption(command->text());
+            places << group->caption() + u'/' + caption + QStringLiteral(": ")
+                          + (button->isVisible() ? QStringLiteral("%1,%2 %3x%4")
+                                                       .arg(at.x())
+                                                       .arg(at.y())
+                                                       .arg(button->width())
+                                                       .arg(button->height())
+                                                 : QStringLiteral("hidden"));
+        }
+    }
+    return places.join(u'\n').toStdString();
+}
+
+// Buttons whose caption does not fit them, as "caption (needs WxH, has WxH)".
+std::string ClippedRibbonButtons(const TRibbon *ribbon)
+{
+    QStringList clipped;
+    for (const TRibbonGroup *group : ribbon->tab(0)->groups()) {
+        for (const QToolButton *button : group->buttons()) {
+            const QSize needs = button->sizeHint();
+            if (button->isVisible() && (button->width() < needs.width() || button->height() < needs.height()))
+                clipped << QStringLiteral("%1 (needs %2x%3, has %4x%5)")
+                               .arg(button->text())
+                               .arg(needs.width())
+                               .arg(needs.height())
+                               .arg(button->width())
+                               .arg(button->height());
+        }
+    }
+    return clipped.join(QStringLiteral("; ")).toStdString();
+}
+
+// Recent files shown after Save as and after each Open, and the online button's caption as
+// the link opens and closes, move nothing else on the ribbon; the recent files show in the
+// File group, each within its button, and reopen their file.
+TEST_F(PlcEditorFromMain, TheRibbonsCommandsKeepTheirPlaces)
+{
+    TPLCForm1 *form = PlcEditorWindow();
+    form->show();
+    QApplication::processEvents();
+    answers.answerWith([](const MessageRequest &request) {
+        return request.buttons.testFlag(MessageButton::No) ? MessageButton::No : DefaultButtonOf(request);
+    });
+    const std::string places = RibbonPlaces(*form);
+    ASSERT_EQ(ClippedRibbonButtons(form->Ribbon), "");
+    const TRibbonGroup *fileGroup = form->Ribbon->tab(0)->group(QStringLiteral("File"));
+    ASSERT_NE(fileGroup, nullptr);
+
+    ScopedSaveFileAnswerer saves;
+    ScopedOpenFileAnswerer opens;
+    const auto open = [&](const char *name) {
+        const QString path = m_dir.filePath(QString::fromLatin1(name));
+        ASSERT_TRUE(Plc::WritePlcFile(path, Plc::EmptyLadder(), nullptr, nullptr));
+        opens.answer(path);
+        form->command(QStringLiteral("Open... "))->trigger();
+    };
+    const struct {
+        const char *step;
+        std::function<void()> run;
+        int recentShown;
+    } steps[] = {
+        {"Save as",
+         [&] {
+             saves.answer(m_dir.filePath(QStringLiteral("line 1.K730PLC")));
+             form->command(QStringLiteral("Save as..."))->trigger();
+         },
+         1},
+        {"an Open", [&] { open("mixer & pump.K730PLC"); }, 2},
+        {"an Open of a file with a long name", [&] { open("Conveyor line 3 of the bottling plant, the north hall.K730PLC"); }, 3},
+        {"an Open of a file with a wide name", [&] { open("WWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWW.K730PLC"); }, 4},
+        {"going online", &ShowOnlineState, 4},
+        {"going offline", &ShowOfflineState, 4},
+    };
+    for (const auto &s : steps) {
+        SCOPED_TRACE(s.step);
+        s.run();
+        QApplication::processEvents();
+        EXPECT_EQ(RibbonPlaces(*form), places);
+        EXPECT_EQ(ClippedRibbonButtons(form->Ribbon), "");
+        int shown = 0;
+        for (QAction *item : form->HIS) {
+            if (!item->isVisible())
+                continue;
+            ++shown;
+            QToolButton *button = RibbonButton(form->Ribbon, item);
+            ASSERT_TRUE(button && button->isVisible()) << item->text().toStdString();
+            const QRect inGroup(button->mapTo(fileGroup, QPoint(0, 0)), button->size());
+            EXPECT_TRUE(fileGroup->rect().contains(inGroup)) << item->text().toStdString();
+            // The file's name, whole or shortened in its middle; the hint names the path.
+            const QString name = QFileInfo(item->text()).fileName();
+            const QString caption = RibbonCaption(button->text());
+            const qsizetype ellipsis = caption.indexOf(QChar(0x2026));
+            if (ellipsis < 0)
+                EXPECT_EQ(caption.toStdString(), name.toStdString());
+            else
+                EXPECT_TRUE(name.startsWith(caption.left(ellipsis)) && name.endsWith(caption.mid(ellipsis + 1)))
+                    << caption.toStdString() << " for " << name.toStdString();
+            EXPECT_EQ(item->toolTip(), item->text());
+        }
+        EXPECT_EQ(shown, s.recentShown);
+    }
+
+    // The newest recent file reopens its file.
+    Plc::VarPlc.PlcFileName.clear();
+    const QString newest = form->HIS[0]->text();
+    SystemInput::Click(RibbonButton(form->Ribbon, form->HIS[0]));
+    EXPECT_TRUE(WaitUntil([&] { return Plc::VarPlc.PlcFileName == newest; })) << Plc::VarPlc.PlcFileName.toStdString();
+    EXPECT_EQ(RibbonPlaces(*form), places);
     form->close();
 }
 

@@ -44,6 +44,9 @@ protected:
         PlcSimEditorTest::SetUp();
         showMainWindow();
         show();
+        // No status pass of the editor's own: one would add its reads to the log after the
+        // backup's and take the live repaint that going online asks for.
+        ASSERT_TRUE(stopStatusPasses());
         link.CloseLink();
         // I3 in rung 1 of the drive's program.
         sim.setReg(1, R::LadderImage, 0x1200);

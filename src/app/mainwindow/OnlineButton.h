@@ -7,8 +7,11 @@
 #include <QIcon>
 
 class QAction;
+class QToolButton;
 
 // The picture of the state's large image (the plug joined or pulled apart).
 QIcon OnlineButtonIcon(const TOnlineButtonState &state);
 // Caption, hint and picture of a ribbon button's command.
 void ShowOnlineButtonState(QAction *button, const TOnlineButtonState &state);
+// The ribbon button keeps one width, online or offline.
+void KeepOnlineButtonWidth(QToolButton *button);

@@ -54,10 +54,10 @@ QPushButton#BackstageBack { font-size: 16pt; padding: 10px 22px; }
 QFrame#BackstageRule { color: #4d84c8; margin: 8px 22px; }
 )";
 
-QToolButton *makeButton(QAction *action, bool large, QWidget *parent)
+QToolButton *makeButton(QAction *action, bool large, QWidget *parent, TRibbonMnemonics mnemonics)
 {
     auto *button = new QToolButton(parent);
-    const QString caption = RibbonCaption(action->text());
+    const QString caption = mnemonics == TRibbonMnemonics::Shown ? action->text() : RibbonCaption(action->text());
     action->setIconText(large ? RibbonLargeCaption(caption) : caption);
     button->setDefaultAction(action);
     button->setAutoRaise(true);
@@ -80,7 +80,39 @@ QToolButton *makeButton(QAction *action, bool large, QWidget *parent)
     return button;
 }
 
+// The width a button's caption takes as the button measures it ("&&" one "&", a single "&"
+// nothing).
+int RibbonButtonCaptionWidth(const QToolButton *button, const QString &text)
+{
+    return button->fontMetrics().size(Qt::TextShowMnemonic, text).width();
+}
+
+// Shows the command's caption on the button, shortened in its middle when the button, as wide
+// as width, cannot show it whole. The command keeps its caption; only the button shows less.
+void FitRibbonButtonCaption(QToolButton *button, int width)
+{
+    const QString caption = RibbonCaption(button->defaultAction()->iconText());
+    // What the button needs beside its caption: margins, frame, the blanks at either end.
+    const int room = width - (button->sizeHint().width() - RibbonButtonCaptionWidth(button, button->text()));
+    if (button->fontMetrics().horizontalAdvance(caption) <= room)
+        return;
+    QString shown = button->fontMetrics().elidedText(caption, Qt::ElideMiddle, qMax(room, 0));
+    button->setText(shown.replace(u'&', QStringLiteral("&&")));
+}
+
 } // namespace
+
+void KeepRibbonButtonWidth(QToolButton *button, const QStringList &captions)
+{
+    const QString shown = button->text();
+    int widest = 0;
+    for (const QString &caption : captions) {
+        button->setText(caption);
+        widest = qMax(widest, button->sizeHint().width());
+    }
+    button->setText(shown);
+    button->setFixedWidth(widest);
+}
 
 QString RibbonCaption(const QString &actionText)
 {
@@ -118,8 +150,8 @@ QString RibbonLargeCaption(const QString &caption)
 
 // --- TRibbonGroup ------------------------------------------------------------------------
 
-TRibbonGroup::TRibbonGroup(const QString &caption, QWidget *parent)
-    : QFrame(parent)
+TRibbonGroup::TRibbonGroup(const QString &caption, QWidget *parent, TRibbonMnemonics mnemonics)
+    : QFrame(parent), m_mnemonics(mnemonics)
 {
     auto *outer = new QVBoxLayout(this);
     outer->setContentsMargins(4, 3, 4, 2);
@@ -141,10 +173,19 @@ QString TRibbonGroup::caption() const
 
 QToolButton *TRibbonGroup::addLargeButton(QAction *action)
 {
-    QToolButton *button = makeButton(action, true, this);
+    QToolButton *button = makeButton(action, true, this, m_mnemonics);
     m_items->addWidget(button);
     m_buttons.append(button);
     return button;
+}
+
+QVBoxLayout *TRibbonGroup::newColumn()
+{
+    auto *column = new QVBoxLayout;
+    column->setSpacing(0);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setAlignment(Qt::AlignTop);
+    return column;
 }
 
 QList<QToolButton *> TRibbonGroup::addSmallButtons(const QList<QAction *> &actions)
@@ -153,14 +194,41 @@ QList<QToolButton *> TRibbonGroup::addSmallButtons(const QList<QAction *> &actio
     QVBoxLayout *column = nullptr;
     for (QAction *action : actions) {
         if (!column || column->count() == SmallButtonsPerColumn) {
-            column = new QVBoxLayout;
-            column->setSpacing(0);
-            column->setContentsMargins(0, 0, 0, 0);
-            column->setAlignment(Qt::AlignTop);
+            column = newColumn();
             m_items->addLayout(column);
         }
-        QToolButton *button = makeButton(action, false, this);
+        QToolButton *button = makeButton(action, false, this, m_mnemonics);
         column->addWidget(button);
+        m_buttons.append(button);
+        added.append(button);
+    }
+    return added;
+}
+
+QList<QToolButton *> TRibbonGroup::addFixedSmallButtons(const QList<QAction *> &actions, int captionChars)
+{
+    // The caption's room and what a small button needs beside it (margins, frame, blanks).
+    const int width = fontMetrics().averageCharWidth() * captionChars + 4 * fontMetrics().horizontalAdvance(u' ');
+    QList<QToolButton *> added;
+    QVBoxLayout *column = nullptr;
+    for (QAction *action : actions) {
+        if (!column || column->count() == SmallButtonsPerColumn) {
+            // A widget of its own: its fixed width holds the place, shown buttons or not.
+            auto *holder = new QWidget(this);
+            column = newColumn();
+            holder->setLayout(column);
+            holder->setFixedWidth(width);
+            m_items->addWidget(holder);
+        }
+        QToolButton *button = makeButton(action, false, column->parentWidget(), m_mnemonics);
+        column->addWidget(button);
+        // The button has taken its text from the command when this runs.
+        QObject::connect(action, &QAction::changed, button, [button, action, width] {
+            if (action->isVisible())
+                FitRibbonButtonCaption(button, width);
+        });
+        if (action->isVisible())
+            FitRibbonButtonCaption(button, width);
         m_buttons.append(button);
         added.append(button);
     }
@@ -178,8 +246,8 @@ void TRibbonGroup::addSeparator()
 
 // --- TRibbonTab --------------------------------------------------------------------------
 
-TRibbonTab::TRibbonTab(QWidget *parent)
-    : QWidget(parent)
+TRibbonTab::TRibbonTab(QWidget *parent, TRibbonMnemonics mnemonics)
+    : QWidget(parent), m_mnemonics(mnemonics)
 {
     m_layout = new QHBoxLayout(this);
     m_layout->setContentsMargins(2, 0, 2, 0);
@@ -189,7 +257,7 @@ TRibbonTab::TRibbonTab(QWidget *parent)
 
 TRibbonGroup *TRibbonTab::addGroup(const QString &caption)
 {
-    auto *group = new TRibbonGroup(caption, this);
+    auto *group = new TRibbonGroup(caption, this, m_mnemonics);
     m_layout->insertWidget(m_layout->count() - 1, group);
     m_groups.append(group);
     return group;
@@ -221,8 +289,8 @@ QAction *NewRibbonCommand(QWidget *owner, const QIcon &icon, const QString &capt
 
 // --- TRibbon -----------------------------------------------------------------------------
 
-TRibbon::TRibbon(QWidget *parent)
-    : QWidget(parent)
+TRibbon::TRibbon(QWidget *parent, TRibbonMnemonics mnemonics)
+    : QWidget(parent), m_mnemonics(mnemonics)
 {
     setAttribute(Qt::WA_StyledBackground);
     setStyleSheet(QString::fromLatin1(RibbonStyleSheet));
@@ -282,7 +350,7 @@ TRibbonTab *TRibbon::addTab(const QString &caption, const QString &keyTip)
     // A tab's page joins the band when the tab is first opened: until then its groups and
     // buttons are neither polished nor laid out with the window (a quarter of its widgets at
     // the start). The first tab is the one shown.
-    auto *page = new TRibbonTab(m_tabs.isEmpty() ? m_pages : nullptr);
+    auto *page = new TRibbonTab(m_tabs.isEmpty() ? m_pages : nullptr, m_mnemonics);
     if (m_tabs.isEmpty())
         m_pages->addWidget(page);
     m_tabs.append(page);

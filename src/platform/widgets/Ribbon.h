@@ -8,6 +8,7 @@
 #include <QFrame>
 #include <QHash>
 #include <QList>
+#include <QStringList>
 #include <QWidget>
 #include <functional>
 
@@ -26,6 +27,11 @@ class QVBoxLayout;
 
 // The caption a button shows: "&&" stays one "&", a single "&" (mnemonic mark) goes.
 QString RibbonCaption(const QString &actionText);
+// What a ribbon's buttons do with the mnemonic mark of a command's caption. The main window's
+// ribbon drops it: its Alt keys are its commands' shortcuts and its pages' buttons. A window
+// whose ribbon is its commands' one place shows it underlined, and Alt with the letter clicks
+// the button.
+enum class TRibbonMnemonics { Dropped, Shown };
 // A command of a window's ribbon: its hint is the caption when none is given, its shortcut
 // works whichever tab is shown (the action is added to `owner`), and a command without a
 // handler stays disabled until its part of the program exists.
@@ -34,31 +40,42 @@ QAction *NewRibbonCommand(QWidget *owner, const QIcon &icon, const QString &capt
 // A large button's caption on at most two lines, broken at the blank nearest the middle
 // when the caption is long.
 QString RibbonLargeCaption(const QString &caption);
+// Keeps a button as wide as the widest of the captions (texts as the button shows them) a
+// command may take, so that a change of caption moves nothing beside it.
+void KeepRibbonButtonWidth(QToolButton *button, const QStringList &captions);
 
 class TRibbonGroup : public QFrame {
     Q_OBJECT
 public:
-    explicit TRibbonGroup(const QString &caption, QWidget *parent = nullptr);
+    explicit TRibbonGroup(const QString &caption, QWidget *parent = nullptr,
+                          TRibbonMnemonics mnemonics = TRibbonMnemonics::Dropped);
 
     QString caption() const;
     QToolButton *addLargeButton(QAction *action);
     // A column of small buttons (at most three are shown one above the other).
     QList<QToolButton *> addSmallButtons(const QList<QAction *> &actions);
+    // A column of small buttons that keeps the width of captionChars average characters
+    // whether its buttons show or not, so that nothing after it moves when they show, hide or
+    // change their caption; a longer caption is shortened in its middle ("...").
+    QList<QToolButton *> addFixedSmallButtons(const QList<QAction *> &actions, int captionChars);
     // A thin line between item groups of the bar.
     void addSeparator();
     // The buttons of this group in the order they were added.
     const QList<QToolButton *> &buttons() const { return m_buttons; }
 
 private:
+    QVBoxLayout *newColumn();
+
     QHBoxLayout *m_items = nullptr;
     QLabel *m_caption = nullptr;
     QList<QToolButton *> m_buttons;
+    TRibbonMnemonics m_mnemonics;
 };
 
 class TRibbonTab : public QWidget {
     Q_OBJECT
 public:
-    explicit TRibbonTab(QWidget *parent = nullptr);
+    explicit TRibbonTab(QWidget *parent = nullptr, TRibbonMnemonics mnemonics = TRibbonMnemonics::Dropped);
     TRibbonGroup *addGroup(const QString &caption);
     const QList<TRibbonGroup *> &groups() const { return m_groups; }
     // The first group with that caption, or nullptr.
@@ -67,12 +84,13 @@ public:
 private:
     QHBoxLayout *m_layout = nullptr;
     QList<TRibbonGroup *> m_groups;
+    TRibbonMnemonics m_mnemonics;
 };
 
 class TRibbon : public QWidget {
     Q_OBJECT
 public:
-    explicit TRibbon(QWidget *parent = nullptr);
+    explicit TRibbon(QWidget *parent = nullptr, TRibbonMnemonics mnemonics = TRibbonMnemonics::Dropped);
     ~TRibbon() override;
 
     // Key tips are kept for the tab's hint; they are not bound to keys.
@@ -104,6 +122,7 @@ private:
     QTabBar *m_tabBar = nullptr;
     QStackedWidget *m_pages = nullptr;
     QList<TRibbonTab *> m_tabs;
+    TRibbonMnemonics m_mnemonics;
 };
 
 // The full-window page behind the application button: a coloured column of tabs and command

@@ -1,6 +1,8 @@
 #include "Ribbon.h"
 
 #include <QAction>
+#include <QApplication>
+#include <QKeySequence>
 #include <QPushButton>
 #include <QToolButton>
 #include <gtest/gtest.h>
@@ -47,6 +49,86 @@ TEST(Ribbon, CaptionsLeaveOutMnemonicsAndBreakLongLargeCaptions)
     EXPECT_EQ(RibbonLargeCaption("Modified Parameters"), "Modified\nParameters");
     EXPECT_EQ(RibbonLargeCaption("Restore"), "Restore");
     EXPECT_EQ(RibbonLargeCaption("Unbreakablecaption"), "Unbreakablecaption");
+}
+
+// The main window's ribbon leaves its captions' mnemonics to the commands' shortcuts; a
+// ribbon that shows them underlines the letter, and Alt with it reaches the button.
+TEST(Ribbon, MnemonicsAreDroppedOrShown)
+{
+    const struct {
+        TRibbonMnemonics mnemonics;
+        const char *large, *small;
+    } cases[] = {
+        {TRibbonMnemonics::Dropped, "Project\ninformation", "Close"},
+        {TRibbonMnemonics::Shown, "&Project\ninformation", "&Close"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.small);
+        TRibbon ribbon(nullptr, c.mnemonics);
+        QAction information("&Project information"), close("&Close");
+        TRibbonGroup *group = ribbon.addTab("TAB")->addGroup("Group");
+        EXPECT_EQ(group->addLargeButton(&information)->text(), c.large);
+        EXPECT_EQ(group->addSmallButtons({&close}).value(0)->text(), c.small);
+        EXPECT_EQ(QKeySequence::mnemonic(ribbon.buttonsOf(&close).value(0)->text()).isEmpty(),
+                  c.mnemonics == TRibbonMnemonics::Dropped);
+    }
+}
+
+// A fixed column keeps its width whether its buttons show or not and whatever their caption;
+// a caption longer than its room is shortened in its middle and fits its button, while the
+// command keeps its caption. A button kept to the width of its captions keeps it through them.
+TEST(Ribbon, FixedColumnsAndButtonsKeepTheirWidth)
+{
+    TRibbon ribbon;
+    TRibbonGroup *group = ribbon.addTab("TAB")->addGroup("Group");
+    QAction first("First"), second("Second"), toggle("OFF");
+    first.setVisible(false);
+    second.setVisible(false);
+    const QList<QToolButton *> column = group->addFixedSmallButtons({&first, &second}, 12);
+    ASSERT_EQ(column.size(), 2);
+    QToolButton *large = group->addLargeButton(&toggle);
+    KeepRibbonButtonWidth(large, {"OFF", "A far longer\ncaption"});
+    ribbon.resize(800, ribbon.sizeHint().height());
+    ribbon.show();
+    QApplication::processEvents();
+    QWidget *holder = column[0]->parentWidget();
+    const int width = holder->width();
+    const int largeWidth = large->width();
+    EXPECT_GT(width, 0);
+
+    const struct {
+        const char *caption;
+        bool shortened;
+    } captions[] = {{"a.K730PLC", false},
+                    {"Conveyor line 3 of the bottling plant.K730PLC", true},
+                    {"pump && valve of the mixer.K730PLC", true},
+                    {"b.K730PLC", false}};
+    for (const auto &c : captions) {
+        SCOPED_TRACE(c.caption);
+        first.setIconText(QString::fromLatin1(c.caption));
+        first.setVisible(true);
+        QApplication::processEvents();
+        const QString shown = RibbonCaption(column[0]->text());
+        const QString whole = RibbonCaption(QString::fromLatin1(c.caption));
+        EXPECT_EQ(holder->width(), width);
+        EXPECT_LE(column[0]->sizeHint().width(), column[0]->width()) << shown.toStdString();
+        EXPECT_EQ(first.iconText(), QString::fromLatin1(c.caption));
+        if (!c.shortened) {
+            EXPECT_EQ(shown, whole);
+            continue;
+        }
+        const qsizetype ellipsis = shown.indexOf(QChar(0x2026));
+        ASSERT_GT(ellipsis, 0) << shown.toStdString();
+        EXPECT_TRUE(whole.startsWith(shown.left(ellipsis)) && whole.endsWith(shown.mid(ellipsis + 1)))
+            << shown.toStdString();
+    }
+    first.setVisible(false);
+    second.setVisible(true);
+    toggle.setIconText("A far longer\ncaption");
+    QApplication::processEvents();
+    EXPECT_EQ(holder->width(), width);
+    EXPECT_EQ(large->width(), largeWidth);
+    EXPECT_LE(large->sizeHint().width(), large->width());
 }
 
 TEST(Backstage, TabsPagesAndCommandButtons)
