@@ -33,6 +33,12 @@ while getopts "n:c:b:B:r:t:k:h" option; do
   esac
 done
 shift $((OPTIND - 1))
+for number in "$copies" "$busy_others" "$busy_own" "$rounds" "$limit"; do
+  if ! [[ "$number" =~ ^[0-9]+$ ]]; then
+    echo "robustness.sh: $number is no whole number (-h for help)" >&2
+    exit 2
+  fi
+done
 if [ $# -lt 1 ] || [ ! -x "$1" ]; then
   echo "robustness.sh: name a test program to run (-h for help)" >&2
   exit 2
