@@ -9,38 +9,13 @@
 set -euo pipefail
 cd "$(dirname "$0")"
 source scripts/common.sh
+source scripts/steps.sh
+trap k730_report_steps EXIT
 
-step_names=()
-step_seconds=()
-failed_steps=""
-step_started=$SECONDS
-total_started=$SECONDS
-step() {
-  step_names+=("$1")
-  step_seconds+=($((SECONDS - step_started)))
-  step_started=$SECONDS
-}
-# report_steps [STATUS]: STATUS (else that of the last command) tells whether a step failed.
-report_steps() {
-  local status=${1:-$?}
-  echo "--- step times (s) ---"
-  local i
-  for i in "${!step_names[@]}"; do
-    printf '%6d  %s\n' "${step_seconds[$i]}" "${step_names[$i]}"
-  done
-  if [ -n "$failed_steps" ]; then
-    printf '        failed: %s\n' "$failed_steps"
-  elif [ $status -ne 0 ]; then
-    printf '%6d  (failed in the next step)\n' $((SECONDS - step_started))
-  fi
-  printf '%6d  total\n' $((SECONDS - total_started))
-}
-trap report_steps EXIT
-
+k730_step "packages"
 k730_install_packages
-step "packages"
+k730_step "build"
 k730_build
-step "build"
 # Ends a background job and everything it started (read from /proc: procps may be missing).
 kill_tree() {
   local -A children=()
@@ -74,7 +49,7 @@ finish() {
     [ -n "$pid" ] && kill_tree "$pid"
   done
   rm -f "$side_log" "$realinput_log" "$fuzz_log"
-  report_steps "$status"
+  k730_report_steps "$status"
 }
 trap finish EXIT
 # The tests spend much of their time waiting: the sanitizer and fuzz builds go on beside them
@@ -88,23 +63,24 @@ trap finish EXIT
 ) >"$side_log" 2>&1 &
 side_pid=$!
 export QT_QPA_PLATFORM=offscreen
+k730_step "ctest"
 (cd build && ctest --output-on-failure --parallel "$(k730_ctest_jobs)" --timeout 600 "$@")
-step "ctest"
+k730_step "test programs whole and shuffled"
 # The real-input program spends its run waiting on its X server and the simulator: its whole
 # run goes on beside the other programs' and the sanitizer build, not after them.
 K730_WHOLE_ONLY=/realinput/ scripts/run_tests_whole.sh build >"$realinput_log" 2>&1 &
 realinput_pid=$!
 K730_WHOLE_SKIP=/realinput/ scripts/run_tests_whole.sh build
-step "test programs whole and shuffled"
+k730_step "include graph"
 python3 scripts/check_includes.py
-step "include graph"
+k730_step "sanitizer and fuzz builds (what was left of them after the tests)"
 side_status=0
 wait "$side_pid" || side_status=$?
 side_pid=""
 if [ "$side_status" != 0 ]; then
   cat "$side_log"
 fi
-step "sanitizer and fuzz builds (what was left of them after the tests)"
+k730_step "sanitizers (build-asan), the fuzz targets beside"
 # The fuzz targets run beside the sanitized tests, which mostly wait on the simulator, and the
 # rest of the real-input program's run; a failure of any of them fails the script once all
 # have ended and said what they found.
@@ -115,30 +91,30 @@ if [ "${K730_FUZZ_SECONDS:-20}" != 0 ]; then
 fi
 sanitize_status=0
 scripts/sanitize.sh || sanitize_status=$?
-step "sanitizers (build-asan), the fuzz targets beside"
 if [ -n "$fuzz_pid" ]; then
+  k730_step "fuzz targets (build-fuzz; the rest of their run)"
   wait "$fuzz_pid" || fuzz_status=$?
   fuzz_pid=""
   cat "$fuzz_log"
-  step "fuzz targets (build-fuzz; the rest of their run)"
 fi
+k730_step "real-input program whole and shuffled (the rest of its run)"
 realinput_status=0
 wait "$realinput_pid" || realinput_status=$?
 realinput_pid=""
 cat "$realinput_log"
-step "real-input program whole and shuffled (the rest of its run)"
+k730_step
 if [ "$sanitize_status" != 0 ]; then
   echo "a sanitizer found a problem, or a sanitized test failed (exit $sanitize_status)" >&2
-  failed_steps+="sanitizers; "
+  k730_step_failed "sanitizers"
 fi
 if [ "$fuzz_status" != 0 ]; then
   echo "a fuzz target found a problem (exit $fuzz_status)" >&2
-  failed_steps+="fuzz targets; "
+  k730_step_failed "fuzz targets"
 fi
 if [ "$realinput_status" != 0 ]; then
   echo "the real-input program failed run whole (exit $realinput_status)" >&2
-  failed_steps+="real-input program; "
+  k730_step_failed "real-input program"
 fi
-if [ -n "$failed_steps" ]; then
+if [ ${#k730_failed_steps[@]} -gt 0 ]; then
   exit 1
 fi

@@ -8,6 +8,8 @@
 #include "DriveSize.h"
 #include "Messages.h"
 #include "Serial.h"
+#include "TcpLinkEntries.h"
+#include "TemporarySettingsStore.h"
 #include "VarDrive.h"
 #include "uReg.h"
 #include "WireReplay.h"
@@ -17,7 +19,6 @@
 #include <QLineEdit>
 #include <QStringList>
 #include <QTabWidget>
-#include <QTemporaryDir>
 
 #include <memory>
 #include <benchmark/benchmark.h>
@@ -42,8 +43,7 @@ inline double WireSeconds(const QStringList &log, int baud)
 
 // A settings store of its own, the drive simulator and the program's link opened to it.
 struct BenchDrive {
-    QTemporaryDir store;
-    ScopedSettingsStoreRoot root{store.path()};
+    TemporarySettingsStore store;
     ScopedMessageAnswerer answers;
     DriveSim sim;
     // The program's link, with the windows it shows during a transfer.
@@ -73,13 +73,7 @@ struct BenchDrive {
             setup.Transmit_Delay->setText("0");
             setup.Response->setText("100");
         } else {
-            setup.CommunicationPage->setCurrentWidget(setup.ctsModbTcp);
-            setup.cboModbTcp_Medm->setCurrentText(transport == DriveSimOptions::Transport::Tcp ? "Modbus TCP"
-                                                                                                : "Modbus over TCP");
-            setup.IpAddr->setText("127.0.0.1");
-            setup.FixedPort502->setText(QString::number(sim.port()));
-            setup.Transmit_Delay_Ip->setText("0");
-            setup.Response_Delay_Ip->setText("100");
+            EnterTcpLink(setup, sim, {transport, PatientResponseEntry, {}});
         }
         setup.open_communications();
         return DriveOnline ? std::string() : std::string("the link did not open");

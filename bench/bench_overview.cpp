@@ -8,6 +8,8 @@
 #include "DeskServices.h"
 #include "Messages.h"
 #include "Serial.h"
+#include "TcpLinkEntries.h"
+#include "TemporarySettingsStore.h"
 #include "Transmit.h"
 #include "uReg.h"
 #include "PrmOverview.h"
@@ -20,7 +22,6 @@
 #include <QTabWidget>
 #include <QComboBox>
 #include <QTableView>
-#include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
 
@@ -116,8 +117,7 @@ BENCHMARK(BM_ParameterReportRows)->Unit(benchmark::kMillisecond);
 
 static void BM_ReadAllLoopbackTcp(benchmark::State &state)
 {
-    QTemporaryDir store;
-    ScopedSettingsStoreRoot root(store.path());
+    TemporarySettingsStore store;
     ScopedMessageAnswerer answers;
     DriveSim sim;
     if (!sim.start()) {
@@ -132,11 +132,7 @@ static void BM_ReadAllLoopbackTcp(benchmark::State &state)
     RegisterCommWindows(services.link);
     const TDeskInstallation installed(services);
     TSerialSetup setup(link);
-    setup.CommunicationPage->setCurrentWidget(setup.ctsModbTcp);
-    setup.cboModbTcp_Medm->setCurrentIndex(0); // Modbus TCP
-    setup.IpAddr->setText("127.0.0.1");
-    setup.FixedPort502->setText(QString::number(sim.port()));
-    setup.Transmit_Delay_Ip->setText("0");
+    EnterTcpLink(setup, sim, {.frames = DriveSimOptions::Transport::Tcp, .responseEntry = {}, .multiDrop = {}});
     setup.open_communications();
     if (!DriveOnline) {
         state.SkipWithError("the link did not open");

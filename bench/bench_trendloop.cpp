@@ -12,6 +12,8 @@
 #include "Oscil.h"
 #include "Serial.h"
 #include "StripChart.h"
+#include "TcpLinkEntries.h"
+#include "TemporarySettingsStore.h"
 #include "Transmit.h"
 #include "VarDrive.h"
 #include "ZorUiHelper.h"
@@ -25,7 +27,6 @@
 #include <QRadioButton>
 #include <QStandardPaths>
 #include <QTabWidget>
-#include <QTemporaryDir>
 #include <QTimer>
 #include <benchmark/benchmark.h>
 
@@ -47,8 +48,7 @@ constexpr int kAnswerTimeoutEntry = 3000;
 
 // The simulator on loopback TCP and the program's link to it, for one benchmark.
 struct Link {
-    QTemporaryDir store;
-    ScopedSettingsStoreRoot root{store.path()};
+    TemporarySettingsStore store;
     ScopedMessageAnswerer answers;
     DriveSim sim;
     TDriveLink link;
@@ -70,13 +70,7 @@ struct Link {
         RegisterCommWindows(services.link);
         installed.emplace(services);
         setup = std::make_unique<TSerialSetup>(link);
-        setup->CommunicationPage->setCurrentWidget(setup->ctsModbTcp);
-        setup->cboModbTcp_Medm->setCurrentIndex(0);
-        setup->optModbTcp->setChecked(true);
-        setup->IpAddr->setText(QStringLiteral("127.0.0.1"));
-        setup->FixedPort502->setText(QString::number(sim.port()));
-        setup->Transmit_Delay_Ip->setText(QStringLiteral("0"));
-        setup->Response_Delay_Ip->setText(QString::number(kAnswerTimeoutEntry));
+        EnterTcpLink(*setup, sim, {Transport::Tcp, kAnswerTimeoutEntry, false});
         setup->open_communications();
         if (!DriveOnline) {
             state.SkipWithError("the link did not open");

@@ -26,10 +26,67 @@ k730_install_packages() {
   done
   [ ${#missing[@]} -eq 0 ] && return 0
   echo "Installing: ${missing[*]}"
+  k730_apt_get update -qq
+  k730_apt_get install -y -qq --no-install-recommends "${missing[@]}"
+}
+
+# How long the package step waits for another package manager to let go of apt's locks: on a
+# fresh desktop the automatic updates often hold them for the first minutes.
+K730_PACKAGE_LOCK_WAIT=600
+K730_PACKAGE_LOCKS=(/var/lib/dpkg/lock-frontend /var/lib/dpkg/lock /var/lib/apt/lists/lock /var/cache/apt/archives/lock)
+
+# The processes that hold one of those locks now, as "PID (NAME)", one a line. Read from
+# /proc/locks, which every user may read (apt's locks are POSIX record locks).
+k730_package_lock_holders() {
+  local file inode pid kind id
+  for file in "${K730_PACKAGE_LOCKS[@]}"; do
+    inode="$(stat -c %i "$file" 2>/dev/null)" || continue
+    # "1: POSIX  ADVISORY  WRITE 1136 fe:00:405102 0 EOF"; a waiting lock's line has "->" first.
+    while read -r _ kind _ _ pid id _; do
+      if [ "$kind" = POSIX ] && [ "${id##*:}" = "$inode" ]; then
+        echo "$pid ($(cat "/proc/$pid/comm" 2>/dev/null || true))"
+      fi
+    done </proc/locks
+  done | sort -u
+}
+
+# apt-get with ARGUMENTS (through sudo when not run as root). While another package manager
+# holds apt's locks it waits, up to K730_PACKAGE_LOCK_WAIT seconds, and says who it waits for:
+# before it starts apt-get, and again when apt-get found a lock taken meanwhile (apt itself waits
+# for dpkg's lock, DPkg::Lock::Timeout, but not for that of its package lists).
+k730_apt_get() {
   local sudo=()
   [ "$(id -u)" -ne 0 ] && sudo=(sudo)
-  "${sudo[@]}" apt-get update -qq
-  DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"
+  local deadline=$((SECONDS + K730_PACKAGE_LOCK_WAIT)) holders told="" status errors
+  errors="$(mktemp)"
+  while :; do
+    holders="$(k730_package_lock_holders | paste -s -d ' ')"
+    if [ -n "$holders" ] && [ $SECONDS -lt $deadline ]; then
+      if [ "$holders" != "$told" ]; then
+        echo "Waiting for apt's lock, which another package manager holds: $holders" \
+          "(at most $(((deadline - SECONDS + 59) / 60)) more minutes) ..."
+        told="$holders"
+      fi
+      sleep 2
+      continue
+    elif [ -z "$holders" ] && [ -n "$told" ]; then
+      echo "apt's lock is free again; going on."
+      told=""
+    fi
+    status=0
+    "${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get -o DPkg::Lock::Timeout=$((deadline > SECONDS ? deadline - SECONDS : 0)) \
+      "$@" 2>"$errors" || status=$?
+    if [ $status -ne 0 ] && grep -q 'Could not get lock' "$errors"; then
+      if [ $SECONDS -lt $deadline ]; then
+        sleep 2
+        continue
+      fi
+      echo "Gave up waiting for apt's lock after $K730_PACKAGE_LOCK_WAIT s." >&2
+    fi
+    cat "$errors" >&2
+    rm -f "$errors"
+    return $status
+  done
 }
 
 # k730_build [TARGET ...]: configures build/ and builds the targets named (and what they need),

@@ -8,7 +8,8 @@
 #     -c CORES   the cores the copies run on, as taskset takes them (default 0)
 #     -b N       busy processes on every core not in CORES (default 4); -B N: on CORES too (default 0)
 #     -r N       rounds, one after the other (default 1)
-#     -t S       a copy still running after S seconds is a hang and is ended (default 2400)
+#     -t S       a copy in which no test has started or ended for S seconds is hung and is ended
+#                (default 1800); a whole copy may take as long as the load makes it
 #     -k DIR     keep every copy's output in DIR (default: a temporary folder, removed at the end
 #                unless a copy failed)
 # For example, 16 copies of the real-input program on core 0 with four busy processes on every
@@ -16,8 +17,9 @@
 #   scripts/robustness.sh -n 16 -c 0 -b 4 -r 3 build/tests/root/realinput/root_realinput_tests
 # The exit status is 0 only when every copy of every round passed.
 set -uo pipefail
+here="$(cd "$(dirname "$0")" && pwd)"
 
-copies=16 cores=0 busy_others=4 busy_own=0 rounds=1 limit=2400 keep=""
+copies=16 cores=0 busy_others=4 busy_own=0 rounds=1 limit=1800 keep=""
 while getopts "n:c:b:B:r:t:k:h" option; do
   case "$option" in
     n) copies="$OPTARG" ;;
@@ -31,6 +33,12 @@ while getopts "n:c:b:B:r:t:k:h" option; do
   esac
 done
 shift $((OPTIND - 1))
+for number in "$copies" "$busy_others" "$busy_own" "$rounds" "$limit"; do
+  if ! [[ "$number" =~ ^[0-9]+$ ]]; then
+    echo "robustness.sh: $number is no whole number (-h for help)" >&2
+    exit 2
+  fi
+done
 if [ $# -lt 1 ] || [ ! -x "$1" ]; then
   echo "robustness.sh: name a test program to run (-h for help)" >&2
   exit 2
@@ -68,7 +76,11 @@ finish() {
   wait 2>/dev/null
 }
 trap finish EXIT
-trap 'exit 130' INT TERM
+interrupted() {
+  echo "interrupted; the copies' output so far: $out" >&2
+  exit 130
+}
+trap interrupted INT TERM
 
 for core in "${busy_cores[@]}"; do
   setsid taskset -c "$core" sh -c 'while :; do :; done' &
@@ -84,10 +96,12 @@ for ((round = 1; round <= rounds; round++)); do
   copy_pids=()
   for ((i = 1; i <= copies; i++)); do
     log="$out/round$round-copy$i.log"
-    # A copy of its own in a session of its own: its simulators and X servers end with it.
+    # A copy of its own in a session of its own, with its watch: its simulators and X servers
+    # end with it.
     (cd "$(dirname "$program")" \
-      && exec setsid taskset -c "$cores" timeout -k 10 "$limit" "$program" --gtest_shuffle \
-        --gtest_output="xml:$out/round$round-copy$i.xml" "$@") >"$log" 2>&1 &
+      && exec setsid bash -c 'source "$0" && k730_run_watched "$@"' "$here/hang_watch.sh" "$limit" 0 "$log" \
+        taskset -c "$cores" "$program" --gtest_shuffle --gtest_output="xml:$out/round$round-copy$i.xml" "$@") \
+      >/dev/null &
     copy_pids+=($!)
   done
   round_failed=0
@@ -99,11 +113,12 @@ for ((round = 1; round <= rounds; round++)); do
     log="$out/round$round-copy$((i + 1)).log"
     seed="$(grep -o 'seed of [0-9]*' "$log" | head -n 1 | grep -o '[0-9]*$')"
     {
-      [ $status -eq 124 ] || [ $status -eq 137 ] \
-        && printf '(hung, ended after %s s)\tround %s copy %s seed %s\n' "$limit" "$round" "$((i + 1))" "${seed:-?}"
+      [ $status -eq 124 ] \
+        && printf '(hung: %s)\tround %s copy %s seed %s\n' "$(grep '^hung, ended: ' "$log" | tail -n 1 | cut -d ' ' -f 3-)" \
+          "$round" "$((i + 1))" "${seed:-?}"
       grep -E '^\[  FAILED  \] [^ ]+' "$log" | grep -v ' listed below' | sed -E 's/^\[  FAILED  \] ([^ ,]+).*/\1/' \
         | sort -u | sed "s/\$/\tround $round copy $((i + 1)) seed ${seed:-?}/"
-      if ! grep -q '^\[  FAILED  \]' "$log" && [ $status -ne 124 ] && [ $status -ne 137 ]; then
+      if ! grep -q '^\[  FAILED  \]' "$log" && [ $status -ne 124 ]; then
         echo "(program ended with status $status)	round $round copy $((i + 1)) seed ${seed:-?}"
       fi
     } >>"$out/failures.txt"

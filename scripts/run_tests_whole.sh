@@ -15,6 +15,18 @@ shift || true
 export QT_QPA_PLATFORM=offscreen
 export K730_BUILD_DIR="$build"
 jobs="${K730_TEST_JOBS:-$((2 * $(nproc)))}"
+source "$root/scripts/hang_watch.sh"
+# A hung program is ended (k730_run_watched): one in which no test has started or ended for the
+# quiet limit, or whose whole run has taken the run limit. The quiet limit bounds one test: twice
+# ctest's limit of a test (300 s), which every test meets sixteen to a core. A whole run takes as
+# long as the load makes it: its limit only stops one that goes on for hours. Under the
+# sanitizers every step runs several times slower, and the real-input program's tests wait on
+# their X server at every step: there a test has three times as long.
+test_quiet_limit=600 run_limit=3600
+slow_test_quiet_limit=1800 slow_run_limit=14400
+if grep -q -e '-fsanitize=' "$build/CMakeCache.txt" 2>/dev/null; then
+  test_quiet_limit=$slow_test_quiet_limit run_limit=$slow_run_limit
+fi
 
 mapfile -t programs < <(find "$build/tests" -type f -name '*_tests' -perm -u+x | sort \
   | grep -E -- "${K730_WHOLE_ONLY:-.}" | { if [ -n "${K730_WHOLE_SKIP:-}" ]; then grep -v -E -- "$K730_WHOLE_SKIP"; else cat; fi; })
@@ -35,11 +47,9 @@ run_one() {
   while read -r line; do
     [ "${line%% *}" = "${program##*/}" ] && filter=("--gtest_filter=${line#* }")
   done <<<"${K730_WHOLE_FILTERS:-}"
-  # A hang ends at the limit. The real-input program waits on its X server and the simulator at
-  # every step: on two cores whose neighbours were busy its whole run has taken past 900 s.
-  local limit=900
-  case "$name" in */realinput/*) limit=2400 ;; esac
-  (cd "$(dirname "$program")" && timeout "$limit" "$program" --gtest_shuffle "${filter[@]}" "${@:3}") >"$log" 2>&1
+  local quiet=$test_quiet_limit limit=$run_limit
+  case "$name" in */realinput/*) quiet=$slow_test_quiet_limit limit=$slow_run_limit ;; esac
+  (cd "$(dirname "$program")" && k730_run_watched "$quiet" "$limit" "$log" "$program" --gtest_shuffle "${filter[@]}" "${@:3}")
   local status=$?
   local seed
   seed="$(grep -o 'seed of [0-9]*' "$log" | head -n 1 | grep -o '[0-9]*$')"

@@ -3,17 +3,16 @@
 // folders in Qt's test locations, and every message answered and recorded.
 
 #include "Messages.h"
+#include "TemporarySettingsStore.h"
 #include "uReg.h"
 
 #include <QStandardPaths>
-#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 class AppTest : public testing::Test {
 protected:
     AppTest() { QStandardPaths::setTestModeEnabled(true); }
 
-    QTemporaryDir storeDir;
-    ScopedSettingsStoreRoot storeRoot{storeDir.path()};
+    TemporarySettingsStore storeDir;
     ScopedMessageAnswerer messages;
 };

@@ -11,6 +11,8 @@
 #include "Menu2.h"
 #include "Messages.h"
 #include "Serial.h"
+#include "TcpLinkEntries.h"
+#include "TemporarySettingsStore.h"
 #include "TestSupport.h"
 #include "VarDrive.h"
 #include "uReg.h"
@@ -21,7 +23,6 @@
 #include <QStackedWidget>
 #include <QStandardPaths>
 #include <QTabWidget>
-#include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include <memory>
 #include <optional>
@@ -84,8 +85,7 @@ protected:
         reg.WriteString(section, name, value);
     }
 
-    QTemporaryDir m_dir;
-    ScopedSettingsStoreRoot m_root{m_dir.path()};
+    TemporarySettingsStore m_dir;
     ScopedMessageAnswerer answers;
     TDriveLink link;
     std::optional<TDeskInstallation> installed;
@@ -110,14 +110,9 @@ protected:
     // loaded).
     void ChooseTcpLink(TcpFrames frames, std::optional<int> responseEntry = {}, bool network = false)
     {
-        SerialSetup->CommunicationPage->setCurrentWidget(SerialSetup->ctsModbTcp);
-        SerialSetup->cboModbTcp_Medm->setCurrentIndex(int(frames));
-        SerialSetup->IpAddr->setText("127.0.0.1");
-        SerialSetup->FixedPort502->setText(QString::number(sim.port()));
-        SerialSetup->Transmit_Delay_Ip->setText("0");
-        if (responseEntry)
-            SerialSetup->Response_Delay_Ip->setText(QString::number(*responseEntry));
-        (network ? SerialSetup->optModbTcp_Mult : SerialSetup->optModbTcp)->setChecked(true);
+        using Transport = DriveSimOptions::Transport;
+        EnterTcpLink(*SerialSetup, sim,
+                     {frames == TcpFrames::ModbusTcp ? Transport::Tcp : Transport::RtuOverTcp, responseEntry, network});
     }
 
     DriveSim sim;

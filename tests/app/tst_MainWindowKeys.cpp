@@ -7,12 +7,12 @@
 #include "OutlookMail.h"
 #include "PrmOverview.h"
 #include "Ribbon.h"
+#include "ShortcutEventRecorder.h"
 #include "SystemInput.h"
 
 #include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
-#include <QShortcutEvent>
 #include <QStackedWidget>
 #include <QTabWidget>
 #include <QTest>
@@ -23,20 +23,6 @@
 #include <vector>
 
 namespace {
-
-// Counts the shortcut events Qt hands out as ambiguous (a key claimed twice runs nothing).
-class AmbiguousKeyRecorder : public QObject {
-public:
-    AmbiguousKeyRecorder() { QCoreApplication::instance()->installEventFilter(this); }
-    ~AmbiguousKeyRecorder() override { QCoreApplication::instance()->removeEventFilter(this); }
-    bool eventFilter(QObject *, QEvent *event) override
-    {
-        if (event->type() == QEvent::Shortcut && static_cast<QShortcutEvent *>(event)->isAmbiguous())
-            keys << static_cast<QShortcutEvent *>(event)->key().toString();
-        return false;
-    }
-    QStringList keys;
-};
 
 TEST_F(MainFormTest, EveryAltKeyOfTheRibbonAndThePageRunsTheOneCommandItNames)
 {
@@ -80,7 +66,7 @@ TEST_F(MainFormTest, EveryAltKeyOfTheRibbonAndThePageRunsTheOneCommandItNames)
     for (QAbstractButton *button : main.MainPageControl->findChildren<QAbstractButton *>())
         if (auto *tool = qobject_cast<QToolButton *>(button); !tool || !tool->defaultAction()) // hot spots: commands
             QObject::connect(button, &QAbstractButton::clicked, [&ran, button] { ran << RibbonCaption(button->text()); });
-    AmbiguousKeyRecorder ambiguous;
+    ShortcutEventRecorder shortcuts;
 
     const std::map<Qt::Key, QString> ribbonKeys = {
         {Qt::Key_T, "Trend Recorder"}, {Qt::Key_M, "Monitor Panel"},      {Qt::Key_D, "Diagnostics"},
@@ -154,7 +140,7 @@ TEST_F(MainFormTest, EveryAltKeyOfTheRibbonAndThePageRunsTheOneCommandItNames)
             }
         }
     }
-    EXPECT_EQ(ambiguous.keys.join(" ").toStdString(), "");
+    EXPECT_EQ(shortcuts.ambiguousKeys().join(" ").toStdString(), "");
     EXPECT_GE(pressed, 5 * 5 * 12);
     SetMailProgram(previousMailer);
 }

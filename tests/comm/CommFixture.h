@@ -10,12 +10,12 @@
 #include "DriveSize.h"
 #include "LinkView.h"
 #include "Messages.h"
+#include "TemporarySettingsStore.h"
 #include "TransferProgress.h"
 #include "Transmit.h"
 #include "VarDrive.h"
 #include "uReg.h"
 
-#include <QTemporaryDir>
 #include <QTimer>
 #include <gtest/gtest.h>
 
@@ -216,8 +216,7 @@ protected:
         return values;
     }
 
-    QTemporaryDir storeDir;
-    ScopedSettingsStoreRoot storeRoot{storeDir.path()};
+    TemporarySettingsStore storeDir;
     ScopedMessageAnswerer answers;
     DriveSim sim;
     Transport transport = Transport::Tcp;

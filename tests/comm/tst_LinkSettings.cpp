@@ -2,6 +2,7 @@
 // settings make without its window.
 #include "CommFixture.h"
 
+#include "TemporarySettingsStore.h"
 #include "TestSupport.h"
 
 namespace {
@@ -97,8 +98,7 @@ TEST_F(CommTest, TheStoredSettingsFailToOpenWhereNothingListensAsTheSetupDoes)
 
 TEST(LinkSettings, AnEmptyStoreChoosesTheDefaults)
 {
-    QTemporaryDir dir;
-    ScopedSettingsStoreRoot root(dir.path());
+    TemporarySettingsStore store;
     const TLinkChoice choice = StoredLinkChoice();
     EXPECT_FALSE(choice.ethernet);
     EXPECT_EQ(choice.baudText, "19200");

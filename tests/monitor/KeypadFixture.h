@@ -15,6 +15,8 @@
 #include "Messages.h"
 #include "OperatorPanel.h"
 #include "Serial.h"
+#include "TcpLinkEntries.h"
+#include "TemporarySettingsStore.h"
 #include "TestSupport.h"
 #include "VarDrive.h"
 #include "WidgetInput.h"
@@ -25,7 +27,6 @@
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QTabWidget>
-#include <QTemporaryDir>
 #include <QTimer>
 #include <gtest/gtest.h>
 
@@ -109,12 +110,7 @@ protected:
         DriveSimOptions options;
         options.extraArgs = extraArgs;
         ASSERT_TRUE(sim.start(options)) << sim.errorText().toStdString();
-        setup->CommunicationPage->setCurrentWidget(setup->ctsModbTcp);
-        setup->cboModbTcp_Medm->setCurrentIndex(0);
-        setup->IpAddr->setText(QStringLiteral("127.0.0.1"));
-        setup->FixedPort502->setText(QString::number(sim.port()));
-        setup->Transmit_Delay_Ip->setText(QStringLiteral("0"));
-        setup->Response_Delay_Ip->setText(QString::number(PatientResponseEntry));
+        EnterTcpLink(*setup, sim, {.frames = DriveSimOptions::Transport::Tcp, .multiDrop = {}});
         setup->open_communications();
         ASSERT_TRUE(DriveOnline);
         sim.clearRequestLog();
@@ -238,8 +234,7 @@ protected:
         Command(QStringLiteral("unmap 1 9473"));
     }
 
-    QTemporaryDir storeDir;
-    ScopedSettingsStoreRoot storeRoot{storeDir.path()};
+    TemporarySettingsStore storeDir;
     ScopedMessageAnswerer answers;
     DriveSim sim;
     TDriveLink link;

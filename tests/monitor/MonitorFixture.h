@@ -13,6 +13,8 @@
 #include "MonitorSettings.h"
 #include "ReportInfo.h"
 #include "Serial.h"
+#include "TcpLinkEntries.h"
+#include "TemporarySettingsStore.h"
 #include "TestSupport.h"
 #include "VarDrive.h"
 #include "ZorUiHelper.h"
@@ -25,7 +27,6 @@
 #include <QRadioButton>
 #include <QStandardPaths>
 #include <QTabWidget>
-#include <QTemporaryDir>
 #include <QTimer>
 #include <gtest/gtest.h>
 
@@ -119,13 +120,7 @@ protected:
         options.transport = DriveSimOptions::Transport::RtuOverTcp;
         options.nodes = nodes;
         ASSERT_TRUE(sim.start(options)) << sim.errorText().toStdString();
-        SerialSetup->CommunicationPage->setCurrentWidget(SerialSetup->ctsModbTcp);
-        SerialSetup->cboModbTcp_Medm->setCurrentIndex(1);
-        SerialSetup->IpAddr->setText(QStringLiteral("127.0.0.1"));
-        SerialSetup->FixedPort502->setText(QString::number(sim.port()));
-        SerialSetup->Transmit_Delay_Ip->setText(QStringLiteral("0"));
-        SerialSetup->Response_Delay_Ip->setText(QString::number(responseEntry));
-        (multiDrop ? SerialSetup->optModbTcp_Mult : SerialSetup->optModbTcp)->setChecked(true);
+        EnterTcpLink(*SerialSetup, sim, {DriveSimOptions::Transport::RtuOverTcp, responseEntry, multiDrop});
     }
     // A multi-drop line chosen in the Communication Setup, without a drive.
     static void ChooseMultiDrop()
@@ -205,8 +200,7 @@ protected:
     static int Signal(TDependencyIndex index) { return DependencySignalMap[index]; }
     static uint16_t RegisterOf(int signal) { return uint16_t(SignalList[signal]->PRMADDR); }
 
-    QTemporaryDir m_storeDir;
-    ScopedSettingsStoreRoot m_storeRoot{m_storeDir.path()};
+    TemporarySettingsStore m_storeDir;
     ScopedMessageAnswerer answers;
     DriveSim sim;
     TDriveLink m_link; // the program's link, made before its window and gone after it

@@ -15,6 +15,8 @@
 #include "StatusDisplay.h"
 #include "StatusLoop.h"
 #include "StatusRounds.h"
+#include "TcpLinkEntries.h"
+#include "TemporarySettingsStore.h"
 #include "TestSupport.h"
 #include "VarDrive.h"
 #include "uReg.h"
@@ -123,13 +125,7 @@ protected:
         options.transport = DriveSimOptions::Transport::RtuOverTcp;
         options.nodes = nodes;
         ASSERT_TRUE(sim.start(options)) << sim.errorText().toStdString();
-        setup->CommunicationPage->setCurrentWidget(setup->ctsModbTcp);
-        setup->cboModbTcp_Medm->setCurrentIndex(1); // RTU over TCP
-        setup->IpAddr->setText(QStringLiteral("127.0.0.1"));
-        setup->FixedPort502->setText(QString::number(sim.port()));
-        setup->Transmit_Delay_Ip->setText(QStringLiteral("0"));
-        setup->Response_Delay_Ip->setText(QString::number(responseEntry));
-        (network ? setup->optModbTcp_Mult : setup->optModbTcp)->setChecked(true);
+        EnterTcpLink(*setup, sim, {DriveSimOptions::Transport::RtuOverTcp, responseEntry, network});
     }
     void GoOnline()
     {
@@ -206,9 +202,8 @@ protected:
         ASSERT_TRUE(reply.startsWith(QLatin1String("OK"))) << line.toStdString() << " -> " << reply.toStdString();
     }
 
-    QTemporaryDir storeDir;
+    TemporarySettingsStore storeDir;
     QTemporaryDir programDir;
-    ScopedSettingsStoreRoot storeRoot{storeDir.path()};
     ScopedMessageAnswerer answers;
     DriveSim sim;
     TDriveLink link;

@@ -5,6 +5,8 @@
 
 #include "Default.h"
 #include "DriveSim.h"
+#include "TcpLinkEntries.h"
+#include "TemporarySettingsStore.h"
 #include "TestSupport.h"
 #include "ScreenFiles.h"
 #include "TrendFile.h"
@@ -119,16 +121,7 @@ protected:
         options.wireTime = wireTime;
         ASSERT_TRUE(sim.start(options)) << sim.errorText().toStdString();
         setup = std::make_unique<TSerialSetup>(link);
-        setup->CommunicationPage->setCurrentWidget(setup->ctsModbTcp);
-        setup->cboModbTcp_Medm->setCurrentIndex(0);
-        if (multiDrop)
-            setup->optModbTcp_Mult->setChecked(true);
-        else
-            setup->optModbTcp->setChecked(true);
-        setup->IpAddr->setText(QStringLiteral("127.0.0.1"));
-        setup->FixedPort502->setText(QString::number(sim.port()));
-        setup->Transmit_Delay_Ip->setText(QStringLiteral("0"));
-        setup->Response_Delay_Ip->setText(QString::number(wireTime ? 5 * PatientResponseEntry : PatientResponseEntry));
+        EnterTcpLink(*setup, sim, {Transport::Tcp, wireTime ? 5 * PatientResponseEntry : PatientResponseEntry, multiDrop});
         setup->open_communications();
         ASSERT_TRUE(DriveOnline);
         sim.clearRequestLog();
@@ -266,8 +259,7 @@ protected:
         return fileName;
     }
 
-    QTemporaryDir storeDir;
-    ScopedSettingsStoreRoot storeRoot{storeDir.path()};
+    TemporarySettingsStore storeDir;
     QTemporaryDir files;
     ScopedMessageAnswerer answers;
     ScopedSaveFileAnswerer saveAnswers;

@@ -15,6 +15,7 @@
 #include "MonitorDesk.h"
 #include "OperatorPanel.h"
 #include "Sim.h"
+#include "TemporarySettingsStore.h"
 #include "VarDrive.h"
 #include "WinView3.h"
 #include "uReg.h"
@@ -22,7 +23,6 @@
 #include <QAction>
 #include <QPushButton>
 #include <QStandardPaths>
-#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -65,8 +65,7 @@ protected:
         command->trigger();
     }
 
-    QTemporaryDir m_dir;
-    ScopedSettingsStoreRoot m_root{m_dir.path()};
+    TemporarySettingsStore m_dir;
     ScopedMessageAnswerer answers;
     TDriveLink link;
     std::optional<TDeskInstallation> installed;

@@ -1,4 +1,5 @@
 #include "FileSizeLimit.h"
+#include "TemporarySettingsStore.h"
 #include "TestSupport.h"
 #include "uReg.h"
 
@@ -6,7 +7,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSettings>
-#include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
@@ -22,8 +22,7 @@ protected:
         reg.setPath(kCom);
     }
 
-    QTemporaryDir m_dir;
-    ScopedSettingsStoreRoot m_root{m_dir.path()};
+    TemporarySettingsStore m_dir;
     TReg reg;
 };
 

@@ -10,6 +10,7 @@
 #include "PlcGridView.h"
 #include "PlcServices.h"
 #include "PlcTestCells.h"
+#include "TemporarySettingsStore.h"
 #include "VarPlc.h"
 #include "uReg.h"
 
@@ -18,7 +19,6 @@
 #include <QMenu>
 #include <QMouseEvent>
 #include <QStandardPaths>
-#include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include <memory>
 #include <optional>
@@ -111,8 +111,7 @@ protected:
         reg.WriteString(section, name, value);
     }
 
-    QTemporaryDir m_dir;
-    ScopedSettingsStoreRoot m_root{m_dir.path()};
+    TemporarySettingsStore m_dir;
     ScopedMessageAnswerer answers;
     std::unique_ptr<TPLCForm1> editor;
     QStringList popped;

@@ -15,6 +15,7 @@
 #include "PLCForm.h"
 #include "PlcServices.h"
 #include "Serial.h"
+#include "TcpLinkEntries.h"
 #include "Userinfo_PLC.h"
 #include "VarPlc.h"
 
@@ -47,13 +48,7 @@ protected:
         if (multiDrop)
             options.nodes = AltKeys::MultiDropDrives;
         ASSERT_TRUE(sim.start(options)) << sim.errorText().toStdString();
-        setup->CommunicationPage->setCurrentWidget(setup->ctsModbTcp);
-        setup->cboModbTcp_Medm->setCurrentIndex(1);
-        setup->IpAddr->setText(QStringLiteral("127.0.0.1"));
-        setup->FixedPort502->setText(QString::number(sim.port()));
-        setup->Transmit_Delay_Ip->setText(QStringLiteral("0"));
-        setup->Response_Delay_Ip->setText(QString::number(PatientResponseEntry));
-        (multiDrop ? setup->optModbTcp_Mult : setup->optModbTcp)->setChecked(true);
+        EnterTcpLink(*setup, sim, {.multiDrop = multiDrop});
         setup->open_communications();
         ASSERT_TRUE(DriveOnline);
     }

@@ -15,6 +15,7 @@
 #include "PlcGrid.h"
 #include "PlcServices.h"
 #include "Serial.h"
+#include "TemporarySettingsStore.h"
 #include "VarDrive.h"
 #include "Userinfo_PLC.h"
 #include "VarPlc.h"
@@ -27,7 +28,6 @@
 #include <QPlainTextEdit>
 #include <QStackedWidget>
 #include <QStandardPaths>
-#include <QTemporaryDir>
 #include <QTextEdit>
 #include <QWidget>
 #include <gtest/gtest.h>
@@ -181,8 +181,7 @@ protected:
         return plc;
     }
 
-    QTemporaryDir dir;
-    ScopedSettingsStoreRoot root{dir.path()};
+    TemporarySettingsStore dir;
     ScopedMessageAnswerer answers;
     TDriveLink link;
     std::optional<TDeskInstallation> installed;

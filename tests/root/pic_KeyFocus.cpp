@@ -8,6 +8,7 @@
 #include "Messages.h"
 #include "Scl.h"
 #include "Serial.h"
+#include "TemporarySettingsStore.h"
 #include "VarDrive.h"
 #include "uReg.h"
 
@@ -15,7 +16,6 @@
 #include <QLineEdit>
 #include <QLocale>
 #include <QStandardPaths>
-#include <QTemporaryDir>
 #include <QThread>
 #include <gtest/gtest.h>
 
@@ -54,8 +54,7 @@ protected:
     }
 
     QString m_folder;
-    QTemporaryDir m_store;
-    ScopedSettingsStoreRoot m_root{m_store.path()};
+    TemporarySettingsStore m_store;
     ScopedMessageAnswerer m_answers;
 };
 

@@ -13,6 +13,7 @@
 #include "PrmOverview.h"
 #include "SaveFileDialog.h"
 #include "Setup.h"
+#include "TcpLinkEntries.h"
 #include "TestSupport.h"
 #include "ZorAutoUpdate.h"
 #include "ZorReportExport.h"
@@ -120,9 +121,7 @@ public:
         ASSERT_TRUE(sim.start()) << sim.errorText().toStdString();
         setup = std::make_unique<TSerialSetup>(link);
         setup->show();
-        setup->CommunicationPage->setCurrentWidget(setup->ctsModbTcp);
-        setup->IpAddr->setText("127.0.0.1");
-        setup->FixedPort502->setText(QString::number(sim.port()));
+        EnterTcpLink(*setup, sim, {.frames = DriveSimOptions::Transport::Tcp, .responseEntry = {}, .multiDrop = {}});
         setup->OkBtn->click();
         EXPECT_EQ(DriveOnline, beside);
         EXPECT_EQ(answers.texts(), beside ? QStringList{} : QStringList{missingNetwork});

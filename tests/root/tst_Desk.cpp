@@ -9,6 +9,7 @@
 #include "Menu2.h"
 #include "Messages.h"
 #include "PlcServices.h"
+#include "TemporarySettingsStore.h"
 #include "TestSupport.h"
 #include "VarDrive.h"
 #include "uReg.h"
@@ -16,7 +17,6 @@
 #include <QAction>
 #include <QFile>
 #include <QStandardPaths>
-#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -53,8 +53,7 @@ protected:
         return *form;
     }
 
-    QTemporaryDir dir;
-    ScopedSettingsStoreRoot root{dir.path()};
+    TemporarySettingsStore dir;
     ScopedMessageAnswerer answers;
     TDriveLink link;
     std::optional<TDeskInstallation> installed;

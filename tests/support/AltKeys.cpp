@@ -3,6 +3,7 @@
 #include "Messages.h"
 #include "ModalHelper.h"
 #include "OutlookMail.h"
+#include "ShortcutEventRecorder.h"
 #include "SystemInput.h"
 #include "TestSupport.h"
 
@@ -13,7 +14,6 @@
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
-#include <QShortcutEvent>
 #include <QTabBar>
 #include <QTemporaryDir>
 
@@ -70,37 +70,6 @@ std::vector<QAction *> TitlesNaming(const QMenuBar *bar, const QKeySequence &key
             titles.push_back(title);
     return titles;
 }
-
-// Shortcut events as Qt hands them out; while holding, each is kept from its control and no
-// key reaches a widget, so that nothing acts.
-class ShortcutRecorder : public QObject {
-public:
-    struct Seen {
-        QPointer<QObject> owner;
-        int shortcutId;
-        bool ambiguous;
-    };
-
-    explicit ShortcutRecorder(bool holding) : m_holding(holding) { qApp->installEventFilter(this); }
-    ~ShortcutRecorder() override { qApp->removeEventFilter(this); }
-    ShortcutRecorder(const ShortcutRecorder &) = delete;
-    ShortcutRecorder &operator=(const ShortcutRecorder &) = delete;
-
-    bool eventFilter(QObject *watched, QEvent *event) override
-    {
-        if (event->type() == QEvent::Shortcut) {
-            const auto *shortcut = static_cast<QShortcutEvent *>(event);
-            seen.push_back({watched, shortcut->shortcutId(), shortcut->isAmbiguous()});
-            return m_holding;
-        }
-        return m_holding && (event->type() == QEvent::KeyPress || event->type() == QEvent::KeyRelease);
-    }
-
-    std::vector<Seen> seen;
-
-private:
-    bool m_holding;
-};
 
 void Press(QWidget *window, Qt::Key key)
 {
@@ -257,17 +226,17 @@ std::map<int, std::vector<Claim>> EachKeyOnce(const std::vector<Claim> &claims, 
 std::vector<Claim> ClaimsOf(QWidget *window)
 {
     std::vector<Claim> claims;
-    ShortcutRecorder recorder(true);
+    ShortcutEventRecorder recorder(true);
     for (const Qt::Key key : LettersAndDigits()) {
         // A key claimed n times goes to each claimant in turn: pressed until one comes again.
-        std::vector<ShortcutRecorder::Seen> owners;
+        std::vector<ShortcutEventRecorder::Seen> owners;
         for (int press = 0; press < 16; ++press) {
             recorder.seen.clear();
             Press(window, key);
             if (recorder.seen.empty())
                 break;
-            const ShortcutRecorder::Seen got = recorder.seen.front();
-            const bool again = std::any_of(owners.begin(), owners.end(), [&](const ShortcutRecorder::Seen &s) {
+            const ShortcutEventRecorder::Seen got = recorder.seen.front();
+            const bool again = std::any_of(owners.begin(), owners.end(), [&](const ShortcutEventRecorder::Seen &s) {
                 return s.owner == got.owner && s.shortcutId == got.shortcutId;
             });
             if (again)
@@ -277,7 +246,7 @@ std::vector<Claim> ClaimsOf(QWidget *window)
                 break;
         }
         std::map<QObject *, size_t> nthOf;
-        for (const ShortcutRecorder::Seen &owner : owners)
+        for (const ShortcutEventRecorder::Seen &owner : owners)
             if (owner.owner)
                 claims.push_back(ClaimOf(owner.owner, owner.shortcutId, Alt(key), nthOf[owner.owner]++));
     }
@@ -357,11 +326,11 @@ Result CheckAltKeys(const WindowState &state)
         const auto *tabs = qobject_cast<QTabBar *>(claim.owner);
         const int tabBefore = tabs ? tabs->currentIndex() : -1;
         answers.clear();
-        std::vector<ShortcutRecorder::Seen> seen;
+        std::vector<ShortcutEventRecorder::Seen> seen;
         QStringList opened;
         {
             ModalCloser closer(window);
-            ShortcutRecorder recorder(false);
+            ShortcutEventRecorder recorder(false);
             Press(window, Qt::Key(claim.key[0].key()));
             QApplication::processEvents();
             seen = recorder.seen;

@@ -15,8 +15,10 @@
 
 class LinkAttempts {
 public:
-    // The link's send and receive events are this record's for as long as it lives.
-    explicit LinkAttempts(TZorModbus &link) : m_link(link)
+    // The link's send and receive events are this record's for as long as it lives; the ones
+    // they replaced come back after.
+    explicit LinkAttempts(TZorModbus &link)
+        : m_link(link), m_previousSend(link.SendEvent()), m_previousReceive(link.ReceiveEvent())
     {
         link.SetSendEvent([this](const TZorBuffer &frame) { m_attempts.append({ToHex(frame), false}); });
         link.SetReceiveEvent([this](const TZorBuffer &answer) {
@@ -26,8 +28,8 @@ public:
     }
     ~LinkAttempts()
     {
-        m_link.SetSendEvent(nullptr);
-        m_link.SetReceiveEvent(nullptr);
+        m_link.SetSendEvent(m_previousSend);
+        m_link.SetReceiveEvent(m_previousReceive);
     }
     LinkAttempts(const LinkAttempts &) = delete;
     LinkAttempts &operator=(const LinkAttempts &) = delete;
@@ -45,22 +47,6 @@ public:
         }
         return frames;
     }
-    // Every attempt, as sent.
-    QStringList attempts() const
-    {
-        QStringList frames;
-        for (const Attempt &attempt : m_attempts)
-            frames << attempt.frame;
-        return frames;
-    }
-    // Requests asked again after an answer that came too late.
-    int askedAgain() const
-    {
-        int repeats = 0;
-        for (qsizetype i = 0; i < m_attempts.size(); ++i)
-            repeats += askedAgainAfter(i) ? 1 : 0;
-        return repeats;
-    }
 
 private:
     struct Attempt {
@@ -74,5 +60,7 @@ private:
     }
 
     TZorModbus &m_link;
+    TZorModbus::TZorModbus_FrameEvent m_previousSend;
+    TZorModbus::TZorModbus_FrameEvent m_previousReceive;
     QList<Attempt> m_attempts;
 };

@@ -279,6 +279,8 @@ public:
     void SetErrorEvent(TZorModbus_ErrorEvent event) { m_evtError = std::move(event); }
     void SetReceiveEvent(TZorModbus_FrameEvent event) { m_evtReceive = std::move(event); }
     void SetSendEvent(TZorModbus_FrameEvent event) { m_evtSend = std::move(event); }
+    const TZorModbus_FrameEvent &ReceiveEvent() const { return m_evtReceive; }
+    const TZorModbus_FrameEvent &SendEvent() const { return m_evtSend; }
 
     // One request with its attempts. data receives the response data (dataLength bytes after
     // the function code) or stays empty. A request while another runs on the link is refused

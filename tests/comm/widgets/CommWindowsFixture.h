@@ -7,6 +7,7 @@
 #include "CommWindows.h"
 #include "GaugeTr.h"
 #include "Serial.h"
+#include "TcpLinkEntries.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -83,12 +84,7 @@ protected:
             setup->Transmit_Delay->setText(QStringLiteral("0"));
             setup->Response->setText(QString::number(responseEntry));
         } else {
-            setup->CommunicationPage->setCurrentWidget(setup->ctsModbTcp);
-            setup->cboModbTcp_Medm->setCurrentIndex(transport == Transport::Tcp ? 0 : 1);
-            setup->IpAddr->setText(QStringLiteral("127.0.0.1"));
-            setup->FixedPort502->setText(QString::number(sim.port()));
-            setup->Transmit_Delay_Ip->setText(QStringLiteral("0"));
-            setup->Response_Delay_Ip->setText(QString::number(responseEntry));
+            EnterTcpLink(*setup, sim, {transport, responseEntry, {}});
         }
     }
 

@@ -4,6 +4,7 @@
 #include "MonitorCoreFixture.h"
 #include "MonitorSettings.h"
 #include "ReportInfo.h"
+#include "TemporarySettingsStore.h"
 #include "VarDriveTexts.h"
 #include "uReg.h"
 
@@ -25,8 +26,7 @@ protected:
         return store.ReadString(section, name, QStringLiteral("<missing>"));
     }
 
-    QTemporaryDir storeDir;
-    ScopedSettingsStoreRoot storeRoot{storeDir.path()};
+    TemporarySettingsStore storeDir;
 };
 
 } // namespace

@@ -12,6 +12,8 @@
 #include "OutlookMail.h"
 #include "RealInputDesk.h"
 #include "Setup.h"
+#include "ShortcutEventRecorder.h"
+#include "TemporarySettingsStore.h"
 #include "TestSupport.h"
 #include "XSession.h"
 #include "uReg.h"
@@ -20,26 +22,11 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
-#include <QShortcutEvent>
 #include <QStackedWidget>
 #include <QTabWidget>
 #include <QTemporaryDir>
 
 namespace {
-
-// Shortcut events Qt hands out as ambiguous: a key claimed twice runs nothing.
-class AmbiguousKeys : public QObject {
-public:
-    AmbiguousKeys() { qApp->installEventFilter(this); }
-    ~AmbiguousKeys() override { qApp->removeEventFilter(this); }
-    bool eventFilter(QObject *, QEvent *event) override
-    {
-        if (event->type() == QEvent::Shortcut && static_cast<QShortcutEvent *>(event)->isAmbiguous())
-            ++count;
-        return false;
-    }
-    int count = 0;
-};
 
 // A key of the table and the control it must reach: a button clicked, an action run or a menu
 // opened, counted as the control tells it.
@@ -119,8 +106,7 @@ protected:
         return nullptr;
     }
 
-    QTemporaryDir settingsFolder;
-    ScopedSettingsStoreRoot settingsRoot{settingsFolder.path()};
+    TemporarySettingsStore settingsFolder;
     XInput x;
     QTemporaryDir noMail;
     QString mailProgram;
@@ -178,16 +164,17 @@ TEST_F(AltKeysOnScreen, EachOnceSharedAltKeyActsOnceOnItsControl)
             QObject::connect(action, &QAction::triggered, &counting, [&] { ++acted; });
         else if (auto *menu = qobject_cast<QMenu *>(control))
             QObject::connect(menu, &QMenu::aboutToShow, &counting, [&] { ++acted; });
-        AmbiguousKeys ambiguous;
+        ShortcutEventRecorder shortcuts;
         {
             // What the key opens is closed again (the scan's window, say).
             ModalCloser closer(window);
             x.key(key.letter, "Alt_L");
-            EXPECT_TRUE(WaitUntil([&] { return acted > 0 || ambiguous.count > 0; }));
+            EXPECT_TRUE(WaitUntil([&] { return acted > 0 || !shortcuts.ambiguousKeys().isEmpty(); }));
             RouteSentInput(x);
         }
         EXPECT_EQ(acted, 1);
-        EXPECT_EQ(ambiguous.count, 0) << "the key was claimed twice and only moved the focus";
+        EXPECT_EQ(shortcuts.ambiguousKeys().join(' ').toStdString(), "")
+            << "the key was claimed twice and only moved the focus";
         if (auto *menu = qobject_cast<QMenu *>(control)) {
             EXPECT_TRUE(WaitUntil([menu] { return menu->isVisible(); }));
             menu->close();

@@ -1,0 +1,120 @@
+#!/usr/bin/env bash
+# The package step (scripts/common.sh) waits while another package manager holds apt's locks and
+# says whom it waits for, then goes on; it gives up after its time. Against a stand-in apt-get and
+# locks on files of the test's own, held as apt holds them (POSIX record locks).
+set -uo pipefail
+work="$(mktemp -d)"
+holder_pid=""
+trap '[ -n "$holder_pid" ] && kill "$holder_pid" 2>/dev/null; rm -rf "$work"' EXIT
+source "$(cd "$(dirname "$0")/../../scripts" && pwd)/common.sh"
+set +e
+id() { echo 0; } # as root: no sudo in front of the stand-in
+K730_PACKAGE_LOCKS=("$work/lists-lock" "$work/frontend-lock")
+touch "${K730_PACKAGE_LOCKS[@]}"
+failures=0
+
+# The stand-in apt-get: logs each call with its arguments and whether the list lock was held
+# then, and answers as the file "answers" says, a line per call ("ok", "locked", "broken"; the
+# last line for every later call).
+mkdir "$work/bin"
+cat >"$work/bin/apt-get" <<'STANDIN'
+#!/usr/bin/env bash
+held="$(python3 -c 'import fcntl, os, sys
+fd = os.open(sys.argv[1], os.O_RDWR)
+try:
+    fcntl.lockf(fd, fcntl.LOCK_EX | fcntl.LOCK_NB)
+    print("free")
+except OSError:
+    print("held")' "$K730_TEST_WORK/lists-lock")"
+echo "$held $*" >>"$K730_TEST_WORK/calls"
+calls="$(wc -l <"$K730_TEST_WORK/calls")"
+answer="$(sed -n "${calls}p" "$K730_TEST_WORK/answers")"
+[ -n "$answer" ] || answer="$(tail -n 1 "$K730_TEST_WORK/answers")"
+case "$answer" in
+  locked) echo "E: Could not get lock $K730_TEST_WORK/lists-lock. It is held by process 1 (other)" >&2; exit 100 ;;
+  broken) echo "E: Unable to locate package no-such-package" >&2; exit 100 ;;
+esac
+STANDIN
+chmod +x "$work/bin/apt-get"
+export PATH="$work/bin:$PATH" K730_TEST_WORK="$work"
+
+# The list lock held by a process of its own until it is ended.
+hold() {
+  python3 -c 'import fcntl, os, sys, time
+fd = os.open(sys.argv[1], os.O_RDWR)
+fcntl.lockf(fd, fcntl.LOCK_EX)
+print("holding", flush=True)
+time.sleep(3600)' "$work/lists-lock" >"$work/holding" &
+  holder_pid=$!
+  until grep -q holding "$work/holding" 2>/dev/null; do sleep 0.1; done
+}
+
+# start CASE WAIT ANSWERS...: the step's apt-get call "install -y hello" starts with that wait,
+# the stand-in answering so, its output to $work/out. finish: waits for its end; its output in
+# $output, its status in $status, the stand-in's calls in $calls.
+start() {
+  current="$1"
+  K730_PACKAGE_LOCK_WAIT="$2"
+  shift 2
+  printf '%s\n' "$@" >"$work/answers"
+  rm -f "$work/calls"
+  k730_apt_get install -y hello >"$work/out" 2>&1 &
+  apt_pid=$!
+}
+finish() {
+  wait "$apt_pid"
+  status=$?
+  output="$(cat "$work/out")"
+  calls="$(cat "$work/calls" 2>/dev/null)"
+}
+expect() {
+  local what="$1"
+  shift
+  "$@" && return
+  echo "FAILED $current: $what"
+  echo "  output:"; sed 's/^/    /' <<<"$output"
+  echo "  apt-get calls (list lock, arguments):"; sed 's/^/    /' <<<"$calls"
+  failures=$((failures + 1))
+}
+has() { grep -qE -- "$1" <<<"$2"; }
+lacks() { ! has "$@"; }
+lines() { grep -c . <<<"$1"; }
+between() { [ "$1" -le "$2" ] && [ "$2" -le "$3" ]; }
+
+hold
+start "a lock held by another process" 600 ok
+# Let go only once the step has said that it waits.
+for ((i = 0; i < 600; i++)); do grep -q '^Waiting' "$work/out" && break; sleep 0.1; done
+kill "$holder_pid"
+wait "$holder_pid" 2>/dev/null
+finish
+expect "it said whom it waits for" \
+  has "^Waiting for apt's lock, which another package manager holds: $holder_pid \(python3\) \(at most 10 more minutes\)" "$output"
+expect "it said it goes on" has "^apt's lock is free again; going on\.$" "$output"
+expect "apt-get ran once, after the lock was let go" has "^free -o DPkg::Lock::Timeout=[0-9]+ install -y hello$" "$calls"
+expect "apt-get ran once" [ "$(lines "$calls")" -eq 1 ]
+timeout="$(grep -oE 'Timeout=[0-9]+' <<<"$calls" | cut -d = -f 2)"
+expect "apt-get waits for dpkg's lock the rest of the wait" between 1 "${timeout:-0}" 600
+expect "it went on well" [ "$status" -eq 0 ]
+holder_pid=""
+
+start "a lock taken between the look and apt-get" 600 locked ok
+finish
+expect "apt-get was asked again" [ "$(lines "$calls")" -eq 2 ]
+expect "apt's complaint of the lock is not shown" lacks "Could not get lock" "$output"
+expect "it went on well" [ "$status" -eq 0 ]
+
+start "a lock held past the wait" 3 locked
+finish
+expect "it said it gave up" has "^Gave up waiting for apt's lock after" "$output"
+expect "apt's own message is shown" has "Could not get lock" "$output"
+expect "it failed" [ "$status" -ne 0 ]
+
+start "another failure of apt-get" 600 broken
+finish
+expect "apt-get ran once" [ "$(lines "$calls")" -eq 1 ]
+expect "apt's message is shown" has "Unable to locate package" "$output"
+expect "it failed with apt's status" [ "$status" -eq 100 ]
+
+[ $failures -eq 0 ] && echo "every case passed"
+exit $((failures > 0))
