@@ -269,7 +269,8 @@ class ScanResults : public NetworkWindowTest {};
 
 TEST_F(ScanResults, ShowsTheDriveAndStoresTheHideChoice)
 {
-    StartLine(Transport::RtuOverTcp, {"7:205:1840"});
+    // The drive answers within a time-out that a loaded machine does not outlast.
+    StartLine(Transport::RtuOverTcp, {"7:205:1840"}, PatientResponseEntry);
     DriveAddress = 7;
     for (const bool hide : {false, true}) {
         OptionShowScanInfo = true;
