@@ -70,6 +70,13 @@ protected:
         CommWindowTest::TearDown();
     }
 
+    // The simulator, the link to it chosen; a drive that answers does so within a time-out that a
+    // loaded machine does not outlast (a test of a silent drive gives a short one).
+    void StartDrive(Transport transport, const QStringList &extraArgs = {}, int responseEntry = PatientResponseEntry)
+    {
+        CommWindowTest::StartDrive(transport, extraArgs, responseEntry);
+    }
+
     QString FilePath(const QString &name) const { return files.filePath(name); }
 
     // The parameter "Acceleration Time 1" (one register, one decimal).

@@ -245,19 +245,24 @@ TEST_F(CommandsDuringHeartbeat, ATickThatFindsTheLinkInUseShowsNothing)
     ASSERT_TRUE(main.HEARTBEAT->isVisible());
     const bool ledBefore = main.HEARTBEAT->isOn();
     sim.clearRequestLog();
-    ASSERT_EQ(sim.command("fault delay 100"), "OK");
+    // The other poll's answer is kept until the tick has come.
+    ASSERT_EQ(sim.command("fault gate"), "OK");
     bool ledInside = !ledBefore;
     {
         const ActInsideWait inside([this] { return link.Busy(); }, [&] {
             form->Timer2Timer();
             ledInside = form->HEARTBEAT->isOn();
+            EXPECT_EQ(sim.command("fault none"), "OK");
+            EXPECT_TRUE(sim.command("release").startsWith("OK"));
         });
         const TLinkPoll poll;
         uint16_t value = 0;
         EXPECT_TRUE(link.ReadHoldingRegister(1, 258, value, {zmoAutoIgnoreError}, nullptr));
         ASSERT_TRUE(inside.acted());
     }
+    // Whatever the tick started has ended: it sent nothing.
+    ASSERT_TRUE(WaitUntil([&main] { return !main.HeartbeatPassRunning(); }));
     EXPECT_EQ(ledInside, ledBefore);
-    EXPECT_EQ(sim.requestLog().size(), 1) << "only the other poll's request";
+    EXPECT_EQ(sim.requestLog().size(), 1) << "only the other poll's request: " << sim.requestLog().join('|').toStdString();
     EXPECT_TRUE(DriveOnline);
 }

@@ -65,9 +65,11 @@ protected:
     QPair<int, int> Lists() const { return {dialog->DriveType->currentIndex(), dialog->FLASHNO->currentIndex()}; }
     static QPair<int, int> InForce() { return {DriveModelIndex, FlashIndex}; }
 
-    void StartDrive(const QString &node)
+    // The drive answers within a time-out that a loaded machine does not outlast; one that is
+    // to be silent waits out a short one.
+    void StartDrive(const QString &node, int responseEntry = PatientResponseEntry)
     {
-        StartLine(Transport::Tcp, {node});
+        StartLine(Transport::Tcp, {node}, responseEntry);
         sim.clearRequestLog();
     }
 
@@ -222,7 +224,7 @@ TEST_F(Selection, AScanThatFailsLeavesBothListsAsTheyWere)
         {"1:405:1840", true, {}},
     };
     for (const auto &c : cases) {
-        StartDrive(QString::fromLatin1(c.node));
+        StartDrive(QString::fromLatin1(c.node), c.silent ? ShortResponseEntry : PatientResponseEntry);
         if (c.silent)
             Command("fault silent");
         answers.clear();

@@ -3,6 +3,7 @@
 
 #include "DriveParameters.h"
 #include "DriveSim.h"
+#include "HeartbeatTick.h"
 #include "MainFormFixture.h"
 #include "ParameterGrid.h"
 #include "PrmOverview.h"
@@ -14,6 +15,7 @@
 #include <QLineEdit>
 #include <QRadioButton>
 #include <QTableView>
+#include <QTimer>
 
 namespace {
 
@@ -25,6 +27,8 @@ protected:
     {
         EXPECT_TRUE(sim.start({})) << sim.errorText().toStdString();
         TMainForm &main = Show();
+        // Only the comparisons use the link: no heartbeat poll comes between.
+        EXPECT_TRUE(StopHeartbeat(main));
         GoOnline(responseTimeout);
         return main;
     }
@@ -79,10 +83,11 @@ TEST_F(MainFormCompareTest, AFailedComparisonReturnsToTheProgramView)
     EXPECT_TRUE(ShownTexts(grid, accel2).join('|').contains(QStringLiteral("12.3")))
         << ShownTexts(grid, accel2).join('|').toStdString();
 
-    // The drive's value changes, and the next comparison gets no answer in time.
+    // The drive's value changes, and the next comparison gets no answer in time: the drive keeps
+    // its answers, however late the program looks for them.
     sim.setReg(1, address, 300);
     GoOnline(5);  // 50 ms
-    ASSERT_EQ(sim.command("fault delay 300"), "OK");
+    ASSERT_EQ(sim.command("fault gate"), "OK");
     answers.clear();
     Compare(main);
     EXPECT_EQ(answers.texts(), QStringList{"Unable to communicate with the K730."});

@@ -19,7 +19,6 @@
 
 #include <QAction>
 #include <QComboBox>
-#include <QDeadlineTimer>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QLineEdit>
@@ -110,10 +109,8 @@ TEST_F(MainFormLinkTest, HeartbeatTimerPollsFromTheEventLoop)
     GoOnline();
     main.setHeartbeatInterval(10);
     main.Timer2->start();
-    const QDeadlineTimer deadline(20000);
-    while (sim.requestLog().isEmpty() && !deadline.hasExpired())
-        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 20);
-    ASSERT_FALSE(sim.requestLog().isEmpty());
+    ASSERT_TRUE(WaitUntil([this] { return !sim.requestLog().isEmpty(); })) << "the timer polled nothing";
+    EXPECT_TRUE(StopHeartbeat(main));
     EXPECT_EQ(sim.requestLog().first(), VersionReadOfNode1);
 }
 
@@ -187,8 +184,9 @@ TEST_F(MainFormLinkTest, SerialAdapterPulledOutGoesOfflineWithinOneTick)
             ASSERT_TRUE(sim.endSerialLine());
         }
         ASSERT_TRUE(HeartbeatTick(main));
-        if (endLine)
+        if (endLine) {
             EXPECT_TRUE(endLine->acted());
+        }
         EXPECT_FALSE(DriveOnline);
         EXPECT_EQ(main.OLN->text(), "&OFFLINE");
         EXPECT_FALSE(main.OLN->isChecked());
@@ -502,11 +500,15 @@ TEST_F(MainFormLinkTest, LinkCommandsStartedDuringTheHeartbeatsPollRunAsOnAnIdle
             });
             closer.start(1);
             main.Timer2Timer();
-            ASSERT_TRUE(WaitUntil([&] { return done && !main.HeartbeatPassRunning(); }));
+            ASSERT_TRUE(WaitUntil([&] { return done && !main.HeartbeatPassRunning(); }))
+                << (started ? "the command did not end" : "the command never started while the poll waited")
+                << "; windows: " << windows.join('|').toStdString()
+                << "; asked: " << answers.texts().join('|').toStdString();
         }
         // Never refused for the poll, and the poll's request went out first and was answered.
-        EXPECT_FALSE(answers.texts().contains(LinkBusyText())) << answers.texts().join('|').toStdString();
-        EXPECT_EQ(sim.requestLog().value(0), VersionReadOfNode1);
+        EXPECT_FALSE(answers.texts().contains(LinkBusyText()))
+            << answers.texts().join('|').toStdString() << "; windows: " << windows.join('|').toStdString();
+        EXPECT_EQ(sim.requestLog().value(0), VersionReadOfNode1) << sim.requestLog().join('|').toStdString();
         EXPECT_EQ(BusyCount, 0);
     }
     if (!DriveOnline)

@@ -26,7 +26,6 @@
 #include <QLabel>
 #include <QTableView>
 #include <QStackedWidget>
-#include <QTest>
 #include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
@@ -408,7 +407,7 @@ TEST(WelcomePage, TheLinkWithTheKeyboardShowsAFrame)
     page.setHotSpot(1, &second);
     page.resize(1180, 700);
     page.show();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&page));
+    ASSERT_TRUE(WaitUntil([&page] { return QApplication::activeWindow() == &page; })) << "the page never had the keyboard";
     QToolButton *spot = page.hotSpot(1);
     const QPoint edge(0, spot->height() / 2);
     const QColor without = spot->grab().toImage().pixelColor(edge);

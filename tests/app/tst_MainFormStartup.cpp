@@ -12,7 +12,6 @@
 #include <QFile>
 #include <QPushButton>
 #include <QStackedWidget>
-#include <QDeadlineTimer>
 #include <QTimer>
 #include <QToolBar>
 
@@ -98,7 +97,7 @@ TEST_F(MainFormTest, CommunicationSetupMadeAfterTheFirstPaintShowsTheStoredLink)
         EXPECT_EQ(form->StatusPanel1->text(), linkPanel);
         EXPECT_EQ(form->NetworkBar->isVisibleTo(form.get()), networkBar);
         EXPECT_EQ(DriveAddress, address);
-        ASSERT_TRUE(WaitUntil([] { return SerialSetup != nullptr; }, 30000)) << "the Communication Setup is made";
+        ASSERT_TRUE(WaitUntil([] { return SerialSetup != nullptr; })) << "the Communication Setup is made";
         EXPECT_EQ(SerialSetup->parentWidget(), form.get());
         EXPECT_EQ(SerialSetup->IsMultiDrop(), multiDrop);
         EXPECT_EQ(SerialSetup->IsModbusTcp(), ethernet);
@@ -152,10 +151,8 @@ TEST_F(MainFormTest, StartupQuestionsFollow500msAfterTheFirstShow)
     EXPECT_TRUE(StartupQuestionsDone);
     ASSERT_TRUE(main.Timer1->isActive());
     EXPECT_EQ(main.Timer1->interval(), 500);
-    // The timer fires from the event loop; wait for it (bounded) without timing it.
-    const QDeadlineTimer deadline(10000);
-    while (questions.isEmpty() && !deadline.hasExpired())
-        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 50);
+    // The timer fires from the event loop; wait for it without timing it.
+    ASSERT_TRUE(WaitUntil([&] { return !questions.isEmpty(); })) << "no question came";
     ASSERT_EQ(questions.size(), 1);
     EXPECT_EQ(questions[0], DriveConnectedQuestion());
     EXPECT_FALSE(main.Timer1->isActive()); // once only

@@ -15,7 +15,6 @@
 #include <QApplication>
 #include <QStackedWidget>
 #include <QTabWidget>
-#include <QTest>
 #include <QToolButton>
 
 #include <functional>
@@ -23,6 +22,17 @@
 #include <vector>
 
 namespace {
+
+// The window made active through the window system, as a window manager does, and every
+// event the window system queued before handed out: the next key goes to it.
+bool WaitUntilItHasTheKeyboard(QWidget &window)
+{
+    window.activateWindow();
+    return WaitUntil([&window] {
+        return !SystemInput::Pending() && QApplication::activeWindow() == &window
+               && QGuiApplication::focusWindow() == window.windowHandle();
+    });
+}
 
 TEST_F(MainFormTest, EveryAltKeyOfTheRibbonAndThePageRunsTheOneCommandItNames)
 {
@@ -42,8 +52,7 @@ TEST_F(MainFormTest, EveryAltKeyOfTheRibbonAndThePageRunsTheOneCommandItNames)
         shell.screens[size_t(screen)].show = [&started, name = QString::fromLatin1(name)] { started << name; };
     shell.quickSetup = [&started] { started << "Basic Startup Wizard"; };
     TMainForm &main = Show(std::move(shell));
-    main.activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&main) && QTest::qWaitForWindowActive(&main));
+    ASSERT_TRUE(WaitUntilItHasTheKeyboard(main));
     main.ShowParametersScreen();
     main.ShowHelpScreen();
     TParameterOverview *overview = main.overview();
@@ -118,15 +127,15 @@ TEST_F(MainFormTest, EveryAltKeyOfTheRibbonAndThePageRunsTheOneCommandItNames)
                 const std::string where = std::string(page.page) + ", " + main.RibbonMenu->tabCaption(tab).toStdString()
                                           + ", " + QKeySequence(Qt::ALT | key).toString().toStdString();
                 SCOPED_TRACE(where);
-                // The closed window hands the keyboard back, as a window manager does.
-                QApplication::setActiveWindow(&main);
-                ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::activeWindow() == &main; }));
+                // The closed window hands the keyboard back, as a window manager does; the key
+                // is pressed once the main window has it.
+                ASSERT_TRUE(WaitUntilItHasTheKeyboard(main));
                 ran.clear();
                 seen.clear();
                 started.clear();
                 answers.clear();
                 SystemInput::KeyClick(&main, key, Qt::AltModifier);
-                SystemInput::Flush();
+                ASSERT_TRUE(WaitUntil([] { return !SystemInput::Pending(); })) << "the key was never taken";
                 QApplication::processEvents();
                 EXPECT_EQ(ran.join(" | ").toStdString(), command.toStdString());
                 // A screen started is the one the key names, or none.

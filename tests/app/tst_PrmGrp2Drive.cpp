@@ -122,20 +122,22 @@ TEST_F(PrmGrp2DriveTest, AFourDigitValueKeepsItsDecimalsOnTheWayToTheDrive)
     EXPECT_TRUE(answers.texts().isEmpty()) << answers.texts().join("|").toStdString();
 }
 
-// The drive answers, but seconds after the time-out (however late a starved program looks, the
-// answer is not there yet): the check before the write fails, which the user is told; nothing
-// is written and the value typed stays the working value, also after an earlier write that the
-// drive refused.
+// The drive answers, but only after the time-out (it keeps its answers until the test lets them
+// go, so that however late a starved program looks, the answer is not there yet): the check
+// before the write fails, which the user is told; nothing is written and the value typed stays
+// the working value, also after an earlier write that the drive refused.
 TEST_F(PrmGrp2DriveTest, ADriveThatDoesNotAnswerInTimeIsToldAndGetsNoWrite)
 {
     SingleTransmitRefused = true;  // left by a refused write before
     setup->Close_Communications();
     setup->Response_Delay_Ip->setText("5");  // 50 ms
     GoOnline();
-    Command("fault delay 5000");
+    Command("fault gate");
     const int decel = Parameter("00-15");
     ASSERT_NE(TypeIntoField(dialog, decel, "20"), nullptr);
     ClickWidget(dialog.WriteToDrive);
+    Command("fault none");
+    Command("release"); // the late answers
     EXPECT_EQ(answers.texts(), QStringList{"Unable to communicate with the K730."});
     EXPECT_FALSE(Requests().isEmpty());
     for (const LoggedRequest &request : Requests())

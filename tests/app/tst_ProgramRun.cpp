@@ -34,8 +34,14 @@ TEST(ProgramRun, StartsShowsTheMainWindowAndExitsWithZeroWhenClosed)
         WriteTestStartSettings(home.filePath("config/KAPO"));
         program.setProcessEnvironment(env);
         program.start(QStringLiteral(K730_TEST_BINARY_DIR) + "/src/k730desk", {});
-        ASSERT_TRUE(program.waitForStarted(30000)) << qPrintable(program.errorString());
-        ASSERT_TRUE(program.waitForFinished(60000));
+        ASSERT_TRUE(program.waitForStarted(LoadedMachineWaitMs)) << qPrintable(program.errorString());
+        // The whole run, start to end, of a program that may get little of the processor.
+        if (!program.waitForFinished(ToolRunLimitMs)) {
+            program.kill();
+            program.waitForFinished(LoadedMachineWaitMs);
+            FAIL() << "still running after " << ToolRunLimitMs << " ms; it said: "
+                   << program.readAllStandardError().toStdString();
+        }
         const QString errors = QString::fromLocal8Bit(program.readAllStandardError());
         EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);
         EXPECT_EQ(program.exitCode(), 0) << qPrintable(errors);
@@ -71,9 +77,9 @@ TEST(ProgramRun, StartLogTellsTheMomentsUpToThePaintedWindow)
     program.setProcessEnvironment(env);
     program.setReadChannel(QProcess::StandardError);
     program.start(QStringLiteral(K730_TEST_BINARY_DIR) + "/src/k730desk", {});
-    ASSERT_TRUE(program.waitForStarted(30000)) << qPrintable(program.errorString());
+    ASSERT_TRUE(program.waitForStarted(LoadedMachineWaitMs)) << qPrintable(program.errorString());
     QByteArray log;
-    while (!log.contains("main window painted") && program.waitForReadyRead(60000))
+    while (!log.contains("main window painted") && program.waitForReadyRead(LoadedMachineWaitMs))
         log += program.readAllStandardError();
     ASSERT_TRUE(log.contains("main window painted")) << log.constData();
 
@@ -83,7 +89,7 @@ TEST(ProgramRun, StartLogTellsTheMomentsUpToThePaintedWindow)
     for (const char *library : {"libxlsxwriter", "libcrypto.so", "libminizip", "libQt6Network", "libk730network"})
         EXPECT_FALSE(mapped.contains(library)) << library;
     program.kill();
-    program.waitForFinished(30000);
+    program.waitForFinished(LoadedMachineWaitMs);
 
     QStringList moments;
     for (const QByteArray &line : log.split('\n')) {

@@ -1,3 +1,4 @@
+#include "ActInsideWait.h"
 #include "AppTestSupport.h"
 #include "Setup.h"
 #include "UpdateTestServer.h"
@@ -183,10 +184,14 @@ TEST_F(AutoUpdate, CheckNowTellsWhetherThereIsAnUpdate)
 
     messages.clear();
     publishNewVersion();
-    // A second click while the first check waits changes nothing.
-    QTimer::singleShot(0, [&] { dialog->CheckNowButton->click(); });
-    dialog->CheckNowButton->click();
-    EXPECT_TRUE(messages.texts().isEmpty());
+    // A second click while the first check waits for the server changes nothing.
+    {
+        const ActInsideWait secondClick([&] { return dialog->WebUpdate1->Busy(); },
+                                        [&] { dialog->CheckNowButton->click(); });
+        dialog->CheckNowButton->click();
+        ASSERT_TRUE(secondClick.acted()) << "no click came while the check waited";
+    }
+    EXPECT_TRUE(messages.texts().isEmpty()) << messages.texts().join('|').toStdString();
     EXPECT_EQ(dialog->lblUpdateLabelStatus->text(), "Update Available");
     EXPECT_EQ(page(), TUpdateAvailableDialog::PageAvailable);
     EXPECT_TRUE(dialog->boolUpdateAvailable);
@@ -359,18 +364,18 @@ TEST_F(AutoUpdate, DownloadCanBeAborted)
         publishNewVersion();
         server.put(kFolder + "k730desk", "", 0); // never answers
         openFileList();
-        bool downloading = false;
-        QTimer::singleShot(0, [&] {
-            downloading = page() == TUpdateAvailableDialog::PageDownload && dialog->WebUpdate1->Busy();
-            if (viaAbortButton) {
-                messages.answer(MessageButton::Yes);
-                dialog->AbortUpdateButton->click();
-            } else {
-                dialog->close();
-            }
-        });
+        // Once the file is on its way (the server keeps it), the user ends the run.
+        const ActInsideWait ending(
+            [&] { return page() == TUpdateAvailableDialog::PageDownload && dialog->WebUpdate1->Busy(); }, [&] {
+                if (viaAbortButton) {
+                    messages.answer(MessageButton::Yes);
+                    dialog->AbortUpdateButton->click();
+                } else {
+                    dialog->close();
+                }
+            });
         dialog->FilesNextButton->click();
-        EXPECT_TRUE(downloading) << viaAbortButton;
+        EXPECT_TRUE(ending.acted()) << viaAbortButton << ": the download page never waited for the file";
         EXPECT_FALSE(dialog->isVisible()) << viaAbortButton;
         EXPECT_EQ(messages.texts(), viaAbortButton ? QStringList{"Abort update process?"} : QStringList{})
             << viaAbortButton;
@@ -459,7 +464,11 @@ TEST_F(AutoUpdate, ServerThatNeverAnswersTimesOut)
     dialog->show();
     dialog->CheckNowButton->click();
     EXPECT_EQ(messages.texts(), QStringList{Aborted("Access Error #1")});
-    EXPECT_EQ(server.requests().size(), 2);
+    // Each check asked once at most: whether a request reached the server before its time-out
+    // is up to how soon a starved test gets the processor.
+    EXPECT_LE(server.requests().size(), 2);
+    for (const auto &request : server.requests())
+        EXPECT_EQ(request.path, kInfoPath);
 }
 
 TEST_F(AutoUpdate, NotificationOffAsksTheServerNothingAtStart)

@@ -1,4 +1,5 @@
 #include "BackgroundTask.h"
+#include "TestSupport.h"
 #include "WaitEvents.h"
 #include "ZorShared.h"
 
@@ -19,7 +20,7 @@ namespace {
 template <typename Done>
 bool RunEventsUntil(Done done)
 {
-    const QDeadlineTimer deadline(30000);
+    const QDeadlineTimer deadline(LoadedMachineWaitMs);
     while (!done() && !deadline.hasExpired())
         QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 5);
     return done();
@@ -30,11 +31,13 @@ bool RunEventsUntil(Done done)
 TEST(BackgroundTask, RunsUntilItsFirstWaitThenGoesOnFromTheEventLoop)
 {
     std::string trace;
+    bool stepOfTheLoop = false;
     TBackgroundTask task([&] {
         trace += "a";
         EXPECT_TRUE(TBackgroundTask::Suspend(0));
         trace += "c";
-        WaitMilliseconds(30, nullptr);
+        // A wait that only the event loop's step ends, however late the task looks.
+        WaitMilliseconds(LoadedMachineWaitMs, &stepOfTheLoop);
         trace += "e";
     });
     EXPECT_EQ(TBackgroundTask::Current(), nullptr);
@@ -46,8 +49,10 @@ TEST(BackgroundTask, RunsUntilItsFirstWaitThenGoesOnFromTheEventLoop)
     bool sawTaskFromTheLoop = false;
     QObject::connect(&probe, &QTimer::timeout, [&] {
         sawTaskFromTheLoop = sawTaskFromTheLoop || TBackgroundTask::Current() != nullptr;
-        if (trace == "abc")
+        if (trace == "abc") {
             trace += "d";
+            stepOfTheLoop = true;
+        }
     });
     probe.start(1);
     ASSERT_TRUE(RunEventsUntil([&] { return task.Finished(); }));

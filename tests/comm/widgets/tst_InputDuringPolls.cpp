@@ -27,7 +27,8 @@ protected:
     void SetUp() override
     {
         CommTest::SetUp();
-        StartDrive(Transport::Tcp, {}, 300); // a late answer is no silent drive
+        // The poll's answer is kept until the input is made: a late release is no silent drive.
+        StartDrive(Transport::Tcp, {}, 3000);
         GoOnline();
         window.resize(200, 120);
         auto *layout = new QVBoxLayout(&window);
@@ -139,10 +140,11 @@ TEST_F(InputDuringPolls, AClickGoesToWhatIsAtItsPlaceWhenItIsCarriedOut)
 }
 
 // A modal window opened while the poll's request waits (the program asks something) is the
-// user's at once: its button answers it there.
+// user's at once: its button answers it there. The simulator keeps the poll's answer until the
+// question has been answered.
 TEST_F(InputDuringPolls, AQuestionOpenedDuringTheWaitTakesItsAnswer)
 {
-    ASSERT_EQ(sim.command("fault delay 300"), "OK");
+    ASSERT_EQ(sim.command("fault gate"), "OK");
     int result = -1;
     bool stillWaiting = false;
     {
@@ -151,9 +153,11 @@ TEST_F(InputDuringPolls, AQuestionOpenedDuringTheWaitTakesItsAnswer)
             auto *yes = new QPushButton(QStringLiteral("Yes"), &question);
             QObject::connect(yes, &QPushButton::clicked, &question, &QDialog::accept);
             QTimer::singleShot(20, yes, [yes] { SystemInput::Click(yes); });
-            QTimer::singleShot(10000, &question, &QDialog::reject); // a click that never came
+            QTimer::singleShot(LoadedMachineWaitMs, &question, &QDialog::reject); // a click that never came
             result = question.exec();
             stillWaiting = link.BusyInBackgroundTask();
+            EXPECT_EQ(sim.command("fault none"), "OK");
+            EXPECT_TRUE(sim.command("release").startsWith("OK"));
         });
         TBackgroundTask task([this] {
             const TLinkPoll poll;
@@ -164,7 +168,7 @@ TEST_F(InputDuringPolls, AQuestionOpenedDuringTheWaitTakesItsAnswer)
         ASSERT_TRUE(WaitUntil([&] { return task.Finished(); }));
         ASSERT_TRUE(inside.acted());
     }
-    EXPECT_EQ(result, QDialog::Accepted);
+    EXPECT_EQ(result, QDialog::Accepted) << "the question was not answered by its button";
     EXPECT_TRUE(stillWaiting) << "answered while the poll waited";
 }
 
@@ -194,7 +198,7 @@ TEST_F(InputDuringPolls, AClickMadeWhileAPollAsksRunsItsCommandAsTheUsers)
                 question.accept();
         });
         answered.start(5);
-        QTimer::singleShot(30000, &question, &QDialog::reject); // a click that never came
+        QTimer::singleShot(LoadedMachineWaitMs, &question, &QDialog::reject); // a click that never came
         result = question.exec();
         uint16_t version = 0;
         pollReadAfter = link.ReadHoldingRegister(1, 3329, version, {zmoAutoIgnoreError}, nullptr);

@@ -7,6 +7,7 @@
 #include "ZorSerialPort.h"
 
 #include <QCheckBox>
+#include <QDeadlineTimer>
 #include <QLabel>
 #include <QProgressBar>
 #include <QRadioButton>
@@ -340,15 +341,25 @@ TEST_F(SerialSetupForm, CancelReopensALinkThatWasOpenAtShow)
 TEST_F(SerialSetupForm, CancelStopsTheLinkTestOnTheEthernetPage)
 {
     StartDrive(Transport::Tcp);
-    Command("fault delay 40");
+    // The simulator keeps each answer until the test lets it go: the first two at once, the
+    // third never, so that the click comes while the third request waits, however late the
+    // program gets the processor. The time-out is long enough that nothing is asked twice.
+    Command("fault gate");
     setup->show();
-    ChooseLink(PatientResponseEntry);
+    ChooseLink(3000);
     int sent = 0, sentAtClick = 0;
     bool cancelEnabled = false;
-    // Clicked while the third request waits: the wait lets the click in before the answer is
-    // taken, also when the program gets the processor back only after the answer came.
+    QStringList released;
     setup->Modbus().SetSendEvent([&](const TZorBuffer &) {
-        if (++sent == 3) {
+        if (++sent < 3) {
+            // The request is on its way to the simulator: its answer goes once it is kept.
+            QString reply;
+            const QDeadlineTimer deadline(LoadedMachineWaitMs);
+            do
+                reply = sim.command(QStringLiteral("release"));
+            while (reply == QStringLiteral("OK 0") && !deadline.hasExpired());
+            released << reply;
+        } else if (sent == 3) {
             cancelEnabled = setup->bibCnclTest->isEnabled();
             QTimer::singleShot(0, setup->bibCnclTest, [&] {
                 sentAtClick = sent;
@@ -357,13 +368,17 @@ TEST_F(SerialSetupForm, CancelStopsTheLinkTestOnTheEthernetPage)
         }
     });
     setup->TestComClick();
+    setup->Modbus().SetSendEvent(nullptr);
+    Command("fault none");
+    sim.command(QStringLiteral("release"));
+    EXPECT_EQ(released, (QStringList{"OK 1", "OK 1"}));
     EXPECT_TRUE(cancelEnabled);
     EXPECT_EQ(sentAtClick, 3);
     EXPECT_EQ(sent, 3) << "a request after the click";
     EXPECT_EQ(setup->PBar1->value(), 20);
     EXPECT_EQ(setup->Perc->text(), "20 %");
     EXPECT_FALSE(setup->bibCnclTest->isEnabled());
-    EXPECT_TRUE(answers.texts().isEmpty());
+    EXPECT_TRUE(answers.texts().isEmpty()) << answers.texts().join('|').toStdString();
     setup->CancelClick();
 }
 

@@ -4,7 +4,6 @@
 #include "TestSupport.h"
 
 #include <QPushButton>
-#include <QTest>
 #include <QWidget>
 
 #include <gtest/gtest.h>
@@ -21,9 +20,15 @@ TEST(MnemonicClicks, AButtonsMnemonicClicksItAsTheKeyIsRouted)
     QObject::connect(go, &QPushButton::clicked, [&] { ++clicks; });
     window.show();
     window.activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window) && QTest::qWaitForWindowActive(&window));
+    // The key is pressed once the window has the keyboard and the window system has handed
+    // out all it queued before.
+    ASSERT_TRUE(WaitUntil([&window] {
+        return !SystemInput::Pending() && QApplication::activeWindow() == &window
+               && QGuiApplication::focusWindow() == window.windowHandle();
+    })) << "the window never had the keyboard";
     SystemInput::KeyClick(&window, Qt::Key_G, Qt::AltModifier);
     SystemInput::Flush();
+    EXPECT_FALSE(SystemInput::Pending()) << "the key was not routed";
     EXPECT_EQ(clicks, 1) << "clicked as the key was routed";
     EXPECT_FALSE(go->isDown());
 }

@@ -11,7 +11,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QTabBar>
-#include <QTest>
+#include <QWindow>
 #include <QVBoxLayout>
 
 #include <gtest/gtest.h>
@@ -41,7 +41,8 @@ protected:
         pages->addTab(new QWidget, QStringLiteral("Setup"));
         window.resize(400, 300);
         window.show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+        ASSERT_TRUE(WaitUntil([this] { return window.windowHandle() && window.windowHandle()->isExposed(); }))
+            << "the window was never shown";
         Settle();
     }
 

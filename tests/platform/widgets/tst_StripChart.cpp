@@ -15,7 +15,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QTemporaryDir>
-#include <QTest>
+#include <QWindow>
 #include <cmath>
 #include <gtest/gtest.h>
 #include <limits>
@@ -830,7 +830,8 @@ TEST(StripChartWindow, ARedrawLeavesTheWindowUnderItAlone)
     chart->resize(640, 300);
     window.resize(chart->size());
     window.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    ASSERT_TRUE(WaitUntil([&window] { return window.windowHandle() && window.windowHandle()->isExposed(); }))
+        << "the window was never shown";
     QCoreApplication::processEvents();
     PaintCounter atWindow(&window), atChart(chart);
     chart->setValue(0, chart->addPointNow(), 50);
