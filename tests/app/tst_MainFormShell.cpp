@@ -12,7 +12,9 @@
 #include "NetwTree.h"
 #include "PrmOverview.h"
 #include "Ribbon.h"
+#include "RibbonPlaces.h"
 #include "SeachIt.h"
+#include "LinkView.h"
 #include "StatusPanels.h"
 #include "WelcomePage.h"
 
@@ -104,6 +106,26 @@ TEST_F(MainFormTest, StatusBarTexts)
     main.UpdateStatusBar();
     EXPECT_EQ(main.StatusPanel1->text(), " ONLINE, SINGLE");
     DriveOnline = false;
+}
+
+// The ONLINE/OFFLINE button keeps one width, so no command of the HOME tab moves under the
+// pointer as the link opens or closes.
+TEST_F(MainFormTest, TheHomeTabsCommandsKeepTheirPlacesAsTheLinkOpensAndCloses)
+{
+    TMainForm &main = Show();
+    const auto name = [&main](const QAction *command) {
+        return command == main.OLN ? QStringLiteral("ONLINE/OFFLINE") : RibbonCaption(command->text());
+    };
+    const TRibbonTab &home = *main.RibbonMenu->tab(0);
+    const std::string offline = RibbonPlaces(home, name);
+    ShowOnlineState();
+    QApplication::processEvents();
+    ASSERT_EQ(main.OLN->text(), "&ONLINE");
+    EXPECT_EQ(RibbonPlaces(home, name), offline) << "online";
+    ShowOfflineState();
+    QApplication::processEvents();
+    ASSERT_EQ(main.OLN->text(), "&OFFLINE");
+    EXPECT_EQ(RibbonPlaces(home, name), offline) << "offline again";
 }
 
 TEST_F(MainFormTest, OfflineHeartbeatOnlySwitchesTheLedOff)

@@ -14,6 +14,7 @@
 #include "MainServices.h"
 #include "PlcRegistration.h"
 #include "Ribbon.h"
+#include "RibbonPlaces.h"
 #include "Serial.h"
 #include "SaveFileDialog.h"
 #include "SystemInput.h"
@@ -210,28 +211,14 @@ TEST_F(PlcEditorFromMain, TheOnlineButtonShowsWhatTheMainWindowsShows)
     form->close();
 }
 
-// Where each ribbon command but the recent files is on the screen, and whether it shows: one
-// line each, "group/caption: x,y wxh" or "group/caption: hidden".
+// Where each ribbon command but the recent files is on the screen, and whether it shows.
 std::string RibbonPlaces(const TPLCForm1 &form)
 {
-    QStringList places;
-    for (const TRibbonGroup *group : form.Ribbon->tab(0)->groups()) {
-        for (const QToolButton *button : group->buttons()) {
-            if (std::find(form.HIS.begin(), form.HIS.end(), button->defaultAction()) != form.HIS.end())
-                continue;
-            const QPoint at = button->mapToGlobal(QPoint(0, 0));
-            const QAction *command = button->defaultAction();
-            const QString caption = command == form.OLN ? QStringLiteral("ONLINE/OFFLINE") : RibbonCaption(command->text());
-            places << group->caption() + u'/' + caption + QStringLiteral(": ")
-                          + (button->isVisible() ? QStringLiteral("%1,%2 %3x%4")
-                                                       .arg(at.x())
-                                                       .arg(at.y())
-                                                       .arg(button->width())
-                                                       .arg(button->height())
-                                                 : QStringLiteral("hidden"));
-        }
-    }
-    return places.join(u'\n').toStdString();
+    return RibbonPlaces(*form.Ribbon->tab(0), [&form](const QAction *command) {
+        if (std::find(form.HIS.begin(), form.HIS.end(), command) != form.HIS.end())
+            return QString();
+        return command == form.OLN ? QStringLiteral("ONLINE/OFFLINE") : RibbonCaption(command->text());
+    });
 }
 
 // Buttons whose caption does not fit them, as "caption (needs WxH, has WxH)".

@@ -6,6 +6,7 @@
 #include "MainCommands.h"
 #include "MnemonicClicks.h"
 #include "NetwTree.h"
+#include "OnlineButton.h"
 #include "PrmOverview.h"
 
 #include "ProgramInfo.h"
@@ -154,7 +155,7 @@ void TMainForm::BuildRibbon()
     project->addSeparator();
     project->addLargeButton(projectInfo);
     TRibbonGroup *online = home->addGroup(QStringLiteral("Online"));
-    online->addLargeButton(OLN);
+    KeepOnlineButtonWidth(online->addLargeButton(OLN));
     online->addSeparator();
     online->addLargeButton(model);
     online->addSeparator();
