@@ -148,8 +148,26 @@ TEST_F(MonitorPollingTest, OnASingleDriveTheMetersReadTheirBlocksEveryCycle)
     ChooseSignal(4, Signal(deiTerminalS1)); // another block on the same drive
     ChooseSignal(2, current);
     ClearSent();
-    EXPECT_TRUE(RunMonitor([&] { return BlockReads(BlockStart(frequency)).size() >= 3; }));
-    EXPECT_EQ(BlockReads(BlockStart(Signal(deiTerminalS1))).size(), BlockReads(BlockStart(frequency)).size());
+    const int frequencyBlock = BlockStart(frequency);
+    const int terminalBlock = BlockStart(Signal(deiTerminalS1));
+    // Stopped once three cycles' reads went out; the cycle under way then may have sent one
+    // block only before the stop cancelled the other.
+    EXPECT_TRUE(RunMonitor([&] {
+        return BlockReads(frequencyBlock).size() >= 3 && BlockReads(terminalBlock).size() >= 3;
+    }));
+    QList<int> reads; // the first register of each block read, in the order sent
+    QStringList seen;
+    for (const MonitorRequest &r : Sent()) {
+        if (r.function == 3 && (r.first == frequencyBlock || r.first == terminalBlock)) {
+            reads.append(r.first);
+            seen << QString::number(r.first);
+        }
+    }
+    // Every cycle reads both blocks, one after the other, in the same order.
+    ASSERT_GE(reads.size(), 6) << "block reads sent: " << seen.join(' ').toStdString();
+    EXPECT_NE(reads[0], reads[1]) << "block reads sent: " << seen.join(' ').toStdString();
+    for (qsizetype i = 2; i < reads.size(); ++i)
+        EXPECT_EQ(reads[i], reads[i % 2]) << "read " << i << " of: " << seen.join(' ').toStdString();
     // Meter 2 shares meter 1's read of the block; its value came with it.
     EXPECT_EQ(moni.meter(2).LN->value(), 5.7);
     EXPECT_EQ(moni.meter(1).LN->value(), 30);
@@ -242,7 +260,9 @@ TEST_F(MonitorPollingTest, TheKeypadsPendingStopGoesOutAsTheUsersDuringThePanels
 
 TEST_F(MonitorPollingTest, AReadThatFailsWhileTheLinkStaysUpStopsTheMonitorWithoutAMessage)
 {
-    StartDrive({}, false, 20); // the silence is waited out
+    // Patient: the ratings and the first reads must be answered however late they come; the
+    // silence after them is waited out.
+    StartDrive();
     GoOnline();
     sim.setReg(1, 9508, 4000);
     TMoni &moni = Show();
