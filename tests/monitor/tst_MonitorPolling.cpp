@@ -55,6 +55,14 @@ protected:
     {
         return ParameterList[DependencyParameterMap[index]]->PRMADDR;
     }
+    // The link opened again with another answer time-out, as a user changing it in the
+    // Communication Setup; it opens without handling an event, so only where no request runs.
+    static void ReopenWithResponse(int responseEntry)
+    {
+        SerialSetup->Response_Delay_Ip->setText(QString::number(responseEntry));
+        SerialSetup->open_communications();
+        EXPECT_TRUE(DriveOnline);
+    }
 
     // The drive model is built in SetUp, after the fixture's members.
     int frequency = 0; // output frequency, 2 decimals
@@ -175,7 +183,7 @@ TEST_F(MonitorPollingTest, OnASingleDriveTheMetersReadTheirBlocksEveryCycle)
 
 TEST_F(MonitorPollingTest, AFailedScaleReadStopsBeforeThePolling)
 {
-    StartDrive({}, false, 20); // the silence is waited out
+    StartDrive({}, false, ShortResponseEntry); // nothing is answered: the silence is waited out quickly
     GoOnline();
     TMoni &moni = Show();
     ChooseSignal(1, frequency);
@@ -200,7 +208,7 @@ TEST_F(MonitorPollingTest, AFailedScaleReadStopsBeforeThePolling)
 TEST_F(MonitorPollingTest, TheKeypadsPendingStopGoesOutAsTheUsersDuringThePanelsQuestion)
 {
     constexpr int CommandWord = 9473, RunSource = 2, FrequencySource = 5;
-    StartDrive(); // the keypad's commands must not time out; the panel's silence is waited out
+    StartDrive(); // the keypad's commands must not time out
     GoOnline();
     sim.setReg(1, RunSource, 2);
     sim.setReg(1, FrequencySource, 5);
@@ -227,12 +235,19 @@ TEST_F(MonitorPollingTest, TheKeypadsPendingStopGoesOutAsTheUsersDuringThePanels
     ClickWidget(keypad.STOP1);
     keypad.close(); // before a poll sent the STOP
     ASSERT_TRUE(keypad.PendingStopTimer->isActive());
+    // The STOP waits at most its own patience for the link, from the close on: the panel's
+    // silent start is waited out with a short time-out, and the STOP goes out with the patient
+    // one again.
+    ReopenWithResponse(ShortResponseEntry);
 
+    bool stopWaitingAtQuestion = false;
     bool stopSentInQuestion = false;
     bool stopTakenForThePolls = false;
     answers.answerWith([&](const MessageRequest &request) {
         if (!request.text.startsWith(QStringLiteral("Communication failed")))
             return DefaultButtonOf(request);
+        stopWaitingAtQuestion = keypad.PendingStopTimer->isActive();
+        ReopenWithResponse(PatientResponseEntry);
         QEventLoop question;
         QTimer look;
         QObject::connect(&look, &QTimer::timeout, [&] {
@@ -250,6 +265,7 @@ TEST_F(MonitorPollingTest, TheKeypadsPendingStopGoesOutAsTheUsersDuringThePanels
     sim.command(QStringLiteral("fault silent-register %1").arg(ParameterRegister(deiMaximumFrequency)));
     moni.StartBClick();
     ASSERT_TRUE(WaitUntil([&] { return !moni.LoopRunning(); }));
+    EXPECT_TRUE(stopWaitingAtQuestion) << "the STOP went out while the start's read was on the link";
     EXPECT_TRUE(stopSentInQuestion);
     EXPECT_FALSE(stopTakenForThePolls);
     EXPECT_EQ(answers.texts(),
@@ -260,8 +276,7 @@ TEST_F(MonitorPollingTest, TheKeypadsPendingStopGoesOutAsTheUsersDuringThePanels
 
 TEST_F(MonitorPollingTest, AReadThatFailsWhileTheLinkStaysUpStopsTheMonitorWithoutAMessage)
 {
-    // Patient: the ratings and the first reads must be answered however late they come; the
-    // silence after them is waited out.
+    // Patient: the ratings and the first reads must be answered however late they come.
     StartDrive();
     GoOnline();
     sim.setReg(1, 9508, 4000);
@@ -271,8 +286,11 @@ TEST_F(MonitorPollingTest, AReadThatFailsWhileTheLinkStaysUpStopsTheMonitorWitho
     QTimer silence;
     silence.setInterval(2);
     QObject::connect(&silence, &QTimer::timeout, [&] {
-        if (!silenced && moni.meter(1).V->value() == 40) {
+        // Between two of the loop's requests the link opens again with a short time-out, and
+        // the drive falls silent: that silence is waited out quickly.
+        if (!silenced && moni.meter(1).V->value() == 40 && !m_link.Modbus().InUse()) {
             silenced = true;
+            ReopenWithResponse(ShortResponseEntry);
             sim.command(QStringLiteral("fault silent"));
         }
     });

@@ -333,10 +333,17 @@ TEST_F(StatusScreenTest, NodeEntriesThatNameNoNodePollNothing)
 
 TEST_F(StatusScreenTest, FailedRoundsMarkTheValuesUntilOneSucceeds)
 {
-    StartDrive(); // patient: the silent round ends at its first read's second time-out
+    StartDrive(); // patient: the answered rounds are waited for however late
     GoOnline();
     TStatFault &s = ShowScreen();
     sim.setReg(1, 9507, 4550);
+    // Between two rounds no request runs: the link opens again there (without handling an
+    // event) with the time-out that suits the next round, a short one for the silent round.
+    const auto reopen = [this](int responseEntry) {
+        setup->Response_Delay_Ip->setText(QString::number(responseEntry));
+        setup->open_communications();
+        EXPECT_TRUE(DriveOnline);
+    };
     QStringList states;
     RunLoop([&](int refresh, bool current) {
         s.Timer1Timer();
@@ -345,10 +352,14 @@ TEST_F(StatusScreenTest, FailedRoundsMarkTheValuesUntilOneSucceeds)
         EXPECT_EQ(s.label("U01")->isEnabled(), current);
         EXPECT_EQ(s.CommLostTimer->isActive(), !current);
         states << (current ? "current" : "not current");
-        if (refresh == 1)
+        if (refresh == 1) {
+            reopen(ShortResponseEntry);
             Command("fault silent");
-        if (refresh == 2)
+        }
+        if (refresh == 2) {
+            reopen(PatientResponseEntry);
             Command("fault none");
+        }
         return refresh < 3;
     });
     EXPECT_EQ(states, (QStringList{"current", "not current", "current"}));
