@@ -121,8 +121,8 @@ protected:
             OperatorPanelWindow()->close();
             screen.close();
         });
-        const bool done =
-            session.run([&] { main->command(QString::fromLatin1(screen.command))->trigger(); }, Unwind());
+        const bool done = session.run([&] { main->command(QString::fromLatin1(screen.command))->trigger(); },
+                                      Unwind(), SessionLimitMs);
         EXPECT_TRUE(done) << "waiting for " << session.waitingFor().toStdString();
         return done;
     }

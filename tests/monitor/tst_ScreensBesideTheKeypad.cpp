@@ -66,7 +66,8 @@ TEST_F(ScreensBesideTheKeypad, TrenderOnDuringTheHeartbeatsPollStartsAndTheKeypa
                      screen->STOP1->click();
                  });
     session.then("Trender Off", [] { return !TrendActive && !KeypadActive; }, [&] { screen->close(); });
-    EXPECT_TRUE(session.run([&] { main->command(QStringLiteral("Trend Recorder"))->trigger(); }, Unwind()))
+    EXPECT_TRUE(
+        session.run([&] { main->command(QStringLiteral("Trend Recorder"))->trigger(); }, Unwind(), SessionLimitMs))
         << "waiting for " << session.waitingFor().toStdString();
     EXPECT_GE(screenReads, 4);
     EXPECT_GE(keypadPolls, 4);
@@ -112,7 +113,8 @@ TEST_F(ScreensBesideTheKeypad, OffWhileTheStartReadsTheRatingsIsNoFailure)
         });
         session.then("stopped", [&] { return off && off->delivered() && !*c.running; },
                      [] { QApplication::activeModalWidget()->close(); });
-        EXPECT_TRUE(session.run([&] { main->command(QString::fromLatin1(c.command))->trigger(); }, Unwind()))
+        EXPECT_TRUE(session.run([&] { main->command(QString::fromLatin1(c.command))->trigger(); }, Unwind(),
+                                SessionLimitMs))
             << "waiting for " << session.waitingFor().toStdString();
         for (const QString &text : answers.texts())
             EXPECT_FALSE(text.contains(QStringLiteral("Communication"))) << text.toStdString();

@@ -141,7 +141,8 @@ TEST_F(StatusCoreTest, EveryWordOfTheStatusAndMonitorRegistersShows)
         for (const int n : signalNumbers)
             StoreSignalRawValue(SignalList, n, uint16_t(word));
         const StatusDisplay display = ReadStatusDisplay(SignalList, ParameterList, false);
-        ASSERT_TRUE(sameLamps(display.leds)) << QStringList(display.leds.keys()).join(' ').toStdString() << " at " << word;
+        ASSERT_TRUE(sameLamps(display.leds))
+            << "lamps " << QStringList(display.leds.keys()).join(' ').toStdString() << " at " << word;
         ASSERT_EQ(display.texts.size(), labels.size()) << word;
         qsizetype at = 0;
         for (auto text = display.texts.cbegin(); text != display.texts.cend(); ++text, ++at) {
