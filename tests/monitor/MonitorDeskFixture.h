@@ -18,6 +18,10 @@
 
 class MonitorDeskTest : public MonitorTest {
 protected:
+    // A user's session from the main window: several steps, each of which may wait as long as
+    // any condition on a loaded machine. A session that hangs still ends.
+    static constexpr int SessionLimitMs = 4 * LoadedMachineWaitMs;
+
     void SetUp() override
     {
         MonitorTest::SetUp();

@@ -43,8 +43,9 @@ protected:
         ASSERT_TRUE(StopHeartbeat(*main)); // the heartbeat ticks when the test says so
         OptionKeypadWarning = false;
         StartDrive();
-        // An answer kept back until the click must never look like a silent drive.
-        SerialSetup->Response_Delay_Ip->setText(QStringLiteral("300"));
+        // An answer kept back until the click must never look like a silent drive, however late
+        // a starved machine makes the click: 30 s (nothing here waits a silence out).
+        SerialSetup->Response_Delay_Ip->setText(QStringLiteral("3000"));
         GoOnline();
         wire.emplace(m_link.Modbus());
         // The keypad says "Communication Lost" only after a read that failed.
@@ -120,8 +121,8 @@ protected:
             OperatorPanelWindow()->close();
             screen.close();
         });
-        const bool done =
-            session.run([&] { main->command(QString::fromLatin1(screen.command))->trigger(); }, Unwind());
+        const bool done = session.run([&] { main->command(QString::fromLatin1(screen.command))->trigger(); },
+                                      Unwind(), SessionLimitMs);
         EXPECT_TRUE(done) << "waiting for " << session.waitingFor().toStdString();
         return done;
     }

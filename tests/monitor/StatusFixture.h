@@ -188,10 +188,12 @@ protected:
         return s;
     }
 
-    QList<StatusRequest> Requests() const
+    QList<StatusRequest> Requests() const { return ParseStatusRequests(sim.requestLog()); }
+    // Frames as the simulator's log or the link's record (LinkAttempts) hold them.
+    static QList<StatusRequest> ParseStatusRequests(const QStringList &frames)
     {
         QList<StatusRequest> requests;
-        for (const QString &line : sim.requestLog())
+        for (const QString &line : frames)
             requests.append(ParseStatusRequest(line));
         return requests;
     }

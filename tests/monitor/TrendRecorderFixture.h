@@ -47,6 +47,7 @@
 
 #include <functional>
 #include <memory>
+#include <utility>
 
 using Transport = DriveSimOptions::Transport;
 
@@ -197,8 +198,20 @@ protected:
     }
     // Complete cycles of the run just ended: each adds six rows to the sample memory.
     static int CompleteCycles() { return Trend.Samples.count() / TrendChannelCount; }
-    // Function-3 requests of the simulator's log that read from register first at a node.
-    int ReadsAt(int node, int first) const { return TcpReadsFrom(sim.requestLog(), node, first); }
+    // Function-3 requests of the simulator's log that read from register first at a node, each
+    // once however many attempts it took: an answer late on a loaded machine is asked for
+    // again, and on Modbus TCP every attempt of a request carries its transaction identifier.
+    int ReadsAt(int node, int first) const
+    {
+        QStringList requests;
+        QString lastTransaction;
+        for (const QString &line : sim.requestLog()) {
+            const QString transaction = line.left(5);
+            if (transaction != std::exchange(lastTransaction, transaction))
+                requests << line;
+        }
+        return TcpReadsFrom(requests, node, first);
+    }
 
     QString path(const QString &name) const { return files.filePath(name); }
 

@@ -437,6 +437,8 @@ TEST_F(KeypadTest, ASilencedDriveMakesCommunicationLostBlinkUntilItAnswersAgain)
     Poll();
     EXPECT_TRUE(panel->CommLostTimer->isActive());
 
+    // The answers come again, waited for patiently: a late one on a busy machine is no silence.
+    ReopenWithResponse(PatientResponseEntry);
     Command(QStringLiteral("fault none"));
     Poll();
     EXPECT_FALSE(panel->CommLostTimer->isActive());
@@ -640,12 +642,22 @@ TEST_F(KeypadPendingStopTest, WaitsForTheRequestOnTheLinkToFinish)
     panel->close();
     ASSERT_TRUE(panel->PendingStopTimer->isActive());
     // A running screen's read is on the link when the pending STOP's timer comes: the STOP
-    // waits for it instead of being refused as a second request.
-    Command(QStringLiteral("fault delay 60"));
+    // waits for it instead of being refused as a second request. The drive keeps the read's
+    // answer until that timer has come while the read waited.
+    Command(QStringLiteral("fault gate"));
+    int ticksWhileTheReadWaits = 0;
+    const QObject tickWatch;
+    QObject::connect(panel->PendingStopTimer, &QTimer::timeout, &tickWatch, [&] {
+        // After the window's own handler: a STOP still waiting saw the read on the link.
+        if (!link.Busy() || !Keypad.stopPendingAtClose || ++ticksWhileTheReadWaits > 1)
+            return;
+        Command(QStringLiteral("fault none"));
+        Command(QStringLiteral("release"));
+    });
     int64_t value = 0;
     EXPECT_TRUE(ReadMonitorItem(1, SignalList, KeypadSignalOf(deiAnalogAi1), value, {}, nullptr));
-    EXPECT_TRUE(answers.texts().isEmpty());
-    Command(QStringLiteral("fault none"));
+    EXPECT_GE(ticksWhileTheReadWaits, 1) << "the pending STOP's timer never came while the read waited";
+    EXPECT_TRUE(answers.texts().isEmpty()) << answers.texts().join('|').toStdString();
     WaitForPendingStop();
     EXPECT_EQ(sim.reg(1, Reg::CommandWord) & 1, 0);
     EXPECT_EQ(activity, QStringList{"Keypad STOP command, address: 1"});

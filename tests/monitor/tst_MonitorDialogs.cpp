@@ -30,7 +30,8 @@ protected:
         // The screen's own activation must not arrive after the dialog's, or the dialog's
         // fields lose no focus when the test moves it.
         moni->activateWindow();
-        EXPECT_TRUE(QTest::qWaitFor([this] { return QApplication::activeWindow() == moni.get(); }));
+        EXPECT_TRUE(WaitUntil([this] { return QApplication::activeWindow() == moni.get(); }))
+            << "active: " << ActiveWindowName();
     }
     void TearDown() override
     {
@@ -46,10 +47,18 @@ protected:
             // waiting for the window to be active can return before the dialog's own activation
             // arrives: wait until the dialog itself is the application's active window.
             dialog->activateWindow();
-            EXPECT_TRUE(QTest::qWaitFor([dialog] { return QApplication::activeWindow() == dialog; }));
+            EXPECT_TRUE(WaitUntil([dialog] { return QApplication::activeWindow() == dialog; }))
+                << "active: " << ActiveWindowName();
             act(dialog);
         });
         moni->ScaleClick(n);
+    }
+    // The window that has the keyboard, as a failure names it.
+    static std::string ActiveWindowName()
+    {
+        const QWidget *active = QApplication::activeWindow();
+        return active ? active->metaObject()->className() + std::string(" \"") + active->windowTitle().toStdString() + '"'
+                      : std::string("none");
     }
     static void Type(QWidget *target, const QString &text)
     {

@@ -55,6 +55,14 @@ protected:
     {
         return ParameterList[DependencyParameterMap[index]]->PRMADDR;
     }
+    // The link opened again with another answer time-out, as a user changing it in the
+    // Communication Setup; it opens without handling an event, so only where no request runs.
+    static void ReopenWithResponse(int responseEntry)
+    {
+        SerialSetup->Response_Delay_Ip->setText(QString::number(responseEntry));
+        SerialSetup->open_communications();
+        EXPECT_TRUE(DriveOnline);
+    }
 
     // The drive model is built in SetUp, after the fixture's members.
     int frequency = 0; // output frequency, 2 decimals
@@ -148,8 +156,26 @@ TEST_F(MonitorPollingTest, OnASingleDriveTheMetersReadTheirBlocksEveryCycle)
     ChooseSignal(4, Signal(deiTerminalS1)); // another block on the same drive
     ChooseSignal(2, current);
     ClearSent();
-    EXPECT_TRUE(RunMonitor([&] { return BlockReads(BlockStart(frequency)).size() >= 3; }));
-    EXPECT_EQ(BlockReads(BlockStart(Signal(deiTerminalS1))).size(), BlockReads(BlockStart(frequency)).size());
+    const int frequencyBlock = BlockStart(frequency);
+    const int terminalBlock = BlockStart(Signal(deiTerminalS1));
+    // Stopped once three cycles' reads went out; the cycle under way then may have sent one
+    // block only before the stop cancelled the other.
+    EXPECT_TRUE(RunMonitor([&] {
+        return BlockReads(frequencyBlock).size() >= 3 && BlockReads(terminalBlock).size() >= 3;
+    }));
+    QList<int> reads; // the first register of each block read, in the order sent
+    QStringList seen;
+    for (const MonitorRequest &r : Sent()) {
+        if (r.function == 3 && (r.first == frequencyBlock || r.first == terminalBlock)) {
+            reads.append(r.first);
+            seen << QString::number(r.first);
+        }
+    }
+    // Every cycle reads both blocks, one after the other, in the same order.
+    ASSERT_GE(reads.size(), 6) << "block reads sent: " << seen.join(' ').toStdString();
+    EXPECT_NE(reads[0], reads[1]) << "block reads sent: " << seen.join(' ').toStdString();
+    for (qsizetype i = 2; i < reads.size(); ++i)
+        EXPECT_EQ(reads[i], reads[i % 2]) << "read " << i << " of: " << seen.join(' ').toStdString();
     // Meter 2 shares meter 1's read of the block; its value came with it.
     EXPECT_EQ(moni.meter(2).LN->value(), 5.7);
     EXPECT_EQ(moni.meter(1).LN->value(), 30);
@@ -157,7 +183,7 @@ TEST_F(MonitorPollingTest, OnASingleDriveTheMetersReadTheirBlocksEveryCycle)
 
 TEST_F(MonitorPollingTest, AFailedScaleReadStopsBeforeThePolling)
 {
-    StartDrive({}, false, 20); // the silence is waited out
+    StartDrive({}, false, ShortResponseEntry); // nothing is answered: the silence is waited out quickly
     GoOnline();
     TMoni &moni = Show();
     ChooseSignal(1, frequency);
@@ -182,7 +208,7 @@ TEST_F(MonitorPollingTest, AFailedScaleReadStopsBeforeThePolling)
 TEST_F(MonitorPollingTest, TheKeypadsPendingStopGoesOutAsTheUsersDuringThePanelsQuestion)
 {
     constexpr int CommandWord = 9473, RunSource = 2, FrequencySource = 5;
-    StartDrive(); // the keypad's commands must not time out; the panel's silence is waited out
+    StartDrive(); // the keypad's commands must not time out
     GoOnline();
     sim.setReg(1, RunSource, 2);
     sim.setReg(1, FrequencySource, 5);
@@ -209,12 +235,19 @@ TEST_F(MonitorPollingTest, TheKeypadsPendingStopGoesOutAsTheUsersDuringThePanels
     ClickWidget(keypad.STOP1);
     keypad.close(); // before a poll sent the STOP
     ASSERT_TRUE(keypad.PendingStopTimer->isActive());
+    // The STOP waits at most its own patience for the link, from the close on: the panel's
+    // silent start is waited out with a short time-out, and the STOP goes out with the patient
+    // one again.
+    ReopenWithResponse(ShortResponseEntry);
 
+    bool stopWaitingAtQuestion = false;
     bool stopSentInQuestion = false;
     bool stopTakenForThePolls = false;
     answers.answerWith([&](const MessageRequest &request) {
         if (!request.text.startsWith(QStringLiteral("Communication failed")))
             return DefaultButtonOf(request);
+        stopWaitingAtQuestion = keypad.PendingStopTimer->isActive();
+        ReopenWithResponse(PatientResponseEntry);
         QEventLoop question;
         QTimer look;
         QObject::connect(&look, &QTimer::timeout, [&] {
@@ -232,6 +265,7 @@ TEST_F(MonitorPollingTest, TheKeypadsPendingStopGoesOutAsTheUsersDuringThePanels
     sim.command(QStringLiteral("fault silent-register %1").arg(ParameterRegister(deiMaximumFrequency)));
     moni.StartBClick();
     ASSERT_TRUE(WaitUntil([&] { return !moni.LoopRunning(); }));
+    EXPECT_TRUE(stopWaitingAtQuestion) << "the STOP went out while the start's read was on the link";
     EXPECT_TRUE(stopSentInQuestion);
     EXPECT_FALSE(stopTakenForThePolls);
     EXPECT_EQ(answers.texts(),
@@ -242,7 +276,8 @@ TEST_F(MonitorPollingTest, TheKeypadsPendingStopGoesOutAsTheUsersDuringThePanels
 
 TEST_F(MonitorPollingTest, AReadThatFailsWhileTheLinkStaysUpStopsTheMonitorWithoutAMessage)
 {
-    StartDrive({}, false, 20); // the silence is waited out
+    // Patient: the ratings and the first reads must be answered however late they come.
+    StartDrive();
     GoOnline();
     sim.setReg(1, 9508, 4000);
     TMoni &moni = Show();
@@ -251,8 +286,11 @@ TEST_F(MonitorPollingTest, AReadThatFailsWhileTheLinkStaysUpStopsTheMonitorWitho
     QTimer silence;
     silence.setInterval(2);
     QObject::connect(&silence, &QTimer::timeout, [&] {
-        if (!silenced && moni.meter(1).V->value() == 40) {
+        // Between two of the loop's requests the link opens again with a short time-out, and
+        // the drive falls silent: that silence is waited out quickly.
+        if (!silenced && moni.meter(1).V->value() == 40 && !m_link.Modbus().InUse()) {
             silenced = true;
+            ReopenWithResponse(ShortResponseEntry);
             sim.command(QStringLiteral("fault silent"));
         }
     });

@@ -13,6 +13,8 @@
 #include <QHash>
 #include <QTemporaryDir>
 
+#include <algorithm>
+
 namespace {
 
 // A text as the page shows it; page and rect say where.
@@ -73,16 +75,49 @@ QList<ExportedAt> FindInExport(const QList<PageText> &texts, const QList<ReportT
     QHash<QString, int> onPage;
     for (const PageText &t : texts)
         ++onPage[t.text];
+    // The cells a text can match (SameCellText), looked up instead of compared one by one: a
+    // table of thousands of rows is read against thousands of texts.
+    struct CellPlace {
+        qsizetype row, position;
+        bool operator<(const CellPlace &other) const
+        {
+            return row != other.row ? row < other.row : position < other.position;
+        }
+    };
+    QHash<QString, QList<CellPlace>> cellsByText;
+    QHash<double, QList<CellPlace>> cellsByNumber;
+    const auto numberOf = [](const QString &simplified, double &value) {
+        bool number = false;
+        value = simplified.toDouble(&number);
+        value = value == 0 ? 0.0 : value; // -0 and 0 are one number
+        return number && value == value;  // NaN equals nothing
+    };
+    for (qsizetype r = 0; r < table.size(); ++r) {
+        for (qsizetype p = 0; p < table[r].size(); ++p) {
+            const QString text = table[r][p].text.simplified();
+            cellsByText[text].append({r, p});
+            double value = 0;
+            if (numberOf(text, value))
+                cellsByNumber[value].append({r, p});
+        }
+    }
     QList<ExportedAt> at(texts.size());
     for (qsizetype i = 0; i < texts.size(); ++i) {
         if (onPage.value(texts[i].text) != 1)
             continue;
-        for (qsizetype r = 0; r < table.size(); ++r)
-            for (const ReportTableCell &cell : table[r])
-                if (SameCellText(cell.text, texts[i].text)) {
-                    EXPECT_FALSE(at[i].found()) << "exported twice: " << texts[i].text.toStdString();
-                    at[i] = {r, cell};
-                }
+        const QString text = texts[i].text.simplified();
+        QList<CellPlace> matches = cellsByText.value(text);
+        double value = 0;
+        if (numberOf(text, value))
+            matches += cellsByNumber.value(value);
+        std::sort(matches.begin(), matches.end());
+        matches.erase(std::unique(matches.begin(), matches.end(),
+                                  [](const CellPlace &a, const CellPlace &b) { return !(a < b) && !(b < a); }),
+                      matches.end());
+        for (const CellPlace &place : matches) {
+            EXPECT_FALSE(at[i].found()) << "exported twice: " << texts[i].text.toStdString();
+            at[i] = {place.row, table[place.row][place.position]};
+        }
         EXPECT_TRUE(at[i].found()) << "not exported: " << texts[i].text.toStdString();
     }
     // The text just left of each one on its line of the page.

@@ -7,8 +7,6 @@
 
 #include "ScreensDeskFixture.h"
 
-#include "ActInsideWait.h"
-
 #include <QAbstractButton>
 
 namespace {
@@ -68,7 +66,8 @@ TEST_F(ScreensBesideTheKeypad, TrenderOnDuringTheHeartbeatsPollStartsAndTheKeypa
                      screen->STOP1->click();
                  });
     session.then("Trender Off", [] { return !TrendActive && !KeypadActive; }, [&] { screen->close(); });
-    EXPECT_TRUE(session.run([&] { main->command(QStringLiteral("Trend Recorder"))->trigger(); }, Unwind()))
+    EXPECT_TRUE(
+        session.run([&] { main->command(QStringLiteral("Trend Recorder"))->trigger(); }, Unwind(), SessionLimitMs))
         << "waiting for " << session.waitingFor().toStdString();
     EXPECT_GE(screenReads, 4);
     EXPECT_GE(keypadPolls, 4);
@@ -101,29 +100,25 @@ TEST_F(ScreensBesideTheKeypad, OffWhileTheStartReadsTheRatingsIsNoFailure)
         SCOPED_TRACE(c.name);
         answers.clear();
         sim.clearRequestLog();
-        std::optional<ActInsideWait> off;
+        std::optional<InputWhilePollWaits> off;
         qsizetype logAtClick = -1;
         const QObject clickWatch;
         Session session;
         session.then("the screen", c.shown, [&] {
-            ASSERT_EQ(sim.command(QStringLiteral("fault delay 150")), QStringLiteral("OK"));
-            off.emplace([&] { return *c.running && m_link.Busy(); }, [&] {
-                // What was asked when Off acts: on a loaded machine the answer may be handled
-                // before the click, and the read after it asked before Off.
-                QObject::connect(static_cast<QAbstractButton *>(c.offButton()), &QAbstractButton::clicked, &clickWatch,
-                                 [&] { logAtClick = sim.requestLog().size(); });
-                SystemInput::Click(c.offButton());
-                EXPECT_EQ(sim.command(QStringLiteral("fault none")), QStringLiteral("OK"));
-            });
+            QObject::connect(static_cast<QAbstractButton *>(c.offButton()), &QAbstractButton::clicked, &clickWatch,
+                             [&] { logAtClick = sim.requestLog().size(); });
+            // The drive keeps the answer to the start's first request until Off is clicked.
+            off.emplace(sim, [&] { SystemInput::Click(c.offButton()); });
             c.start();
         });
-        session.then("stopped", [&] { return off && off->acted() && !*c.running; },
+        session.then("stopped", [&] { return off && off->delivered() && !*c.running; },
                      [] { QApplication::activeModalWidget()->close(); });
-        EXPECT_TRUE(session.run([&] { main->command(QString::fromLatin1(c.command))->trigger(); }, Unwind()))
+        EXPECT_TRUE(session.run([&] { main->command(QString::fromLatin1(c.command))->trigger(); }, Unwind(),
+                                SessionLimitMs))
             << "waiting for " << session.waitingFor().toStdString();
         for (const QString &text : answers.texts())
             EXPECT_FALSE(text.contains(QStringLiteral("Communication"))) << text.toStdString();
-        EXPECT_GE(logAtClick, 1);
+        EXPECT_EQ(logAtClick, 1) << "requests asked when Off was clicked (the first rating read waits for its answer)";
         EXPECT_EQ(sim.requestLog().size(), logAtClick) << "nothing is asked after the click";
     }
 }

@@ -173,7 +173,8 @@ TEST_F(SerialLinkLostTest, AdapterPulledOutDuringAPollTakesTheProgramOfflineAndE
             shows = c.shows();
             c.close();
         });
-        EXPECT_TRUE(session.run([&] { main->command(QString::fromLatin1(c.command))->trigger(); }, Unwind()))
+        EXPECT_TRUE(session.run([&] { main->command(QString::fromLatin1(c.command))->trigger(); }, Unwind(),
+                                SessionLimitMs))
             << "waiting for " << session.waitingFor().toStdString();
         EXPECT_FALSE(DriveOnline);
         EXPECT_FALSE(m_link.IsOpen());

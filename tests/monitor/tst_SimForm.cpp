@@ -51,11 +51,13 @@ protected:
         if (!form)
             form = std::make_unique<TSimForm>(nullptr, std::move(parameters));
         form->show();
-        QApplication::processEvents();
+        // Stopped before any event is handled: on a busy machine a tick is due by then, and
+        // the model would move on before the test's first.
         EXPECT_TRUE(form->TickTimer->isActive());
         EXPECT_TRUE(form->OperatorLedTimer->isActive());
         form->TickTimer->stop();
         form->OperatorLedTimer->stop();
+        QApplication::processEvents();
         return *form;
     }
     void Ticks(int count)

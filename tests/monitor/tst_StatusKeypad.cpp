@@ -5,6 +5,7 @@
 
 #include "KeypadPanel.h"
 #include "Led.h"
+#include "LinkAttempts.h"
 #include "MonitorRegistration.h"
 #include "OperatorPanel.h"
 #include "TestSupport.h"
@@ -12,6 +13,8 @@
 #include <QAction>
 #include <QPushButton>
 #include <QTimer>
+
+#include <optional>
 
 namespace {
 
@@ -34,15 +37,17 @@ protected:
     }
 
     // Keypad polls since the last call: each reads the run source (00-02) once, which the
-    // screen never reads.
+    // screen never reads; a read asked again after a late answer is still one.
     int keypadPolls()
     {
         int polls = 0;
-        for (const StatusRequest &r : Requests())
+        for (const StatusRequest &r : ParseStatusRequests(sent->requests()))
             polls += r.function == 3 && r.first == 2 ? 1 : 0;
-        sim.clearRequestLog();
+        sent->clear();
         return polls;
     }
+
+    std::optional<LinkAttempts> sent; // what the program sent, from the loop's start on
 };
 
 TEST_F(StatusKeypadTest, TheKeypadPollsOnceBetweenTwoRoundsUntilTheScreenCloses)
@@ -50,6 +55,7 @@ TEST_F(StatusKeypadTest, TheKeypadPollsOnceBetweenTwoRoundsUntilTheScreenCloses)
     StartDrive();
     GoOnline();
     TStatFault &s = ShowScreen();
+    sent.emplace(link.Modbus());
     QList<int> pollsPerRound;
     RunLoop([&](int refresh, bool current) {
         EXPECT_TRUE(current) << "round " << refresh;

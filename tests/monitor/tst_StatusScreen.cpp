@@ -6,6 +6,7 @@
 
 #include "InputDuringPoll.h"
 #include "Led.h"
+#include "LinkAttempts.h"
 #include "MonitorMeters.h"
 #include "TestSupport.h"
 
@@ -28,8 +29,11 @@ TEST_F(StatusScreenTest, RoundReadsTheSignalDependenciesAndTheSixBlocksThenWaits
     StartDrive();
     GoOnline();
     TStatFault &s = ShowScreen();
-    // The wait of each round, with the requests the simulator had received when it began and
-    // when it ended: nothing may be sent while the screen waits.
+    // What the program sent, each request once: an answer late on a loaded machine is asked
+    // for again, which is no second request of the round.
+    const LinkAttempts sent(link.Modbus());
+    // The wait of each round, with the requests sent when it began and when it ended: nothing
+    // may be sent while the screen waits.
     struct Wait {
         int milliseconds;
         qsizetype before, after;
@@ -37,9 +41,9 @@ TEST_F(StatusScreenTest, RoundReadsTheSignalDependenciesAndTheSixBlocksThenWaits
     QList<Wait> waits;
     const auto wait = s.loopHooks().wait;
     s.loopHooks().wait = [&, wait](int ms, const volatile bool *cancel) {
-        const qsizetype before = sim.requestLog().size();
+        const qsizetype before = sent.requests().size();
         wait(ms, cancel);
-        waits.append({ms, before, sim.requestLog().size()});
+        waits.append({ms, before, sent.requests().size()});
     };
     RunLoop([](int refresh, bool current) {
         EXPECT_TRUE(current);
@@ -47,7 +51,7 @@ TEST_F(StatusScreenTest, RoundReadsTheSignalDependenciesAndTheSixBlocksThenWaits
     });
 
     ASSERT_EQ(waits.size(), 3);
-    const QList<StatusRequest> all = Requests();
+    const QList<StatusRequest> all = ParseStatusRequests(sent.requests());
     qsizetype start = 0;
     QList<StatusRequest> first;
     for (const Wait &w : waits) {
@@ -329,10 +333,17 @@ TEST_F(StatusScreenTest, NodeEntriesThatNameNoNodePollNothing)
 
 TEST_F(StatusScreenTest, FailedRoundsMarkTheValuesUntilOneSucceeds)
 {
-    StartDrive(); // patient: the silent round ends at its first read's second time-out
+    StartDrive(); // patient: the answered rounds are waited for however late
     GoOnline();
     TStatFault &s = ShowScreen();
     sim.setReg(1, 9507, 4550);
+    // Between two rounds no request runs: the link opens again there (without handling an
+    // event) with the time-out that suits the next round, a short one for the silent round.
+    const auto reopen = [this](int responseEntry) {
+        setup->Response_Delay_Ip->setText(QString::number(responseEntry));
+        setup->open_communications();
+        EXPECT_TRUE(DriveOnline);
+    };
     QStringList states;
     RunLoop([&](int refresh, bool current) {
         s.Timer1Timer();
@@ -341,10 +352,14 @@ TEST_F(StatusScreenTest, FailedRoundsMarkTheValuesUntilOneSucceeds)
         EXPECT_EQ(s.label("U01")->isEnabled(), current);
         EXPECT_EQ(s.CommLostTimer->isActive(), !current);
         states << (current ? "current" : "not current");
-        if (refresh == 1)
+        if (refresh == 1) {
+            reopen(ShortResponseEntry);
             Command("fault silent");
-        if (refresh == 2)
+        }
+        if (refresh == 2) {
+            reopen(PatientResponseEntry);
             Command("fault none");
+        }
         return refresh < 3;
     });
     EXPECT_EQ(states, (QStringList{"current", "not current", "current"}));

@@ -690,6 +690,20 @@ TEST_F(TrendRecorderTest, AUnitSetByTheProgramIsKeptWhole)
     EXPECT_EQ(trender->SIGUNIT[0]->text(), QStringLiteral("V D"));
 }
 
+namespace {
+
+// The window activated, once the application has made it the active one: an activation that
+// has not come yet would leave the recorder active throughout and its handler unrun.
+void ActivateTrendWindow(QWidget *window)
+{
+    window->activateWindow();
+    EXPECT_TRUE(WaitUntil([window] { return QApplication::activeWindow() == window; }))
+        << "aimed at " << window->metaObject()->className() << ", active: "
+        << (QApplication::activeWindow() ? QApplication::activeWindow()->metaObject()->className() : "none");
+}
+
+} // namespace
+
 // The activation handler runs each time the screen becomes active again, and coming back
 // from "Save previous recording?" leaves the recording just begun running.
 TEST_F(TrendRecordingTest, ActivationAfterTheSaveQuestionKeepsTheNewRecording)
@@ -711,11 +725,8 @@ TEST_F(TrendRecordingTest, ActivationAfterTheSaveQuestionKeepsTheNewRecording)
         ASSERT_EQ(answers.texts().value(0), TrendSavePreviousQuestion);
         // Another window, then back to the recorder.
         elsewhere.show();
-        elsewhere.activateWindow();
-        QApplication::processEvents();
-        trender->activateWindow();
-        QApplication::processEvents();
-        EXPECT_TRUE(trender->isActiveWindow());
+        ActivateTrendWindow(&elsewhere);
+        ActivateTrendWindow(trender.get());
         EXPECT_EQ(Trend.Recorder.isRecording(), c.recording);
         EXPECT_EQ(trender->Recording_Off1->isEnabled(), c.recording);
         EXPECT_EQ(trender->Recording1->isEnabled(), !c.recording);
@@ -729,10 +740,8 @@ TEST_F(TrendRecordingTest, ActivationAfterTheSaveQuestionKeepsTheNewRecording)
     // selections when it comes back.
     ASSERT_GT(trender->channelSignal(1), 0);
     Trend.SignalsVersion = uint16_t(Trend.SignalsVersion + 1);
-    elsewhere.activateWindow();
-    QApplication::processEvents();
-    trender->activateWindow();
-    QApplication::processEvents();
+    ActivateTrendWindow(&elsewhere);
+    ActivateTrendWindow(trender.get());
     EXPECT_EQ(trender->channelSignal(1), -1);
 }
 

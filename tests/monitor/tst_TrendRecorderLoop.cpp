@@ -130,7 +130,8 @@ INSTANTIATE_TEST_SUITE_P(Runs, TrendLiveChartTest,
                          [](const auto &info) { return std::string(info.param.name); });
 
 // Four seconds of a plain run on a 5 s window over loopback TCP, far more cycles than the
-// chart has points: what is painted reaches back to the run's first point.
+// chart has points: the chart keeps the run's first point, and what is painted reaches back to
+// it, or to the window's start once the run has passed the window's end.
 TEST_F(TrendRecorderTest, ALiveRunIsShownFromTheStartOfItsWindow)
 {
     StartDrive();
@@ -157,26 +158,39 @@ TEST_F(TrendRecorderTest, ALiveRunIsShownFromTheStartOfItsWindow)
 
     ASSERT_GE(first, 0);
     ASSERT_GT(chart.pointCount(), 0);
-    ASSERT_DOUBLE_EQ(chart.xMinimum(), Trend.HomeStart) << "the window moved";
     EXPECT_EQ(chart.data().x(0), first) << "the chart holds the run's first cycles";
+    // The window stays where Trender On put it while the run fits it; a run that came late in
+    // it (slow scale reads) and passed its end moved it along to the newest point.
+    const double newest = chart.data().x(chart.pointCount() - 1);
+    const double millisecond = Second / 1000;
+    if (newest <= Trend.HomeEnd) {
+        ASSERT_DOUBLE_EQ(chart.xMinimum(), Trend.HomeStart) << "the window moved, the run within it";
+    } else {
+        ASSERT_NEAR(chart.xMaximum(), newest, millisecond)
+            << "the run passed the window's end by " << (newest - Trend.HomeEnd) / millisecond
+            << " ms and the window did not follow";
+    }
 
-    // The channel's line crosses every pixel column of the run's first second.
+    // The channel's line crosses every pixel column of the oldest second shown.
     const QColor line = chart.channel(TrendChartChannel(1, tbPercent)).visible
                             ? chart.channel(TrendChartChannel(1, tbPercent)).color
                             : chart.channel(TrendChartChannel(1, tbActual)).color;
     const QImage image = trender->OSC1->grab().toImage();
     const TChartScale scale = chart.scale();
-    const int from = int(std::ceil(scale.pixelX(first)));
-    const int to = int(scale.pixelX(first + Second));
+    const double oldestShown = std::max(first, chart.xMinimum());
+    const int from = int(std::ceil(scale.pixelX(oldestShown)));
+    const int to = int(scale.pixelX(oldestShown + Second));
     ASSERT_GT(to - from, 50);
-    int drawn = 0;
+    QList<int> missed;
     for (int x = from; x < to; ++x) {
         bool hit = false;
         for (int y = int(scale.plot.top()); y < int(scale.plot.bottom()) && !hit; ++y)
             hit = image.pixelColor(x, y).rgb() == line.rgb();
-        drawn += hit ? 1 : 0;
+        if (!hit)
+            missed << x;
     }
-    EXPECT_EQ(drawn, to - from) << "columns " << from << ".." << to;
+    EXPECT_TRUE(missed.isEmpty()) << "columns " << from << ".." << to << " without the line: " << missed.size()
+                                  << ", the first at " << (missed.isEmpty() ? -1 : missed.first());
 }
 
 TEST_F(TrendRecorderTest, OneReadPerNodeAndCycleKeepsEachNodesValue)
@@ -392,7 +406,11 @@ TEST_F(TrendRecorderTest, TrenderOnRefusesWithItsMessages)
     EXPECT_GE(CompleteCycles(), 2);
     answers.clear();
 
-    // The drive does not answer the rating reads.
+    // The drive does not answer the rating reads; nothing is answered from here on, so the
+    // link waits for no answer long.
+    setup->Response_Delay_Ip->setText(QString::number(ShortResponseEntry));
+    setup->open_communications();
+    ASSERT_TRUE(DriveOnline);
     sim.command(QStringLiteral("fault silent"));
     trender->StartBClick();
     EXPECT_TRUE(WaitUntil([&] { return !trender->LoopRunning(); }));

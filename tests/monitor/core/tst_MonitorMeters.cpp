@@ -4,6 +4,7 @@
 #include "ReadPlan.h"
 #include "VarDriveTexts.h"
 
+#include <algorithm>
 #include <cmath>
 
 TEST(MonitorMeters, MaximumRounding)
@@ -307,8 +308,8 @@ TEST_F(MonitorWords, EveryWordOfAMonitorSignalGivesAReading)
             ASSERT_LE(reading.minimum, reading.maximum) << n << " at " << word;
             const QString text = FormatSignalValue(SignalList, n, false);
             ASSERT_TRUE(!text.isEmpty() || IsValueListSignal(SignalList, n)) << n << " at " << word;
-            for (const QChar c : text)
-                ASSERT_TRUE(c.isPrint()) << n << " at " << word;
+            ASSERT_TRUE(std::all_of(text.cbegin(), text.cend(), [](QChar c) { return c.isPrint(); }))
+                << n << " at " << word << ": " << text.toStdString();
         }
     }
     EXPECT_GE(checked, 14);

@@ -13,6 +13,8 @@
 #include <QFileInfo>
 #include <QSet>
 
+#include <algorithm>
+
 namespace {
 
 class StatusCoreTest : public MonitorCoreTest {
@@ -122,20 +124,37 @@ TEST_F(StatusCoreTest, EveryWordOfTheStatusAndMonitorRegistersShows)
             listLabels << QString::fromLatin1(rule.control);
     }
     ASSERT_TRUE(listLabels.contains("FLTCODE"));
+    // What each label must show, in the display's order of labels: 65,536 displays are
+    // checked, so each is walked beside these once instead of looked up label by label.
+    enum class Shows { Nothing, Something, PrintableOrNothing };
+    QList<std::pair<QString, Shows>> labels;
+    for (auto text = zero.texts.cbegin(); text != zero.texts.cend(); ++text) {
+        labels.append({text.key(), text.value().isEmpty()              ? Shows::Nothing
+                                   : listLabels.contains(text.key()) ? Shows::PrintableOrNothing
+                                                                     : Shows::Something});
+    }
+    const auto sameLamps = [&zero](const QMap<QString, bool> &leds) {
+        return leds.size() == zero.leds.size()
+               && std::equal(leds.keyBegin(), leds.keyEnd(), zero.leds.keyBegin());
+    };
     for (uint32_t word = 0; word <= 0xFFFF; ++word) {
         for (const int n : signalNumbers)
             StoreSignalRawValue(SignalList, n, uint16_t(word));
         const StatusDisplay display = ReadStatusDisplay(SignalList, ParameterList, false);
-        ASSERT_EQ(display.leds.keys(), zero.leds.keys()) << word;
-        ASSERT_EQ(display.texts.keys(), zero.texts.keys()) << word;
-        for (auto text = display.texts.cbegin(); text != display.texts.cend(); ++text) {
-            if (zero.texts.value(text.key()).isEmpty()) {
-                ASSERT_TRUE(text.value().isEmpty()) << qPrintable(text.key()) << " at " << word;
-            } else if (!listLabels.contains(text.key())) {
-                ASSERT_FALSE(text.value().isEmpty()) << qPrintable(text.key()) << " at " << word;
-            }
-            for (const QChar c : text.value())
-                ASSERT_TRUE(c.isPrint()) << qPrintable(text.key()) << " at " << word;
+        ASSERT_TRUE(sameLamps(display.leds))
+            << "lamps " << QStringList(display.leds.keys()).join(' ').toStdString() << " at " << word;
+        ASSERT_EQ(display.texts.size(), labels.size()) << word;
+        qsizetype at = 0;
+        for (auto text = display.texts.cbegin(); text != display.texts.cend(); ++text, ++at) {
+            const auto &[label, shows] = labels[at];
+            if (text.key() != label)
+                FAIL() << "label " << qPrintable(text.key()) << " in place of " << qPrintable(label) << " at " << word;
+            if (shows == Shows::Nothing && !text.value().isEmpty())
+                FAIL() << qPrintable(label) << " shows \"" << qPrintable(text.value()) << "\" at " << word;
+            if (shows == Shows::Something && text.value().isEmpty())
+                FAIL() << qPrintable(label) << " shows nothing at " << word;
+            if (!std::all_of(text.value().cbegin(), text.value().cend(), [](QChar c) { return c.isPrint(); }))
+                FAIL() << qPrintable(label) << " shows an unprintable character at " << word;
         }
     }
 }
