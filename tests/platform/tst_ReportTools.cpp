@@ -1,4 +1,4 @@
-// The report tests read exported files through command-line tools (pdftotext, unzip, python3).
+// The report tests read exported files through command-line tools (pdftotext, unzip).
 // A tool that hangs on a loaded machine, or is not there, must fail the reading test with the
 // tool's name, not hand an empty text on as the report.
 

@@ -37,10 +37,10 @@ inline bool SameCellText(const QString &cell, const QString &expected)
 // One part of a zip container, empty when it cannot be read.
 inline QByteArray ReadZipEntry(const QString &file, const QString &part)
 {
-    return RunTool(QStringLiteral("python3"),
-                   {QStringLiteral("-c"),
-                    QStringLiteral("import sys, zipfile; sys.stdout.buffer.write(zipfile.ZipFile(sys.argv[1]).read(sys.argv[2]))"),
-                    file, part});
+    // unzip takes a part name as a pattern: its own characters are escaped.
+    QString pattern = part;
+    pattern.replace(QRegularExpression(QStringLiteral("([\\\\*?\\[\\]])")), QStringLiteral("\\\\\\1"));
+    return RunTool(QStringLiteral("unzip"), {QStringLiteral("-p"), file, pattern});
 }
 
 // "C12": column 2 (from 0), row 12 (from 1).
