@@ -30,8 +30,10 @@ public:
             modbus_free(ctx);
             ctx = nullptr;
         }
-        if (ctx)
+        if (ctx) {
             modbus_set_response_timeout(ctx, PatientMs / 1000, 0);
+            modbus_set_byte_timeout(ctx, PatientMs / 1000, 0);
+        }
     }
     ~RtuClient()
     {
@@ -52,7 +54,8 @@ public:
         return modbus_read_registers(ctx, 3328, 1, &word) == 1 ? word : -1;
     }
     modbus_t *ctx = nullptr;
-    static constexpr int PatientMs = 3000;
+    // Only bounds a wait for an answer that will not come: a starved simulator may take seconds.
+    static constexpr int PatientMs = LoadedMachineWaitMs;
     static constexpr int SilenceMs = 300;
 };
 
@@ -239,8 +242,8 @@ TEST_F(DriveSimProcess, HelpDescribesTheControlChannel)
     EXPECT_EQ(process.exitCode(), 0);
     const QByteArray help = process.readAllStandardOutput();
     for (const char *text : {"--rtu-over-tcp PORT", "--wire-time", "fault silent-after N", "fault silent-register REG",
-                             "fault split BYTES MS", "fault pdu-at REG HEX", "fault gate", "get NODE REGISTER",
-                             "trip NODE CODE"})
+                             "fault split BYTES MS", "fault hold-rest BYTES", "fault pdu-at REG HEX", "fault gate",
+                             "get NODE REGISTER", "trip NODE CODE"})
         EXPECT_TRUE(help.contains(text)) << text;
 }
 
