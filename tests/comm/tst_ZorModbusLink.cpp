@@ -7,11 +7,13 @@
 #include "TestSupport.h"
 #include "ZorModbus.h"
 
+#include <QElapsedTimer>
 #include <QThread>
 #include <QTimer>
 #include <gtest/gtest.h>
 
 #include <numeric>
+#include <optional>
 #include <vector>
 
 namespace {
@@ -111,6 +113,25 @@ protected:
 
     // The request as the log shows it on this transport (RTU over TCP carries RTU frames).
     QString frame(const char *rtu, const char *tcp) const { return QString::fromLatin1(this->tcp() ? tcp : rtu); }
+
+    // Bytes of the answer to a read of count registers on this transport.
+    int answerLength(int count) const { return (tcp() ? 9 : 5) + 2 * count; }
+
+    // Lets go the rest of an answer the drive keeps ("fault hold-rest"); on the serial line it
+    // is waited for until it has reached the program's end of the line. No event is handled
+    // meanwhile, so the program has not read it yet: it is there for whatever the program does
+    // next.
+    void releaseRest(int bytes)
+    {
+        ASSERT_EQ(sim.command("release"), "OK 1") << "no rest of an answer was kept";
+        if (!serial())
+            return;
+        QElapsedTimer clock;
+        clock.start();
+        while (sim.serialInputWaiting() < bytes && !clock.hasExpired(LoadedMachineWaitMs))
+            QThread::msleep(1);
+        ASSERT_GE(sim.serialInputWaiting(), bytes) << "the rest did not reach the program's end of the line";
+    }
 
     DriveSim sim;
     TZorModbus link;
@@ -475,32 +496,112 @@ TEST_P(ModbusLink, AnAnswerThatCameWhileTheProgramWasBusyPastTheTimeOutIsTaken)
     }
 }
 
-// An answer in pieces less than a slice apart that takes longer than a slice in all: the event
-// loop still runs inside the program's wait, so an Abort or Cancel answers within the request.
+// An answer in pieces: the event loop runs inside the program's wait for the rest, so an Abort
+// or Cancel answers within the request. The drive keeps the rest until the event loop has run
+// inside that wait, so the read ends only if it did.
 TEST_P(ModbusLink, TheEventLoopRunsInsideAWaitWhoseAnswerComesInPieces)
 {
-    fault("fault delay 15");
-    fault("fault split 3 15");
-    const ActInsideWait inside([this] { return link.Busy() > 0; }, [] {});
+    fault("fault hold-rest 3");
+    const ActInsideWait inside([this] { return link.Busy() > 0; }, [this] {
+        ASSERT_TRUE(sim.waitForRequests(1)); // the first piece is out, the rest kept
+        EXPECT_EQ(sim.command("release"), "OK 1");
+    });
     uint16_t values[2] = {};
-    ASSERT_TRUE(link.ReadHoldingRegisters(1, kModelRegister, values));
+    TZorModbus_RequestSettings rs;
+    ASSERT_TRUE(link.ReadHoldingRegisters(1, kModelRegister, values, &rs))
+        << ZorModbusErrorText(rs.ResponseError).toStdString() << (inside.acted() ? "" : " (the event loop never ran)");
     EXPECT_EQ(values[1], kDefaultSoftware);
     EXPECT_TRUE(inside.acted());
 }
 
+// The rest of an answer that came after the time-out, before the next request goes out, is not
+// taken into the next answer.
 TEST_P(ModbusLink, LateRestOfAReplyDoesNotSpoilTheNextRequest)
 {
     open(kSilenceMs);
-    fault("fault split 4 400");
+    fault("fault hold-rest 4");
     TZorModbus_RequestSettings rs = ignoring(1);
     uint16_t values[2] = {};
     EXPECT_FALSE(link.ReadHoldingRegisters(1, kModelRegister, values, &rs));
     EXPECT_NE(rs.ResponseError, zmeNone);
     fault("fault none");
-    // Long enough for the rest of the old reply to arrive before the next request goes out.
-    WaitMilliseconds(600);
-    ASSERT_TRUE(link.ReadHoldingRegisters(1, kModelRegister, values));
+    releaseRest(answerLength(2) - 4);
+    rs.Clear();
+    ASSERT_TRUE(link.ReadHoldingRegisters(1, kModelRegister, values, &rs)) << ZorModbusErrorText(rs.ResponseError).toStdString();
     EXPECT_EQ(values[0], kDefaultModel);
+    EXPECT_EQ(values[1], kDefaultSoftware);
+}
+
+// An Abort made while the answer arrives in pieces returns at once, before the rest, and takes
+// nothing of it. An RTU answer names no request: the rest, which can come only afterwards, must
+// not be taken into the next answer, so the next attempt lets the line go quiet first, with the
+// event loop running (the program's own request) or its task suspended (a poll's). The drive
+// sends the rest of each answer only when the test lets it go: the aborted one's at the first
+// turn of the event loop inside the next read, once the program has reached that read.
+TEST_P(ModbusLinkRtu, AnAbortWhileTheAnswerArrivesInPiecesLeavesTheNextReadWhole)
+{
+    for (const bool inAPoll : {false, true}) {
+        SCOPED_TRACE(inAPoll ? "the next read a poll's" : "the next read the program's own");
+        fault("fault hold-rest 3");
+        int sent = 0;
+        QStringList taken;
+        link.SetSendEvent([&](const TZorBuffer &) { ++sent; });
+        link.SetReceiveEvent([&](const TZorBuffer &answer) { taken << ToHex(answer); });
+        const int requestsBefore = sim.requestLog().size();
+        volatile bool abort = false;
+        {
+            const ActInsideWait click([this] { return link.Busy() > 0; }, [&] {
+                EXPECT_TRUE(sim.waitForRequests(requestsBefore + 1)); // the first piece is out
+                abort = true;
+            });
+            TZorModbus_RequestSettings rs;
+            rs.Cancel = &abort;
+            uint16_t values[2] = {};
+            EXPECT_FALSE(link.ReadHoldingRegisters(1, kModelRegister, values, &rs));
+            EXPECT_TRUE(click.acted());
+            EXPECT_EQ(rs.ResponseError, zmeNone); // aborted, not failed
+        }
+        ASSERT_EQ(sent, 1);
+
+        QStringList released;
+        QTimer drive;
+        QObject::connect(&drive, &QTimer::timeout, [&] {
+            if (link.Busy() == 0)
+                return;
+            if (released.isEmpty()) {
+                releaseRest(answerLength(2) - 3);
+                released << "the aborted answer's rest";
+            } else if (sim.command("release") == "OK 1") {
+                released << "the next answer's rest";
+            }
+        });
+        drive.start(1);
+        TZorModbus_RequestSettings rs;
+        uint16_t values[2] = {};
+        std::optional<bool> read;
+        const auto request = [&] { read = link.ReadHoldingRegisters(1, kModelRegister, values, &rs); };
+        TPollTask poll;
+        if (inAPoll) {
+            poll.Start(request);
+            // The poll's task waits for the quiet suspended, the request not yet sent.
+            EXPECT_TRUE(poll.Running());
+            EXPECT_EQ(sent, 1);
+            ASSERT_TRUE(WaitUntil([&] { return !poll.Running(); }));
+        } else {
+            request();
+        }
+        drive.stop();
+        link.SetSendEvent(nullptr);
+        link.SetReceiveEvent(nullptr);
+        EXPECT_EQ(read, std::optional<bool>(true)) << ZorModbusErrorText(rs.ResponseError).toStdString()
+                                                   << "; the answers taken: " << taken.join(" / ").toStdString();
+        EXPECT_EQ(values[0], kDefaultModel);
+        EXPECT_EQ(values[1], kDefaultSoftware);
+        EXPECT_EQ(released.join(", ").toStdString(), "the aborted answer's rest, the next answer's rest");
+        EXPECT_EQ(sent, 2);
+        EXPECT_TRUE(errors.empty());
+        fault("fault none");
+    }
 }
 
 TEST_P(ModbusLinkSerial, EchoOfTheRequestIsSkipped)
