@@ -190,6 +190,67 @@ TEST_F(DriveLinkRequests, ARequestStartedWhileAnotherWaitsIsRefusedUnsent)
     EXPECT_EQ(sim.requestLog().size(), 1);
 }
 
+// The master's diagnostic lines while it lives; K730_DEBUG as it was, afterwards.
+class LinkDebugCapture {
+public:
+    LinkDebugCapture() : m_before(qgetenv("K730_DEBUG")), m_wasSet(qEnvironmentVariableIsSet("K730_DEBUG"))
+    {
+        s_lines = &lines;
+        SetDebugSink([](const QString &line) { s_lines->append(line); });
+    }
+    ~LinkDebugCapture()
+    {
+        SetDebugSink(nullptr);
+        s_lines = nullptr;
+        if (m_wasSet)
+            qputenv("K730_DEBUG", m_before);
+        else
+            qunsetenv("K730_DEBUG");
+    }
+    LinkDebugCapture(const LinkDebugCapture &) = delete;
+    LinkDebugCapture &operator=(const LinkDebugCapture &) = delete;
+
+    QStringList lines;
+
+private:
+    static inline QStringList *s_lines = nullptr;
+    QByteArray m_before;
+    bool m_wasSet;
+};
+
+// K730_DEBUG, read as the link opens, shows the link's diagnostics of the program's own requests:
+// a request refused because another one is on the wire, each retry, and the request that failed.
+// Without it the link writes none.
+TEST_F(DriveLinkRequests, TheDebugSwitchShowsTheLinksRetriesAndFailedAndRefusedRequests)
+{
+    LinkDebugCapture debug;
+    Command("fault silent");
+    for (const bool switchSet : {true, false}) {
+        SCOPED_TRACE(switchSet ? "K730_DEBUG set" : "K730_DEBUG unset");
+        if (switchSet)
+            qputenv("K730_DEBUG", "1");
+        else
+            qunsetenv("K730_DEBUG");
+        GoOnlineWithResponse(ShortResponseEntry);
+        debug.lines.clear();
+        const ActInsideWait whileWaiting([&] { return link.Busy(); }, [&] {
+            uint16_t value = 0;
+            EXPECT_FALSE(link.ReadHoldingRegister(1, 3328, value, {zmoAutoIgnoreError}, nullptr));
+        });
+        uint16_t value = 0;
+        EXPECT_FALSE(link.ReadHoldingRegister(1, 3329, value, {zmoAutoIgnoreError}, nullptr));
+        EXPECT_TRUE(whileWaiting.acted());
+        // The refusal comes wherever the wait first runs the event loop: in the answer's wait or
+        // in the pause after it.
+        EXPECT_EQ(debug.lines.removeAll("+++ Error: Another request is running on the link."), switchSet ? 1 : 0);
+        const QStringList expected = switchSet ? QStringList{"*** Retry attempt 1 of 2 for error: No response received.",
+                                                             "*** Retry attempt 2 of 2 for error: No response received.",
+                                                             "+++ Error (Ignored): No response received."}
+                                               : QStringList{};
+        EXPECT_EQ(debug.lines.join('\n').toStdString(), expected.join('\n').toStdString());
+    }
+}
+
 // --- Error Detected ---------------------------------------------------------------------------
 
 TEST_F(DriveLinkRequests, ErrorDetectedShowsTheDriveWordingOfTheError)
