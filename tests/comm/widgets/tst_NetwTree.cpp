@@ -2,13 +2,29 @@
 // scan.
 #include "NetworkWindowsFixture.h"
 #include "SystemInput.h"
+#include "TestSupport.h"
 #include "WinView.h"
 
 #include <QCheckBox>
+#include <QGuiApplication>
 #include <QLabel>
-#include <QMouseEvent>
+#include <QStyleHints>
 
 namespace {
+
+// For as long as it lives: the widgets a key press reached, by object name, in order.
+class NetwTreeKeyReceivers : public QObject {
+public:
+    NetwTreeKeyReceivers() { qApp->installEventFilter(this); }
+    ~NetwTreeKeyReceivers() override { qApp->removeEventFilter(this); }
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::KeyPress && watched->isWidgetType())
+            names << watched->objectName();
+        return false;
+    }
+    QStringList names;
+};
 
 class NetworkTreeWindow : public NetworkWindowTest {
 protected:
@@ -27,7 +43,16 @@ protected:
         const auto items = window->NETWORK->findItems(text, Qt::MatchExactly | Qt::MatchRecursive);
         return items.isEmpty() ? nullptr : items.first();
     }
-    // A mouse press on the line with this text, or below every line when text is empty.
+    // The window system has given the window the focus: what the test does now, the window
+    // takes as a user's input, and no late activation moves the focus to another control.
+    static bool Active(TNwT *window)
+    {
+        return WaitUntil([window] { return window->isActiveWindow(); });
+    }
+    // A click on the line with this text, or below every line when text is empty, as the user's
+    // comes through the window system: it gives the tree the focus, so a key goes there next.
+    // Each click is stamped well after the last one: two cases' clicks on one line are no
+    // double-click.
     static void Press(TNwT *window, const QString &text)
     {
         QWidget *viewport = window->NETWORK->viewport();
@@ -36,9 +61,10 @@ protected:
             window->NETWORK->scrollToItem(item); // opens its branch, as the user would
             at = window->NETWORK->visualItemRect(item).center();
         }
-        QMouseEvent press(QEvent::MouseButtonPress, at, viewport->mapToGlobal(at), Qt::LeftButton, Qt::LeftButton,
-                          Qt::NoModifier);
-        QApplication::sendEvent(viewport, &press);
+        static ulong stamp = 0;
+        stamp += ulong(QGuiApplication::styleHints()->mouseDoubleClickInterval()) + 1000;
+        SystemInput::Click(viewport, at, Qt::LeftButton, stamp);
+        SystemInput::Flush();
     }
     // How the user ends the window: a button, or a key through the window system's queue.
     enum class Ending { SelectNode, Close, Escape, Enter };
@@ -47,8 +73,9 @@ protected:
         static const char *const names[] = {"Select node", "Close", "Escape", "Enter"};
         return names[int(ending)];
     }
-    // Ends the window so; when it stays open after that, closes it with Close and says so.
-    static bool EndAndStays(TNwT *window, Ending ending)
+    // Ends the window so; when it stays open after that, closes it with Close and says so. A
+    // key's receivers (the widgets it reached, in order) go into keyTakenBy.
+    static bool EndAndStays(TNwT *window, Ending ending, QStringList *keyTakenBy = nullptr)
     {
         switch (ending) {
         case Ending::SelectNode:
@@ -58,10 +85,14 @@ protected:
             window->CloseButton->click();
             break;
         case Ending::Escape:
-        case Ending::Enter:
+        case Ending::Enter: {
+            const NetwTreeKeyReceivers receivers;
             SystemInput::KeyClick(window, ending == Ending::Escape ? Qt::Key_Escape : Qt::Key_Return);
             SystemInput::Flush();
+            if (keyTakenBy)
+                *keyTakenBy = receivers.names;
             break;
+        }
         }
         const bool stays = window->isVisible();
         if (stays)
@@ -81,6 +112,7 @@ TEST_F(NetworkTreeWindow, ShowsTheRecordedNodesForViewing)
         bool selectVisible = true;
         bool stays = true;
         WhenModal<TNwT>([&](TNwT *w) {
+            ASSERT_TRUE(Active(w)) << "the window never had the focus";
             lines = w->NETWORK->Lines();
             caption = w->windowTitle();
             selectVisible = w->SelectDrive->isVisible();
@@ -123,16 +155,25 @@ TEST_F(NetworkTreeWindow, SelectNetworkNodeReturnsThePickedNode)
         answers.clear();
         QString caption;
         bool stays = false;
+        QString focus;
+        QStringList keyTakenBy;
         WhenModal<TNwT>([&](TNwT *w) {
+            ASSERT_TRUE(Active(w)) << "the window never had the focus";
             caption = w->windowTitle();
             EXPECT_TRUE(w->SelectDrive->isVisible());
             Press(w, QString::fromLatin1(c.pressed));
-            stays = EndAndStays(w, c.ending);
+            focus = w->focusWidget() ? w->focusWidget()->objectName() : QStringLiteral("nothing");
+            stays = EndAndStays(w, c.ending, &keyTakenBy);
         });
         EXPECT_EQ(SelectNetworkNode(), c.expected);
         EXPECT_EQ(caption, "Select Network Node");
         EXPECT_TRUE(NodeSelectMode);
-        EXPECT_EQ(stays, c.refused);
+        // The click gave the tree the focus; a key went there, and on to the window.
+        EXPECT_EQ(focus, "NETWORK");
+        if (c.ending == Ending::Escape || c.ending == Ending::Enter) {
+            EXPECT_EQ(keyTakenBy.join(" > ").toStdString(), "NETWORK > NwT");
+        }
+        EXPECT_EQ(stays, c.refused) << (stays ? "the window stayed open" : "the window closed");
         EXPECT_EQ(answers.texts().join(u'|').toStdString(), c.refused ? "Please select Network node first!" : "");
     }
 }
