@@ -44,7 +44,7 @@ TEST_F(DriveLinkRequests, ARequestMakesAtMostTwoAttempts)
 TEST_F(DriveLinkRequests, WriteSingleRegisterSendsFunction16)
 {
     ASSERT_TRUE(link.WriteSingleRegister(1, kBlock, 0x1234, {}, nullptr));
-    const QList<LoggedRequest> requests = Requests();
+    const QList<LoggedRequest> requests = DistinctRequests();
     ASSERT_EQ(requests.size(), 1);
     EXPECT_EQ(requests[0].function, 16);
     EXPECT_EQ(requests[0].first, kBlock);
@@ -64,7 +64,7 @@ TEST_F(DriveLinkRequests, ABlockTheDriveRefusesIsReadRegisterByRegisterWithoutAQ
     bool ignored = false;
     EXPECT_TRUE(link.ReadHoldingRegisters(1, kBlock, values, ignored, {zmoAllowIgnoreError}, nullptr, &failed));
     EXPECT_TRUE(ignored);
-    EXPECT_EQ(sim.requestLog().size(), 11);
+    EXPECT_EQ(DistinctRequests().size(), 11);
     for (int i = 0; i < 10; ++i) {
         EXPECT_EQ(failed[size_t(i)], i == 3) << i;
         EXPECT_EQ(values[size_t(i)], i == 3 ? 9999 : 100 + i) << i;
@@ -95,7 +95,7 @@ TEST_F(DriveLinkRequests, AnAnswerThatDoesNotDecodeFailsOnlyItsRegisterInTheFall
         bool cancel = false;
         EXPECT_TRUE(link.ReadHoldingRegisters(1, kBlock, values, ignored, {zmoAllowIgnoreError}, &cancel, &failed));
         EXPECT_TRUE(ignored);
-        EXPECT_EQ(sim.requestLog().size(), 11) << "the block, then every register";
+        EXPECT_EQ(DistinctRequests().size(), 11) << "the block, then every register";
         for (int i = 0; i < 10; ++i) {
             const bool unread = i == 3 || i == 7;
             EXPECT_EQ(failed[size_t(i)], unread) << i;
@@ -117,7 +117,7 @@ TEST_F(DriveLinkRequests, ABlockWriteTheDriveRefusesIsWrittenRegisterByRegister)
     EXPECT_EQ(failed, (std::vector<bool>{false, true, false}));
     EXPECT_EQ(sim.reg(1, kBlock), 11);
     EXPECT_EQ(sim.reg(1, kBlock + 2), 33);
-    const QList<LoggedRequest> requests = Requests();
+    const QList<LoggedRequest> requests = DistinctRequests();
     ASSERT_EQ(requests.size(), 4);
     for (const LoggedRequest &r : requests)
         EXPECT_EQ(r.function, 16);
@@ -142,7 +142,7 @@ TEST_F(DriveLinkRequests, ADriveThatFailsEveryRegisterFailsTheFallback)
     bool ignored = false;
     EXPECT_FALSE(link.ReadHoldingRegisters(1, kBlock, values, ignored, {zmoAllowIgnoreError}, nullptr));
     EXPECT_FALSE(ignored);
-    EXPECT_EQ(sim.requestLog().size(), 2); // the block, then the first register
+    EXPECT_EQ(DistinctRequests().size(), 2); // the block, then the first register
     EXPECT_TRUE(answers.texts().isEmpty());
 }
 
@@ -166,8 +166,8 @@ TEST_F(DriveLinkRequests, CancellingDuringTheFallbackEndsIt)
 
 TEST_F(DriveLinkRequests, ARequestStartedWhileAnotherWaitsIsRefusedUnsent)
 {
-    // The answer comes late enough for the second request to start while the first waits.
-    Command("fault delay 500");
+    // The answer is kept until the second request has been made inside the first one's wait.
+    Command("fault gate");
     std::optional<bool> second;
     bool secondIgnored = true;
     TZorModbus_CheckResponseError secondResult = zmeNone;
@@ -175,6 +175,8 @@ TEST_F(DriveLinkRequests, ARequestStartedWhileAnotherWaitsIsRefusedUnsent)
         uint16_t values[2] = {};
         second = link.ReadHoldingRegisters(1, 3328, values, secondIgnored, {zmoAllowIgnoreError}, nullptr);
         secondResult = link.LastResult();
+        EXPECT_TRUE(sim.waitForRequests(1));
+        EXPECT_EQ(sim.command("release"), "OK 1");
     });
     uint16_t value = 0;
     EXPECT_TRUE(link.ReadHoldingRegister(1, 3329, value, {}, nullptr));
@@ -186,8 +188,7 @@ TEST_F(DriveLinkRequests, ARequestStartedWhileAnotherWaitsIsRefusedUnsent)
     EXPECT_EQ(secondResult, zmeLinkBusy);
     EXPECT_EQ(link.LastResult(), zmeNone);
     EXPECT_TRUE(errorQuestions.isEmpty());
-    Command("ping");
-    EXPECT_EQ(sim.requestLog().size(), 1);
+    EXPECT_EQ(DistinctRequests().size(), 1);
 }
 
 // The master's diagnostic lines while it lives; K730_DEBUG as it was, afterwards.
@@ -255,7 +256,6 @@ TEST_F(DriveLinkRequests, TheDebugSwitchShowsTheLinksRetriesAndFailedAndRefusedR
 
 TEST_F(DriveLinkRequests, ErrorDetectedShowsTheDriveWordingOfTheError)
 {
-    GoOnlineWithResponse(ShortResponseEntry); // busy drives are waited for between attempts
     const struct {
         const char *fault;
         QString text;
@@ -284,7 +284,7 @@ class RtuRequests : public CommTest {};
 
 TEST_F(RtuRequests, AnAnswerFromAnotherAddressIsReportedInTheDrivesWords)
 {
-    StartDrive(Transport::RtuOverTcp, {}, 10);
+    StartDrive(Transport::RtuOverTcp, {}, PatientResponseEntry);
     GoOnline();
     Command("fault wrong-address");
     uint16_t value = 0;

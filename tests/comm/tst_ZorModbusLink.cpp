@@ -60,6 +60,8 @@ protected:
             else
                 action = meaAbort;
         });
+        // What the program sent: a frame may still be on its way to the simulator.
+        link.SetSendEvent([this](const TZorBuffer &) { ++sent; });
         open(kResponseMs);
     }
 
@@ -103,6 +105,7 @@ protected:
         s.SerialEcho = echo;
         ASSERT_TRUE(link.Open(s)) << link.OpenErrorText().toStdString();
         sim.clearRequestLog();
+        sent = 0;
     }
 
     void fault(const QString &line)
@@ -137,6 +140,7 @@ protected:
     TZorModbus link;
     std::vector<ErrorCall> errors;
     std::function<void(TZorModbus_ErrorEventAction &)> onError;
+    int sent = 0; // frames the link sent since it was opened last
 };
 
 // Cases that belong to some transports only.
@@ -256,7 +260,7 @@ TEST_P(ModbusLink, MissingAnswerIsATimeOutRetriedThenReported)
     EXPECT_EQ(value, 0);
     EXPECT_EQ(rs.ResponseError, zmeReceiveResponse_Transient);
     EXPECT_FALSE(rs.ErrorWasIgnored);
-    EXPECT_EQ(sim.requestLog().size(), 2);
+    EXPECT_EQ(sent, 2);
     ASSERT_EQ(errors.size(), 1u);
     EXPECT_EQ(errors[0].error, zmeReceiveResponse_Transient);
     EXPECT_EQ(errors[0].description, "No response received.");
@@ -543,15 +547,14 @@ TEST_P(ModbusLinkRtu, AnAbortWhileTheAnswerArrivesInPiecesLeavesTheNextReadWhole
     for (const bool inAPoll : {false, true}) {
         SCOPED_TRACE(inAPoll ? "the next read a poll's" : "the next read the program's own");
         fault("fault hold-rest 3");
-        int sent = 0;
+        sent = 0;
         QStringList taken;
-        link.SetSendEvent([&](const TZorBuffer &) { ++sent; });
         link.SetReceiveEvent([&](const TZorBuffer &answer) { taken << ToHex(answer); });
-        const int requestsBefore = sim.requestLog().size();
+        sim.clearRequestLog();
         volatile bool abort = false;
         {
             const ActInsideWait click([this] { return link.Busy() > 0; }, [&] {
-                EXPECT_TRUE(sim.waitForRequests(requestsBefore + 1)); // the first piece is out
+                EXPECT_TRUE(sim.waitForRequests(1)); // the first piece is out
                 abort = true;
             });
             TZorModbus_RequestSettings rs;
@@ -591,7 +594,6 @@ TEST_P(ModbusLinkRtu, AnAbortWhileTheAnswerArrivesInPiecesLeavesTheNextReadWhole
             request();
         }
         drive.stop();
-        link.SetSendEvent(nullptr);
         link.SetReceiveEvent(nullptr);
         EXPECT_EQ(read, std::optional<bool>(true)) << ZorModbusErrorText(rs.ResponseError).toStdString()
                                                    << "; the answers taken: " << taken.join(" / ").toStdString();
@@ -724,7 +726,7 @@ TEST_P(ModbusLink, CancelDuringTheResponseWaitEndsTheRequest)
     TZorBuffer request = HexBytes("0D 00 00 01");
     EXPECT_EQ(link.HandleRequest(1, 3, request, 3, data, &rs), zmeNone);
     EXPECT_TRUE(data.isEmpty());
-    EXPECT_EQ(sim.requestLog().size(), 1);
+    EXPECT_EQ(sent, 1);
     EXPECT_TRUE(errors.empty());
 }
 
@@ -740,7 +742,7 @@ TEST_P(ModbusLink, CancelDuringTheDelayEndsTheRequestUnsent)
     uint16_t value = 0;
     EXPECT_FALSE(link.ReadHoldingRegister(1, kModelRegister, value, &rs));
     EXPECT_EQ(rs.ResponseError, zmeNone);
-    EXPECT_TRUE(sim.requestLog().isEmpty());
+    EXPECT_EQ(sent, 0);
 }
 
 TEST_P(ModbusLink, RequestInsideAnotherRequestsWaitIsRefused)
@@ -761,7 +763,7 @@ TEST_P(ModbusLink, RequestInsideAnotherRequestsWaitIsRefused)
     EXPECT_FALSE(link.ReadHoldingRegister(1, kModelRegister, value, &rs));
     EXPECT_EQ(nested, zmeLinkBusy); // "busy", not the send failure of a closed link
     EXPECT_FALSE(openedInside);
-    EXPECT_EQ(sim.requestLog().size(), 1);
+    EXPECT_EQ(sent, 1);
     EXPECT_EQ(link.Busy(), 0);
     EXPECT_TRUE(link.IsOpen()); // the refused open left the running link alone
     fault("fault none");
@@ -785,7 +787,7 @@ TEST_P(ModbusLink, CloseDuringARequestWaitsForItsEnd)
     EXPECT_TRUE(openWhileRunning);
     EXPECT_FALSE(link.IsOpen());
     EXPECT_FALSE(link.IsConnected());
-    EXPECT_EQ(sim.requestLog().size(), 1); // the pending close ended the attempts
+    EXPECT_EQ(sent, 1); // the pending close ended the attempts
     rs.Clear();
     EXPECT_FALSE(link.ReadHoldingRegister(1, kModelRegister, value, &rs));
     EXPECT_EQ(rs.ResponseError, zmeSendRequest_Fatal);

@@ -205,14 +205,12 @@ bool DriveSim::waitForRequests(int count)
 {
     QElapsedTimer clock;
     clock.start();
-    for (;;) {
-        const QString reply = d->command(QStringLiteral("requests"));
-        if (reply.startsWith(QLatin1String("OK ")) && reply.mid(3).toInt() >= count)
-            return true;
-        if (!reply.startsWith(QLatin1String("OK ")) || clock.hasExpired(LoadedMachineWaitMs))
+    while (requestLog().size() < count) {
+        if (d->sim.state() != QProcess::Running || clock.hasExpired(LoadedMachineWaitMs))
             return false;
         QThread::msleep(1);
     }
+    return true;
 }
 
 int DriveSim::serialInputWaiting() const

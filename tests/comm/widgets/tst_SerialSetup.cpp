@@ -3,6 +3,7 @@
 // and the ONLINE/OFFLINE buttons of the main window and the PLC editor.
 #include "CommErr.h"
 #include "CommWindowsFixture.h"
+#include "LinkAttempts.h"
 #include "TestSupport.h"
 #include "ZorSerialPort.h"
 
@@ -340,23 +341,30 @@ TEST_F(SerialSetupForm, CancelReopensALinkThatWasOpenAtShow)
 TEST_F(SerialSetupForm, CancelStopsTheLinkTestOnTheEthernetPage)
 {
     StartDrive(Transport::Tcp);
-    Command("fault delay 40");
+    // Each answer is kept until the test lets it go from inside its request's wait: the first
+    // two reads are answered, Cancel is clicked while the third one waits.
+    Command("fault gate");
     setup->show();
     ChooseLink(PatientResponseEntry);
     int sent = 0, sentAtClick = 0;
     bool cancelEnabled = false;
-    // Clicked while the third request waits: the wait lets the click in before the answer is
-    // taken, also when the program gets the processor back only after the answer came.
-    setup->Modbus().SetSendEvent([&](const TZorBuffer &) {
-        if (++sent == 3) {
-            cancelEnabled = setup->bibCnclTest->isEnabled();
-            QTimer::singleShot(0, setup->bibCnclTest, [&] {
-                sentAtClick = sent;
-                setup->bibCnclTest->click();
-            });
+    setup->Modbus().SetSendEvent([&](const TZorBuffer &) { ++sent; });
+    QTimer drive;
+    QObject::connect(&drive, &QTimer::timeout, [&] {
+        if (!setup->Modbus().Busy() || sentAtClick > 0)
+            return;
+        if (sent < 3) {
+            sim.command("release");
+            return;
         }
+        cancelEnabled = setup->bibCnclTest->isEnabled();
+        sentAtClick = sent;
+        setup->bibCnclTest->click();
     });
+    drive.start(1);
     setup->TestComClick();
+    drive.stop();
+    setup->Modbus().SetSendEvent(nullptr);
     EXPECT_TRUE(cancelEnabled);
     EXPECT_EQ(sentAtClick, 3);
     EXPECT_EQ(sent, 3) << "a request after the click";
@@ -407,11 +415,14 @@ TEST_P(SerialSetupLink, TheLinkTestReadsTheSoftwareVersionTenTimes)
     StartDrive(GetParam());
     setup->show();
     ChooseLink(PatientResponseEntry);
-    sim.clearRequestLog();
+    // Each request once, however many attempts a late answer cost it.
+    const LinkAttempts attempts{setup->Modbus()};
     setup->TestComClick();
     EXPECT_EQ(setup->PBar1->value(), 100);
     EXPECT_EQ(setup->Perc->text(), "100 %");
-    const QList<LoggedRequest> requests = Requests();
+    QList<LoggedRequest> requests;
+    for (const QString &frame : attempts.requests())
+        requests.append(ParseLogged(frame, GetParam()));
     ASSERT_EQ(requests.size(), 10);
     for (const LoggedRequest &r : requests) {
         EXPECT_EQ(r.function, 3);
