@@ -204,12 +204,13 @@ TEST(DriveSimLine, StopEndsTheProcessByPid)
 }
 
 // The process itself, without the helper: how it ends and how it refuses a bad command line.
+// Its waits only bound a process that hangs: a starved machine may take seconds to start one.
 class DriveSimProcess : public ::testing::Test {
 protected:
     bool startListening()
     {
         process.start(DriveSim::executablePath(), {QStringLiteral("--tcp"), QStringLiteral("0")});
-        return process.waitForStarted(10000) && process.waitForReadyRead(10000)
+        return process.waitForStarted(LoadedMachineWaitMs) && process.waitForReadyRead(LoadedMachineWaitMs)
             && process.readLine().startsWith("READY tcp=");
     }
     void TearDown() override
@@ -229,7 +230,7 @@ TEST_F(DriveSimProcess, EndsCleanlyWhenStdinClosesOrOnSigterm)
     for (const auto &end : endings) {
         ASSERT_TRUE(startListening());
         end(process);
-        ASSERT_TRUE(process.waitForFinished(10000));
+        ASSERT_TRUE(process.waitForFinished(LoadedMachineWaitMs));
         EXPECT_EQ(process.exitStatus(), QProcess::NormalExit);
         EXPECT_EQ(process.exitCode(), 0);
     }
@@ -238,7 +239,7 @@ TEST_F(DriveSimProcess, EndsCleanlyWhenStdinClosesOrOnSigterm)
 TEST_F(DriveSimProcess, HelpDescribesTheControlChannel)
 {
     process.start(DriveSim::executablePath(), {QStringLiteral("--help")});
-    ASSERT_TRUE(process.waitForFinished(10000));
+    ASSERT_TRUE(process.waitForFinished(LoadedMachineWaitMs));
     EXPECT_EQ(process.exitCode(), 0);
     const QByteArray help = process.readAllStandardOutput();
     for (const char *text : {"--rtu-over-tcp PORT", "--wire-time", "fault silent-after N", "fault silent-register REG",
@@ -263,7 +264,7 @@ TEST_F(DriveSimProcess, RefusesABadCommandLine)
     };
     for (const QStringList &args : lines) {
         process.start(DriveSim::executablePath(), args);
-        ASSERT_TRUE(process.waitForFinished(10000)) << args.join(' ').toStdString();
+        ASSERT_TRUE(process.waitForFinished(LoadedMachineWaitMs)) << args.join(' ').toStdString();
         EXPECT_NE(process.exitCode(), 0) << args.join(' ').toStdString();
         EXPECT_FALSE(process.readAllStandardError().isEmpty()) << args.join(' ').toStdString();
         EXPECT_TRUE(process.readAllStandardOutput().isEmpty()) << args.join(' ').toStdString();
