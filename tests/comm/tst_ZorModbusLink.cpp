@@ -120,13 +120,13 @@ protected:
     // Bytes of the answer to a read of count registers on this transport.
     int answerLength(int count) const { return (tcp() ? 9 : 5) + 2 * count; }
 
-    // Lets go the rest of an answer the drive keeps ("fault hold-rest"); on the serial line it
-    // is waited for until it has reached the program's end of the line. No event is handled
-    // meanwhile, so the program has not read it yet: it is there for whatever the program does
-    // next.
-    void releaseRest(int bytes)
+    // Lets go what the drive keeps ("fault gate", "fault hold-rest"): an answer, or the rest of
+    // one, of this many bytes; on the serial line they are waited for until they have reached
+    // the program's end of the line. No event is handled meanwhile, so the program has not read
+    // them yet: they are there for whatever the program does next.
+    void releaseKept(int bytes)
     {
-        ASSERT_EQ(sim.command("release"), "OK 1") << "no rest of an answer was kept";
+        ASSERT_EQ(sim.command("release"), "OK 1") << "nothing was kept";
         if (!serial())
             return;
         QElapsedTimer clock;
@@ -473,15 +473,20 @@ TEST_P(ModbusLink, RepliesInPiecesAreCollected)
 
 // The program kept busy from inside the wait until well after the time-out (a long repaint, a
 // starved processor) while the drive answered in time: the answer that is there is taken, not
-// asked for again; on the program's own stack and in a poll's task alike.
+// asked for again; on the program's own stack and in a poll's task alike. The drive keeps its
+// answer until the program waits: it comes while the program is busy.
 TEST_P(ModbusLink, AnAnswerThatCameWhileTheProgramWasBusyPastTheTimeOutIsTaken)
 {
     open(kSilenceMs);
-    fault("fault delay 40");
+    fault("fault gate");
     for (const bool inAPoll : {false, true}) {
         SCOPED_TRACE(inAPoll ? "a poll's request" : "the program's own request");
         sim.clearRequestLog();
-        const ActInsideWait busy([this] { return link.Busy() > 0; }, [] { QThread::msleep(kResponseMs); });
+        const ActInsideWait busy([this] { return link.Busy() > 0; }, [this] {
+            ASSERT_TRUE(sim.waitForRequests(1));
+            releaseKept(answerLength(1));
+            QThread::msleep(kResponseMs);
+        });
         TZorModbus_RequestSettings rs = ignoring(2);
         uint16_t value = 0;
         bool read = false;
@@ -529,7 +534,7 @@ TEST_P(ModbusLink, LateRestOfAReplyDoesNotSpoilTheNextRequest)
     EXPECT_FALSE(link.ReadHoldingRegisters(1, kModelRegister, values, &rs));
     EXPECT_NE(rs.ResponseError, zmeNone);
     fault("fault none");
-    releaseRest(answerLength(2) - 4);
+    releaseKept(answerLength(2) - 4);
     rs.Clear();
     ASSERT_TRUE(link.ReadHoldingRegisters(1, kModelRegister, values, &rs)) << ZorModbusErrorText(rs.ResponseError).toStdString();
     EXPECT_EQ(values[0], kDefaultModel);
@@ -572,7 +577,7 @@ TEST_P(ModbusLinkRtu, AnAbortWhileTheAnswerArrivesInPiecesLeavesTheNextReadWhole
             if (link.Busy() == 0)
                 return;
             if (released.isEmpty()) {
-                releaseRest(answerLength(2) - 3);
+                releaseKept(answerLength(2) - 3);
                 released << "the aborted answer's rest";
             } else if (sim.command("release") == "OK 1") {
                 released << "the next answer's rest";
@@ -776,7 +781,9 @@ TEST_P(ModbusLink, CloseDuringARequestWaitsForItsEnd)
     fault("fault silent");
     bool closed = false;
     bool openWhileRunning = false;
+    int sentAtClose = 0;
     const ActInsideWait inside([this] { return link.Busy() > 0; }, [&] {
+        sentAtClose = sent;
         closed = link.Close();
         openWhileRunning = link.IsOpen();
     });
@@ -787,7 +794,11 @@ TEST_P(ModbusLink, CloseDuringARequestWaitsForItsEnd)
     EXPECT_TRUE(openWhileRunning);
     EXPECT_FALSE(link.IsOpen());
     EXPECT_FALSE(link.IsConnected());
-    EXPECT_EQ(sent, 1); // the pending close ended the attempts
+    // The pending close ended the attempts: none after the one it came in, or the one whose
+    // pause it came in (a starved program may first run the event loop there).
+    EXPECT_GE(sentAtClose, 1);
+    EXPECT_LE(sent, sentAtClose + 1) << "attempts after the close";
+    EXPECT_LT(sent, 3) << "every attempt the request allowed";
     rs.Clear();
     EXPECT_FALSE(link.ReadHoldingRegister(1, kModelRegister, value, &rs));
     EXPECT_EQ(rs.ResponseError, zmeSendRequest_Fatal);
