@@ -228,13 +228,12 @@ void WaitMilliseconds(uint16_t interval, const volatile bool *cancel)
 
 namespace {
 void (*g_debugSink)(const QString &) = nullptr;
-
-bool debugEnabled()
-{
-    static const bool enabled = qEnvironmentVariableIsSet("K730_DEBUG");
-    return enabled;
-}
 } // namespace
+
+bool DebugOutputEnabled()
+{
+    return qEnvironmentVariableIsSet("K730_DEBUG");
+}
 
 void SetDebugSink(void (*sink)(const QString &))
 {
@@ -249,7 +248,7 @@ void DebugOutput(const QString &text)
         g_debugSink(text);
         return;
     }
-    if (debugEnabled())
+    if (DebugOutputEnabled())
         std::fprintf(stderr, "%s\n", qPrintable(text));
 }
 

@@ -62,6 +62,9 @@ int32_t MaskBitsInWidth(int32_t value, int32_t mask, int32_t width);
 void WaitMilliseconds(uint16_t interval, const volatile bool *cancel = nullptr);
 
 // --- Debug output (stderr, only when K730_DEBUG is set in the environment) ----------------
+// K730_DEBUG is set now (read from the environment at each call: ask it once per use, as the
+// link does when it opens).
+bool DebugOutputEnabled();
 void DebugOutput(const QString &text);
 template <typename... Args>
 void DebugOutputFmt(const QString &format, Args &&...args)

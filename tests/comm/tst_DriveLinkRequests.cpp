@@ -44,7 +44,7 @@ TEST_F(DriveLinkRequests, ARequestMakesAtMostTwoAttempts)
 TEST_F(DriveLinkRequests, WriteSingleRegisterSendsFunction16)
 {
     ASSERT_TRUE(link.WriteSingleRegister(1, kBlock, 0x1234, {}, nullptr));
-    const QList<LoggedRequest> requests = Requests();
+    const QList<LoggedRequest> requests = DistinctRequests();
     ASSERT_EQ(requests.size(), 1);
     EXPECT_EQ(requests[0].function, 16);
     EXPECT_EQ(requests[0].first, kBlock);
@@ -64,7 +64,7 @@ TEST_F(DriveLinkRequests, ABlockTheDriveRefusesIsReadRegisterByRegisterWithoutAQ
     bool ignored = false;
     EXPECT_TRUE(link.ReadHoldingRegisters(1, kBlock, values, ignored, {zmoAllowIgnoreError}, nullptr, &failed));
     EXPECT_TRUE(ignored);
-    EXPECT_EQ(sim.requestLog().size(), 11);
+    EXPECT_EQ(DistinctRequests().size(), 11);
     for (int i = 0; i < 10; ++i) {
         EXPECT_EQ(failed[size_t(i)], i == 3) << i;
         EXPECT_EQ(values[size_t(i)], i == 3 ? 9999 : 100 + i) << i;
@@ -95,7 +95,7 @@ TEST_F(DriveLinkRequests, AnAnswerThatDoesNotDecodeFailsOnlyItsRegisterInTheFall
         bool cancel = false;
         EXPECT_TRUE(link.ReadHoldingRegisters(1, kBlock, values, ignored, {zmoAllowIgnoreError}, &cancel, &failed));
         EXPECT_TRUE(ignored);
-        EXPECT_EQ(sim.requestLog().size(), 11) << "the block, then every register";
+        EXPECT_EQ(DistinctRequests().size(), 11) << "the block, then every register";
         for (int i = 0; i < 10; ++i) {
             const bool unread = i == 3 || i == 7;
             EXPECT_EQ(failed[size_t(i)], unread) << i;
@@ -117,7 +117,7 @@ TEST_F(DriveLinkRequests, ABlockWriteTheDriveRefusesIsWrittenRegisterByRegister)
     EXPECT_EQ(failed, (std::vector<bool>{false, true, false}));
     EXPECT_EQ(sim.reg(1, kBlock), 11);
     EXPECT_EQ(sim.reg(1, kBlock + 2), 33);
-    const QList<LoggedRequest> requests = Requests();
+    const QList<LoggedRequest> requests = DistinctRequests();
     ASSERT_EQ(requests.size(), 4);
     for (const LoggedRequest &r : requests)
         EXPECT_EQ(r.function, 16);
@@ -142,7 +142,7 @@ TEST_F(DriveLinkRequests, ADriveThatFailsEveryRegisterFailsTheFallback)
     bool ignored = false;
     EXPECT_FALSE(link.ReadHoldingRegisters(1, kBlock, values, ignored, {zmoAllowIgnoreError}, nullptr));
     EXPECT_FALSE(ignored);
-    EXPECT_EQ(sim.requestLog().size(), 2); // the block, then the first register
+    EXPECT_EQ(DistinctRequests().size(), 2); // the block, then the first register
     EXPECT_TRUE(answers.texts().isEmpty());
 }
 
@@ -166,8 +166,8 @@ TEST_F(DriveLinkRequests, CancellingDuringTheFallbackEndsIt)
 
 TEST_F(DriveLinkRequests, ARequestStartedWhileAnotherWaitsIsRefusedUnsent)
 {
-    // The answer comes late enough for the second request to start while the first waits.
-    Command("fault delay 500");
+    // The answer is kept until the second request has been made inside the first one's wait.
+    Command("fault gate");
     std::optional<bool> second;
     bool secondIgnored = true;
     TZorModbus_CheckResponseError secondResult = zmeNone;
@@ -175,6 +175,8 @@ TEST_F(DriveLinkRequests, ARequestStartedWhileAnotherWaitsIsRefusedUnsent)
         uint16_t values[2] = {};
         second = link.ReadHoldingRegisters(1, 3328, values, secondIgnored, {zmoAllowIgnoreError}, nullptr);
         secondResult = link.LastResult();
+        EXPECT_TRUE(sim.waitForRequests(1));
+        EXPECT_EQ(sim.command("release"), "OK 1");
     });
     uint16_t value = 0;
     EXPECT_TRUE(link.ReadHoldingRegister(1, 3329, value, {}, nullptr));
@@ -186,15 +188,74 @@ TEST_F(DriveLinkRequests, ARequestStartedWhileAnotherWaitsIsRefusedUnsent)
     EXPECT_EQ(secondResult, zmeLinkBusy);
     EXPECT_EQ(link.LastResult(), zmeNone);
     EXPECT_TRUE(errorQuestions.isEmpty());
-    Command("ping");
-    EXPECT_EQ(sim.requestLog().size(), 1);
+    EXPECT_EQ(DistinctRequests().size(), 1);
+}
+
+// The master's diagnostic lines while it lives; K730_DEBUG as it was, afterwards.
+class LinkDebugCapture {
+public:
+    LinkDebugCapture() : m_before(qgetenv("K730_DEBUG")), m_wasSet(qEnvironmentVariableIsSet("K730_DEBUG"))
+    {
+        s_lines = &lines;
+        SetDebugSink([](const QString &line) { s_lines->append(line); });
+    }
+    ~LinkDebugCapture()
+    {
+        SetDebugSink(nullptr);
+        s_lines = nullptr;
+        if (m_wasSet)
+            qputenv("K730_DEBUG", m_before);
+        else
+            qunsetenv("K730_DEBUG");
+    }
+    LinkDebugCapture(const LinkDebugCapture &) = delete;
+    LinkDebugCapture &operator=(const LinkDebugCapture &) = delete;
+
+    QStringList lines;
+
+private:
+    static inline QStringList *s_lines = nullptr;
+    QByteArray m_before;
+    bool m_wasSet;
+};
+
+// K730_DEBUG, read as the link opens, shows the link's diagnostics of the program's own requests:
+// a request refused because another one is on the wire, each retry, and the request that failed.
+// Without it the link writes none.
+TEST_F(DriveLinkRequests, TheDebugSwitchShowsTheLinksRetriesAndFailedAndRefusedRequests)
+{
+    LinkDebugCapture debug;
+    Command("fault silent");
+    for (const bool switchSet : {true, false}) {
+        SCOPED_TRACE(switchSet ? "K730_DEBUG set" : "K730_DEBUG unset");
+        if (switchSet)
+            qputenv("K730_DEBUG", "1");
+        else
+            qunsetenv("K730_DEBUG");
+        GoOnlineWithResponse(ShortResponseEntry);
+        debug.lines.clear();
+        const ActInsideWait whileWaiting([&] { return link.Busy(); }, [&] {
+            uint16_t value = 0;
+            EXPECT_FALSE(link.ReadHoldingRegister(1, 3328, value, {zmoAutoIgnoreError}, nullptr));
+        });
+        uint16_t value = 0;
+        EXPECT_FALSE(link.ReadHoldingRegister(1, 3329, value, {zmoAutoIgnoreError}, nullptr));
+        EXPECT_TRUE(whileWaiting.acted());
+        // The refusal comes wherever the wait first runs the event loop: in the answer's wait or
+        // in the pause after it.
+        EXPECT_EQ(debug.lines.removeAll("+++ Error: Another request is running on the link."), switchSet ? 1 : 0);
+        const QStringList expected = switchSet ? QStringList{"*** Retry attempt 1 of 2 for error: No response received.",
+                                                             "*** Retry attempt 2 of 2 for error: No response received.",
+                                                             "+++ Error (Ignored): No response received."}
+                                               : QStringList{};
+        EXPECT_EQ(debug.lines.join('\n').toStdString(), expected.join('\n').toStdString());
+    }
 }
 
 // --- Error Detected ---------------------------------------------------------------------------
 
 TEST_F(DriveLinkRequests, ErrorDetectedShowsTheDriveWordingOfTheError)
 {
-    GoOnlineWithResponse(ShortResponseEntry); // busy drives are waited for between attempts
     const struct {
         const char *fault;
         QString text;
@@ -223,7 +284,7 @@ class RtuRequests : public CommTest {};
 
 TEST_F(RtuRequests, AnAnswerFromAnotherAddressIsReportedInTheDrivesWords)
 {
-    StartDrive(Transport::RtuOverTcp, {}, 10);
+    StartDrive(Transport::RtuOverTcp, {}, PatientResponseEntry);
     GoOnline();
     Command("fault wrong-address");
     uint16_t value = 0;

@@ -2,6 +2,8 @@
 // status words, live values of the function blocks, ladder rows and function-block areas.
 #include "CommFixture.h"
 
+#include <tuple>
+
 namespace {
 
 using namespace PlcRegisters;
@@ -46,10 +48,11 @@ TEST_F(PlcRequests, RunControlAndRunState)
     EXPECT_EQ(sim.reg(1, LadderImage), 0);
     EXPECT_TRUE(sim.requestLog().last().endsWith("01 10 A6 01 00 01 02 00 01"));
 
-    const QStringList log = sim.requestLog();
-    ASSERT_FALSE(log.isEmpty());
-    EXPECT_EQ(log.first().mid(6), "00 00 00 06 01 03 A6 00 00 01");
-    EXPECT_EQ(log[1].mid(6), "00 00 00 09 01 10 A6 00 00 01 02 00 01");
+    // Each request once, however many attempts a late answer cost it.
+    const QList<LoggedRequest> requests = DistinctRequests();
+    ASSERT_GE(requests.size(), 2);
+    EXPECT_EQ(std::tuple(requests[0].function, requests[0].first, requests[0].count), std::tuple(3, 0xA600, 1));
+    EXPECT_EQ(std::tuple(requests[1].function, requests[1].first, requests[1].value), std::tuple(16, 0xA600, 1));
 }
 
 TEST_F(PlcRequests, AnUnansweredStatusIs9999AfterTwoAttemptsWithoutADialog)
@@ -158,7 +161,7 @@ TEST_F(PlcRequests, AComparatorReadsTheOperandItsModeWordNames)
         EXPECT_EQ(link.PLC_COMPARE_A_REGISTER(1, c.comparator, t, t1, t2), c.operand >= 0) << c.comparator;
         EXPECT_EQ(t1, c.type) << c.comparator;
         EXPECT_EQ(t2, 99);
-        const QList<LoggedRequest> requests = Requests();
+        const QList<LoggedRequest> requests = DistinctRequests();
         ASSERT_EQ(requests.size(), c.operand >= 0 ? 2 : 1) << c.comparator;
         EXPECT_EQ(requests[0].first, c.modeRegister);
         if (c.operand >= 0) {
@@ -182,7 +185,7 @@ TEST_F(PlcRequests, LadderRowsGoOutEvenByteHighAndComeBack)
     ASSERT_TRUE(link.WritePlcLadder(1, prm, Row(0x12), nullptr));
     EXPECT_EQ(sim.reg(1, LadderImage + 30), 0x1234);
     EXPECT_EQ(sim.reg(1, LadderImage + 39), 0x7698);
-    const QList<LoggedRequest> requests = Requests();
+    const QList<LoggedRequest> requests = DistinctRequests();
     ASSERT_EQ(requests.size(), 1);
     EXPECT_EQ(requests[0].function, 16);
     EXPECT_EQ(requests[0].first, LadderImage + 30);

@@ -82,8 +82,7 @@ TEST_F(PollsOnTheLink, ACommandWaitsForThePollsAnswerThenHasTheLink)
     EXPECT_EQ(pollRead, std::optional<bool>(true));
     EXPECT_EQ(pollValue, 1870);
     EXPECT_FALSE(pollGaveWay);
-    Command("ping");
-    const QList<LoggedRequest> requests = Requests();
+    const QList<LoggedRequest> requests = DistinctRequests();
     ASSERT_EQ(requests.size(), 2);
     EXPECT_EQ(requests[0].first, 3329);
     EXPECT_EQ(requests[1].first, 3328);
@@ -113,7 +112,8 @@ TEST_F(PollsOnTheLink, OpeningTheLinkAgainWaitsForThePollsAnswer)
 
 TEST_F(PollsOnTheLink, ACommandGoesAfterASilentDrivesFirstTimeOutNotItsSecondTry)
 {
-    StartTwoDrives(ShortResponseEntry);
+    // Patient: the command's own answer must come within the time-out the poll waits out.
+    StartTwoDrives(PatientResponseEntry);
     Command("fault silent node 2");
     auto poll = StartPoll(2, 3329);
     ASSERT_TRUE(RunUntil([&] { return link.BusyInBackgroundTask(); }));
@@ -122,26 +122,28 @@ TEST_F(PollsOnTheLink, ACommandGoesAfterASilentDrivesFirstTimeOutNotItsSecondTry
     EXPECT_EQ(version, 1870);
     ExpectPollGaveWay(*poll);
     EXPECT_EQ(link.LastResult(), zmeNone);
-    Command("ping");
     const QStringList log = sim.requestLog();
-    ASSERT_EQ(log.size(), 2) << log.join('\n').toStdString();
-    EXPECT_EQ(Requests()[1].first, 3329);
+    ASSERT_EQ(DistinctRequests().size(), 2) << log.join('\n').toStdString();
+    EXPECT_EQ(DistinctRequests()[1].first, 3329);
     EXPECT_TRUE(log[1].contains(" 01 03 0D 01 ")) << log[1].toStdString(); // node 1's read
 }
 
 TEST_F(PollsOnTheLink, APollThatStartsWhileACommandWaitsGivesWayUnsent)
 {
     StartTwoDrives(PatientResponseEntry);
-    Command("fault delay 100");
+    // The command's answer is kept until the poll has started inside the command's own wait.
+    Command("fault gate");
     std::unique_ptr<TBackgroundTask> poll;
-    // The poll starts inside the command's own wait for its answer.
-    const ActInsideWait whileWaiting([&] { return link.Busy(); }, [&] { poll = StartPoll(1, 3329); });
+    const ActInsideWait whileWaiting([&] { return link.Busy(); }, [&] {
+        poll = StartPoll(1, 3329);
+        EXPECT_TRUE(sim.waitForRequests(1));
+        EXPECT_EQ(sim.command("release"), "OK 1");
+    });
     uint16_t model = 0;
     EXPECT_TRUE(link.ReadHoldingRegister(1, 3328, model, {}, nullptr));
     ASSERT_TRUE(poll);
     ExpectPollGaveWay(*poll);
-    Command("ping");
-    EXPECT_EQ(sim.requestLog().size(), 1);
+    EXPECT_EQ(DistinctRequests().size(), 1);
 }
 
 TEST_F(PollsOnTheLink, AnAbandonedPollEndsAtOnceAndTheLinkIsFree)
@@ -173,8 +175,7 @@ TEST_F(PollsOnTheLink, CancellingACommandThatWaitsForThePollSendsNothing)
     EXPECT_FALSE(ignored);
     ASSERT_TRUE(RunUntil([&] { return poll->Finished(); }));
     EXPECT_EQ(pollRead, std::optional<bool>(true));
-    Command("ping");
-    EXPECT_EQ(sim.requestLog().size(), 1);
+    EXPECT_EQ(DistinctRequests().size(), 1);
 }
 
 // A poll opens a question (its event loop runs on the poll's stack); a timer's request made
@@ -187,7 +188,8 @@ TEST_F(PollsOnTheLink, ARequestMadeInsideAPollsQuestionIsTheUsers)
     StartTwoDrives(PatientResponseEntry);
     for (const bool abandoned : {false, true}) {
         SCOPED_TRACE(abandoned ? "the poll abandoned while it asks" : "the poll goes on");
-        Command("fault delay 50");
+        // The user's answer is kept until the probe has seen the request wait for it.
+        Command("fault gate");
         sim.clearRequestLog();
         struct {
             std::optional<bool> read;
@@ -215,6 +217,9 @@ TEST_F(PollsOnTheLink, ARequestMadeInsideAPollsQuestionIsTheUsers)
                         user.pollBusy = link.BusyInBackgroundTask();
                         user.pollOnStack = asker->OnStack();
                         probe.stop();
+                        EXPECT_TRUE(sim.waitForRequests(1));
+                        Command("fault none");
+                        EXPECT_EQ(sim.command("release"), "OK 1");
                     }
                 });
                 probe.start(1);
@@ -241,8 +246,7 @@ TEST_F(PollsOnTheLink, ARequestMadeInsideAPollsQuestionIsTheUsers)
         EXPECT_EQ(afterQuestion, &poll);
         EXPECT_EQ(pollReadAfter, std::optional<bool>(!abandoned));
         EXPECT_EQ(gaveWayAfter, abandoned);
-        Command("ping");
-        const QList<LoggedRequest> requests = Requests();
+        const QList<LoggedRequest> requests = DistinctRequests();
         ASSERT_EQ(requests.size(), abandoned ? 1 : 2);
         EXPECT_EQ(requests[0].first, 3328);
         EXPECT_TRUE(errorQuestions.isEmpty());

@@ -3,6 +3,7 @@
 // drive's values; a drive that stops answering, an Abort, a register the drive refuses and
 // values that fail their check.
 #include "CommFixture.h"
+#include "LinkAttempts.h"
 
 #include <set>
 
@@ -58,6 +59,7 @@ TEST_P(ReadAllOnEachTransport, ReadsExactlyTheEnabledRegistersInRunsAndAdoptsThe
     SetParameterRegister(kTimeout, 55);
     const QList<int64_t> before = ProgramColumn();
     ProjectModified = false;
+    const LinkAttempts attempts{link.Modbus()};
 
     ASSERT_TRUE(ReceiveAllParameters(ParameterList, 0));
     EXPECT_TRUE(answers.texts().isEmpty()) << answers.texts().join('|').toStdString();
@@ -67,7 +69,10 @@ TEST_P(ReadAllOnEachTransport, ReadsExactlyTheEnabledRegistersInRunsAndAdoptsThe
     EXPECT_EQ(progress.bar, progress.maximum);
     EXPECT_TRUE(activity.contains("Received parameters from K730"));
 
-    const QList<LoggedRequest> requests = Requests();
+    // What the program asked for, each request once however many attempts a late answer cost.
+    QList<LoggedRequest> requests;
+    for (const QString &frame : attempts.requests())
+        requests.append(ParseLogged(frame, GetParam()));
     std::multiset<int> read;
     for (int i = 0; i < requests.size(); ++i) {
         const LoggedRequest &r = requests[i];
@@ -126,14 +131,25 @@ TEST_F(ReadAll, ALinkThatGoesDownDuringTheReadIsReportedAsLost)
 TEST_F(ReadAll, AbortDuringTheThirdRunAdoptsNothing)
 {
     Online(Transport::Tcp);
-    Command("fault delay 40");
+    // Each answer is kept until the test lets it go from inside its request's wait: the first
+    // two runs are answered, the third is aborted while it waits (the window's Abort).
+    Command("fault gate");
     int sent = 0;
-    link.Modbus().SetSendEvent([&](const TZorBuffer &) {
-        if (++sent == 3)
-            QTimer::singleShot(0, [] { TransferAborted = true; }); // the window's Abort
+    link.Modbus().SetSendEvent([&](const TZorBuffer &) { ++sent; });
+    QTimer drive;
+    QObject::connect(&drive, &QTimer::timeout, [&] {
+        if (!link.Busy())
+            return;
+        if (sent < 3)
+            sim.command("release");
+        else
+            TransferAborted = true;
     });
+    drive.start(1);
     const QList<int64_t> before = ProgramColumn();
     EXPECT_FALSE(ReceiveAllParameters(ParameterList, 0));
+    drive.stop();
+    link.Modbus().SetSendEvent(nullptr);
     EXPECT_TRUE(TransferAborted);
     EXPECT_EQ(sent, 3);
     EXPECT_TRUE(answers.texts().isEmpty()) << answers.texts().join('|').toStdString();

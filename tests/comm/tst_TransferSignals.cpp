@@ -17,11 +17,8 @@ protected:
         GoOnline();
     }
 
-    int RequestCount()
-    {
-        Command("ping");
-        return int(sim.requestLog().size());
-    }
+    // Each request once, however many attempts a late answer cost it.
+    int RequestCount() { return int(DistinctRequests().size()); }
 };
 
 TEST_F(TransferSignals, IndicesWithoutADriveQuantityFailWithoutARequest)
@@ -50,7 +47,7 @@ TEST_F(TransferSignals, ReadsAndWritesSignalsAndParametersByDependencyIndex)
 
     ASSERT_TRUE(WriteSignalValue(1, SignalList, ParameterList, deiMaximumFrequency, 505000, {}, nullptr));
     EXPECT_EQ(sim.reg(1, ParameterList[p]->PRMADDR), 5050);
-    const QList<LoggedRequest> requests = Requests();
+    const QList<LoggedRequest> requests = DistinctRequests();
     ASSERT_EQ(requests.size(), 3);
     EXPECT_EQ(requests[2].function, 16);
     EXPECT_EQ(requests[2].count, 1);
@@ -68,7 +65,7 @@ TEST_F(TransferSignals, ModifySignalBitsReadsAndWritesTheCommandWord)
         sim.clearRequestLog();
         ASSERT_TRUE(ModifySignalBits(1, SignalList, ParameterList, deiOperationSignal, c.bits, c.set, {}, nullptr));
         EXPECT_EQ(sim.reg(1, kCommandWord), c.after);
-        const QList<LoggedRequest> requests = Requests();
+        const QList<LoggedRequest> requests = DistinctRequests();
         ASSERT_EQ(requests.size(), 2);
         EXPECT_EQ(requests[1].function, 16);
         EXPECT_EQ(requests[1].first, kCommandWord);
@@ -85,7 +82,7 @@ TEST_F(TransferSignals, ARegisterListIsReadInOneRequestOverItsSpan)
     ASSERT_TRUE(ReadRegisterList(1, pairs, nullptr, values));
     EXPECT_EQ(values[0], 200);
     EXPECT_EQ(values[1], 208);
-    const QList<LoggedRequest> requests = Requests();
+    const QList<LoggedRequest> requests = DistinctRequests();
     ASSERT_EQ(requests.size(), 1);
     EXPECT_EQ(requests[0].first, 100);
     EXPECT_EQ(requests[0].count, 5);
@@ -147,7 +144,7 @@ TEST_F(TransferSignals, PidSettingsWriteOnlyWhatChanged)
     EXPECT_FALSE(WritePidSettings(1, 10000, 20000, 30000, gain, integralChanged, derivative));
     EXPECT_TRUE(integralChanged);
     EXPECT_FALSE(gain);
-    const QList<LoggedRequest> requests = Requests();
+    const QList<LoggedRequest> requests = DistinctRequests();
     ASSERT_EQ(requests.size(), present ? 1 : 0);
     if (present) {
         EXPECT_EQ(requests[0].first, ParameterList[integral]->PRMADDR);
@@ -203,7 +200,7 @@ TEST_F(TransferSignals, ResetCommandIsOneFunction16WriteToTheResetRegister)
     sim.setReg(1, reg, uint16_t(original + 3));
     sim.clearRequestLog();
     ASSERT_TRUE(WriteResetCommand(1150));
-    const QList<LoggedRequest> requests = Requests();
+    const QList<LoggedRequest> requests = DistinctRequests();
     ASSERT_EQ(requests.size(), 1);
     EXPECT_EQ(requests[0].function, 16);
     EXPECT_EQ(requests[0].first, 3336);

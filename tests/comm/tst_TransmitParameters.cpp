@@ -51,7 +51,7 @@ protected:
     std::set<int> WrittenRegisters()
     {
         std::set<int> written;
-        for (const LoggedRequest &request : Requests()) {
+        for (const LoggedRequest &request : DistinctRequests()) {
             if (request.function == 3) {
                 EXPECT_EQ(request.first, 9504);
                 EXPECT_EQ(request.count, 1);
@@ -163,7 +163,7 @@ TEST_F(TransmitTest, ARangeWritesItsParametersInRunsOfThirteen)
     ASSERT_TRUE(TransmitParameterRange(ParameterList, Letters(), Digits(), first, first + 16, ValueColumn, false,
                                        false, false));
     QList<LoggedRequest> writes;
-    for (const LoggedRequest &request : Requests()) {
+    for (const LoggedRequest &request : DistinctRequests()) {
         if (request.function == 16)
             writes.append(request);
     }
@@ -208,7 +208,7 @@ TEST_F(TransmitTest, AnItemOfTwoRegistersGoesInOneRequest)
     ASSERT_EQ(ParameterList[accel + 1]->PRMADDR, ParameterList[accel]->PRMADDR + 1);
     ParameterList[accel + 1]->IsContinuation = true;
     ASSERT_TRUE(TransmitSingleParameter(ParameterList, accel, ValueColumn));
-    const QList<LoggedRequest> requests = Requests();
+    const QList<LoggedRequest> requests = DistinctRequests();
     ASSERT_EQ(requests.size(), 2);
     EXPECT_EQ(requests[1].function, 16);
     EXPECT_EQ(requests[1].first, ParameterList[accel]->PRMADDR);
@@ -477,20 +477,23 @@ TEST_F(TransmitTest, AWriteStartedInsideAnotherRequestsWaitSaysTheLinkIsBusy)
          }},
         {"all", [] { return TransmitAllParameters(ParameterList, ValueColumn, wkAll); }},
     };
-    // Late enough that the write starts while the read waits, even on a busy machine, and in
-    // time for the answer time-out.
-    ASSERT_EQ(sim.command("fault delay 500"), "OK");
+    // The read's answer is kept until the write has been tried inside the read's wait.
+    ASSERT_EQ(sim.command("fault gate"), "OK");
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
         answers.clear();
         sim.clearRequestLog();
         bool written = true;
-        const ActInsideWait inside([this] { return link.Busy(); }, [&] { written = c.write(); });
+        const ActInsideWait inside([this] { return link.Busy(); }, [&] {
+            written = c.write();
+            EXPECT_TRUE(sim.waitForRequests(1));
+            EXPECT_EQ(sim.command("release"), "OK 1");
+        });
         uint16_t version = 0;
         EXPECT_TRUE(link.ReadHoldingRegister(1, 3329, version, {zmoAutoIgnoreError}, nullptr));
         ASSERT_TRUE(inside.acted());
         EXPECT_FALSE(written);
         EXPECT_EQ(answers.texts(), QStringList{LinkBusyText()});
-        EXPECT_EQ(sim.requestLog().size(), 1) << "only the request that waited";
+        EXPECT_EQ(DistinctRequests().size(), 1) << "only the request that waited";
     }
 }

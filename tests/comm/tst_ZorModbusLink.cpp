@@ -7,11 +7,13 @@
 #include "TestSupport.h"
 #include "ZorModbus.h"
 
+#include <QElapsedTimer>
 #include <QThread>
 #include <QTimer>
 #include <gtest/gtest.h>
 
 #include <numeric>
+#include <optional>
 #include <vector>
 
 namespace {
@@ -58,6 +60,8 @@ protected:
             else
                 action = meaAbort;
         });
+        // What the program sent: a frame may still be on its way to the simulator.
+        link.SetSendEvent([this](const TZorBuffer &) { ++sent; });
         open(kResponseMs);
     }
 
@@ -101,6 +105,7 @@ protected:
         s.SerialEcho = echo;
         ASSERT_TRUE(link.Open(s)) << link.OpenErrorText().toStdString();
         sim.clearRequestLog();
+        sent = 0;
     }
 
     void fault(const QString &line)
@@ -112,10 +117,30 @@ protected:
     // The request as the log shows it on this transport (RTU over TCP carries RTU frames).
     QString frame(const char *rtu, const char *tcp) const { return QString::fromLatin1(this->tcp() ? tcp : rtu); }
 
+    // Bytes of the answer to a read of count registers on this transport.
+    int answerLength(int count) const { return (tcp() ? 9 : 5) + 2 * count; }
+
+    // Lets go what the drive keeps ("fault gate", "fault hold-rest"): an answer, or the rest of
+    // one, of this many bytes; on the serial line they are waited for until they have reached
+    // the program's end of the line. No event is handled meanwhile, so the program has not read
+    // them yet: they are there for whatever the program does next.
+    void releaseKept(int bytes)
+    {
+        ASSERT_EQ(sim.command("release"), "OK 1") << "nothing was kept";
+        if (!serial())
+            return;
+        QElapsedTimer clock;
+        clock.start();
+        while (sim.serialInputWaiting() < bytes && !clock.hasExpired(LoadedMachineWaitMs))
+            QThread::msleep(1);
+        ASSERT_GE(sim.serialInputWaiting(), bytes) << "the rest did not reach the program's end of the line";
+    }
+
     DriveSim sim;
     TZorModbus link;
     std::vector<ErrorCall> errors;
     std::function<void(TZorModbus_ErrorEventAction &)> onError;
+    int sent = 0; // frames the link sent since it was opened last
 };
 
 // Cases that belong to some transports only.
@@ -235,7 +260,7 @@ TEST_P(ModbusLink, MissingAnswerIsATimeOutRetriedThenReported)
     EXPECT_EQ(value, 0);
     EXPECT_EQ(rs.ResponseError, zmeReceiveResponse_Transient);
     EXPECT_FALSE(rs.ErrorWasIgnored);
-    EXPECT_EQ(sim.requestLog().size(), 2);
+    EXPECT_EQ(sent, 2);
     ASSERT_EQ(errors.size(), 1u);
     EXPECT_EQ(errors[0].error, zmeReceiveResponse_Transient);
     EXPECT_EQ(errors[0].description, "No response received.");
@@ -448,15 +473,20 @@ TEST_P(ModbusLink, RepliesInPiecesAreCollected)
 
 // The program kept busy from inside the wait until well after the time-out (a long repaint, a
 // starved processor) while the drive answered in time: the answer that is there is taken, not
-// asked for again; on the program's own stack and in a poll's task alike.
+// asked for again; on the program's own stack and in a poll's task alike. The drive keeps its
+// answer until the program waits: it comes while the program is busy.
 TEST_P(ModbusLink, AnAnswerThatCameWhileTheProgramWasBusyPastTheTimeOutIsTaken)
 {
     open(kSilenceMs);
-    fault("fault delay 40");
+    fault("fault gate");
     for (const bool inAPoll : {false, true}) {
         SCOPED_TRACE(inAPoll ? "a poll's request" : "the program's own request");
         sim.clearRequestLog();
-        const ActInsideWait busy([this] { return link.Busy() > 0; }, [] { QThread::msleep(kResponseMs); });
+        const ActInsideWait busy([this] { return link.Busy() > 0; }, [this] {
+            ASSERT_TRUE(sim.waitForRequests(1));
+            releaseKept(answerLength(1));
+            QThread::msleep(kResponseMs);
+        });
         TZorModbus_RequestSettings rs = ignoring(2);
         uint16_t value = 0;
         bool read = false;
@@ -475,32 +505,110 @@ TEST_P(ModbusLink, AnAnswerThatCameWhileTheProgramWasBusyPastTheTimeOutIsTaken)
     }
 }
 
-// An answer in pieces less than a slice apart that takes longer than a slice in all: the event
-// loop still runs inside the program's wait, so an Abort or Cancel answers within the request.
+// An answer in pieces: the event loop runs inside the program's wait for the rest, so an Abort
+// or Cancel answers within the request. The drive keeps the rest until the event loop has run
+// inside that wait, so the read ends only if it did.
 TEST_P(ModbusLink, TheEventLoopRunsInsideAWaitWhoseAnswerComesInPieces)
 {
-    fault("fault delay 15");
-    fault("fault split 3 15");
-    const ActInsideWait inside([this] { return link.Busy() > 0; }, [] {});
+    fault("fault hold-rest 3");
+    const ActInsideWait inside([this] { return link.Busy() > 0; }, [this] {
+        ASSERT_TRUE(sim.waitForRequests(1)); // the first piece is out, the rest kept
+        EXPECT_EQ(sim.command("release"), "OK 1");
+    });
     uint16_t values[2] = {};
-    ASSERT_TRUE(link.ReadHoldingRegisters(1, kModelRegister, values));
+    TZorModbus_RequestSettings rs;
+    ASSERT_TRUE(link.ReadHoldingRegisters(1, kModelRegister, values, &rs))
+        << ZorModbusErrorText(rs.ResponseError).toStdString() << (inside.acted() ? "" : " (the event loop never ran)");
     EXPECT_EQ(values[1], kDefaultSoftware);
     EXPECT_TRUE(inside.acted());
 }
 
+// The rest of an answer that came after the time-out, before the next request goes out, is not
+// taken into the next answer.
 TEST_P(ModbusLink, LateRestOfAReplyDoesNotSpoilTheNextRequest)
 {
     open(kSilenceMs);
-    fault("fault split 4 400");
+    fault("fault hold-rest 4");
     TZorModbus_RequestSettings rs = ignoring(1);
     uint16_t values[2] = {};
     EXPECT_FALSE(link.ReadHoldingRegisters(1, kModelRegister, values, &rs));
     EXPECT_NE(rs.ResponseError, zmeNone);
     fault("fault none");
-    // Long enough for the rest of the old reply to arrive before the next request goes out.
-    WaitMilliseconds(600);
-    ASSERT_TRUE(link.ReadHoldingRegisters(1, kModelRegister, values));
+    releaseKept(answerLength(2) - 4);
+    rs.Clear();
+    ASSERT_TRUE(link.ReadHoldingRegisters(1, kModelRegister, values, &rs)) << ZorModbusErrorText(rs.ResponseError).toStdString();
     EXPECT_EQ(values[0], kDefaultModel);
+    EXPECT_EQ(values[1], kDefaultSoftware);
+}
+
+// An Abort made while the answer arrives in pieces returns at once, before the rest, and takes
+// nothing of it. An RTU answer names no request: the rest, which can come only afterwards, must
+// not be taken into the next answer, so the next attempt lets the line go quiet first, with the
+// event loop running (the program's own request) or its task suspended (a poll's). The drive
+// sends the rest of each answer only when the test lets it go: the aborted one's at the first
+// turn of the event loop inside the next read, once the program has reached that read.
+TEST_P(ModbusLinkRtu, AnAbortWhileTheAnswerArrivesInPiecesLeavesTheNextReadWhole)
+{
+    for (const bool inAPoll : {false, true}) {
+        SCOPED_TRACE(inAPoll ? "the next read a poll's" : "the next read the program's own");
+        fault("fault hold-rest 3");
+        sent = 0;
+        QStringList taken;
+        link.SetReceiveEvent([&](const TZorBuffer &answer) { taken << ToHex(answer); });
+        sim.clearRequestLog();
+        volatile bool abort = false;
+        {
+            const ActInsideWait click([this] { return link.Busy() > 0; }, [&] {
+                EXPECT_TRUE(sim.waitForRequests(1)); // the first piece is out
+                abort = true;
+            });
+            TZorModbus_RequestSettings rs;
+            rs.Cancel = &abort;
+            uint16_t values[2] = {};
+            EXPECT_FALSE(link.ReadHoldingRegisters(1, kModelRegister, values, &rs));
+            EXPECT_TRUE(click.acted());
+            EXPECT_EQ(rs.ResponseError, zmeNone); // aborted, not failed
+        }
+        ASSERT_EQ(sent, 1);
+
+        QStringList released;
+        QTimer drive;
+        QObject::connect(&drive, &QTimer::timeout, [&] {
+            if (link.Busy() == 0)
+                return;
+            if (released.isEmpty()) {
+                releaseKept(answerLength(2) - 3);
+                released << "the aborted answer's rest";
+            } else if (sim.command("release") == "OK 1") {
+                released << "the next answer's rest";
+            }
+        });
+        drive.start(1);
+        TZorModbus_RequestSettings rs;
+        uint16_t values[2] = {};
+        std::optional<bool> read;
+        const auto request = [&] { read = link.ReadHoldingRegisters(1, kModelRegister, values, &rs); };
+        TPollTask poll;
+        if (inAPoll) {
+            poll.Start(request);
+            // The poll's task waits for the quiet suspended, the request not yet sent.
+            EXPECT_TRUE(poll.Running());
+            EXPECT_EQ(sent, 1);
+            ASSERT_TRUE(WaitUntil([&] { return !poll.Running(); }));
+        } else {
+            request();
+        }
+        drive.stop();
+        link.SetReceiveEvent(nullptr);
+        EXPECT_EQ(read, std::optional<bool>(true)) << ZorModbusErrorText(rs.ResponseError).toStdString()
+                                                   << "; the answers taken: " << taken.join(" / ").toStdString();
+        EXPECT_EQ(values[0], kDefaultModel);
+        EXPECT_EQ(values[1], kDefaultSoftware);
+        EXPECT_EQ(released.join(", ").toStdString(), "the aborted answer's rest, the next answer's rest");
+        EXPECT_EQ(sent, 2);
+        EXPECT_TRUE(errors.empty());
+        fault("fault none");
+    }
 }
 
 TEST_P(ModbusLinkSerial, EchoOfTheRequestIsSkipped)
@@ -623,7 +731,7 @@ TEST_P(ModbusLink, CancelDuringTheResponseWaitEndsTheRequest)
     TZorBuffer request = HexBytes("0D 00 00 01");
     EXPECT_EQ(link.HandleRequest(1, 3, request, 3, data, &rs), zmeNone);
     EXPECT_TRUE(data.isEmpty());
-    EXPECT_EQ(sim.requestLog().size(), 1);
+    EXPECT_EQ(sent, 1);
     EXPECT_TRUE(errors.empty());
 }
 
@@ -639,7 +747,7 @@ TEST_P(ModbusLink, CancelDuringTheDelayEndsTheRequestUnsent)
     uint16_t value = 0;
     EXPECT_FALSE(link.ReadHoldingRegister(1, kModelRegister, value, &rs));
     EXPECT_EQ(rs.ResponseError, zmeNone);
-    EXPECT_TRUE(sim.requestLog().isEmpty());
+    EXPECT_EQ(sent, 0);
 }
 
 TEST_P(ModbusLink, RequestInsideAnotherRequestsWaitIsRefused)
@@ -660,7 +768,7 @@ TEST_P(ModbusLink, RequestInsideAnotherRequestsWaitIsRefused)
     EXPECT_FALSE(link.ReadHoldingRegister(1, kModelRegister, value, &rs));
     EXPECT_EQ(nested, zmeLinkBusy); // "busy", not the send failure of a closed link
     EXPECT_FALSE(openedInside);
-    EXPECT_EQ(sim.requestLog().size(), 1);
+    EXPECT_EQ(sent, 1);
     EXPECT_EQ(link.Busy(), 0);
     EXPECT_TRUE(link.IsOpen()); // the refused open left the running link alone
     fault("fault none");
@@ -673,7 +781,9 @@ TEST_P(ModbusLink, CloseDuringARequestWaitsForItsEnd)
     fault("fault silent");
     bool closed = false;
     bool openWhileRunning = false;
+    int sentAtClose = 0;
     const ActInsideWait inside([this] { return link.Busy() > 0; }, [&] {
+        sentAtClose = sent;
         closed = link.Close();
         openWhileRunning = link.IsOpen();
     });
@@ -684,7 +794,11 @@ TEST_P(ModbusLink, CloseDuringARequestWaitsForItsEnd)
     EXPECT_TRUE(openWhileRunning);
     EXPECT_FALSE(link.IsOpen());
     EXPECT_FALSE(link.IsConnected());
-    EXPECT_EQ(sim.requestLog().size(), 1); // the pending close ended the attempts
+    // The pending close ended the attempts: none after the one it came in, or the one whose
+    // pause it came in (a starved program may first run the event loop there).
+    EXPECT_GE(sentAtClose, 1);
+    EXPECT_LE(sent, sentAtClose + 1) << "attempts after the close";
+    EXPECT_LT(sent, 3) << "every attempt the request allowed";
     rs.Clear();
     EXPECT_FALSE(link.ReadHoldingRegister(1, kModelRegister, value, &rs));
     EXPECT_EQ(rs.ResponseError, zmeSendRequest_Fatal);

@@ -59,8 +59,9 @@ public:
 
     bool send(const QByteArray &bytes) { return ::write(fd_, bytes.constData(), size_t(bytes.size())) == bytes.size(); }
 
-    // Bytes until count have come or timeoutMs passes without any.
-    QByteArray receive(int count, int timeoutMs = 3000)
+    // Bytes until count have come or timeoutMs passes without any. The default only bounds a
+    // wait for bytes that will not come: a starved simulator may take seconds.
+    QByteArray receive(int count, int timeoutMs = LoadedMachineWaitMs)
     {
         QByteArray bytes;
         while (bytes.size() < count) {
@@ -73,7 +74,7 @@ public:
     }
 
     // What has arrived once the first byte is there; empty after timeoutMs without any.
-    QByteArray receiveSome(int timeoutMs = 3000)
+    QByteArray receiveSome(int timeoutMs = LoadedMachineWaitMs)
     {
         pollfd in{fd_, POLLIN, 0};
         if (::poll(&in, 1, timeoutMs) <= 0)
@@ -84,7 +85,7 @@ public:
     }
 
     // The peer closed a TCP connection (read gives end of file).
-    bool peerClosed(int timeoutMs = 3000)
+    bool peerClosed(int timeoutMs = LoadedMachineWaitMs)
     {
         pollfd in{fd_, POLLIN, 0};
         if (::poll(&in, 1, timeoutMs) <= 0)

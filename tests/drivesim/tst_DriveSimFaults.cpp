@@ -168,13 +168,22 @@ TEST_P(DriveSimFaults, FaultLimitedToOneNode)
     EXPECT_EQ(Hex(exchange(request(2), int(answer(2).size()))), Hex(answer(2)));
 }
 
-TEST_P(DriveSimFaults, DelayHoldsTheAnswerBack)
+// The time is judged as a least time: a starved test may read the answer later, and the parts
+// of a split one at once, never earlier.
+TEST_P(DriveSimFaults, DelayOrSplitHoldsTheAnswerOrItsRestBack)
 {
-    command("fault delay 250");
-    QElapsedTimer timer;
-    timer.start();
-    EXPECT_EQ(Hex(exchange(request(), int(answer().size()))), Hex(answer()));
-    EXPECT_GE(timer.elapsed(), 250);
+    const struct {
+        const char *fault;
+        int leastMs;
+    } cases[] = {{"fault delay 250", 250}, {"fault split 3 300", 300}};
+    for (const auto &c : cases) {
+        command(c.fault);
+        QElapsedTimer timer;
+        timer.start();
+        EXPECT_EQ(Hex(exchange(request(), int(answer().size()))), Hex(answer())) << c.fault;
+        EXPECT_GE(timer.elapsed(), c.leastMs) << c.fault;
+        command("fault none");
+    }
 }
 
 TEST_P(DriveSimFaults, GateKeepsEachAnswerUntilReleased)
@@ -190,13 +199,26 @@ TEST_P(DriveSimFaults, GateKeepsEachAnswerUntilReleased)
     EXPECT_EQ(Hex(exchange(request(), int(answer().size()))), Hex(answer()));
 }
 
-TEST_P(DriveSimFaults, SplitSendsTheAnswerInTwoParts)
+TEST_P(DriveSimFaults, HoldRestKeepsTheRestOfEachAnswerUntilReleased)
 {
-    command("fault split 3 500");
-    ASSERT_TRUE(link.send(request()));
-    const QByteArray first = link.receiveSome();
-    EXPECT_EQ(Hex(first), Hex(answer().left(3)));
-    EXPECT_EQ(Hex(first + link.receive(int(answer().size()) - int(first.size()))), Hex(answer()));
+    command("fault hold-rest 3");
+    const QByteArray whole = answer();
+    EXPECT_EQ(Hex(exchange(request(), 3)), Hex(whole.left(3)));
+    EXPECT_TRUE(link.receiveSome(SilenceMs).isEmpty());
+    // The line is busy with the answer: a request that comes meanwhile is logged, and answered
+    // (its own first part) only after the kept rest.
+    ASSERT_TRUE(link.send(request(2)));
+    ASSERT_TRUE(sim.waitForRequests(2));
+    EXPECT_EQ(sim.requestLog(), QStringList({ToHex(request()), ToHex(request(2))}));
+    EXPECT_TRUE(link.receiveSome(SilenceMs).isEmpty());
+    // "fault none" lets later answers go whole; what is kept stays kept until its release.
+    command("fault none");
+    EXPECT_EQ(sim.command(QStringLiteral("release")), QStringLiteral("OK 1"));
+    const QByteArray next = answer(2);
+    EXPECT_EQ(Hex(link.receive(int(whole.size()) - 3 + int(next.size()))), Hex(whole.mid(3) + next));
+    EXPECT_EQ(sim.command(QStringLiteral("release")), QStringLiteral("OK 0"));
+    EXPECT_EQ(Hex(exchange(request(), int(whole.size()))), Hex(whole));
+    EXPECT_EQ(sim.command(QStringLiteral("fault hold-rest 0")), QStringLiteral("ERR fault hold-rest: at least one byte goes first"));
 }
 
 TEST_P(DriveSimFaults, CloseDropsTheConnection)
@@ -218,6 +240,8 @@ TEST_P(DriveSimFaults, RequestLogHoldsTheFramesAsSent)
     const QByteArray write = frame(1, "10 00 05 00 01 02 00 2A");
     EXPECT_EQ(exchange(write, int(frame(1, "10 00 05 00 01").size())).size(), frame(1, "10 00 05 00 01").size());
     exchange(request(2), 0);
+    // The unanswered request may still be on its way when the silence has been waited out.
+    ASSERT_TRUE(sim.waitForRequests(2));
     EXPECT_EQ(sim.requestLog(), QStringList({ToHex(write), ToHex(request(2))}));
     sim.clearRequestLog();
     exchange(request(), int(answer().size()));

@@ -30,8 +30,10 @@ public:
             modbus_free(ctx);
             ctx = nullptr;
         }
-        if (ctx)
+        if (ctx) {
             modbus_set_response_timeout(ctx, PatientMs / 1000, 0);
+            modbus_set_byte_timeout(ctx, PatientMs / 1000, 0);
+        }
     }
     ~RtuClient()
     {
@@ -52,7 +54,8 @@ public:
         return modbus_read_registers(ctx, 3328, 1, &word) == 1 ? word : -1;
     }
     modbus_t *ctx = nullptr;
-    static constexpr int PatientMs = 3000;
+    // Only bounds a wait for an answer that will not come: a starved simulator may take seconds.
+    static constexpr int PatientMs = LoadedMachineWaitMs;
     static constexpr int SilenceMs = 300;
 };
 
@@ -201,12 +204,13 @@ TEST(DriveSimLine, StopEndsTheProcessByPid)
 }
 
 // The process itself, without the helper: how it ends and how it refuses a bad command line.
+// Its waits only bound a process that hangs: a starved machine may take seconds to start one.
 class DriveSimProcess : public ::testing::Test {
 protected:
     bool startListening()
     {
         process.start(DriveSim::executablePath(), {QStringLiteral("--tcp"), QStringLiteral("0")});
-        return process.waitForStarted(10000) && process.waitForReadyRead(10000)
+        return process.waitForStarted(LoadedMachineWaitMs) && process.waitForReadyRead(LoadedMachineWaitMs)
             && process.readLine().startsWith("READY tcp=");
     }
     void TearDown() override
@@ -226,7 +230,7 @@ TEST_F(DriveSimProcess, EndsCleanlyWhenStdinClosesOrOnSigterm)
     for (const auto &end : endings) {
         ASSERT_TRUE(startListening());
         end(process);
-        ASSERT_TRUE(process.waitForFinished(10000));
+        ASSERT_TRUE(process.waitForFinished(LoadedMachineWaitMs));
         EXPECT_EQ(process.exitStatus(), QProcess::NormalExit);
         EXPECT_EQ(process.exitCode(), 0);
     }
@@ -235,12 +239,12 @@ TEST_F(DriveSimProcess, EndsCleanlyWhenStdinClosesOrOnSigterm)
 TEST_F(DriveSimProcess, HelpDescribesTheControlChannel)
 {
     process.start(DriveSim::executablePath(), {QStringLiteral("--help")});
-    ASSERT_TRUE(process.waitForFinished(10000));
+    ASSERT_TRUE(process.waitForFinished(LoadedMachineWaitMs));
     EXPECT_EQ(process.exitCode(), 0);
     const QByteArray help = process.readAllStandardOutput();
     for (const char *text : {"--rtu-over-tcp PORT", "--wire-time", "fault silent-after N", "fault silent-register REG",
-                             "fault split BYTES MS", "fault pdu-at REG HEX", "fault gate", "get NODE REGISTER",
-                             "trip NODE CODE"})
+                             "fault split BYTES MS", "fault hold-rest BYTES", "fault pdu-at REG HEX", "fault gate",
+                             "get NODE REGISTER", "trip NODE CODE"})
         EXPECT_TRUE(help.contains(text)) << text;
 }
 
@@ -260,7 +264,7 @@ TEST_F(DriveSimProcess, RefusesABadCommandLine)
     };
     for (const QStringList &args : lines) {
         process.start(DriveSim::executablePath(), args);
-        ASSERT_TRUE(process.waitForFinished(10000)) << args.join(' ').toStdString();
+        ASSERT_TRUE(process.waitForFinished(LoadedMachineWaitMs)) << args.join(' ').toStdString();
         EXPECT_NE(process.exitCode(), 0) << args.join(' ').toStdString();
         EXPECT_FALSE(process.readAllStandardError().isEmpty()) << args.join(' ').toStdString();
         EXPECT_TRUE(process.readAllStandardOutput().isEmpty()) << args.join(' ').toStdString();

@@ -21,7 +21,9 @@ protected:
         client = modbus_new_tcp("127.0.0.1", sim.port());
         ASSERT_NE(client, nullptr);
         ASSERT_EQ(modbus_connect(client), 0) << modbus_strerror(errno);
-        modbus_set_response_timeout(client, 3, 0);
+        // Only bounds a wait for an answer that will not come: a starved simulator may take seconds.
+        modbus_set_response_timeout(client, LoadedMachineWaitMs / 1000, 0);
+        modbus_set_byte_timeout(client, LoadedMachineWaitMs / 1000, 0);
         modbus_set_slave(client, 1);
     }
     void SetUp() override { startWith({}); }

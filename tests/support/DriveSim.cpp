@@ -3,14 +3,17 @@
 #include "TestSupport.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <QThread>
 
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/ioctl.h>
 #include <sys/prctl.h>
 #include <unistd.h>
 
@@ -196,6 +199,24 @@ void DriveSim::clearRequestLog()
 {
     d->command(QStringLiteral("ping"));
     QFile::resize(d->logPath, 0);
+}
+
+bool DriveSim::waitForRequests(int count)
+{
+    QElapsedTimer clock;
+    clock.start();
+    while (requestLog().size() < count) {
+        if (d->sim.state() != QProcess::Running || clock.hasExpired(LoadedMachineWaitMs))
+            return false;
+        QThread::msleep(1);
+    }
+    return true;
+}
+
+int DriveSim::serialInputWaiting() const
+{
+    int waiting = 0;
+    return d->heldPortFd >= 0 && ::ioctl(d->heldPortFd, FIONREAD, &waiting) == 0 ? waiting : 0;
 }
 
 quint16 DriveSim::reg(int node, int address)

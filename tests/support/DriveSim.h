@@ -34,6 +34,11 @@ public:
     QString command(const QString &line);         // control line -> reply line
     QStringList requestLog() const;               // frames so far, e.g. "01 03 0D 01 00 01 D7 66"
     void clearRequestLog();
+    // Waits (bounded) until the request log holds at least count frames: a frame the program
+    // sent may still be on its way through socat or the socket.
+    bool waitForRequests(int count);
+    // RtuSerial: bytes that have reached the program's end of the line and wait there unread.
+    int serialInputWaiting() const;
     quint16 reg(int node, int address);
     void setReg(int node, int address, quint16 value);
     void stop();                                  // stops by PID and waits

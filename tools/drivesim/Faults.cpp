@@ -59,7 +59,9 @@ bool ApplyFaultCommand(FaultSet &faults, const std::string &arguments, std::stri
         faults.pduAt = bytes;
         return true;
     }
-    const size_t wanted = (kind == "silent-after" || kind == "silent-register" || kind == "exception" || kind == "delay") ? 2
+    const size_t wanted = (kind == "silent-after" || kind == "silent-register" || kind == "exception" || kind == "delay"
+                           || kind == "hold-rest")
+                              ? 2
                         : kind == "split" ? 3 : 1;
     if (words.size() != wanted) {
         error = "fault " + kind + ": wrong number of arguments";
@@ -109,6 +111,12 @@ bool ApplyFaultCommand(FaultSet &faults, const std::string &arguments, std::stri
     else if (kind == "split") {
         faults.splitBytes = int(value1);
         faults.splitMs = int(value2);
+    } else if (kind == "hold-rest") {
+        if (value1 < 1) {
+            error = "fault hold-rest: at least one byte goes first";
+            return false;
+        }
+        faults.holdRestBytes = int(value1);
     } else {
         error = "fault: unknown kind " + kind;
         return false;

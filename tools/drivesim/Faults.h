@@ -22,6 +22,7 @@ struct FaultSet {
     bool gate = false;             // answer kept until the control channel's "release"
     int splitBytes = 0;            // first part of the answer ...
     int splitMs = 0;               // ... then this pause before the rest
+    int holdRestBytes = 0;         // hold-rest: first part of the answer, the rest kept until "release"
     std::vector<uint8_t> pdu;      // answer with this PDU (function code first), framed as usual
     int pduRegister = -1;          // pdu-at: a read or write starting at this register ...
     std::vector<uint8_t> pduAt;    // ... is answered with this PDU, framed as usual

@@ -155,6 +155,9 @@ Control channel: one command per line on standard input, one answer line ("OK ..
   fault delay MS           hold each answer back MS milliseconds
   fault gate               keep each answer until "release"
   fault split BYTES MS     send BYTES bytes of the answer, pause MS, then the rest
+  fault hold-rest BYTES    send BYTES bytes of the answer, keep the rest until "release";
+                           a request that comes meanwhile is logged and answered once the
+                           rest has gone
   fault pdu HEX...         answer with this PDU (function code first), framed as usual
   fault pdu-at REG HEX...  the same, only to a read or write that starts at REG
   fault raw HEX...         answer with exactly these bytes (no address, CRC or header)
@@ -169,7 +172,8 @@ Control channel: one command per line on standard input, one answer line ("OK ..
                            empty stopped PLC); an unmapped register stays unmapped
   trip NODE CODE           the drive trips with fault code CODE (status bit 3, 9505, the
                            motor stops) until a fault reset; CODE 0 clears the fault
-  release                  send every answer kept by "fault gate" ("OK N": how many)
+  release                  send every answer kept by "fault gate" and every rest kept by
+                           "fault hold-rest" ("OK N": how many), before its answer line
   requests                 answer "OK N": request frames received so far
   ping                     answer "OK" once every request received before is handled
 

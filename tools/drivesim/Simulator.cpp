@@ -197,6 +197,7 @@ int Simulator::run()
         if (fds[1].revents)
             readControl();
         writeDue();
+        answerDeferred();
         dropDeadStreams();
     }
     return exitCode_;
@@ -251,7 +252,7 @@ void Simulator::takeFrames(Stream &stream, bool pauseSeen)
                 return;
             const Bytes frame(input.begin(), input.begin() + length);
             input.erase(input.begin(), input.begin() + length);
-            handleMbapFrame(stream, frame);
+            handleFrame(stream, frame);
             continue;
         }
         const int length = RtuRequestLength(input.data(), input.size());
@@ -264,7 +265,41 @@ void Simulator::takeFrames(Stream &stream, bool pauseSeen)
             return;
         const Bytes frame(input.begin(), input.begin() + long(take));
         input.erase(input.begin(), input.begin() + long(take));
-        handleRtuFrame(stream, frame);
+        handleFrame(stream, frame);
+    }
+}
+
+void Simulator::handleFrame(Stream &stream, const Bytes &frame)
+{
+    logFrame(frame);
+    if (keepsRest(stream.id) || !stream.deferred.empty()) {
+        stream.deferred.push_back(frame);
+        return;
+    }
+    if (options_.transport == Transport::Tcp)
+        answerMbapFrame(stream, frame);
+    else
+        answerRtuFrame(stream, frame);
+}
+
+bool Simulator::keepsRest(uint64_t stream) const
+{
+    return std::any_of(pending_.begin(), pending_.end(),
+                       [stream](const PendingWrite &write) { return write.stream == stream && write.rest; });
+}
+
+void Simulator::answerDeferred()
+{
+    for (Stream &stream : streams_) {
+        while (!stream.dead && !stream.deferred.empty() && !keepsRest(stream.id)) {
+            const Bytes frame = stream.deferred.front();
+            stream.deferred.pop_front();
+            if (options_.transport == Transport::Tcp)
+                answerMbapFrame(stream, frame);
+            else
+                answerRtuFrame(stream, frame);
+            writeDue();
+        }
     }
 }
 
@@ -279,9 +314,8 @@ Bytes Simulator::answerPdu(DriveNode &node, const Bytes &pdu)
     return HandleRequestPdu(node, pdu);
 }
 
-void Simulator::handleRtuFrame(Stream &stream, const Bytes &frame)
+void Simulator::answerRtuFrame(Stream &stream, const Bytes &frame)
 {
-    logFrame(frame);
     const CrcOrder order = CheckCrc(frame);
     if (order == CrcOrder::Bad)
         return;
@@ -311,9 +345,8 @@ void Simulator::handleRtuFrame(Stream &stream, const Bytes &frame)
     scheduleAnswer(stream, frame.size(), answer, faults);
 }
 
-void Simulator::handleMbapFrame(Stream &stream, const Bytes &frame)
+void Simulator::answerMbapFrame(Stream &stream, const Bytes &frame)
 {
-    logFrame(frame);
     if (WordAt(&frame[2]) != 0)                   // not the Modbus protocol identifier
         return;
     const uint8_t unit = frame[6];
@@ -344,6 +377,12 @@ void Simulator::scheduleAnswer(const Stream &stream, size_t requestLength, const
         due += std::chrono::microseconds((requestLength + answer.size()) * 11 * 1000000 / size_t(options_.baud));
     if (faults.gate)
         due = Clock::time_point::max();
+    const size_t held = size_t(faults.holdRestBytes);
+    if (held > 0 && held < answer.size() && !faults.gate) {
+        schedule(stream.id, due, Bytes(answer.begin(), answer.begin() + long(held)));
+        schedule(stream.id, Clock::time_point::max(), Bytes(answer.begin() + long(held), answer.end()), true);
+        return;
+    }
     const size_t split = size_t(faults.splitBytes);
     if (split > 0 && split < answer.size() && !faults.gate) {
         schedule(stream.id, due, Bytes(answer.begin(), answer.begin() + long(split)));
@@ -353,14 +392,14 @@ void Simulator::scheduleAnswer(const Stream &stream, size_t requestLength, const
     }
 }
 
-void Simulator::schedule(uint64_t stream, Clock::time_point due, Bytes bytes)
+void Simulator::schedule(uint64_t stream, Clock::time_point due, Bytes bytes, bool rest)
 {
     // Bytes of one stream leave in the order they were scheduled.
     for (const PendingWrite &write : pending_) {
         if (write.stream == stream)
             due = std::max(due, write.due);
     }
-    pending_.push_back({stream, due, std::move(bytes)});
+    pending_.push_back({stream, due, std::move(bytes), rest});
 }
 
 void Simulator::writeDue()
@@ -378,7 +417,7 @@ void Simulator::writeDue()
     }
 }
 
-int Simulator::releaseGated()
+int Simulator::releaseKept()
 {
     // The answer leaves as if it had just been made; what a stream scheduled behind it follows.
     int released = 0;
@@ -386,6 +425,7 @@ int Simulator::releaseGated()
     for (PendingWrite &write : pending_) {
         if (write.due == Clock::time_point::max()) {
             write.due = now;
+            write.rest = false;
             ++released;
         }
     }
@@ -433,8 +473,11 @@ void Simulator::readControl()
     while ((end = controlInput_.find('\n')) != std::string::npos) {
         const std::string line = controlInput_.substr(0, end);
         controlInput_.erase(0, end + 1);
-        WriteLine(STDOUT_FILENO, handleCommand(line));
+        const std::string reply = handleCommand(line);
+        // What the command let go is on the link before its answer line ("release").
         writeDue();
+        answerDeferred();
+        WriteLine(STDOUT_FILENO, reply);
     }
 }
 
@@ -571,7 +614,7 @@ std::string Simulator::handleCommand(const std::string &line)
     if (verb == "ping" && words.size() == 1)
         return "OK";
     if (verb == "release" && words.size() == 1)
-        return "OK " + std::to_string(releaseGated());
+        return "OK " + std::to_string(releaseKept());
     if (verb == "requests" && words.size() == 1)
         return "OK " + std::to_string(requestCount_);
 

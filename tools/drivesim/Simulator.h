@@ -44,11 +44,14 @@ private:
         bool dead = false;
         Bytes input;
         Clock::time_point lastInput;
+        // Requests that came while the rest of an answer was kept: logged, answered once it has gone.
+        std::list<Bytes> deferred;
     };
     struct PendingWrite {
         uint64_t stream = 0;
-        Clock::time_point due;         // Clock::time_point::max(): kept by a gate
+        Clock::time_point due;         // Clock::time_point::max(): kept until "release"
         Bytes bytes;
+        bool rest = false;             // the rest of an answer kept by "fault hold-rest"
     };
 
     bool openTcp(std::string &error);
@@ -56,14 +59,21 @@ private:
     void acceptClient();
     void readStream(Stream &stream);
     void takeFrames(Stream &stream, bool pauseSeen);
-    void handleRtuFrame(Stream &stream, const Bytes &frame);
-    void handleMbapFrame(Stream &stream, const Bytes &frame);
+    // Logs a request and answers it, or keeps it for later while the stream keeps a rest.
+    void handleFrame(Stream &stream, const Bytes &frame);
+    void answerRtuFrame(Stream &stream, const Bytes &frame);
+    void answerMbapFrame(Stream &stream, const Bytes &frame);
+    // The stream is still sending an answer whose rest is kept: it reads no request meanwhile.
+    bool keepsRest(uint64_t stream) const;
+    // Answers the requests kept while a rest was kept, once it has gone.
+    void answerDeferred();
     Bytes answerPdu(DriveNode &node, const Bytes &pdu);
     void scheduleAnswer(const Stream &stream, size_t requestLength, const Bytes &answer, const FaultSet &faults);
-    void schedule(uint64_t stream, Clock::time_point due, Bytes bytes);
+    void schedule(uint64_t stream, Clock::time_point due, Bytes bytes, bool rest = false);
     void writeDue();
-    // Lets every answer kept by "fault gate" leave now; how many.
-    int releaseGated();
+    // Lets every answer kept by "fault gate" and every rest kept by "fault hold-rest" leave now;
+    // how many.
+    int releaseKept();
     bool writeAll(int fd, const Bytes &bytes);
     void logFrame(const Bytes &frame);
     void readControl();

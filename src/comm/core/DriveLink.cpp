@@ -133,6 +133,9 @@ bool TDriveLink::RequestRefused(bool &errorWasIgnored)
         TBackgroundWork::RequestRefused();
     errorWasIgnored = false;
     m_lastResult = zmeLinkBusy;
+    // The master's own line for a request it refuses: this one never reaches it.
+    if (m_modbus.Settings().Debugging)
+        DebugOutput(QStringLiteral("+++ Error: ") + ZorModbusErrorText(zmeLinkBusy));
     return true;
 }
 

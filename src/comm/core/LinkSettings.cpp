@@ -1,5 +1,7 @@
 #include "LinkSettings.h"
 
+#include "ZorShared.h"
+
 #include <QRegularExpression>
 
 #include <algorithm>
@@ -72,7 +74,8 @@ uint16_t Milliseconds(int entry, int unit)
 TZorModbus_Settings ModbusSettingsOf(const TLinkChoice &choice)
 {
     TZorModbus_Settings settings;
-    settings.Debugging = false;
+    // K730_DEBUG: the link writes its retries and its failed and refused requests to stderr.
+    settings.Debugging = DebugOutputEnabled();
     settings.Options = TZorModbus_Options();
     int betweenCommands = 0;
     int response = 0;

@@ -6,6 +6,8 @@
 #include "ZorSerialPort.h"
 #include "ZorTcpClient.h"
 
+#include <QElapsedTimer>
+
 #include <optional>
 #include <utility>
 
@@ -649,6 +651,7 @@ bool TZorModbus::Close()
     }
     m_blnOpen = false;
     m_intBusy = 0;
+    m_blnLineUnsettled = false; // the next transport starts with its input cleared
     if (m_nrcSerial) {
         m_nrcSerial->clearOutput();
         m_nrcSerial->clearInput();
@@ -698,6 +701,11 @@ TZorModbus::Transmission TZorModbus::transmit(const TZorBuffer &frame, const vol
     ZorStreamPort *stream = port();
     if (!stream)
         return Transmission::NotSent;
+    if (m_blnLineUnsettled) {
+        letTheLineGoQuiet(cancel);
+        if (cancel && *cancel)
+            return Transmission::Cancelled;
+    }
     // A late answer to an earlier request must not be taken for this one's.
     stream->clearInput();
     if (m_itcTcp && !m_itcTcp->isOpen() && !m_itcTcp->reconnect())
@@ -710,6 +718,55 @@ TZorModbus::Transmission TZorModbus::transmit(const TZorBuffer &frame, const vol
     if (m_evtSend)
         m_evtSend(frame);
     return Transmission::Sent;
+}
+
+int TZorModbus::quietGapMs() const
+{
+    // No fewer than 20 ms: a USB serial adapter hands bytes over in slices of up to 16 ms, and a
+    // gateway's pieces of one answer come as far apart; on a slow serial line 3.5 characters of
+    // 11 bits, the gap that ends an RTU frame.
+    constexpr int kQuietFloorMs = 20;
+    constexpr uint32_t kGapBitMs = 35 * 11 * 1000 / 10; // 3.5 characters x 11 bits, in ms at 1 baud
+    if (!m_nrcSerial)
+        return kQuietFloorMs;
+    const uint32_t baud = qMax<uint32_t>(m_zmsSettings.SerialBaud, 1);
+    return qMax<int>(kQuietFloorMs, int((kGapBitMs + baud - 1) / baud));
+}
+
+void TZorModbus::letTheLineGoQuiet(const volatile bool *cancel)
+{
+    ZorStreamPort *stream = port();
+    const int limit = m_zmsSettings.Timeout.Response;
+    const int gap = qMin(quietGapMs(), limit);
+    QElapsedTimer clock;
+    clock.start();
+    // Any byte ends a look; the looks wait as the answer's wait does (the event loop runs, a
+    // poll's task is suspended).
+    const auto anyByte = [](const QByteArray &) { return 1; };
+    const TBackgroundTask *task = TBackgroundTask::Current();
+    while (stream && stream->isOpen()) {
+        const qint64 left = limit - clock.elapsed();
+        if (left <= 0)
+            break; // a line that never goes quiet: the request goes out all the same
+        const bool heard = !stream->collect(anyByte, int(qMin<qint64>(gap, left)), cancel).isEmpty();
+        // Given up meanwhile: the next request waits for the quiet again.
+        if ((cancel && *cancel) || (task && task->Abandoned()))
+            return;
+        if (!heard)
+            break;
+    }
+    m_blnLineUnsettled = false;
+}
+
+bool TZorModbus::answerMayStillCome(const TZorBuffer &response, bool givenUp, TZorModbus_Options options) const
+{
+    // Modbus TCP answers carry their request's transaction identifier; ASCII is not offered.
+    if (m_zmsSettings.Medium != zmmModbusRtu && m_zmsSettings.Medium != zmmTcpIp)
+        return false;
+    // Nothing came: only a request given up may still be answered (a time-out is a silent drive).
+    if (response.isEmpty())
+        return givenUp;
+    return checkCrc(response, options) != zmeNone;
 }
 
 TZorBuffer TZorModbus::receive(const TZorBuffer &frame, int dataLength, TZorModbus_Options options,
@@ -846,6 +903,10 @@ TZorModbus_CheckResponseError TZorModbus::HandleRequest(uint8_t deviceAddress, u
                 result = zmeMedium_Fatal;
             } else {
                 const TZorBuffer response = receive(frame, dataLength, options, rs.Cancel);
+                const bool givenUp = (rs.Cancel && *rs.Cancel)
+                                     || (TBackgroundTask::Current() && TBackgroundTask::Current()->Abandoned());
+                if (answerMayStillCome(response, givenUp, options))
+                    m_blnLineUnsettled = true;
                 if (rs.Cancel && *rs.Cancel) {
                     result = rs.ResponseError = zmeNone;
                     break;

@@ -338,6 +338,13 @@ private:
         int &m_count;
     };
     void pauseBetweenCommands(const volatile bool *cancel);
+    // RTU answers name no request: after an attempt that took part of an answer (given up
+    // before it was whole, or failing its checksum) the rest may still come and would be taken
+    // into the next answer. The next attempt first waits until no byte has come for a few
+    // character times (at most the response time in all) and drops what came meanwhile.
+    void letTheLineGoQuiet(const volatile bool *cancel);
+    int quietGapMs() const;
+    bool answerMayStillCome(const TZorBuffer &response, bool givenUp, TZorModbus_Options options) const;
     // Sends one attempt, after the pause between commands when pause is set.
     Transmission transmit(const TZorBuffer &frame, const volatile bool *cancel, bool pause);
     TZorBuffer receive(const TZorBuffer &frame, int dataLength, TZorModbus_Options options,
@@ -365,4 +372,6 @@ private:
     std::unique_ptr<ZorSerialPort> m_nrcSerial;
     uint16_t m_wrdTransactionIdentifier = 0;
     QString m_strOpenError;
+    // The rest of an answer may still be on its way (see letTheLineGoQuiet).
+    bool m_blnLineUnsettled = false;
 };

@@ -67,7 +67,7 @@ TEST_F(ErrorDetected, TheCommunicationSetupForwardsTheRequestNamesToTheLink)
     EXPECT_EQ(state, PlcStop);
     EXPECT_EQ(&setup->Link(), &link);
     EXPECT_EQ(&setup->Modbus(), &link.Modbus());
-    EXPECT_EQ(Requests().size(), 2);
+    EXPECT_EQ(DistinctRequests().size(), 2);
 }
 
 } // namespace
