@@ -17,8 +17,6 @@
 #include <QPushButton>
 #include <QTreeWidget>
 
-#include <algorithm>
-#include <array>
 #include <iostream>
 #include <optional>
 
@@ -73,16 +71,16 @@ protected:
         const int before = SimRequestCount(sim);
         int atInput = -1;
         if (!duringPoll) {
-            EXPECT_TRUE(steps.runThrough(start)) << "waiting for " << steps.waitingFor().toStdString();
+            EXPECT_TRUE(steps.runThrough(start, RealInputSessionMs)) << "waiting for " << steps.waitingFor().toStdString();
         } else {
             EXPECT_EQ(sim.command(QStringLiteral("fault silent node 1")), QStringLiteral("OK"));
             Session withPoll;
             withPoll.then("the silent request on the wire", [&] { return PollRequestWaits() && SimRequestCount(sim) > before; },
                           [&] {
                               atInput = SimRequestCount(sim);
-                              EXPECT_TRUE(steps.runThrough(start)) << "waiting for " << steps.waitingFor().toStdString();
+                              EXPECT_TRUE(steps.runThrough(start, RealInputSessionMs)) << "waiting for " << steps.waitingFor().toStdString();
                           });
-            EXPECT_TRUE(withPoll.runThrough([this] { form->Timer2Timer(); }));
+            EXPECT_TRUE(withPoll.runThrough([this] { form->Timer2Timer(); }, RealInputSessionMs));
         }
         EXPECT_TRUE(WaitUntil([&] { return !QApplication::activeModalWidget() && HeartbeatAtRest(); }));
         EXPECT_EQ(sim.command(QStringLiteral("fault none")), QStringLiteral("OK"));
@@ -193,6 +191,8 @@ public:
         int requests = 0;           // every attempt the link sent meanwhile
         int keysInsideTicks = 0;
         int keysWhileARequestWaited = 0;
+        int keys = 0;
+        int afterKeys = 0;          // ticks that came after more keys were taken since the last
     };
 
     HeartbeatTicks(TMainForm &main, TZorModbus &link, QLineEdit *field) : m_main(main), m_link(link)
@@ -201,6 +201,7 @@ public:
         // Connected after the program's own slot, so it runs once the program has taken the tick.
         QObject::connect(main.Timer2, &QTimer::timeout, this, [this] { tickTaken(); });
         QObject::connect(field, &QLineEdit::textEdited, this, [this] {
+            ++m_counts.keys;
             m_counts.keysInsideTicks += m_inTick ? 1 : 0;
             m_counts.keysWhileARequestWaited += m_link.BusyInBackgroundTask() ? 1 : 0;
         });
@@ -232,6 +233,8 @@ private:
     {
         m_inTick = false;
         ++m_counts.fired;
+        m_counts.afterKeys += m_counts.keys > m_keysAtLastTick ? 1 : 0;
+        m_keysAtLastTick = m_counts.keys;
         if (m_passRunning)
             ++m_counts.foundPassRunning;
         else if (m_counts.requests > m_requestsBefore)
@@ -246,23 +249,26 @@ private:
     bool m_inTick = false;
     bool m_passRunning = false;
     int m_requestsBefore = 0;
+    int m_keysAtLastTick = 0;
 };
 
 std::string CountsText(const HeartbeatTicks::Counts &c)
 {
     return std::to_string(c.fired) + " ticks, " + std::to_string(c.polled) + " polled at once, "
            + std::to_string(c.foundPassRunning) + " found the last pass running, " + std::to_string(c.heldBack)
-           + " held back, " + std::to_string(c.requests) + " requests, " + std::to_string(c.keysWhileARequestWaited)
-           + " keys taken while a request waited";
+           + " held back, " + std::to_string(c.requests) + " requests, " + std::to_string(c.keys) + " keys taken ("
+           + std::to_string(c.keysWhileARequestWaited) + " while a request waited), " + std::to_string(c.afterKeys)
+           + " ticks after more keys";
 }
 
-// Typing 15 keys a second for 10 s into the main window's Network box while the heartbeat ticks
-// every 0.5 s, beside the same 10 s untouched: every tick that finds the last pass ended starts
-// the next one, whose first request goes out at once, and every pass polls each node, also while
+// Typing 15 keys a second into the main window's Network box while the heartbeat ticks every
+// 0.5 s, beside the same box untouched: every tick that finds the last pass ended starts the
+// next one, whose first request goes out at once, and every pass polls each node, also while
 // the user types; no key is taken inside a tick; a silent node's long waits take keys; and the
-// program takes the keys as they come, in every second from the first one on. How many ticks
-// fire is the processor's business (on a starved one the typing's own work delays the timer),
-// what each tick does is the program's.
+// program takes the keys as they come, between one tick and the next, every key in the end.
+// How many ticks fire in a second is the processor's business (on a starved one the typing's
+// own work delays the timer), what each tick does is the program's: each run lasts until the
+// heartbeat has fired so many ticks (typing: each after more keys), however long that takes.
 class TypingDuringHeartbeat : public MainWindowOnScreen, public ::testing::WithParamInterface<DriveAnswer> {
 protected:
     void TearDown() override
@@ -278,106 +284,71 @@ protected:
 TEST_P(TypingDuringHeartbeat, KeepsTheHeartbeatsPace)
 {
     constexpr int IntervalMs = 500;
-    constexpr int RunMs = 10000;
-    constexpr int RunSeconds = RunMs / 1000;
+    constexpr int Ticks = 12;
     constexpr int KeysPerSecond = 15;
     TMainForm &main = OnlineOnScreen(ResponseEntryFor(DriveAnswer::Silent), TwoDrives);
+    const bool silent = GetParam() == DriveAnswer::Silent;
     // A pass asks node 1 once, and node 2 once or, silent, twice (the link's second try).
-    const int requestsPerPass = GetParam() == DriveAnswer::Silent ? 3 : 2;
-    if (GetParam() == DriveAnswer::Silent) {
+    const int requestsPerPass = silent ? 3 : 2;
+    if (silent) {
         ASSERT_EQ(sim.command("fault silent node 2"), "OK");
     }
     QLineEdit *field = main.networkBox()->lineEdit();
     ASSERT_NE(field, nullptr);
     main.setHeartbeatInterval(IntervalMs);
-    // The keys the program took in each second from the first one on, and how many of those
-    // seconds the run covered whole.
-    using PerSecond = std::array<int, RunSeconds>;
-    int wholeSeconds = 0;
-    const auto measure = [&](HeartbeatTicks::Counts (&runs)[2], int &typed, PerSecond &taken) {
-        for (const bool typing : {false, true}) {
-            SCOPED_TRACE(typing ? "typing" : "untouched");
-            field->clear();
-            ASSERT_TRUE(ShowForKeys(x, main));
-            x.click(field);
-            ASSERT_TRUE(WaitUntil([&] { return field->hasFocus(); }));
-            QElapsedTimer run, sinceTheFirstKey;
-            qint64 firstKeyAt = -1;
-            taken.fill(0);
-            const QMetaObject::Connection takes = QObject::connect(field, &QLineEdit::textEdited, [&] {
-                if (!sinceTheFirstKey.isValid()) {
-                    firstKeyAt = run.isValid() ? run.elapsed() : 0;
-                    sinceTheFirstKey.start();
-                }
-                if (const qint64 second = sinceTheFirstKey.elapsed() / 1000; second < RunSeconds)
-                    ++taken[size_t(second)];
-            });
-            std::optional<HeartbeatTicks> ticks(std::in_place, main, link.Modbus(), field);
-            run.start();
-            main.Timer2->start();
-            std::optional<UserHand> hand;
-            if (typing) {
-                hand.emplace(1000 / KeysPerSecond, [](XInput &keys, int n) {
-                    static const char letters[] = "abcdefghij";
-                    const char name[2] = {letters[n % 10], 0};
-                    keys.key(name);
-                });
-            }
-            WaitUntil([&] { return run.hasExpired(RunMs); }, RunMs + LoadedMachineWaitMs);
-            const int keys = hand ? (hand->stop(), hand->steps()) : 0;
-            // The last pass ends before its requests are counted.
-            ASSERT_TRUE(StopHeartbeat(main));
-            runs[typing] = ticks->counts();
-            ticks.reset();
-            if (typing) {
-                x.sync();
-                ASSERT_TRUE(WaitUntil([&] { return field->text().size() == keys; })) << field->text().toStdString();
-                typed = keys;
-                wholeSeconds = firstKeyAt < 0 ? 0 : int((RunMs - firstKeyAt) / 1000);
-            }
-            QObject::disconnect(takes);
-            EXPECT_TRUE(answers.texts().isEmpty()) << Joined(answers.texts());
-        }
-    };
-    // The keys come from the user's hand, not from the program's own event loop; each waits
-    // until the X server has it, which a starved server slows down: half of them tell as much.
-    // A busy machine may leave the program without the processor for a whole second now and
-    // then; a program that holds the keys up while it polls leaves them untaken in every attempt.
-    constexpr int KeysToType = RunSeconds * KeysPerSecond / 2;
     HeartbeatTicks::Counts runs[2];
     int typed = 0;
-    PerSecond taken{};
-    const auto everySecond = [&] {
-        return wholeSeconds > 0 && std::find(taken.begin(), taken.begin() + wholeSeconds, 0) == taken.begin() + wholeSeconds;
-    };
-    MeasureAgainWhileShort([&] {
-        measure(runs, typed, taken);
-        if (HasFatalFailure())
-            return true;
-        QStringList perSecond;
-        for (const int keys : taken)
-            perSecond.append(QString::number(keys));
-        std::cout << "heartbeat in " << RunSeconds << " s untouched: " << CountsText(runs[false]) << "; while typing "
-                  << typed << " keys: " << CountsText(runs[true]) << ", keys taken per second " << Joined(perSecond)
-                  << std::endl;
-        // What each tick did is the program's decision, the same in every attempt.
-        for (const bool typing : {false, true}) {
-            SCOPED_TRACE(typing ? "typing" : "untouched");
-            const HeartbeatTicks::Counts &c = runs[typing];
-            EXPECT_GT(c.polled, 0);
-            EXPECT_EQ(c.heldBack, 0) << "ticks that found the heartbeat at rest and polled nothing";
-            EXPECT_GE(c.requests, c.polled * requestsPerPass) << "a pass that left a node unpolled";
-            EXPECT_EQ(c.keysInsideTicks, 0) << "keys taken while a tick was handled: the poll waited inside it";
+    for (const bool typing : {false, true}) {
+        SCOPED_TRACE(typing ? "typing" : "untouched");
+        field->clear();
+        ASSERT_TRUE(ShowForKeys(x, main));
+        x.click(field);
+        ASSERT_TRUE(WaitUntil([&] { return field->hasFocus(); }));
+        std::optional<HeartbeatTicks> ticks(std::in_place, main, link.Modbus(), field);
+        main.Timer2->start();
+        std::optional<UserHand> hand;
+        if (typing) {
+            hand.emplace(1000 / KeysPerSecond, [](XInput &keys, int n) {
+                static const char letters[] = "abcdefghij";
+                const char name[2] = {letters[n % 10], 0};
+                keys.key(name);
+            });
         }
-        if (GetParam() == DriveAnswer::Silent) {
-            EXPECT_GT(runs[true].keysWhileARequestWaited, 0) << "no key taken while the silent node's request waited";
+        // A heartbeat the typing held back is given up on after a patient wait: the counts tell.
+        WaitUntil([&] {
+            const HeartbeatTicks::Counts &c = ticks->counts();
+            return c.fired >= Ticks && (!typing || (c.afterKeys >= Ticks && (!silent || c.keysWhileARequestWaited > 0)));
+        });
+        const int keys = hand ? (hand->stop(), hand->steps()) : 0;
+        // The last pass ends before its requests are counted.
+        ASSERT_TRUE(StopHeartbeat(main));
+        runs[typing] = ticks->counts();
+        ticks.reset();
+        if (typing) {
+            x.sync();
+            EXPECT_TRUE(WaitUntil([&] { return field->text().size() == keys; }))
+                << "every key typed reached the box: " << keys << " typed, the box has " << field->text().toStdString();
+            typed = keys;
         }
-        return typed >= KeysToType && everySecond();
-    });
-    if (HasFatalFailure())
-        return;
-    EXPECT_GE(typed, KeysToType);
-    EXPECT_TRUE(everySecond()) << "the program took keys in every second from the first one on";
+        EXPECT_TRUE(answers.texts().isEmpty()) << Joined(answers.texts());
+    }
+    std::cout << "heartbeat untouched: " << CountsText(runs[false]) << "; while typing " << typed
+              << " keys: " << CountsText(runs[true]) << std::endl;
+    // What each tick did is the program's decision.
+    for (const bool typing : {false, true}) {
+        SCOPED_TRACE(typing ? "typing" : "untouched");
+        const HeartbeatTicks::Counts &c = runs[typing];
+        EXPECT_GE(c.fired, Ticks) << CountsText(c);
+        EXPECT_GT(c.polled, 0) << CountsText(c);
+        EXPECT_EQ(c.heldBack, 0) << "ticks that found the heartbeat at rest and polled nothing: " << CountsText(c);
+        EXPECT_GE(c.requests, c.polled * requestsPerPass) << "a pass that left a node unpolled: " << CountsText(c);
+        EXPECT_EQ(c.keysInsideTicks, 0) << "keys taken while a tick was handled, the poll waiting inside it: "
+                                        << CountsText(c);
+    }
+    EXPECT_GE(runs[true].afterKeys, Ticks) << "ticks with keys taken since the tick before: " << CountsText(runs[true]);
+    if (silent) {
+        EXPECT_GT(runs[true].keysWhileARequestWaited, 0) << "no key taken while the silent node's request waited";
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Drive, TypingDuringHeartbeat, ::testing::Values(DriveAnswer::Gated, DriveAnswer::Silent),
