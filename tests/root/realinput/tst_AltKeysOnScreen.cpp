@@ -11,6 +11,7 @@
 #include "Oscil.h"
 #include "OutlookMail.h"
 #include "RealInputDesk.h"
+#include "RealInputDuringPoll.h"
 #include "Setup.h"
 #include "TestSupport.h"
 #include "XSession.h"
@@ -179,14 +180,16 @@ TEST_F(AltKeysOnScreen, EachOnceSharedAltKeyActsOnceOnItsControl)
         else if (auto *menu = qobject_cast<QMenu *>(control))
             QObject::connect(menu, &QMenu::aboutToShow, &counting, [&] { ++acted; });
         AmbiguousKeys ambiguous;
+        const InputTakers takers;
         {
             // What the key opens is closed again (the scan's window, say).
             ModalCloser closer(window);
             x.key(key.letter, "Alt_L");
-            EXPECT_TRUE(WaitUntil([&] { return acted > 0 || ambiguous.count > 0; }));
+            EXPECT_TRUE(WaitUntil([&] { return acted > 0 || ambiguous.count > 0; }))
+                << "the key's control did not act; " << takers.text() << "; " << InputStanding(x, window->geometry().center()).text();
             RouteSentInput(x);
         }
-        EXPECT_EQ(acted, 1);
+        EXPECT_EQ(acted, 1) << takers.text();
         EXPECT_EQ(ambiguous.count, 0) << "the key was claimed twice and only moved the focus";
         if (auto *menu = qobject_cast<QMenu *>(control)) {
             EXPECT_TRUE(WaitUntil([menu] { return menu->isVisible(); }));
