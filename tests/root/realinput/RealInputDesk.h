@@ -402,16 +402,3 @@ private:
     std::atomic<int> m_steps{0};
     std::thread m_thread;
 };
-
-// A pace measured on a processor shared by many programs: `measure` runs again while the pace
-// it returns was short, up to three times in all, since such a processor may take a few rounds
-// from either of two runs now and then; a poll the input holds back is short every time. A
-// failure of any other check ends the attempts.
-inline void MeasureAgainWhileShort(const std::function<bool()> &measure)
-{
-    constexpr int Attempts = 3;
-    for (int attempt = 1; attempt <= Attempts; ++attempt) {
-        if (measure() || ::testing::Test::HasFailure())
-            return;
-    }
-}
