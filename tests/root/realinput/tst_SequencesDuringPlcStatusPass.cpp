@@ -345,7 +345,7 @@ TEST_P(SequencesDuringPlcStatusPass, ADoubleClickOnACoilThenEscapeOrCancelCloses
             if (closings > 0) {
                 // Nothing of it reached the program, whose dialog was open to it: once more.
                 if (PLCEDITFORM2 && PLCEDITFORM2->isVisible())
-                    closingAgain(x, takers->took.size() > takenBefore, c.aimedAt(), c.close);
+                    closingAgain(x, takers->took.size() > takenBefore, c.aimedAt(), c.close, PLCEDITFORM2);
                 return;
             }
             if (!(PLCEDITFORM2 && PLCEDITFORM2->isVisible()))
