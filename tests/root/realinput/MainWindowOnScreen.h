@@ -104,17 +104,6 @@ protected:
     XInput x;
 };
 
-// A window of the program as the test names it: a message box by its text, a drop-down or menu
-// as a popup, another window by its title.
-inline QString WindowName(const QWidget *window)
-{
-    if (const auto *box = qobject_cast<const QMessageBox *>(window))
-        return QStringLiteral("message: ") + box->text();
-    if (window->windowType() == Qt::Popup)
-        return QStringLiteral("popup ") + QString::fromLatin1(window->metaObject()->className());
-    return window->windowTitle();
-}
-
 // Closes a modal window without acting on it: a question's Abort, No or Cancel, a dialog's
 // Close or Cancel button (a network node choice asks for a node on Escape), else Escape.
 inline void CloseWithoutActing(QWidget *window)

@@ -10,6 +10,7 @@
 #include <QElapsedTimer>
 #include <QImage>
 #include <QKeyEvent>
+#include <QMessageBox>
 #include <QMouseEvent>
 #include <QPixmap>
 #include <QScreen>
@@ -18,6 +19,7 @@
 #include <QToolBar>
 #include <QToolButton>
 #include <QWidget>
+#include <QWindow>
 #include <private/qguiapplication_p.h>
 #include <qpa/qplatformintegration.h>
 
@@ -28,6 +30,11 @@
 #include <functional>
 #include <iostream>
 #include <thread>
+
+// A session of the user's steps on the real X server (UserSession.h) waits for a few things one
+// after the other (a window shown and given the keyboard, the input taken, a loop's rounds),
+// each of which may take LoadedMachineWaitMs on a loaded machine: its limit covers several.
+inline constexpr int RealInputSessionMs = 5 * LoadedMachineWaitMs;
 
 // The X input sent so far has reached the program and its event loop has routed it: the
 // program's own connection has read the server's events up to now, and they have been handled.
@@ -268,6 +275,94 @@ private:
     int m_dragMoves = 0;
 };
 
+// A window of the program as the test names it: a message box by its text, a drop-down or menu
+// as a popup, another window by its title (its class when it has none).
+inline QString WindowName(const QWidget *window)
+{
+    if (!window)
+        return QStringLiteral("none");
+    if (const auto *box = qobject_cast<const QMessageBox *>(window))
+        return QStringLiteral("message: ") + box->text();
+    if (window->windowType() == Qt::Popup)
+        return QStringLiteral("popup ") + QString::fromLatin1(window->metaObject()->className());
+    return window->windowTitle().isEmpty() ? QString::fromLatin1(window->metaObject()->className())
+                                           : window->windowTitle();
+}
+
+// While this lives: per key or mouse button the user pressed, the program's window the X server
+// handed it to (a shortcut's key, which comes as the shortcut alone, by the window of what it
+// runs), and the program's windows that closed, each in order. What took the input and what it
+// closed, for the test to check and for a failure to tell.
+class InputTakers : public QObject {
+public:
+    InputTakers() { qApp->installEventFilter(this); }
+    ~InputTakers() override { qApp->removeEventFilter(this); }
+    InputTakers(const InputTakers &) = delete;
+    InputTakers &operator=(const InputTakers &) = delete;
+
+    QStringList took;
+    QList<const QWidget *> tookBy; // the same windows, to compare (never to use: one may be gone)
+    QStringList closed;
+
+    std::string text() const
+    {
+        return ("input taken by: " + (took.isEmpty() ? QStringLiteral("no window") : took.join(QStringLiteral(", ")))
+                + "; closed: " + (closed.isEmpty() ? QStringLiteral("no window") : closed.join(QStringLiteral(", "))))
+            .toStdString();
+    }
+
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        switch (event->type()) {
+        case QEvent::KeyPress:
+        case QEvent::MouseButtonPress:
+            if (watched->isWindowType() && event->spontaneous()
+                && !(event->type() == QEvent::KeyPress && static_cast<QKeyEvent *>(event)->isAutoRepeat())) {
+                const QWidget *window = WidgetOf(static_cast<QWindow *>(watched));
+                took.append(WindowName(window));
+                tookBy.append(window);
+            }
+            break;
+        case QEvent::Shortcut:
+            if (QWidget *widget = ShortcutWindow(watched)) {
+                took.append(WindowName(widget) + QStringLiteral(" (shortcut)"));
+                tookBy.append(widget);
+            }
+            break;
+        case QEvent::Hide:
+            if (watched->isWidgetType() && !event->spontaneous()) {
+                const auto *widget = static_cast<QWidget *>(watched);
+                if (widget->isWindow() && widget->windowType() != Qt::ToolTip)
+                    closed.append(WindowName(widget));
+            }
+            break;
+        default:
+            break;
+        }
+        return false;
+    }
+
+private:
+    static const QWidget *WidgetOf(const QWindow *window)
+    {
+        for (QWidget *widget : QApplication::topLevelWidgets()) {
+            if (widget->windowHandle() == window)
+                return widget;
+        }
+        return nullptr;
+    }
+    static QWidget *ShortcutWindow(QObject *receiver)
+    {
+        if (receiver->isWidgetType())
+            return static_cast<QWidget *>(receiver)->window();
+        if (auto *action = qobject_cast<QAction *>(receiver)) {
+            if (auto *parent = qobject_cast<QWidget *>(action->parent()))
+                return parent->window();
+        }
+        return nullptr;
+    }
+};
+
 // The user's hand: step(hand, n) for n = 0, 1, ... once every intervalMs, from a thread of its
 // own on a connection of its own to the X server, at the hand's own pace whatever the program's
 // event loop does meanwhile (a timer of the program's would be slowed with it on a starved
@@ -307,16 +402,3 @@ private:
     std::atomic<int> m_steps{0};
     std::thread m_thread;
 };
-
-// A pace measured on a processor shared by many programs: `measure` runs again while the pace
-// it returns was short, up to three times in all, since such a processor may take a few rounds
-// from either of two runs now and then; a poll the input holds back is short every time. A
-// failure of any other check ends the attempts.
-inline void MeasureAgainWhileShort(const std::function<bool()> &measure)
-{
-    constexpr int Attempts = 3;
-    for (int attempt = 1; attempt <= Attempts; ++attempt) {
-        if (measure() || ::testing::Test::HasFailure())
-            return;
-    }
-}

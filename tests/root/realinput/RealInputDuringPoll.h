@@ -118,14 +118,26 @@ public:
     // The input was made now.
     void made() { m_made.start(); }
     // While the input is waited for: `reached`, whether anything of it reached the program;
-    // aimedAt, where it goes. True when it was made again now (by `again`).
-    bool operator()(XInput &x, bool reached, QPoint aimedAt, const std::function<void()> &again)
+    // aimedAt, where it goes. True when it was made again now (by `again`). keysTo: a key's
+    // window, which the X server may have left without the keyboard meanwhile (a loaded window
+    // manager's late focus change for a window closed before): the hand gives it the keyboard
+    // again first, as a user who clicked elsewhere and back would, and says so.
+    bool operator()(XInput &x, bool reached, QPoint aimedAt, const std::function<void()> &again,
+                    QWidget *keysTo = nullptr)
     {
         if (reached || m_again || !m_made.isValid() || !m_made.hasExpired(AfterMs))
             return false;
         const InputStanding standing(x, aimedAt);
-        if (!standing.open())
+        if (!standing.open()) {
+            if (keysTo && keysTo->isVisible() && !x.hasKeyboard(keysTo) && !m_keyboardGiven) {
+                m_keyboardGiven = true;
+                std::cout << "nothing of the input had reached the program, the X server's keyboard elsewhere: "
+                          << standing.text() << "; the keyboard given to " << keysTo->metaObject()->className()
+                          << " again" << std::endl;
+                x.keyboardAwayAndBack(keysTo);
+            }
             return false;
+        }
         m_again = true;
         std::cout << "the hand made the input again; nothing of it had reached the program: " << standing.text()
                   << std::endl;
@@ -142,6 +154,7 @@ private:
     static constexpr int AfterMs = InputTakenWithinMs / 2;
     QElapsedTimer m_made;
     bool m_again = false;
+    bool m_keyboardGiven = false;
 };
 
 // For as long as it lives: once the next background request has reached the simulator, input
@@ -257,6 +270,31 @@ private:
     std::string m_untaken;
     bool m_answered = false;
     int m_answeredAt = -1;
+};
+
+// While this lives: the requests the simulator had received when the program took the first of
+// the user's input (a key or button pressed, a shortcut's key); -1 until then. What the input
+// starts goes before any request after that one, whenever a loaded machine lets the program
+// take it.
+class RequestsWhenInputTaken : public QObject {
+public:
+    explicit RequestsWhenInputTaken(DriveSim &sim) : m_sim(sim) { qApp->installEventFilter(this); }
+    ~RequestsWhenInputTaken() override { qApp->removeEventFilter(this); }
+    RequestsWhenInputTaken(const RequestsWhenInputTaken &) = delete;
+    RequestsWhenInputTaken &operator=(const RequestsWhenInputTaken &) = delete;
+    int at() const { return m_at; }
+
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        const QEvent::Type type = event->type();
+        if (m_at < 0 && (type == QEvent::KeyPress || type == QEvent::MouseButtonPress || type == QEvent::ShortcutOverride))
+            m_at = SimRequestCount(m_sim);
+        return false;
+    }
+
+private:
+    DriveSim &m_sim;
+    int m_at = -1;
 };
 
 // The simulator's request log from the poll whose answer was held on: the poll's frame first,

@@ -80,7 +80,7 @@ protected:
         });
         const int before = SimRequestCount(sim);
         const bool finished
-            = session.run([&] { main->command(QString::fromLatin1(screen.command))->trigger(); }, Unwind(), 40000);
+            = session.run([&] { main->command(QString::fromLatin1(screen.command))->trigger(); }, Unwind(), RealInputSessionMs);
         EXPECT_TRUE(finished) << "waiting for " << session.waitingFor().toStdString() << "; asked: "
                               << answers.texts().join('|').toStdString() << "; requests since: "
                               << sim.requestLog().mid(before).join(" / ").toStdString();

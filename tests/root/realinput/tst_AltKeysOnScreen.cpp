@@ -11,6 +11,7 @@
 #include "Oscil.h"
 #include "OutlookMail.h"
 #include "RealInputDesk.h"
+#include "RealInputDuringPoll.h"
 #include "Setup.h"
 #include "ShortcutEventRecorder.h"
 #include "TemporarySettingsStore.h"
@@ -165,14 +166,16 @@ TEST_F(AltKeysOnScreen, EachOnceSharedAltKeyActsOnceOnItsControl)
         else if (auto *menu = qobject_cast<QMenu *>(control))
             QObject::connect(menu, &QMenu::aboutToShow, &counting, [&] { ++acted; });
         ShortcutEventRecorder shortcuts;
+        const InputTakers takers;
         {
             // What the key opens is closed again (the scan's window, say).
             ModalCloser closer(window);
             x.key(key.letter, "Alt_L");
-            EXPECT_TRUE(WaitUntil([&] { return acted > 0 || !shortcuts.ambiguousKeys().isEmpty(); }));
+            EXPECT_TRUE(WaitUntil([&] { return acted > 0 || !shortcuts.ambiguousKeys().isEmpty(); }))
+                << "the key's control did not act; " << takers.text() << "; " << InputStanding(x, window->geometry().center()).text();
             RouteSentInput(x);
         }
-        EXPECT_EQ(acted, 1);
+        EXPECT_EQ(acted, 1) << takers.text();
         EXPECT_EQ(shortcuts.ambiguousKeys().join(' ').toStdString(), "")
             << "the key was claimed twice and only moved the focus";
         if (auto *menu = qobject_cast<QMenu *>(control)) {

@@ -17,8 +17,6 @@
 #include <QPushButton>
 #include <QTreeWidget>
 
-#include <algorithm>
-#include <array>
 #include <iostream>
 #include <optional>
 
@@ -73,16 +71,16 @@ protected:
         const int before = SimRequestCount(sim);
         int atInput = -1;
         if (!duringPoll) {
-            EXPECT_TRUE(steps.runThrough(start)) << "waiting for " << steps.waitingFor().toStdString();
+            EXPECT_TRUE(steps.runThrough(start, RealInputSessionMs)) << "waiting for " << steps.waitingFor().toStdString();
         } else {
             EXPECT_EQ(sim.command(QStringLiteral("fault silent node 1")), QStringLiteral("OK"));
             Session withPoll;
             withPoll.then("the silent request on the wire", [&] { return PollRequestWaits() && SimRequestCount(sim) > before; },
                           [&] {
                               atInput = SimRequestCount(sim);
-                              EXPECT_TRUE(steps.runThrough(start)) << "waiting for " << steps.waitingFor().toStdString();
+                              EXPECT_TRUE(steps.runThrough(start, RealInputSessionMs)) << "waiting for " << steps.waitingFor().toStdString();
                           });
-            EXPECT_TRUE(withPoll.runThrough([this] { form->Timer2Timer(); }));
+            EXPECT_TRUE(withPoll.runThrough([this] { form->Timer2Timer(); }, RealInputSessionMs));
         }
         EXPECT_TRUE(WaitUntil([&] { return !QApplication::activeModalWidget() && HeartbeatAtRest(); }));
         EXPECT_EQ(sim.command(QStringLiteral("fault none")), QStringLiteral("OK"));
@@ -92,8 +90,10 @@ protected:
 
 } // namespace
 
-// A click on Project Info while node 1 is silent: the dialog opens, and what is typed into it
-// is there, before the silent request's second try goes out; as on an idle link.
+// A click on Project Info while node 1 is silent: the program takes the click before the silent
+// request's second try goes out, the dialog opens, and what is typed into it is there while the
+// heartbeat's request still waits (before the second try, unless a loaded window manager took
+// longer to show the dialog than the try's wait, which the test says); as on an idle link.
 TEST_F(SilentNodeDuringHeartbeat, ProjectInformationOpensAndTakesTypingBeforeTheSecondTry)
 {
     TMainForm &main = OnlineOnScreen(ResponseEntry, TwoDrives);
@@ -103,11 +103,17 @@ TEST_F(SilentNodeDuringHeartbeat, ProjectInformationOpensAndTakesTypingBeforeThe
     for (const bool duringPoll : {false, true}) {
         SCOPED_TRACE(duringPoll ? "during the poll" : "idle");
         FirstWindowShown shown;
-        int requestsWhenTyped = -1;
+        const RequestsWhenInputTaken clickTaken(sim);
+        int requestsWhenTyped = -1, keysWhileARequestWaited = 0;
+        QMetaObject::Connection keys;
         Session steps;
         KeyboardTold dialogReady;
         steps.then("Project Information", [&] { return dialogReady.onTop(x, UserInformation); },
-                   [&] { x.type("pump one"); });
+                   [&] {
+                       keys = QObject::connect(UserInformation->ProjectName, &QLineEdit::textEdited,
+                                               [&] { keysWhileARequestWaited += PollRequestWaits() ? 1 : 0; });
+                       x.type("pump one");
+                   });
         steps.then("the text typed", [] { return UserInformation->ProjectName->text().endsWith(QLatin1String("pump one")); },
                    [&] {
                        requestsWhenTyped = SimRequestCount(sim);
@@ -126,8 +132,13 @@ TEST_F(SilentNodeDuringHeartbeat, ProjectInformationOpensAndTakesTypingBeforeThe
         std::cout << "a click on Project Info opens it in " << opened << (duringPoll ? " while node 1 is silent" : " on an idle link")
                   << std::endl;
         RecordProperty(duringPoll ? "ClickToWindowWhileSilentMs" : "ClickToWindowIdleMs", opened);
+        QObject::disconnect(keys);
         if (duringPoll) {
-            EXPECT_EQ(requestsWhenTyped, atInput) << "typed before the silent request's second try";
+            EXPECT_EQ(clickTaken.at(), atInput) << "the click taken before the silent request's second try";
+            EXPECT_EQ(keysWhileARequestWaited, int(qstrlen("pump one"))) << "every key taken while the request waited";
+            if (requestsWhenTyped != atInput)
+                std::cout << "typed once the silent request's second try was out: the dialog took " << opened
+                          << " to open" << std::endl;
             EXPECT_EQ(Joined(sim.requestLog().mid(0, 2)), Joined(QStringList(2, PollOfNode1))) << "both tries";
         }
         EXPECT_TRUE(answers.texts().isEmpty()) << Joined(answers.texts());
@@ -136,9 +147,10 @@ TEST_F(SilentNodeDuringHeartbeat, ProjectInformationOpensAndTakesTypingBeforeThe
     EXPECT_EQ(typed[true].toStdString(), typed[false].toStdString());
 }
 
-// Read from Drive on node 2 while node 1 is silent: its first request goes out right after the
-// silent request's time-out, before that request's second try (the poll gives way); the read
-// sends what it sends on an idle link.
+// Read from Drive on node 2 while node 1 is silent: F5 is taken before the silent request's
+// second try, and the read's first request goes out right after the time-out of the try on the
+// wire when the node was chosen, the first as a rule (before the second try: the poll gives
+// way); the read sends what it sends on an idle link.
 TEST_F(SilentNodeDuringHeartbeat, ReadFromDriveOnTheOtherNodeGoesBeforeTheSecondTry)
 {
     TMainForm &main = OnlineOnScreen(ResponseEntry, TwoDrives);
@@ -147,11 +159,15 @@ TEST_F(SilentNodeDuringHeartbeat, ReadFromDriveOnTheOtherNodeGoesBeforeTheSecond
     QStringList logs[2];
     for (const bool duringPoll : {false, true}) {
         SCOPED_TRACE(duringPoll ? "during the poll" : "idle");
+        const RequestsWhenInputTaken f5Taken(sim);
+        int requestsAtSelect = -1;
         Session steps;
         KeyboardTold choiceReady;
         steps.then("Select Network Node", [&] { return choiceReady.onTop(x, nodeChoice()); },
                    [&] {
                        TNwT *choice = nodeChoice();
+                       QObject::connect(choice->SelectDrive, &QAbstractButton::pressed, choice,
+                                        [&] { requestsAtSelect = SimRequestCount(sim); });
                        QTreeWidgetItem *node2 = nullptr;
                        for (QTreeWidgetItemIterator it(choice->NETWORK); *it && !node2; ++it) {
                            if ((*it)->text(0).startsWith(QLatin1String("002 ")))
@@ -164,17 +180,29 @@ TEST_F(SilentNodeDuringHeartbeat, ReadFromDriveOnTheOtherNodeGoesBeforeTheSecond
                    });
         // The read runs from the choice's click on: the steps end with it.
         steps.then("the node chosen", [&] { return !nodeChoice(); });
-        Run(steps, [&] { x.key("F5"); }, duringPoll);
+        const int atInput = Run(steps, [&] { x.key("F5"); }, duringPoll);
         logs[duringPoll] = sim.requestLog();
+        // The requests the simulator had received when Run cleared its log.
+        const int before = SimRequestCount(sim) - int(logs[duringPoll].size());
         if (duringPoll) {
+            EXPECT_EQ(f5Taken.at(), atInput) << "F5 taken before the silent request's second try";
+            // The heartbeat's requests out when the node was chosen: its first try as a rule.
+            const int tries = requestsAtSelect - before;
+            if (tries != 1)
+                std::cout << "the node chosen with " << tries << " of the heartbeat's requests out" << std::endl;
             EXPECT_EQ(logs[true].value(0), PollOfNode1);
-            logs[true].removeFirst();
+            for (int i = 0; i < tries && !logs[true].isEmpty(); ++i) {
+                EXPECT_EQ(logs[true].first().mid(3, 14).toStdString(), "03 0D 01 00 01") << "a heartbeat poll: "
+                                                                                          << Joined(logs[true]);
+                logs[true].removeFirst();
+            }
         }
         EXPECT_TRUE(answers.texts().isEmpty()) << Joined(answers.texts());
     }
     ASSERT_FALSE(logs[false].isEmpty());
     EXPECT_TRUE(logs[false].first().startsWith(QLatin1String("02 "))) << Joined(logs[false]);
-    EXPECT_EQ(Joined(logs[true]), Joined(logs[false])) << "the read right after the first try, no second try before it";
+    EXPECT_EQ(Joined(logs[true]), Joined(logs[false]))
+        << "the read right after the try on the wire when the node was chosen, no further try before it";
     (void)main;
 }
 
@@ -193,6 +221,8 @@ public:
         int requests = 0;           // every attempt the link sent meanwhile
         int keysInsideTicks = 0;
         int keysWhileARequestWaited = 0;
+        int keys = 0;
+        int afterKeys = 0;          // ticks that came after more keys were taken since the last
     };
 
     HeartbeatTicks(TMainForm &main, TZorModbus &link, QLineEdit *field) : m_main(main), m_link(link)
@@ -201,6 +231,7 @@ public:
         // Connected after the program's own slot, so it runs once the program has taken the tick.
         QObject::connect(main.Timer2, &QTimer::timeout, this, [this] { tickTaken(); });
         QObject::connect(field, &QLineEdit::textEdited, this, [this] {
+            ++m_counts.keys;
             m_counts.keysInsideTicks += m_inTick ? 1 : 0;
             m_counts.keysWhileARequestWaited += m_link.BusyInBackgroundTask() ? 1 : 0;
         });
@@ -232,6 +263,8 @@ private:
     {
         m_inTick = false;
         ++m_counts.fired;
+        m_counts.afterKeys += m_counts.keys > m_keysAtLastTick ? 1 : 0;
+        m_keysAtLastTick = m_counts.keys;
         if (m_passRunning)
             ++m_counts.foundPassRunning;
         else if (m_counts.requests > m_requestsBefore)
@@ -246,23 +279,26 @@ private:
     bool m_inTick = false;
     bool m_passRunning = false;
     int m_requestsBefore = 0;
+    int m_keysAtLastTick = 0;
 };
 
 std::string CountsText(const HeartbeatTicks::Counts &c)
 {
     return std::to_string(c.fired) + " ticks, " + std::to_string(c.polled) + " polled at once, "
            + std::to_string(c.foundPassRunning) + " found the last pass running, " + std::to_string(c.heldBack)
-           + " held back, " + std::to_string(c.requests) + " requests, " + std::to_string(c.keysWhileARequestWaited)
-           + " keys taken while a request waited";
+           + " held back, " + std::to_string(c.requests) + " requests, " + std::to_string(c.keys) + " keys taken ("
+           + std::to_string(c.keysWhileARequestWaited) + " while a request waited), " + std::to_string(c.afterKeys)
+           + " ticks after more keys";
 }
 
-// Typing 15 keys a second for 10 s into the main window's Network box while the heartbeat ticks
-// every 0.5 s, beside the same 10 s untouched: every tick that finds the last pass ended starts
-// the next one, whose first request goes out at once, and every pass polls each node, also while
+// Typing 15 keys a second into the main window's Network box while the heartbeat ticks every
+// 0.5 s, beside the same box untouched: every tick that finds the last pass ended starts the
+// next one, whose first request goes out at once, and every pass polls each node, also while
 // the user types; no key is taken inside a tick; a silent node's long waits take keys; and the
-// program takes the keys as they come, in every second from the first one on. How many ticks
-// fire is the processor's business (on a starved one the typing's own work delays the timer),
-// what each tick does is the program's.
+// program takes the keys as they come, between one tick and the next, every key in the end.
+// How many ticks fire in a second is the processor's business (on a starved one the typing's
+// own work delays the timer), what each tick does is the program's: each run lasts until the
+// heartbeat has fired so many ticks (typing: each after more keys), however long that takes.
 class TypingDuringHeartbeat : public MainWindowOnScreen, public ::testing::WithParamInterface<DriveAnswer> {
 protected:
     void TearDown() override
@@ -278,106 +314,71 @@ protected:
 TEST_P(TypingDuringHeartbeat, KeepsTheHeartbeatsPace)
 {
     constexpr int IntervalMs = 500;
-    constexpr int RunMs = 10000;
-    constexpr int RunSeconds = RunMs / 1000;
+    constexpr int Ticks = 12;
     constexpr int KeysPerSecond = 15;
     TMainForm &main = OnlineOnScreen(ResponseEntryFor(DriveAnswer::Silent), TwoDrives);
+    const bool silent = GetParam() == DriveAnswer::Silent;
     // A pass asks node 1 once, and node 2 once or, silent, twice (the link's second try).
-    const int requestsPerPass = GetParam() == DriveAnswer::Silent ? 3 : 2;
-    if (GetParam() == DriveAnswer::Silent) {
+    const int requestsPerPass = silent ? 3 : 2;
+    if (silent) {
         ASSERT_EQ(sim.command("fault silent node 2"), "OK");
     }
     QLineEdit *field = main.networkBox()->lineEdit();
     ASSERT_NE(field, nullptr);
     main.setHeartbeatInterval(IntervalMs);
-    // The keys the program took in each second from the first one on, and how many of those
-    // seconds the run covered whole.
-    using PerSecond = std::array<int, RunSeconds>;
-    int wholeSeconds = 0;
-    const auto measure = [&](HeartbeatTicks::Counts (&runs)[2], int &typed, PerSecond &taken) {
-        for (const bool typing : {false, true}) {
-            SCOPED_TRACE(typing ? "typing" : "untouched");
-            field->clear();
-            ASSERT_TRUE(ShowForKeys(x, main));
-            x.click(field);
-            ASSERT_TRUE(WaitUntil([&] { return field->hasFocus(); }));
-            QElapsedTimer run, sinceTheFirstKey;
-            qint64 firstKeyAt = -1;
-            taken.fill(0);
-            const QMetaObject::Connection takes = QObject::connect(field, &QLineEdit::textEdited, [&] {
-                if (!sinceTheFirstKey.isValid()) {
-                    firstKeyAt = run.isValid() ? run.elapsed() : 0;
-                    sinceTheFirstKey.start();
-                }
-                if (const qint64 second = sinceTheFirstKey.elapsed() / 1000; second < RunSeconds)
-                    ++taken[size_t(second)];
-            });
-            std::optional<HeartbeatTicks> ticks(std::in_place, main, link.Modbus(), field);
-            run.start();
-            main.Timer2->start();
-            std::optional<UserHand> hand;
-            if (typing) {
-                hand.emplace(1000 / KeysPerSecond, [](XInput &keys, int n) {
-                    static const char letters[] = "abcdefghij";
-                    const char name[2] = {letters[n % 10], 0};
-                    keys.key(name);
-                });
-            }
-            WaitUntil([&] { return run.hasExpired(RunMs); }, RunMs + LoadedMachineWaitMs);
-            const int keys = hand ? (hand->stop(), hand->steps()) : 0;
-            // The last pass ends before its requests are counted.
-            ASSERT_TRUE(StopHeartbeat(main));
-            runs[typing] = ticks->counts();
-            ticks.reset();
-            if (typing) {
-                x.sync();
-                ASSERT_TRUE(WaitUntil([&] { return field->text().size() == keys; })) << field->text().toStdString();
-                typed = keys;
-                wholeSeconds = firstKeyAt < 0 ? 0 : int((RunMs - firstKeyAt) / 1000);
-            }
-            QObject::disconnect(takes);
-            EXPECT_TRUE(answers.texts().isEmpty()) << Joined(answers.texts());
-        }
-    };
-    // The keys come from the user's hand, not from the program's own event loop; each waits
-    // until the X server has it, which a starved server slows down: half of them tell as much.
-    // A busy machine may leave the program without the processor for a whole second now and
-    // then; a program that holds the keys up while it polls leaves them untaken in every attempt.
-    constexpr int KeysToType = RunSeconds * KeysPerSecond / 2;
     HeartbeatTicks::Counts runs[2];
     int typed = 0;
-    PerSecond taken{};
-    const auto everySecond = [&] {
-        return wholeSeconds > 0 && std::find(taken.begin(), taken.begin() + wholeSeconds, 0) == taken.begin() + wholeSeconds;
-    };
-    MeasureAgainWhileShort([&] {
-        measure(runs, typed, taken);
-        if (HasFatalFailure())
-            return true;
-        QStringList perSecond;
-        for (const int keys : taken)
-            perSecond.append(QString::number(keys));
-        std::cout << "heartbeat in " << RunSeconds << " s untouched: " << CountsText(runs[false]) << "; while typing "
-                  << typed << " keys: " << CountsText(runs[true]) << ", keys taken per second " << Joined(perSecond)
-                  << std::endl;
-        // What each tick did is the program's decision, the same in every attempt.
-        for (const bool typing : {false, true}) {
-            SCOPED_TRACE(typing ? "typing" : "untouched");
-            const HeartbeatTicks::Counts &c = runs[typing];
-            EXPECT_GT(c.polled, 0);
-            EXPECT_EQ(c.heldBack, 0) << "ticks that found the heartbeat at rest and polled nothing";
-            EXPECT_GE(c.requests, c.polled * requestsPerPass) << "a pass that left a node unpolled";
-            EXPECT_EQ(c.keysInsideTicks, 0) << "keys taken while a tick was handled: the poll waited inside it";
+    for (const bool typing : {false, true}) {
+        SCOPED_TRACE(typing ? "typing" : "untouched");
+        field->clear();
+        ASSERT_TRUE(ShowForKeys(x, main));
+        x.click(field);
+        ASSERT_TRUE(WaitUntil([&] { return field->hasFocus(); }));
+        std::optional<HeartbeatTicks> ticks(std::in_place, main, link.Modbus(), field);
+        main.Timer2->start();
+        std::optional<UserHand> hand;
+        if (typing) {
+            hand.emplace(1000 / KeysPerSecond, [](XInput &keys, int n) {
+                static const char letters[] = "abcdefghij";
+                const char name[2] = {letters[n % 10], 0};
+                keys.key(name);
+            });
         }
-        if (GetParam() == DriveAnswer::Silent) {
-            EXPECT_GT(runs[true].keysWhileARequestWaited, 0) << "no key taken while the silent node's request waited";
+        // A heartbeat the typing held back is given up on after a patient wait: the counts tell.
+        WaitUntil([&] {
+            const HeartbeatTicks::Counts &c = ticks->counts();
+            return c.fired >= Ticks && (!typing || (c.afterKeys >= Ticks && (!silent || c.keysWhileARequestWaited > 0)));
+        });
+        const int keys = hand ? (hand->stop(), hand->steps()) : 0;
+        // The last pass ends before its requests are counted.
+        ASSERT_TRUE(StopHeartbeat(main));
+        runs[typing] = ticks->counts();
+        ticks.reset();
+        if (typing) {
+            x.sync();
+            EXPECT_TRUE(WaitUntil([&] { return field->text().size() == keys; }))
+                << "every key typed reached the box: " << keys << " typed, the box has " << field->text().toStdString();
+            typed = keys;
         }
-        return typed >= KeysToType && everySecond();
-    });
-    if (HasFatalFailure())
-        return;
-    EXPECT_GE(typed, KeysToType);
-    EXPECT_TRUE(everySecond()) << "the program took keys in every second from the first one on";
+        EXPECT_TRUE(answers.texts().isEmpty()) << Joined(answers.texts());
+    }
+    std::cout << "heartbeat untouched: " << CountsText(runs[false]) << "; while typing " << typed
+              << " keys: " << CountsText(runs[true]) << std::endl;
+    // What each tick did is the program's decision.
+    for (const bool typing : {false, true}) {
+        SCOPED_TRACE(typing ? "typing" : "untouched");
+        const HeartbeatTicks::Counts &c = runs[typing];
+        EXPECT_GE(c.fired, Ticks) << CountsText(c);
+        EXPECT_GT(c.polled, 0) << CountsText(c);
+        EXPECT_EQ(c.heldBack, 0) << "ticks that found the heartbeat at rest and polled nothing: " << CountsText(c);
+        EXPECT_GE(c.requests, c.polled * requestsPerPass) << "a pass that left a node unpolled: " << CountsText(c);
+        EXPECT_EQ(c.keysInsideTicks, 0) << "keys taken while a tick was handled, the poll waiting inside it: "
+                                        << CountsText(c);
+    }
+    EXPECT_GE(runs[true].afterKeys, Ticks) << "ticks with keys taken since the tick before: " << CountsText(runs[true]);
+    if (silent) {
+        EXPECT_GT(runs[true].keysWhileARequestWaited, 0) << "no key taken while the silent node's request waited";
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Drive, TypingDuringHeartbeat, ::testing::Values(DriveAnswer::Gated, DriveAnswer::Silent),

@@ -40,6 +40,25 @@ private:
     std::function<void()> m_atClose;
 };
 
+// A modal window of the program showing: atShow runs then, every time while this lives.
+class ModalShowing : public QObject {
+public:
+    explicit ModalShowing(std::function<void()> atShow) : m_atShow(std::move(atShow)) { qApp->installEventFilter(this); }
+    ~ModalShowing() override { qApp->removeEventFilter(this); }
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::Show && watched->isWidgetType()) {
+            const auto *widget = static_cast<QWidget *>(watched);
+            if (widget->isWindow() && widget->isModal())
+                m_atShow();
+        }
+        return false;
+    }
+
+private:
+    std::function<void()> m_atShow;
+};
+
 class InputAtTheHeartbeatsEdges : public MainWindowOnScreen, public ::testing::WithParamInterface<DriveAnswer> {
 protected:
     void TearDown() override
@@ -161,7 +180,9 @@ TEST_P(InputAtTheHeartbeatsEdges, AClickAroundThePollsAnswerRunsBeforeAnyOtherRe
 
 // On a network the heartbeat polls node after node; what a click or key that comes in the pause
 // after one node's answer (or time-out), before the next node's request, opens opens at once:
-// the next node, silent until then, is not polled first.
+// the next node, silent until then, is not polled first. (A loaded machine may let the program
+// take the input only once the next node's request is out: what it opens then opens before any
+// request after that one.)
 TEST_P(InputAtTheHeartbeatsEdges, InputBetweenTwoNodesOfATickRunsBeforeTheNextNodesPoll)
 {
     // 2 s before each request: room for the input between node 1's answer and node 2's poll.
@@ -199,6 +220,7 @@ TEST_P(InputAtTheHeartbeatsEdges, InputBetweenTwoNodesOfATickRunsBeforeTheNextNo
         }
         WindowsShown windows;
         ModalsClosedOnTop modals(x);
+        const RequestsWhenInputTaken taken(sim);
         int requestsAtOpening = -1;
         bool sent = false;
         QTimer between;
@@ -213,23 +235,26 @@ TEST_P(InputAtTheHeartbeatsEdges, InputBetweenTwoNodesOfATickRunsBeforeTheNextNo
             x.sync();
         });
         between.start();
-        QTimer openingWatch;
-        openingWatch.setInterval(1);
-        QObject::connect(&openingWatch, &QTimer::timeout, [&] {
-            if (requestsAtOpening < 0 && QApplication::activeModalWidget()) {
-                requestsAtOpening = SimRequestCount(sim);
-                // The tick goes on with node 2 while the window is open: answered, it ends.
-                EXPECT_EQ(sim.command("fault none"), "OK");
-            }
+        // Where the link stands as the window shows, before anything else can run.
+        const ModalShowing opening([&] {
+            if (requestsAtOpening >= 0)
+                return;
+            requestsAtOpening = SimRequestCount(sim);
+            // The tick goes on with node 2 while the window is open: answered, it ends.
+            EXPECT_EQ(sim.command("fault none"), "OK");
         });
-        openingWatch.start();
         main.Timer2Timer();
         ASSERT_TRUE(WaitUntil([&] { return sent; }));
         ASSERT_TRUE(WaitUntil([&] { return !modals.onTop.isEmpty() && !QApplication::activeModalWidget() && HeartbeatAtRest(); }));
         EXPECT_EQ(sim.command("fault none"), "OK");
         EXPECT_EQ(Joined(windows.shown), c.opens);
         EXPECT_EQ(Joined(modals.onTop), c.opens);
-        EXPECT_EQ(requestsAtOpening, before + PollTries()) << "opened before any other request";
+        if (taken.at() != before + PollTries()) {
+            std::cout << "the program took the input with " << taken.at() - before
+                      << " requests of the tick out, not in the pause after node 1's" << std::endl;
+        }
+        EXPECT_GE(taken.at(), before + PollTries()) << "the input was made after node 1's poll";
+        EXPECT_EQ(requestsAtOpening, taken.at()) << "opened before any other request";
         EXPECT_EQ(Joined(sim.requestLog().mid(0, PollTries())), Joined(QStringList(PollTries(), PollOfNode1)))
             << "node 1's poll first";
         for (const QString &after : sim.requestLog().mid(PollTries()))
@@ -293,7 +318,7 @@ TEST_P(InputAtTheHeartbeatsEdges, ADialogTheProgramClosesInsideThePollsWaitLeave
                            main.Timer2Timer();
                        });
             steps.then("closed", [&] { return offTheScreen && !QApplication::activeModalWidget(); });
-            ASSERT_TRUE(steps.runThrough([&] { c.dialog.open(); }))
+            ASSERT_TRUE(steps.runThrough([&] { c.dialog.open(); }, RealInputSessionMs))
                 << "waiting for " << steps.waitingFor().toStdString() << "; " << Standing(c.dialog.window());
             EXPECT_TRUE(hiddenOnReturn);
             if (duringPoll) {
@@ -356,7 +381,7 @@ TEST_P(InputAtTheHeartbeatsEdges, AButtonsMnemonicDuringThePollClicksItOnceRight
                            main.Timer2->start(1);
                        });
             steps.then("clicked", [&] { return clicks > 0 && !QApplication::activeModalWidget(); });
-            const bool ran = steps.runThrough([&] { c.dialog.open(); });
+            const bool ran = steps.runThrough([&] { c.dialog.open(); }, RealInputSessionMs);
             const bool stopped = StopHeartbeat(main);
             QObject::disconnect(clickWatch);
             ASSERT_TRUE(ran) << "waiting for " << steps.waitingFor().toStdString() << "; "

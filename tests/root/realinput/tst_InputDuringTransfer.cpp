@@ -74,7 +74,9 @@ TEST_F(InputDuringTransfer, AClickOnTheMainWindowAsksInFrontOfTheTransferAndNoLe
     const QStringList wholeRead = sim.requestLog();
     ASSERT_GT(wholeRead.size(), 4);
 
-    // Again, the drive answering late, and a click on the main window's title bar halfway.
+    // Again, the drive answering late, and a click on the main window's title bar halfway: the
+    // drive keeps its answers from the click on until the question is there, however long a
+    // loaded window manager takes to hand the click on.
     sim.setReg(1, ParameterList[accel]->PRMADDR, 91);
     sim.clearRequestLog();
     ASSERT_EQ(sim.command("fault delay 60"), "OK");
@@ -90,6 +92,8 @@ TEST_F(InputDuringTransfer, AClickOnTheMainWindowAsksInFrontOfTheTransferAndNoLe
         if (running.hasExpired(LoadedMachineWaitMs) && step != Step::Answered) {
             if (QMessageBox *box = AbortQuestion())
                 box->reject();
+            sim.command("fault none");
+            sim.command("release");
             return;
         }
         switch (step) {
@@ -97,6 +101,7 @@ TEST_F(InputDuringTransfer, AClickOnTheMainWindowAsksInFrontOfTheTransferAndNoLe
             if (StatusWin()->isVisible() && sim.requestLog().size() >= 2) {
                 const QRect frame = main.frameGeometry();
                 const int titleHeight = main.geometry().top() - frame.top();
+                EXPECT_EQ(sim.command("fault gate"), "OK");
                 x.click(QPoint(frame.left() + frame.width() / 4, frame.top() + titleHeight / 2));
                 step = Step::Clicked;
             }
@@ -105,6 +110,9 @@ TEST_F(InputDuringTransfer, AClickOnTheMainWindowAsksInFrontOfTheTransferAndNoLe
             // Asked, and shown over every window of the program, the Data Transfer window too.
             if (QMessageBox *box = AbortQuestion(); box && TopmostProgramWindow(x) == box) {
                 topmost = true;
+                EXPECT_EQ(sim.command("fault none"), "OK");
+                EXPECT_EQ(sim.command("fault delay 60"), "OK");
+                EXPECT_TRUE(sim.command("release").startsWith("OK"));
                 // Painted once more from here on: it may have painted before it came on top.
                 painted.emplace(box);
                 box->update();
@@ -130,7 +138,9 @@ TEST_F(InputDuringTransfer, AClickOnTheMainWindowAsksInFrontOfTheTransferAndNoLe
     steps.start();
     x.click(read);
     ASSERT_TRUE(WaitUntil([&] { return step == Step::Answered && !StatusWin()->isVisible() && TLinkHold::LinkIdle(); }))
-        << "step " << int(step);
+        << "step " << int(step) << "; the question " << (AbortQuestion() ? "asked" : "not asked") << ", on top "
+        << WindowName(TopmostProgramWindow(x)).toStdString() << ", active " << WindowName(QApplication::activeWindow()).toStdString()
+        << "; requests " << sim.requestLog().size() << " of " << wholeRead.size();
     EXPECT_TRUE(topmost);
     EXPECT_FALSE(TransferAborted);
     EXPECT_EQ(sim.requestLog().join(" / ").toStdString(), wholeRead.join(" / ").toStdString())

@@ -202,16 +202,22 @@ TEST_F(InputDuringTrendLoad, EscapeOrCloseAsTheLoadStartsEndsItAndClosesTheRecor
     const struct {
         const char *name;
         std::function<void()> input;
+        bool key; // the recorder must have the keyboard
     } cases[] = {
-        {"Escape", [&] { x.key("Escape"); }},
-        {"a click on Close", [&] { x.click(trender->CloseButton); }},
+        {"Escape", [&] { x.key("Escape"); }, true},
+        {"a click on Close", [&] { x.click(trender->CloseButton); }, false},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
         TTrender &recorder = OnScreen();
+        if (c.key) {
+            ASSERT_TRUE(ShowForKeys(x, recorder));
+        }
         const unsigned long window = recorder.internalWinId();
         answers.clear();
-        EXPECT_FALSE(LoadWith(file, c.input)) << "the load ended";
+        const InputTakers takers;
+        EXPECT_FALSE(LoadWith(file, c.input)) << "the load ended; " << takers.text();
+        EXPECT_TRUE(!takers.tookBy.isEmpty() && takers.tookBy.first() == &recorder) << "what took the input; " << takers.text();
         EXPECT_FALSE(recorder.isVisible());
         EXPECT_FALSE(recorder.LoadTrendWindow->isVisible());
         EXPECT_EQ(Trend.Samples.count(), 0);

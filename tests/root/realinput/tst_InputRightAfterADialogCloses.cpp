@@ -336,6 +336,9 @@ protected:
         // longer wait).
         InputMadeAgain closingAgain;
         QPoint closingAimedAt;
+        QPointer<QDialog> closingDialog;
+        // What took each press from the closing input on, and what closed: for a failure.
+        std::optional<InputTakers> takers;
         // A hand that gave up on the dialog leaves it to the test, which closes it: the run then
         // fails where it waits, instead of waiting inside the dialog for ever.
         std::string standingWhenStopped;
@@ -352,7 +355,7 @@ protected:
             if (!hand || (poll && poll->waitsPastClosing && !poll->releasedAtClosing))
                 return;
             const bool reached = taken->count() > 0 || closing->closed || hand->sawDialogGoneAtMs() >= 0 || hand->done();
-            closingAgain(x, reached, closingAimedAt, [&] { closingInput(x); });
+            closingAgain(x, reached, closingAimedAt, [&] { closingInput(x); }, closingDialog);
         });
         const auto handStarts = [&] {
             hand.emplace(closingInput, dialogId, form->winId(), steps);
@@ -396,6 +399,8 @@ protected:
                          closing.emplace(dialog);
                          pressWatch.emplace();
                          taken.emplace();
+                         takers.emplace();
+                         closingDialog = dialog;
                          dialogId = dialog->winId();
                          // Keys and the close button's click alike go to the dialog there.
                          closingAimedAt = CloseButtonOf(dialog);
@@ -452,7 +457,7 @@ protected:
                 while (inputStarted && !(finished = settled()) && !handStopped() && !deadline.hasExpired())
                     WaitUntil([&] { return settled() || handStopped(); }, int(deadline.remainingTime()));
             },
-            giveUp);
+            giveUp, RealInputSessionMs);
         EXPECT_FALSE(handStopped()) << "the X server still showed the dialog, or kept the keyboard from the main "
                                        "window, after the closing input: "
                                     << standingWhenStopped;
@@ -460,7 +465,9 @@ protected:
                                          << (started ? std::string("the input carried out") : session.waitingFor().toStdString())
                                          << "; presses taken " << (taken ? taken->count() : 0) << " of " << presses
                                          << "; dialog seen gone at " << (hand ? hand->sawDialogGoneAtMs() : -1)
-                                         << " ms; shown: " << Joined(windows.shown) << "; asked: " << Joined(answers.texts())
+                                         << " ms; " << (takers ? takers->text() : std::string("no input made"))
+                                         << "; now " << InputStanding(x, closingAimedAt).text()
+                                         << "; shown: " << Joined(windows.shown) << "; asked: " << Joined(answers.texts())
                                          << "; requests: " << Joined(sim.requestLog()) << "; " << State().toStdString();
         if (!finished)
             giveUp();

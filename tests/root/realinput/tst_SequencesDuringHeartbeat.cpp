@@ -334,7 +334,7 @@ TEST_P(SequencesDuringHeartbeat, AClickWhereAClosedDialogWasReachesTheMainWindow
                            popup->close();
                    });
         steps.then("the search's end", [] { return !QApplication::activeModalWidget() && TLinkHold::LinkIdle(); });
-        EXPECT_TRUE(steps.runThrough([&] { x.key("f", "Alt_L"); })) << "waiting for " << steps.waitingFor().toStdString() << "; shown: "
+        EXPECT_TRUE(steps.runThrough([&] { x.key("f", "Alt_L"); }, RealInputSessionMs)) << "waiting for " << steps.waitingFor().toStdString() << "; shown: "
                                  << Joined(windows.shown) << "; pressed: " << Joined(pressed) << "; search shown "
                                  << SearchIt->isVisible() << "; text " << SearchIt->SearchBox->currentText().toStdString();
         Outcome outcome;

@@ -121,7 +121,7 @@ protected:
                 gate.emplace(sim, transport, until);
             input();
             x.sync();
-            EXPECT_TRUE(WaitUntil([&] { return Idle() && done(); }))
+            EXPECT_TRUE(WaitUntil([&] { return Idle() && done(); }, InputDoneWithinMs))
                 << "requests: " << sim.requestLog().join(" / ").toStdString();
         }
         return Seen(sim.requestLog());
@@ -145,7 +145,7 @@ protected:
             pass(); // run to its end: the input comes while it waits
             EXPECT_TRUE(during.delivered());
             EXPECT_TRUE(during.taken()) << "the input waited for the pass's answer" << during.untaken();
-            EXPECT_TRUE(WaitUntil([&] { return Idle() && done(); }))
+            EXPECT_TRUE(WaitUntil([&] { return Idle() && done(); }, InputDoneWithinMs))
                 << "asked: " << answers.texts().join('|').toStdString()
                 << "; requests: " << sim.requestLog().join(" / ").toStdString();
             fromThePoll = FromThePollOn(sim, during, GetParam(), logStart);
@@ -167,6 +167,10 @@ protected:
         EXPECT_EQ(during.lamp, idle.lamp);
         EXPECT_EQ(during.topmost, idle.topmost);
     }
+
+    // An input of more than one step waits for a window to be ready for the next, and may be
+    // made again once when nothing of it reached the program: each wait as patient as any.
+    static constexpr int InputDoneWithinMs = 2 * LoadedMachineWaitMs;
 
     bool Stopped() { return sim.reg(1, R::RunControl) == R::RunControlStop; }
     void RunAgain() { sim.setReg(1, R::RunControl, R::RunControlRun); }
@@ -274,7 +278,7 @@ TEST_P(SequencesDuringPlcStatusPass, AClickThenAMoveAwayRunsTheCommandOnce)
 }
 
 // A coil double-clicked, and 0.6 s later Escape pressed or the dialog's Cancel clicked: the
-// coil's dialog opens once and closes, as on the idle link.
+// coil's dialog opens once, takes the closing input and closes, as on the idle link.
 TEST_P(SequencesDuringPlcStatusPass, ADoubleClickOnACoilThenEscapeOrCancelClosesItsDialog)
 {
     QWidget *ladder = editor->PLCGRID->viewport();
@@ -291,56 +295,100 @@ TEST_P(SequencesDuringPlcStatusPass, ADoubleClickOnACoilThenEscapeOrCancelCloses
         }
     } openings;
     qApp->installEventFilter(&openings);
-    // The closing input comes 0.6 s after the double-click, as the user sees the dialog: on a
-    // loaded machine the dialog may take longer to reach the screen, and the input waits for it
-    // as the user would. A click on Cancel is aimed where the user sees it.
+    const auto cancelAt = [] { return PLCEDITFORM2->CancelButton->mapToGlobal(PLCEDITFORM2->CancelButton->rect().center()); };
+    // The closing input comes 0.6 s after the double-click, once the user sees the dialog ready
+    // for it: on a loaded machine the dialog may take longer to reach the screen, or to be given
+    // the keyboard, and the input waits for it as the user would. A click on Cancel is aimed
+    // where the user sees it.
     const struct {
         const char *name;
+        std::function<bool()> ready;
         std::function<void()> close;
+        std::function<QPoint()> aimedAt;
     } cases[] = {
-        {"Escape", [&] { x.key("Escape"); }},
-        {"a click on Cancel", [&] { x.click(PLCEDITFORM2->CancelButton); }},
+        {"Escape", [&] { return ShowForKeys(x, *PLCEDITFORM2); }, [&] { x.key("Escape"); },
+         [] { return PLCEDITFORM2->mapToGlobal(PLCEDITFORM2->rect().center()); }},
+        {"a click on Cancel",
+         [&] {
+             return ShowForInputAt(x, *PLCEDITFORM2, cancelAt())
+                    && WaitUntil([] { return ShownAsDrawn(PLCEDITFORM2->CancelButton); });
+         },
+         [&] { x.click(PLCEDITFORM2->CancelButton); }, cancelAt},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
+        const QString dialogTitle = QStringLiteral("Add/Edit Contact or Coil");
         int closings = 0;
+        bool readyForIt = false;
+        std::optional<InputTakers> takers;
+        qsizetype takenBefore = 0; // presses taken before the closing input
+        InputMadeAgain closingAgain;
+        // A dialog that the closing input missed (made again once meanwhile) is closed all the
+        // same, so that the test ends and says what it saw.
+        constexpr int MissedAfterMs = LoadedMachineWaitMs * 3 / 4;
+        bool missed = false;
+        std::string whenMissed;
+        QTimer missedWatch;
+        missedWatch.setSingleShot(true);
+        missedWatch.setInterval(MissedAfterMs);
+        QObject::connect(&missedWatch, &QTimer::timeout, [&] {
+            if (PLCEDITFORM2 && PLCEDITFORM2->isVisible()) {
+                missed = true;
+                whenMissed = "the dialog still open " + std::to_string(MissedAfterMs / 1000) + " s after the closing input; "
+                             + InputStanding(x, c.aimedAt()).text() + "; " + takers->text();
+                PLCEDITFORM2->reject();
+            }
+        });
         QTimer closing;
         closing.setInterval(10);
         QObject::connect(&closing, &QTimer::timeout, [&] {
-            if (!(PLCEDITFORM2 && x.hasKeyboard(PLCEDITFORM2)))
+            if (closings > 0) {
+                // Nothing of it reached the program, whose dialog was open to it: once more.
+                if (PLCEDITFORM2 && PLCEDITFORM2->isVisible())
+                    closingAgain(x, takers->took.size() > takenBefore, c.aimedAt(), c.close, PLCEDITFORM2);
                 return;
-            closing.stop();
+            }
+            if (!(PLCEDITFORM2 && PLCEDITFORM2->isVisible()))
+                return;
             ++closings;
+            readyForIt = c.ready();
+            takenBefore = takers->took.size();
             c.close();
             x.sync();
+            closingAgain.made();
+            missedWatch.start();
         });
         const auto input = [&] {
             x.doubleClick(ladder, coil);
             QTimer::singleShot(600, &closing, qOverload<>(&QTimer::start));
         };
-        // A dialog that the closing input missed is closed all the same, so that the test ends.
-        bool missed = false;
-        QTimer missedWatch;
-        missedWatch.setInterval(LoadedMachineWaitMs / 2);
-        QObject::connect(&missedWatch, &QTimer::timeout, [&] {
-            if (PLCEDITFORM2 && PLCEDITFORM2->isVisible()) {
-                missed = true;
-                PLCEDITFORM2->reject();
-            }
-        });
-        missedWatch.start();
         const auto done = [&] { return openings.count == 1 && closings == 1 && !PlcOutputDialogOpen; };
+        // What the closing input met: taken by the dialog, which alone closed.
+        const auto expectTheDialogClosedOnIt = [&] {
+            EXPECT_TRUE(readyForIt) << "the dialog was not ready for the closing input: " << takers->text();
+            EXPECT_FALSE(missed) << whenMissed;
+            EXPECT_EQ(takers->took.mid(takenBefore).join(QStringLiteral(", ")).toStdString(), dialogTitle.toStdString())
+                << "what took the closing input; " << takers->text();
+            EXPECT_EQ(takers->closed.join(QStringLiteral(", ")).toStdString(), dialogTitle.toStdString())
+                << "what closed; " << takers->text();
+        };
+        const auto run = [&](bool duringThePass) {
+            SCOPED_TRACE(duringThePass ? "during the pass" : "idle");
+            openings.count = closings = 0;
+            readyForIt = missed = false;
+            closingAgain = InputMadeAgain();
+            takers.emplace();
+            const Outcome outcome = duringThePass ? DuringThePass(input, done) : OnTheIdleLink(input, done);
+            missedWatch.stop();
+            closing.stop();
+            EXPECT_EQ(openings.count, 1) << takers->text();
+            expectTheDialogClosedOnIt();
+            return outcome;
+        };
 
-        openings.count = 0;
-        const Outcome idle = OnTheIdleLink(input, done);
-        EXPECT_EQ(openings.count, 1);
-        EXPECT_FALSE(missed);
+        const Outcome idle = run(false);
         EXPECT_EQ(idle.topmost, editor.get());
-
-        openings.count = closings = 0;
-        const Outcome during = DuringThePass(input, done);
-        EXPECT_EQ(openings.count, 1);
-        EXPECT_FALSE(missed);
+        const Outcome during = run(true);
         // The pass reads on after its first answer: only what the user sees is compared.
         EXPECT_EQ(during.messages, idle.messages);
         EXPECT_EQ(during.lamp, idle.lamp);

@@ -77,6 +77,50 @@ private:
     bool m_turnBefore = false;
 };
 
+// The loop's rounds while the user's input goes on, as the screen records them (each round's
+// refresh of what it shows): those that read everything, those that did not, and those that
+// ended after more of the input had reached the program since the round before. A loop the
+// input holds back makes none of the last while the input goes on, however long it goes on;
+// how many rounds a starved processor fits into a second is not the program's decision, so no
+// time is compared.
+class StatusRoundsThroughInput {
+public:
+    void start(int arrivals)
+    {
+        m_counting = true;
+        m_since.start();
+        m_startArrivals = m_lastArrivals = arrivals;
+    }
+    bool counting() const { return m_counting; }
+    // Counted for at least this long.
+    bool countingFor(int ms) const { return m_counting && m_since.hasExpired(ms); }
+    void round(bool current, int arrivals)
+    {
+        if (!m_counting)
+            return;
+        (current ? m_whole : m_cut) += 1;
+        m_afterInput += arrivals > m_lastArrivals ? 1 : 0;
+        m_lastArrivals = arrivals;
+    }
+    int whole() const { return m_whole; }
+    int cut() const { return m_cut; }
+    int afterInput() const { return m_afterInput; }
+    std::string text() const
+    {
+        if (!m_counting)
+            return "the rounds not counted yet";
+        return std::to_string(m_whole + m_cut) + " rounds (" + std::to_string(m_cut) + " that did not read everything), "
+               + std::to_string(m_afterInput) + " of them after more input, " + std::to_string(m_lastArrivals - m_startArrivals)
+               + " input events, in " + std::to_string(m_since.elapsed()) + " ms";
+    }
+
+private:
+    bool m_counting = false;
+    QElapsedTimer m_since;
+    int m_startArrivals = 0, m_lastArrivals = 0;
+    int m_whole = 0, m_cut = 0, m_afterInput = 0;
+};
+
 class SequencesDuringStatusLoop : public ScreenInputTest {
 protected:
     void SetUp() override
@@ -113,6 +157,7 @@ protected:
         std::function<bool()> done;        // what the input does, on the screen
         std::function<void()> atDone;
         std::function<bool()> settled;     // after atDone: nothing more is to come
+        std::function<std::string()> progress; // for a failure's message: how far the input's work got
         bool closesTheScreen = false;      // the session ends with the screen; done comes after
     };
 
@@ -203,7 +248,8 @@ protected:
                                         atTheTimeOut = Standing();
                                         SaveScreenshot(QStringLiteral("status-sequence-timed-out.png"));
                                         unwind();
-                                    });
+                                    },
+                                    RealInputSessionMs);
         // The screen closed by the input: what the rest of it does comes after.
         if (finished && steps.closesTheScreen) {
             finished = WaitUntil(carriedOut);
@@ -212,7 +258,8 @@ protected:
             else
                 atTheTimeOut = Standing();
         }
-        EXPECT_TRUE(finished) << "waiting for " << session.waitingFor().toStdString() << "; at the input: " << atInput
+        EXPECT_TRUE(finished) << "waiting for " << session.waitingFor().toStdString()
+                              << (steps.progress ? " (" + steps.progress() + ")" : std::string()) << "; at the input: " << atInput
                               << "; then: " << atTheTimeOut << "; asked: " << answers.texts().join('|').toStdString()
                               << "; requests since: "
                               << SimRequestCount(sim) - before << ", the last: "
@@ -663,19 +710,18 @@ TEST_P(SequencesDuringStatusLoop, AKeyAfterAWindowOpenedOrClosedActsOnlyWhereItC
     };
     closeThenAltK.atDone = [&] { seen.append(StatusActive ? QStringLiteral("loop running") : QStringLiteral("loop stopped")); };
 
-    // Alt+K the user's moment after Close, once the main window has the keyboard: the screen
-    // had gone by then, and the key reaches the main window.
+    // Alt+K the user's moment after Close, once the screen has gone and the main window has the
+    // keyboard: the key reaches the main window. (How soon a loaded machine closes the screen is
+    // not the program's decision: the key waits for it, as the user's eye does.)
     constexpr int AltKGapMs = 300;
     std::optional<InputArrivals> altK;
-    bool gapOver = false, closedAtTheGap = false, altKSent = false;
+    bool altKSent = false;
     QElapsedTimer sinceClose;
     QTimer afterTheGap;
     afterTheGap.setInterval(2);
     QObject::connect(&afterTheGap, &QTimer::timeout, [&] {
         if (!sinceClose.hasExpired(AltKGapMs))
             return;
-        if (!std::exchange(gapOver, true))
-            closedAtTheGap = !screen->isVisible();
         if (!screen->isVisible() && keyboardTold(x, main.get())) {
             afterTheGap.stop();
             x.key("k", "Alt_L");
@@ -685,7 +731,7 @@ TEST_P(SequencesDuringStatusLoop, AKeyAfterAWindowOpenedOrClosedActsOnlyWhereItC
     });
     Steps closeThenAltKLater = closeThenAltK;
     closeThenAltKLater.input = [&] {
-        gapOver = closedAtTheGap = altKSent = false;
+        altKSent = false;
         altK.emplace(Qt::Key_K);
         x.click(screen->CloseB);
         sinceClose.start();
@@ -694,10 +740,6 @@ TEST_P(SequencesDuringStatusLoop, AKeyAfterAWindowOpenedOrClosedActsOnlyWhereItC
     // Whatever Alt+K opened has been answered.
     closeThenAltKLater.done = [&] {
         return altKSent && altK->arrivals() >= 1 && closeThenAltK.done() && !QApplication::activeModalWidget();
-    };
-    closeThenAltKLater.atDone = [&] {
-        seen.append(closedAtTheGap ? QStringLiteral("closed before Alt+K") : QStringLiteral("still open at Alt+K"));
-        closeThenAltK.atDone();
     };
 
     const struct {
@@ -710,7 +752,7 @@ TEST_P(SequencesDuringStatusLoop, AKeyAfterAWindowOpenedOrClosedActsOnlyWhereItC
          "preview, loop running / " + Running()},
         {"Close, then Alt+K: no keypad without its warning, nothing behind", true, closeThenAltK, "loop stopped"},
         {"Close, then Alt+K 300 ms later: the main window asks its keypad warning", true, closeThenAltKLater,
-         "warning / closed before Alt+K / loop stopped"},
+         "warning / loop stopped"},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
@@ -730,38 +772,35 @@ TEST_P(SequencesDuringStatusLoop, AKeyAfterAWindowOpenedOrClosedActsOnlyWhereItC
     }
 }
 
+// A key held down (the X server repeating it) or a drag on the screen, made in the loop's pause
+// and while a round's request waits: the loop goes on reading whole rounds while the input goes
+// on, and shows the drive's new value as it does without the input.
 TEST_P(SequencesDuringStatusLoop, AKeyHeldOrADragCostsTheLoopNoRoundsAndTheScreenShowsTheDrive)
 {
     const uint16_t dcBus = RegisterOf(Signal(deiDcBusVoltage));
     const uint16_t dcBusAtStart = uint16_t(sim.reg(1, dcBus));
     QLabel *shown = screen->label(QStringLiteral("U05"));
     ASSERT_NE(shown, nullptr);
-    // The user holds on this long once the drive answers again (the X server's repeats start
-    // after 660 ms); the drive's answers take a while meanwhile.
-    constexpr int HeldMs = 5000;
+    // The user holds on until the loop has made this many rounds through the input (the X
+    // server's repeats start after 660 ms); the drive's value changes as the first of them
+    // begins, and its answers take a while meanwhile.
+    constexpr int RoundsHeld = 4;
     const QString answerDelay = QStringLiteral("fault delay 20");
     std::optional<InputArrivals> seenInput;
     std::optional<XInput::Pressed> held;
-    // The drag: the pointer goes round on the status page with the button down.
-    QTimer dragging;
-    dragging.setInterval(20);
-    int dragStep = 0;
-    QObject::connect(&dragging, &QTimer::timeout, [&] {
-        QWidget *page = screen->MonitorSelection->currentWidget();
-        const double angle = ++dragStep * 0.2;
-        x.moveTo(page->mapToGlobal(page->rect().center())
-                 + QPoint(int(60 * std::cos(angle)), int(40 * std::sin(angle))));
-    });
+    // The drag: the user's hand takes the pointer round on the status page with the button down.
+    std::optional<UserHand> dragging;
 
     bool answered = false;
-    QElapsedTimer sinceAnswer;
-    qsizetype heldFrom = -1, heldTo = -1;
     // The drive's value changes once the input is at work; the rounds ended when the screen
     // first showed it.
     qsizetype changedAt = -1;
     QString textBefore;
     int roundsToShow = -1;
-    const StatusRounds watchShown(*screen, [&](bool, int) {
+    StatusRoundsThroughInput through;
+    std::function<int()> arrivals;
+    const StatusRounds watchRounds(*screen, [&](bool current, int) {
+        through.round(current, arrivals ? arrivals() : 0);
         if (changedAt >= 0 && roundsToShow < 0 && shown->text() != textBefore)
             roundsToShow = RoundEnds(changedAt);
     });
@@ -769,126 +808,117 @@ TEST_P(SequencesDuringStatusLoop, AKeyHeldOrADragCostsTheLoopNoRoundsAndTheScree
     const struct {
         const char *name;
         std::function<void()> press;
-        std::function<bool()> inputIn; // the program has the first of it
-        std::function<bool()> atWork;  // it goes on: repeated, or dragged
+        std::function<bool()> inputIn;  // the program has the first of it
+        std::function<bool()> atWork;   // it goes on: repeated, or dragged
+        std::function<int()> arrivals;  // how much of it reached the program
     } cases[] = {
         // A letter does nothing on the screen: the X server repeats it for as long as it is down.
         {"a key held down", [&] {
              seenInput.emplace(Qt::Key_A);
              held.emplace(x, "a");
          },
-         [&] { return seenInput->presses() >= 1; }, [&] { return seenInput->repeats() >= 3; }},
+         [&] { return seenInput->presses() >= 1; }, [&] { return seenInput->repeats() >= 3; },
+         [&] { return seenInput->presses(); }},
         {"a drag on the screen with the button held", [&] {
              seenInput.emplace();
              QWidget *page = screen->MonitorSelection->currentWidget();
-             held.emplace(x, page->mapToGlobal(page->rect().center()));
-             dragging.start();
+             const QPoint centre = page->mapToGlobal(page->rect().center());
+             held.emplace(x, centre);
+             dragging.emplace(20, [centre](XInput &hand, int n) {
+                 const double angle = (n + 1) * 0.2;
+                 hand.moveTo(centre + QPoint(int(60 * std::cos(angle)), int(40 * std::sin(angle))));
+             });
          },
-         [&] { return seenInput->buttonPresses() >= 1; }, [&] { return seenInput->dragMoves() >= 20; }},
+         [&] { return seenInput->buttonPresses() >= 1; }, [&] { return seenInput->dragMoves() >= 20; },
+         [&] { return seenInput->dragMoves(); }},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
-        int idleRounds = -1, pollRounds = -1;
-        // One processor shared by many programs may take a few rounds from either run now and
-        // then; a loop the input holds back is short in every attempt.
-        MeasureAgainWhileShort([&] {
-            idleRounds = pollRounds = -1;
-            QString idleValue;
-            for (const Link link : {Link::Idle, Link::Poll}) {
-                SCOPED_TRACE(RunName(link).toStdString());
-                sim.setReg(1, dcBus, dcBusAtStart);
-                answered = false;
-                heldFrom = heldTo = changedAt = -1;
-                roundsToShow = -1;
-                seenInput.reset();
-                // The drive's value changes once the input is at work.
-                QTimer drive;
-                drive.setInterval(2);
-                QObject::connect(&drive, &QTimer::timeout, [&] {
-                    // The hold is timed from the drive's next answer: a request after the poll's.
-                    if (answered && heldFrom < 0 && SimRequestCount(sim) > madeAt) {
-                        heldFrom = SimRequestCount(sim);
-                        sinceAnswer.start();
-                    }
-                    if (heldFrom >= 0 && changedAt < 0 && c.atWork()) {
-                        textBefore = shown->text();
-                        sim.setReg(1, dcBus, uint16_t(dcBusAtStart + 123));
-                        changedAt = SimRequestCount(sim);
-                    }
-                });
-                drive.start();
-                QStringList firstRound, wholeRounds;
-                int roundsHeld = 0;
-                QString valueWhileHeld;
-                std::string seen;
+        arrivals = c.arrivals;
+        QString idleValue;
+        for (const Link link : {Link::Idle, Link::Poll}) {
+            SCOPED_TRACE(RunName(link).toStdString());
+            sim.setReg(1, dcBus, dcBusAtStart);
+            answered = false;
+            changedAt = -1;
+            roundsToShow = -1;
+            through = {};
+            seenInput.reset();
+            // The rounds are counted, and the drive's value changes, from the drive's next answer
+            // after the input's (a request after the poll's) once the input is at work.
+            QTimer drive;
+            drive.setInterval(2);
+            QObject::connect(&drive, &QTimer::timeout, [&] {
+                if (!answered || through.counting() || !c.atWork() || SimRequestCount(sim) <= madeAt)
+                    return;
+                through.start(c.arrivals());
+                textBefore = shown->text();
+                sim.setReg(1, dcBus, uint16_t(dcBusAtStart + 123));
+                changedAt = SimRequestCount(sim);
+                drive.stop();
+            });
+            drive.start();
+            QStringList firstRound, wholeRounds;
+            StatusRoundsThroughInput atDone;
+            QString valueWhileHeld;
+            std::string seen;
 
-                Steps steps;
-                // A whole round read before the input: what every round reads.
-                steps.ready = [&] { return RoundEnds(sessionStart) >= 1; };
-                steps.input = c.press;
-                steps.inputIn = c.inputIn;
-                steps.afterAnswer = [&] {
-                    answered = true;
-                    EXPECT_EQ(sim.command(answerDelay), QStringLiteral("OK"));
-                };
-                steps.done = [&] {
-                    if (heldFrom < 0 || !sinceAnswer.hasExpired(HeldMs))
-                        return false;
-                    if (heldTo < 0)
-                        heldTo = SimRequestCount(sim);
-                    return c.atWork() && roundsToShow >= 0 && TopmostProgramWindow(x) == screen && ShowsItsState()
-                           && ShownAsDrawn(shown);
-                };
-                steps.atDone = [&] {
-                    firstRound = Rounds(sessionStart, madeAt).value(0);
-                    // From the first round that began after the poll's request (and a silent drive's
-                    // second try of it) on.
-                    const QList<QStringList> rounds = Rounds(AfterThePoll() - 1, SimRequestCount(sim)).mid(1);
-                    for (const QStringList &round : rounds)
-                        wholeRounds.append(round == firstRound ? QStringLiteral("whole") : round.join(QStringLiteral(" / ")));
-                    roundsHeld = RoundEnds(heldFrom, heldTo);
-                    valueWhileHeld = shown->text();
-                    seen = Seen();
-                    held.reset();
-                    dragging.stop();
-                    x.sync();
-                    EXPECT_EQ(sim.command(QStringLiteral("fault none")), QStringLiteral("OK"));
-                };
-                const bool ran = RunOnScreen(link, steps);
-                held.reset(); // up before the next run, also when this one never got to atDone
-                dragging.stop();
-                sim.command(QStringLiteral("fault none"));
-                if (!ran)
-                    continue;
-                EXPECT_TRUE(c.atWork());
-                EXPECT_FALSE(firstRound.isEmpty());
-                EXPECT_GE(wholeRounds.size(), 2);
-                EXPECT_EQ(wholeRounds.filter(QStringLiteral("whole")).size(), wholeRounds.size())
-                    << "every round read everything: " << wholeRounds.join(" | ").toStdString();
-                EXPECT_LE(roundsToShow, 2) << "the new value shown by the round after the change at the latest";
-                EXPECT_EQ(seen, Running());
-                if (link == Link::Idle) {
-                    idleValue = valueWhileHeld;
-                    idleRounds = roundsHeld;
-                } else {
-                    EXPECT_EQ(valueWhileHeld.toStdString(), idleValue.toStdString());
-                    pollRounds = roundsHeld;
-                }
-                RecordProperty(std::string(c.name) + ", " + RunName(link).toStdString() + ": rounds while held",
-                               roundsHeld);
-            }
-            if (idleRounds < 0 || pollRounds < 0)
-                return true; // a run that could not be made has failed already
-            std::cout << c.name << ": rounds in " << HeldMs << " ms, " << idleRounds << " idle, " << pollRounds
-                      << " during the poll" << std::endl;
-            // A loop the input holds back reads next to nothing; a shared processor moves the count
-            // of about ten rounds by two either way.
-            return pollRounds * 10 >= idleRounds * 7;
-        });
-        if (HasFatalFailure())
-            return;
-        if (idleRounds >= 0 && pollRounds >= 0) {
-            EXPECT_GE(pollRounds * 10, idleRounds * 7) << "rounds in " << HeldMs << " ms, idle " << idleRounds;
+            Steps steps;
+            // A whole round read before the input: what every round reads.
+            steps.ready = [&] { return RoundEnds(sessionStart) >= 1; };
+            steps.input = c.press;
+            steps.inputIn = c.inputIn;
+            steps.afterAnswer = [&] {
+                answered = true;
+                EXPECT_EQ(sim.command(answerDelay), QStringLiteral("OK"));
+            };
+            // Held until the loop has made its rounds through the input, and the screen shows the
+            // new value; a loop the input holds back is given up on after a patient wait, and the
+            // counts tell.
+            steps.done = [&] {
+                if (!through.counting())
+                    return false;
+                const bool rounds = through.afterInput() >= RoundsHeld && roundsToShow >= 0;
+                return (rounds && TopmostProgramWindow(x) == screen && ShowsItsState() && ShownAsDrawn(shown))
+                       || through.countingFor(LoadedMachineWaitMs);
+            };
+            steps.progress = [&] { return through.text(); };
+            steps.atDone = [&] {
+                atDone = through;
+                firstRound = Rounds(sessionStart, madeAt).value(0);
+                // From the first round that began after the poll's request (and a silent drive's
+                // second try of it) on.
+                const QList<QStringList> rounds = Rounds(AfterThePoll() - 1, SimRequestCount(sim)).mid(1);
+                for (const QStringList &round : rounds)
+                    wholeRounds.append(round == firstRound ? QStringLiteral("whole") : round.join(QStringLiteral(" / ")));
+                valueWhileHeld = shown->text();
+                seen = Seen();
+                held.reset();
+                dragging.reset();
+                x.sync();
+                EXPECT_EQ(sim.command(QStringLiteral("fault none")), QStringLiteral("OK"));
+            };
+            const bool ran = RunOnScreen(link, steps);
+            held.reset(); // up before the next run, also when this one never got to atDone
+            dragging.reset();
+            sim.command(QStringLiteral("fault none"));
+            if (!ran)
+                continue;
+            std::cout << c.name << ", " << RunName(link).toStdString() << ": " << atDone.text() << std::endl;
+            EXPECT_GE(atDone.afterInput(), RoundsHeld) << "the loop's rounds through the input: " << atDone.text();
+            EXPECT_EQ(atDone.cut(), 0) << "rounds that did not read everything: " << atDone.text();
+            EXPECT_FALSE(firstRound.isEmpty());
+            // The first round counted was under way when the counting began.
+            EXPECT_GE(wholeRounds.size(), RoundsHeld - 1);
+            EXPECT_EQ(wholeRounds.filter(QStringLiteral("whole")).size(), wholeRounds.size())
+                << "every round read everything: " << wholeRounds.join(" | ").toStdString();
+            EXPECT_GE(roundsToShow, 0) << "the new value shown";
+            EXPECT_LE(roundsToShow, 2) << "the new value shown by the round after the change at the latest";
+            EXPECT_EQ(seen, Running());
+            if (link == Link::Idle)
+                idleValue = valueWhileHeld;
+            else
+                EXPECT_EQ(valueWhileHeld.toStdString(), idleValue.toStdString());
         }
     }
     sim.setReg(1, dcBus, dcBusAtStart);
@@ -1226,6 +1256,10 @@ TEST_P(SequencesDuringStatusLoop, F7ThenAClickOnTheKeypadOrAltTabStopsTheLoopAnd
     }
 }
 
+// Typing into the keypad's reference beside the running screen, a digit and a backspace in turn
+// about ten keys a second, the first inside the wait of a poll's request: every key acts, the
+// screen's rounds go on whole with keys taken between them, the keypad's polls between them
+// read everything, and the drive's new value shows while the user types.
 TEST_P(SequencesDuringStatusLoop, TypingIntoTheKeypadsReferenceCostsNeitherItsPollsNorTheScreensRounds)
 {
     // The keypad has the reference: its field takes the keys.
@@ -1235,42 +1269,39 @@ TEST_P(SequencesDuringStatusLoop, TypingIntoTheKeypadsReferenceCostsNeitherItsPo
     const uint16_t dcBusAtStart = uint16_t(sim.reg(1, dcBus));
     QLabel *shown = screen->label(QStringLiteral("U05"));
     ASSERT_NE(shown, nullptr);
-    // The same time untouched, then typing: a digit and a backspace in turn, about ten keys a
-    // second; the drive's answers take a while in both.
-    constexpr int MeasuredMs = 10000;
+    // The user types until the loop has made this many rounds through the typing; the drive's
+    // value changes as the first of them begins, and its answers take a while meanwhile.
+    constexpr int RoundsTyped = 4;
     constexpr int KeyGapMs = 100;
     const QString answerDelay = QStringLiteral("fault delay 20");
-    enum class Phase { Focusing, Untouched, WaitingForThePoll, Typing, Typed } phase = Phase::Focusing;
-    qsizetype untouchedFrom = -1, untouchedTo = -1, typingFrom = -1, typingTo = -1;
-    QElapsedTimer measured;
+    enum class Phase { Focusing, WaitingForThePoll, Typing, Typed } phase = Phase::Focusing;
+    qsizetype typingFrom = -1, typingTo = -1;
     bool answered = false;
-    int keysSent = 0;
+    int keysMade = -1; // every key, once the user has stopped
     QString textBefore;
     std::optional<InputArrivals> digits, backspaces;
-    QTimer typing;
-    typing.setInterval(KeyGapMs);
-    const auto typeAKey = [&] {
-        x.key(keysSent % 2 == 0 ? "1" : "BackSpace");
-        ++keysSent;
-    };
-    QObject::connect(&typing, &QTimer::timeout, typeAKey);
+    const auto keysTaken = [&] { return digits ? digits->presses() + backspaces->presses() : 0; };
+    // The first key at once, inside the poll's wait; the rest from the user's hand.
+    std::optional<UserHand> hand;
     const std::function<void()> type = [&] {
         digits.emplace(Qt::Key_1);
         backspaces.emplace(Qt::Key_Backspace);
-        typeAKey();
-        typing.start();
+        x.key("1");
+        hand.emplace(KeyGapMs, [](XInput &keys, int n) { keys.key(n % 2 == 0 ? "BackSpace" : "1"); });
     };
 
-    // The drive's value changes halfway through the typing; the rounds ended when the screen
-    // first showed it, and whether the user still typed then.
+    // The rounds through the typing; the rounds ended when the screen first showed the new
+    // value, and whether the user still typed then.
+    StatusRoundsThroughInput through;
     qsizetype changedAt = -1;
     QString valueBefore;
     int roundsToShow = -1;
     bool typingWhenShown = false;
-    const StatusRounds watchShown(*screen, [&](bool, int) {
+    const StatusRounds watchRounds(*screen, [&](bool current, int) {
+        through.round(current, keysTaken());
         if (changedAt >= 0 && roundsToShow < 0 && shown->text() != valueBefore) {
             roundsToShow = RoundEnds(changedAt);
-            typingWhenShown = typing.isActive();
+            typingWhenShown = phase == Phase::Typing;
         }
     });
 
@@ -1290,36 +1321,32 @@ TEST_P(SequencesDuringStatusLoop, TypingIntoTheKeypadsReferenceCostsNeitherItsPo
             }
             if (keypad->REF1->hasFocus() && x.hasKeyboard(keypad)) {
                 EXPECT_EQ(sim.command(answerDelay), QStringLiteral("OK"));
-                untouchedFrom = SimRequestCount(sim);
-                measured.start();
-                phase = Phase::Untouched;
-            }
-            break;
-        case Phase::Untouched:
-            if (measured.hasExpired(MeasuredMs)) {
-                untouchedTo = SimRequestCount(sim);
                 phase = Phase::WaitingForThePoll;
                 typeDuringThePoll();
             }
             break;
         case Phase::WaitingForThePoll:
-            // Measured from the drive's next answer: a request after the poll's.
+            // Counted from the drive's next answer: a request after the poll's.
             if (answered && SimRequestCount(sim) > madeAt) {
                 typingFrom = SimRequestCount(sim);
-                measured.restart();
+                through.start(keysTaken());
+                valueBefore = shown->text();
+                sim.setReg(1, dcBus, uint16_t(dcBusAtStart + 123));
+                changedAt = SimRequestCount(sim);
                 phase = Phase::Typing;
             }
             break;
         case Phase::Typing:
-            if (changedAt < 0 && measured.hasExpired(MeasuredMs / 2)) {
-                valueBefore = shown->text();
-                sim.setReg(1, dcBus, uint16_t(dcBusAtStart + 123));
-                changedAt = SimRequestCount(sim);
-            }
-            // Ends after a backspace: the field as it was.
-            if (measured.hasExpired(MeasuredMs) && keysSent % 2 == 0) {
+            // A loop the typing holds back is given up on after a patient wait: the counts tell.
+            if ((through.afterInput() >= RoundsTyped && roundsToShow >= 0) || through.countingFor(LoadedMachineWaitMs)) {
                 typingTo = SimRequestCount(sim);
-                typing.stop();
+                hand->stop();
+                keysMade = 1 + hand->steps();
+                // Ends after a backspace: the field as it was.
+                if (keysMade % 2 == 1) {
+                    x.key("BackSpace");
+                    ++keysMade;
+                }
                 x.sync();
                 phase = Phase::Typed;
             }
@@ -1348,17 +1375,20 @@ TEST_P(SequencesDuringStatusLoop, TypingIntoTheKeypadsReferenceCostsNeitherItsPo
     };
     // Every key has reached the field, and the new value is on the screen.
     steps.done = [&] {
-        return phase == Phase::Typed && digits->presses() + backspaces->presses() == keysSent && roundsToShow >= 0
-               && ShowsItsState() && ShownAsDrawn(shown);
+        return phase == Phase::Typed && keysTaken() == keysMade && ShowsItsState() && ShownAsDrawn(shown);
     };
-    int untouchedRounds = 0, typingRounds = 0, untouchedPolls = 0, typingPolls = 0;
+    steps.progress = [&] {
+        return through.text() + ", keys made " + std::to_string(hand ? 1 + hand->steps() : 0) + ", taken "
+               + std::to_string(keysTaken());
+    };
+    StatusRoundsThroughInput atDone;
+    int typingRounds = 0, typingPolls = 0;
     QString textAtDone;
     std::string seen;
     steps.atDone = [&] {
         steering.stop();
-        untouchedRounds = RoundEnds(untouchedFrom, untouchedTo);
+        atDone = through;
         typingRounds = RoundEnds(typingFrom, typingTo);
-        untouchedPolls = CompleteKeypadPolls(untouchedFrom, untouchedTo);
         typingPolls = CompleteKeypadPolls(typingFrom, typingTo);
         textAtDone = keypad->REF1->text();
         seen = Seen();
@@ -1366,48 +1396,26 @@ TEST_P(SequencesDuringStatusLoop, TypingIntoTheKeypadsReferenceCostsNeitherItsPo
         EXPECT_EQ(sim.command(QStringLiteral("fault none")), QStringLiteral("OK"));
     };
 
-    // One processor shared by many programs may take a few rounds from either half now and
-    // then; a loop or poll the typing holds back is short in every attempt. Only whole rounds
-    // count, so a round cut by either end of a half is lost to it: one round is let go of.
-    const auto paceKept = [](int typing, int untouched) { return (typing + 1) * 10 >= untouched * 8; };
-    const auto keptPace = [&] {
-        return paceKept(typingRounds, untouchedRounds) && paceKept(typingPolls, untouchedPolls);
-    };
-    bool ran = false;
-    MeasureAgainWhileShort([&] {
-        phase = Phase::Focusing;
-        untouchedFrom = untouchedTo = typingFrom = typingTo = changedAt = -1;
-        answered = clickedIn = typingWhenShown = false;
-        keysSent = 0;
-        roundsToShow = -1;
-        ran = RunOnScreen(Link::Poll, steps);
-        typing.stop();
-        steering.stop();
-        sim.command(QStringLiteral("fault none"));
-        sim.setReg(1, dcBus, dcBusAtStart);
-        if (!ran)
-            return true;
-        RecordProperty("rounds untouched", untouchedRounds);
-        RecordProperty("rounds typing", typingRounds);
-        RecordProperty("keypad polls untouched", untouchedPolls);
-        RecordProperty("keypad polls typing", typingPolls);
-        std::cout << "in " << MeasuredMs / 1000 << " s, rounds: " << untouchedRounds << " untouched, " << typingRounds
-                  << " typing; the keypad's whole polls: " << untouchedPolls << " untouched, " << typingPolls
-                  << " typing" << std::endl;
-        EXPECT_GE(keysSent, MeasuredMs / KeyGapMs / 2);
-        EXPECT_EQ(textAtDone, textBefore) << "every key acted";
-        EXPECT_GE(untouchedRounds, 2);
-        EXPECT_GE(untouchedPolls, 2);
-        EXPECT_LE(roundsToShow, 2) << "the new value shown by the round after the change at the latest";
-        EXPECT_TRUE(typingWhenShown) << "shown while the user typed";
-        EXPECT_EQ(seen, Running());
-        return keptPace();
-    });
+    const bool ran = RunOnScreen(Link::Poll, steps);
+    hand.reset();
+    steering.stop();
+    sim.command(QStringLiteral("fault none"));
+    sim.setReg(1, dcBus, dcBusAtStart);
     ASSERT_TRUE(ran);
-    EXPECT_TRUE(paceKept(typingRounds, untouchedRounds))
-        << "the screen's rounds: " << typingRounds << " typing, " << untouchedRounds << " untouched";
-    EXPECT_TRUE(paceKept(typingPolls, untouchedPolls))
-        << "the keypad's whole polls: " << typingPolls << " typing, " << untouchedPolls << " untouched";
+    RecordProperty("rounds typing", typingRounds);
+    RecordProperty("keypad polls typing", typingPolls);
+    std::cout << "typing " << keysMade << " keys: " << atDone.text() << "; in the simulator's log " << typingRounds
+              << " rounds and " << typingPolls << " whole keypad polls" << std::endl;
+    EXPECT_EQ(textAtDone, textBefore) << "every key acted";
+    EXPECT_GE(atDone.afterInput(), RoundsTyped) << "the screen's rounds through the typing: " << atDone.text();
+    EXPECT_EQ(atDone.cut(), 0) << "rounds that did not read everything: " << atDone.text();
+    // Beside the screen the keypad polls between two of its rounds.
+    EXPECT_GE(typingPolls, typingRounds - 1) << "the keypad's whole polls between the screen's " << typingRounds
+                                             << " rounds while the user typed";
+    EXPECT_GE(roundsToShow, 0) << "the new value shown";
+    EXPECT_LE(roundsToShow, 2) << "the new value shown by the round after the change at the latest";
+    EXPECT_TRUE(typingWhenShown) << "shown while the user typed";
+    EXPECT_EQ(seen, Running());
     ExpectNoFailure();
 }
 

@@ -8,9 +8,9 @@
 
 #include "InputDuringPoll.h"
 #include "RealInputDesk.h"
+#include "RealInputDuringPoll.h"
 #include "XSession.h"
 
-#include <QElapsedTimer>
 #include <QMouseEvent>
 
 #include <algorithm>
@@ -124,15 +124,16 @@ class DragBesideTheLoop : public TrendRecorderBesideTheUser {};
 
 } // namespace
 
-// A drag with the left button held down for seconds on the chart of the running recorder, the
-// user's hand moving the pointer over it all the while: the loop goes on reading while the button
-// is held (each answer, or a silent drive's time-out, is followed by the loop's next request),
-// the chart takes the moves while the loop's request waits, and it has every move as it comes.
-// How many requests a starved processor manages meanwhile is the processor's business; a loop
-// the drag held back would read once at most while the button is down.
+// A drag with the left button held down on the chart of the running recorder, the user's hand
+// moving the pointer over it all the while: the loop goes on reading while the button is held
+// (each answer, or a silent drive's time-out, is followed by the loop's next request), the chart
+// takes the moves while the loop's request waits, and it has every move as it comes. The button
+// is held until the loop has had a few answers and the chart a move while a request waited, how
+// long that takes being the processor's business; a loop the drag held back would read once at
+// most while the button is down, and is given up on after a patient wait.
 TEST_P(DragBesideTheLoop, ADragHeldOnTheChartDoesNotHoldTheLoopBack)
 {
-    constexpr int HeldMs = 6000;
+    constexpr int AnswersHeld = 4;
     const Drive drive = GetParam();
     Trend.Samples.clear();
     x.click(trender->START1);
@@ -157,9 +158,7 @@ TEST_P(DragBesideTheLoop, ADragHeldOnTheChartDoesNotHoldTheLoopBack)
     QPoint last;
     {
         UserHand hand(10, [&pointAt](XInput &mouse, int n) { mouse.moveTo(pointAt(n)); });
-        QElapsedTimer clock;
-        clock.start();
-        WaitUntil([&] { return clock.hasExpired(HeldMs); }, HeldMs + LoadedMachineWaitMs);
+        WaitUntil([&] { return answered >= AnswersHeld && seen.whileARequestWaited() > 0; });
         hand.stop();
         last = hand.steps() > 0 ? pointAt(hand.steps() - 1) : line.topLeft();
     }
@@ -171,11 +170,11 @@ TEST_P(DragBesideTheLoop, ADragHeldOnTheChartDoesNotHoldTheLoopBack)
     link.Modbus().SetReceiveEvent(nullptr);
     const bool stillRunning = trender->LoopRunning() && TrendActive;
 
-    std::cout << "while the button was held " << HeldMs / 1000 << " s: " << sentWhileHeld << " requests, "
+    std::cout << "while the button was held: " << sentWhileHeld << " requests, "
               << answeredWhileHeld << " answers or time-outs, " << seen.moves() << " moves handled ("
               << seen.whileARequestWaited() << " while a request waited)" << std::endl;
     EXPECT_TRUE(stillRunning);
-    EXPECT_GE(answeredWhileHeld, 2) << "the loop read again after an answer while the button was held";
+    EXPECT_GE(answeredWhileHeld, AnswersHeld) << "the loop read again after each answer while the button was held";
     EXPECT_GT(seen.whileARequestWaited(), 0) << "the chart took no move while the loop's request waited";
 
     DriveAnswers(Drive::AtOnce);
@@ -214,23 +213,43 @@ TEST_P(OnOffBesideTheUser, FastOnOffClicksEndInTheLastClicksState)
     }
 }
 
-// Trender Off clicked 0.1 s after Trender On, while the ratings On reads are on the wire (with
-// a late or silent drive): the screen shows what Off shows after a run, and no failure.
+// Trender Off clicked right after Trender On: 0.1 s later with a drive that answers at once; with
+// a late or silent one, while the first of On's reads waits for the drive (a late drive keeps
+// its answer until the program has the click). The screen shows what Off shows after a run, and
+// no failure.
 TEST_P(TrendRecorderBesideTheUser, OffJustAfterOnShowsWhatOffShows)
 {
     QString running, afterOff;
     RunOnce(&running, &afterOff);
-    DriveAnswers(GetParam());
+    if (GetParam() == Drive::Silent) {
+        // A silent drive's time-out leaves the program time to have the click on a loaded machine;
+        // Off ends the wait.
+        setup->Close_Communications();
+        setup->Response_Delay_Ip->setText(QString::number(5 * PatientResponseEntry));
+        setup->open_communications();
+        ASSERT_TRUE(DriveOnline);
+    }
     answers.clear();
     onClicks = offClicks = 0;
     bool offWhileARequestWaited = false;
     QObject::connect(trender->STOP1, &QPushButton::pressed,
                      [&] { offWhileARequestWaited = DriveLink()->BusyInBackgroundTask(); });
-    x.click(trender->START1);
-    QTimer::singleShot(100, trender.get(), [&] { x.click(trender->STOP1); });
-    EXPECT_TRUE(WaitUntil([&] { return onClicks == 1 && offClicks == 1 && !trender->LoopRunning(); }));
-    if (GetParam() != Drive::AtOnce) {
+    const auto off = [&] { x.click(trender->STOP1); };
+    std::optional<RealInputDuringPoll> during;
+    if (GetParam() == Drive::AtOnce) {
+        x.click(trender->START1);
+        QTimer::singleShot(100, trender.get(), off);
+    } else {
+        during.emplace(sim, x, off, GetParam() == Drive::Late ? DriveAnswer::Gated : DriveAnswer::Silent);
+        x.click(trender->START1);
+    }
+    EXPECT_TRUE(WaitUntil([&] { return onClicks == 1 && offClicks == 1 && !trender->LoopRunning(); }))
+        << "On clicked " << onClicks << " times, Off " << offClicks << " times, the loop "
+        << (trender->LoopRunning() ? "running" : "stopped") << (during && !during->delivered() ? "; Off not made" : "");
+    if (during) {
+        EXPECT_TRUE(during->taken()) << "Off came while a read of On waited" << during->untaken();
         EXPECT_TRUE(offWhileARequestWaited);
+        during.reset();
     }
     EXPECT_EQ(RecorderStateShown(*trender), afterOff);
     ExpectNothingShown();
