@@ -195,7 +195,11 @@ public:
                 return;
             if (!m_taken && m_sent.hasExpired(InputTakenWithinMs))
                 m_untaken = "; the input not taken: " + InputStanding(x).text();
-            if (m_taken || m_sent.hasExpired(InputTakenWithinMs))
+            // A click acts as its button comes up, which a loaded window manager can hand on
+            // well after the press: the answer waits until the program has let go of every
+            // button the X server has let go of.
+            const bool whole = m_taken && !(QGuiApplication::mouseButtons() & ~x.buttonsDown());
+            if (whole || m_sent.hasExpired(InputTakenWithinMs))
                 answerAgain();
         });
         m_timer.start();

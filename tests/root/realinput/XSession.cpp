@@ -299,6 +299,20 @@ void XInput::releaseAll()
     XSync(display, False);
 }
 
+Qt::MouseButtons XInput::buttonsDown()
+{
+    Window root = 0, child = 0;
+    int rootX = 0, rootY = 0, x = 0, y = 0;
+    unsigned int mask = 0;
+    if (!d->display || !XQueryPointer(d->display, DefaultRootWindow(d->display), &root, &child, &rootX, &rootY, &x, &y, &mask))
+        return Qt::NoButton;
+    Qt::MouseButtons buttons;
+    buttons.setFlag(Qt::LeftButton, mask & Button1Mask);
+    buttons.setFlag(Qt::MiddleButton, mask & Button2Mask);
+    buttons.setFlag(Qt::RightButton, mask & Button3Mask);
+    return buttons;
+}
+
 void XInput::waitForRelease(int button)
 {
     // The window manager takes a press on a window with a synchronous grab (click to focus) and

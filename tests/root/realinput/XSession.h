@@ -86,6 +86,8 @@ public:
     unsigned long clientAt(QPoint global);
     // The server has the program's window mapped and viewable (whatever the manager does).
     bool shows(const QWidget *window);
+    // The mouse buttons the server has down now (a button held by Pressed, say).
+    Qt::MouseButtons buttonsDown();
     // The server's keyboard focus is on the program's window: keys sent now go to it.
     bool hasKeyboard(const QWidget *window);
     // The same by the window's X id (QWidget::winId), for a connection of another thread than
