@@ -56,7 +56,9 @@ protected:
     // a button's release). Having the X server's events in the program's connection is not
     // enough: on a loaded machine Qt's reader of that connection may hand them over only after a
     // short load has ended.
-    bool LoadWith(const QString &file, const std::function<void()> &input)
+    // Without showProgress no progress window shows: the window manager gives one the keyboard
+    // as it shows, and a key meant for the recorder would go to it.
+    bool LoadWith(const QString &file, const std::function<void()> &input, bool showProgress = true)
     {
         const InputArrivals received;
         bool made = false;
@@ -66,7 +68,7 @@ protected:
             x.sync();
             EXPECT_TRUE(WaitUntil([&] { return received.whole(); })) << "the input never reached the program";
         });
-        const bool loaded = trender->LoadPlaybackFile(file, true);
+        const bool loaded = trender->LoadPlaybackFile(file, showProgress);
         EXPECT_TRUE(made) << "the load never turned to the user's input";
         return loaded;
     }
@@ -216,7 +218,9 @@ TEST_F(InputDuringTrendLoad, EscapeOrCloseAsTheLoadStartsEndsItAndClosesTheRecor
         const unsigned long window = recorder.internalWinId();
         answers.clear();
         const InputTakers takers;
-        EXPECT_FALSE(LoadWith(file, c.input)) << "the load ended; " << takers.text();
+        // A key, as the load starts, before its progress window could show and take the keyboard
+        // (Escape there aborts the load alone).
+        EXPECT_FALSE(LoadWith(file, c.input, !c.key)) << "the load ended; " << takers.text();
         EXPECT_TRUE(!takers.tookBy.isEmpty() && takers.tookBy.first() == &recorder) << "what took the input; " << takers.text();
         EXPECT_FALSE(recorder.isVisible());
         EXPECT_FALSE(recorder.LoadTrendWindow->isVisible());

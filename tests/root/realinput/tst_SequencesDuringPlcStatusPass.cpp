@@ -226,9 +226,10 @@ TEST_P(SequencesDuringPlcStatusPass, AClickThenAMoveAwayRunsTheCommandOnce)
     QObject::connect(stop->defaultAction(), &QAction::triggered, [&] { ++stops; });
     const QWidget *ladder = editor->PLCGRID->viewport();
     // The points are worked out once the editor's layout has followed the window manager's
-    // placing and sizing of it: the ladder's centre lies in the editor's frame.
+    // placing and sizing of it: the X server shows the editor at the ladder's centre (Qt's frame
+    // of the window can stay stale when a loaded window manager frames it late).
     const auto ladderCentre = [ladder] { return ladder->mapToGlobal(ladder->rect().center()); };
-    ASSERT_TRUE(WaitUntil([&] { return editor->frameGeometry().contains(ladderCentre()); })) << [&] {
+    ASSERT_TRUE(WaitUntil([&] { return ProgramWindowAt(x, ladderCentre()) == editor.get(); })) << [&] {
         const auto text = [](QRect r) {
             return QStringLiteral("%1,%2 %3x%4").arg(r.x()).arg(r.y()).arg(r.width()).arg(r.height()).toStdString();
         };
@@ -240,7 +241,8 @@ TEST_P(SequencesDuringPlcStatusPass, AClickThenAMoveAwayRunsTheCommandOnce)
                + ", the ladder at " + std::to_string(inEditor.x()) + "," + std::to_string(inEditor.y())
                + " in it, the X server shows there " + (at ? at->metaObject()->className() : "none of the program's windows");
     }();
-    const QRect editorFrame = editor->frameGeometry();
+    // The frame Qt has, or at least the window inside it where that frame is stale.
+    const QRect editorFrame = editor->frameGeometry().united(editor->geometry());
     const QRect screen = editor->screen()->geometry();
     const struct {
         const char *name;
@@ -255,7 +257,7 @@ TEST_P(SequencesDuringPlcStatusPass, AClickThenAMoveAwayRunsTheCommandOnce)
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
-        ASSERT_EQ(editorFrame.contains(c.to), c.onTheEditor);
+        ASSERT_EQ(ProgramWindowAt(x, c.to) == editor.get(), c.onTheEditor);
         const auto input = [&] {
             x.click(stop);
             x.moveTo(c.to);
