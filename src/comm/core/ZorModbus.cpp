@@ -566,6 +566,13 @@ namespace {
 constexpr int kSerialResponseLimit = 1027;
 constexpr int kMaxReadRegisters = 125;
 constexpr int kMaxWriteRegisters = 123;
+
+// The request in hand was given up: cancelled by the caller, or its poll's task abandoned.
+bool GivenUp(const volatile bool *cancel)
+{
+    const TBackgroundTask *task = TBackgroundTask::Current();
+    return (cancel && *cancel) || (task && task->Abandoned());
+}
 } // namespace
 
 TZorModbus::TZorModbus() = default;
@@ -743,14 +750,13 @@ void TZorModbus::letTheLineGoQuiet(const volatile bool *cancel)
     // Any byte ends a look; the looks wait as the answer's wait does (the event loop runs, a
     // poll's task is suspended).
     const auto anyByte = [](const QByteArray &) { return 1; };
-    const TBackgroundTask *task = TBackgroundTask::Current();
     while (stream && stream->isOpen()) {
         const qint64 left = limit - clock.elapsed();
         if (left <= 0)
             break; // a line that never goes quiet: the request goes out all the same
         const bool heard = !stream->collect(anyByte, int(qMin<qint64>(gap, left)), cancel).isEmpty();
         // Given up meanwhile: the next request waits for the quiet again.
-        if ((cancel && *cancel) || (task && task->Abandoned()))
+        if (GivenUp(cancel))
             return;
         if (!heard)
             break;
@@ -903,9 +909,7 @@ TZorModbus_CheckResponseError TZorModbus::HandleRequest(uint8_t deviceAddress, u
                 result = zmeMedium_Fatal;
             } else {
                 const TZorBuffer response = receive(frame, dataLength, options, rs.Cancel);
-                const bool givenUp = (rs.Cancel && *rs.Cancel)
-                                     || (TBackgroundTask::Current() && TBackgroundTask::Current()->Abandoned());
-                if (answerMayStillCome(response, givenUp, options))
+                if (answerMayStillCome(response, GivenUp(rs.Cancel), options))
                     m_blnLineUnsettled = true;
                 if (rs.Cancel && *rs.Cancel) {
                     result = rs.ResponseError = zmeNone;
