@@ -188,15 +188,17 @@ TEST_P(InputAtTheHeartbeatsEdges, InputBetweenTwoNodesOfATickRunsBeforeTheNextNo
     // 2 s before each request: room for the input between node 1's answer and node 2's poll.
     constexpr int PauseEntry = 80;
     TMainForm &main = OnlineOnScreen(ResponseEntryFor(GetParam()), {"1:1205:1870", "2:1205:1870"}, PauseEntry);
+    QToolButton *info = CommandButton("Project &Info");
+    ASSERT_NE(info, nullptr);
     const struct {
         const char *name;
         std::function<void()> input;
         const char *opens;
+        QWidget *aimedAt; // where the input goes
+        QWidget *keysTo;  // a key's window, else none
     } cases[] = {
-        {"a click on Project Info",
-         [&] { x.click(CommandButton("Project &Info")); },
-         "Project Information"},
-        {"F5", [&] { x.key("F5"); }, "Select Network Node"},
+        {"a click on Project Info", [&] { x.click(info); }, "Project Information", info, nullptr},
+        {"F5", [&] { x.key("F5"); }, "Select Network Node", &main, &main},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
@@ -214,25 +216,36 @@ TEST_P(InputAtTheHeartbeatsEdges, InputBetweenTwoNodesOfATickRunsBeforeTheNextNo
         ASSERT_TRUE(ShowForKeys(x, main));
         sim.clearRequestLog();
         const int before = SimRequestCount(sim);
-        ASSERT_EQ(sim.command("fault silent node 2"), "OK");
+        // Node 2 keeps its answer until the window opens, whether its request went out before
+        // the input was taken or after: the tick then ends at once, never at the time-out.
+        ASSERT_EQ(sim.command("fault gate node 2"), "OK");
         if (GetParam() == DriveAnswer::Silent) {
             ASSERT_EQ(sim.command("fault silent node 1"), "OK");
         }
         WindowsShown windows;
         ModalsClosedOnTop modals(x);
         const RequestsWhenInputTaken taken(sim);
+        std::optional<InputTakers> takers;
+        InputMadeAgain madeAgain;
         int requestsAtOpening = -1;
         bool sent = false;
         QTimer between;
         between.setInterval(1);
         QObject::connect(&between, &QTimer::timeout, [&] {
+            if (sent) {
+                // Still node 2's poll, held until the window opens: the moment still stands.
+                madeAgain(x, taken.at() >= 0, c.aimedAt->mapToGlobal(c.aimedAt->rect().center()), c.input, c.keysTo);
+                return;
+            }
             // Node 1's answer (or last try's time-out) is in, and the link pauses before node 2.
-            if (sent || !main.HeartbeatPassRunning() || !DriveLink()->InUse() || DriveLink()->Busy()
+            if (!main.HeartbeatPassRunning() || !DriveLink()->InUse() || DriveLink()->Busy()
                 || SimRequestCount(sim) < before + PollTries())
                 return;
             sent = true;
+            takers.emplace();
             c.input();
             x.sync();
+            madeAgain.made();
         });
         between.start();
         // Where the link stands as the window shows, before anything else can run.
@@ -242,11 +255,19 @@ TEST_P(InputAtTheHeartbeatsEdges, InputBetweenTwoNodesOfATickRunsBeforeTheNextNo
             requestsAtOpening = SimRequestCount(sim);
             // The tick goes on with node 2 while the window is open: answered, it ends.
             EXPECT_EQ(sim.command("fault none"), "OK");
+            EXPECT_TRUE(sim.command("release").startsWith("OK"));
         });
         main.Timer2Timer();
         ASSERT_TRUE(WaitUntil([&] { return sent; }));
-        ASSERT_TRUE(WaitUntil([&] { return !modals.onTop.isEmpty() && !QApplication::activeModalWidget() && HeartbeatAtRest(); }));
+        const bool ended = WaitUntil(
+            [&] { return !modals.onTop.isEmpty() && !QApplication::activeModalWidget() && HeartbeatAtRest(); },
+            InputMadeAgain::InputTakenWithinMs + LoadedMachineWaitMs);
+        between.stop();
         EXPECT_EQ(sim.command("fault none"), "OK");
+        sim.command("release");
+        ASSERT_TRUE(ended) << takers->text() << "; requests when taken " << taken.at() - before << ", at opening "
+                           << requestsAtOpening - before << "; heartbeat pass running "
+                           << main.HeartbeatPassRunning() << "; " << InputStanding(x).text();
         EXPECT_EQ(Joined(windows.shown), c.opens);
         EXPECT_EQ(Joined(modals.onTop), c.opens);
         if (taken.at() != before + PollTries()) {
