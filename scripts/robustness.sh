@@ -59,7 +59,8 @@ expand_cores() {
 }
 mapfile -t copy_cores < <(expand_cores "$cores")
 busy_cores=()
-for ((core = 0; core < $(nproc); core++)); do
+# Every core of the machine, also when this script itself runs pinned (nproc counts only those).
+for ((core = 0; core < $(nproc --all); core++)); do
   own=0
   for c in "${copy_cores[@]}"; do [ "$c" = "$core" ] && own=1; done
   for ((i = 0; i < (own ? busy_own : busy_others); i++)); do busy_cores+=("$core"); done
@@ -88,7 +89,9 @@ for core in "${busy_cores[@]}"; do
 done
 
 load() { cut -d ' ' -f 1-3 /proc/loadavg; }
-echo "robustness: $copies copies of ${program##*/} on cores $cores, ${#busy_cores[@]} busy processes, $rounds round(s)"
+# Where the busy processes are, as core:count.
+busy_where="$(printf '%s\n' "${busy_cores[@]}" | grep . | uniq -c | awk '{printf " %s:%s", $2, $1}')"
+echo "robustness: $copies copies of ${program##*/} on cores $cores, ${#busy_cores[@]} busy processes (per core:${busy_where:- none}), $rounds round(s)"
 failed_copies=0
 started=$SECONDS
 for ((round = 1; round <= rounds; round++)); do
