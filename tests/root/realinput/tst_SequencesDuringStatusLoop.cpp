@@ -1215,6 +1215,11 @@ TEST_P(SequencesDuringStatusLoop, F7ThenAClickOnTheKeypadOrAltTabStopsTheLoopAnd
         std::string seen, idleSeen;
         std::string writes;
         qsizetype logAtDone = 0;
+        // What took each key and click; F7 counted apart, since the click after it reaches the
+        // program whether or not F7 did.
+        std::optional<InputTakers> takers;
+        std::optional<InputArrivals> f7;
+        std::optional<InputMadeAgain> madeAgain;
         Steps steps;
         steps.prepare = [&] { screen->Keypad->trigger(); };
         steps.ready = [&] {
@@ -1222,12 +1227,31 @@ TEST_P(SequencesDuringStatusLoop, F7ThenAClickOnTheKeypadOrAltTabStopsTheLoopAnd
                    && InFront(screen, screen->StatusPanel2);
         };
         steps.input = [&] {
+            takers.emplace();
+            f7.emplace(Qt::Key_F7);
             x.key("F7");
             c.then();
+            madeAgain.emplace();
+            madeAgain->made();
         };
         steps.inputIn = [&] { return offs > 0; };
         steps.done = [&] {
+            // An F7 the X server kept: by then what came after it has the keyboard elsewhere,
+            // so the hand gives it back to the screen and makes the whole sequence again.
+            if (madeAgain
+                && (*madeAgain)(x, f7->arrivals() > 0, screen->mapToGlobal(screen->rect().center()), [&] {
+                       if (!x.hasKeyboard(screen))
+                           x.keyboardAwayAndBack(screen);
+                       x.key("F7");
+                       c.then();
+                   }))
+                return false;
             return offs > 0 && !StatusScreen.LoopRunning && c.there() && KeypadShown() && ShowsItsState();
+        };
+        steps.progress = [&] {
+            return (takers ? takers->text() : std::string("no input made")) + "; F7 reached the program "
+                   + std::to_string(f7 ? f7->arrivals() : 0) + " times; the keypad's OFF " + std::to_string(keypadOffs)
+                   + " times; control writes since the input: \"" + ControlWrites(madeAt) + "\"";
         };
         steps.atDone = [&] {
             QWidget *keyboard = keyboardAt();
