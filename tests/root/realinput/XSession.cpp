@@ -27,6 +27,17 @@
 
 namespace {
 
+// The pointer's buttons the X server has down, as its state mask (none when it cannot say).
+unsigned int PointerButtons(Display *display)
+{
+    Window root = 0, child = 0;
+    int rootX = 0, rootY = 0, x = 0, y = 0;
+    unsigned int mask = 0;
+    if (!XQueryPointer(display, DefaultRootWindow(display), &root, &child, &rootX, &rootY, &x, &y, &mask))
+        return 0;
+    return mask;
+}
+
 constexpr int StartTimeoutMs = LoadedMachineWaitMs;
 
 // Starts a program with the environment given on top of the test's; its PID, or 0. It ends
@@ -284,16 +295,12 @@ void XInput::releaseAll()
         if (keys[code / 8] & (1 << (code % 8)))
             XTestFakeKeyEvent(display, unsigned(code), False, CurrentTime);
     }
-    Window root = 0, child = 0;
-    int rootX = 0, rootY = 0, x = 0, y = 0;
-    unsigned int mask = 0;
-    if (XQueryPointer(display, DefaultRootWindow(display), &root, &child, &rootX, &rootY, &x, &y, &mask)) {
-        for (int button = 1; button <= 5; ++button) {
-            if (mask & (Button1Mask << (button - 1))) {
-                XTestFakeButtonEvent(display, unsigned(button), False, CurrentTime);
-                XFlush(display);
-                waitForRelease(button);
-            }
+    const unsigned int mask = PointerButtons(display);
+    for (int button = 1; button <= 5; ++button) {
+        if (mask & (Button1Mask << (button - 1))) {
+            XTestFakeButtonEvent(display, unsigned(button), False, CurrentTime);
+            XFlush(display);
+            waitForRelease(button);
         }
     }
     XSync(display, False);
@@ -301,11 +308,9 @@ void XInput::releaseAll()
 
 Qt::MouseButtons XInput::buttonsDown()
 {
-    Window root = 0, child = 0;
-    int rootX = 0, rootY = 0, x = 0, y = 0;
-    unsigned int mask = 0;
-    if (!d->display || !XQueryPointer(d->display, DefaultRootWindow(d->display), &root, &child, &rootX, &rootY, &x, &y, &mask))
+    if (!d->display)
         return Qt::NoButton;
+    const unsigned int mask = PointerButtons(d->display);
     Qt::MouseButtons buttons;
     buttons.setFlag(Qt::LeftButton, mask & Button1Mask);
     buttons.setFlag(Qt::MiddleButton, mask & Button2Mask);
@@ -324,11 +329,7 @@ void XInput::waitForRelease(int button)
     QElapsedTimer waited;
     waited.start();
     for (;;) {
-        Window root = 0, child = 0;
-        int rootX = 0, rootY = 0, x = 0, y = 0;
-        unsigned int mask = 0;
-        if (!XQueryPointer(d->display, DefaultRootWindow(d->display), &root, &child, &rootX, &rootY, &x, &y, &mask)
-            || !(mask & down) || waited.hasExpired(LoadedMachineWaitMs))
+        if (!(PointerButtons(d->display) & down) || waited.hasExpired(LoadedMachineWaitMs))
             return;
         QThread::msleep(1);
     }
