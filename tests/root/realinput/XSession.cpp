@@ -402,6 +402,42 @@ bool XInput::hasKeyboard(unsigned long window)
     return window && focus == Window(window);
 }
 
+std::optional<XInput::Framed> XInput::framed(const QWidget *window)
+{
+    Display *display = d->display;
+    const Window root = DefaultRootWindow(display);
+    const Window client = Window(window->internalWinId());
+    // The frame: the client's ancestor right below the root.
+    Window frame = client;
+    for (;;) {
+        Window itsRoot = 0, parent = 0;
+        Window *children = nullptr;
+        unsigned int n = 0;
+        if (!client || !XQueryTree(display, frame, &itsRoot, &parent, &children, &n))
+            return std::nullopt;
+        if (children)
+            XFree(children);
+        if (!parent || parent == root)
+            break;
+        frame = parent;
+    }
+    if (frame == client)
+        return std::nullopt;
+    const auto onTheScreen = [display, root](Window w) -> std::optional<QRect> {
+        Window itsRoot = 0, child = 0;
+        int x = 0, y = 0;
+        unsigned int width = 0, height = 0, border = 0, depth = 0;
+        if (!XGetGeometry(display, w, &itsRoot, &x, &y, &width, &height, &border, &depth)
+            || !XTranslateCoordinates(display, w, root, 0, 0, &x, &y, &child))
+            return std::nullopt;
+        return QRect(x, y, int(width), int(height));
+    };
+    const std::optional<QRect> outer = onTheScreen(frame), inner = onTheScreen(client);
+    if (!outer || !inner)
+        return std::nullopt;
+    return Framed{*outer, *inner};
+}
+
 void XInput::keyboardAwayAndBack(const QWidget *window)
 {
     XSetInputFocus(d->display, DefaultRootWindow(d->display), RevertToParent, CurrentTime);

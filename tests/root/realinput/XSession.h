@@ -5,9 +5,11 @@
 // input queue.
 
 #include <QPoint>
+#include <QRect>
 #include <QString>
 
 #include <memory>
+#include <optional>
 
 class QWidget;
 
@@ -94,6 +96,14 @@ public:
     // the program's widgets.
     bool shows(unsigned long window);
     bool hasKeyboard(unsigned long window);
+    // The window manager's frame of the program's window, and the window inside it, on the
+    // screen as the server has them now (Qt's own frame of a window the manager framed late can
+    // stay stale); none while the manager has not framed it.
+    struct Framed {
+        QRect frame;
+        QRect client;
+    };
+    std::optional<Framed> framed(const QWidget *window);
     // Takes the keyboard off the program's window and gives it back, as a user who switched to
     // another program and back would: the window is told it has the keyboard anew.
     void keyboardAwayAndBack(const QWidget *window);

@@ -241,14 +241,20 @@ protected:
         QStringList idleShows; // parts of what the idle link gives (Seen)
     };
 
-    // The centre of the window manager's close button: the last of the title bar's buttons.
-    static QPoint CloseButtonOf(const QWidget *window)
+    // The centre of the window manager's close button, the last of the title bar's buttons, on
+    // the frame as the X server has it: Qt's frame of a dialog the manager framed late can stay
+    // without its title bar, and a click there would land inside the dialog. None until the
+    // frame has its title bar.
+    std::optional<QPoint> CloseButtonOf(const QWidget *window)
     {
-        const QRect frame = window->frameGeometry();
-        const QRect inner = window->geometry();
-        const int title = inner.top() - frame.top();
-        const int border = inner.left() - frame.left();
-        return {frame.right() - border - title / 2, frame.top() + title / 2};
+        const std::optional<XInput::Framed> framed = x.framed(window);
+        if (!framed)
+            return std::nullopt;
+        const int title = framed->client.top() - framed->frame.top();
+        const int border = framed->client.left() - framed->frame.left();
+        if (title <= border)
+            return std::nullopt;
+        return QPoint(framed->frame.right() - border - title / 2, framed->frame.top() + title / 2);
     }
 
     // A parameter the read brings in, with a value the program does not have yet.
@@ -383,7 +389,15 @@ protected:
         Session session;
         // The dialog open on top with the keyboard: the text typed into it.
         KeyboardTold dialogReady, mainReady;
-        session.then("the dialog", [&] { return dialogReady.onTop(x, c.dialog.window()); },
+        // Its close button, as the X server has the frame once the dialog is ready.
+        std::optional<QPoint> closeButtonAt;
+        session.then("the dialog",
+                     [&] {
+                         if (!dialogReady.onTop(x, c.dialog.window()))
+                             return false;
+                         closeButtonAt = CloseButtonOf(c.dialog.window());
+                         return closeButtonAt.has_value();
+                     },
                      [&] {
                          for (const char *letter = c.dialog.typed; *letter; ++letter) {
                              const char lower[2] = {char(QChar::toLower(uint(*letter))), 0};
@@ -403,7 +417,7 @@ protected:
                          closingDialog = dialog;
                          dialogId = dialog->winId();
                          // Keys and the close button's click alike go to the dialog there.
-                         closingAimedAt = CloseButtonOf(dialog);
+                         closingAimedAt = *closeButtonAt;
                          closingInput = [&c, closeButton = closingAimedAt](XInput &hand) {
                              c.closing.close(hand, closeButton);
                          };
