@@ -99,30 +99,50 @@ inline bool ShowForInput(XInput &x, QWidget &window, bool keys = false)
     window.raise();
     window.activateWindow();
     KeyboardTold told;
-    // An activation that has gone unnoticed for 5 s is asked for again, and the test says so and
-    // where the keyboard is. A window closed meanwhile (by a later step of the test that ran
-    // inside this wait) ends it at once, and says so: it would never become active.
+    const auto name = [](const QWidget *w) { return w ? w->metaObject()->className() : "none"; };
+    // Where the window stands with the X server and Qt: for the test's output.
+    const auto standing = [&] {
+        return std::string("the X server ") + (x.shows(&window) ? "shows it" : "does not show it") + ", its keyboard "
+               + (x.hasKeyboard(&window) ? "on it" : "elsewhere") + ", on top " + name(TopmostProgramWindow(x))
+               + ", Qt's active window " + name(QApplication::activeWindow());
+    };
+    // A window not yet exposed, or an activation that has gone unnoticed, for 5 s is raised and
+    // asked for again, and the test says so and where the window stands. A window closed
+    // meanwhile (by a later step of the test that ran inside this wait) ends it at once, and
+    // says so: it would never become active.
     QElapsedTimer asked;
     asked.start();
-    const bool ended = QTest::qWaitForWindowExposed(&window, LoadedMachineWaitMs) && WaitUntil([&] {
+    const auto askAgain = [&](const char *notYet) {
+        if (!asked.hasExpired(5000))
+            return;
+        std::cout << name(&window) << " not " << notYet << " after 5 s (" << standing() << "): asked for again"
+                  << std::endl;
+        window.raise();
+        window.activateWindow();
+        asked.start();
+    };
+    const auto exposed = [&] { return window.windowHandle() && window.windowHandle()->isExposed(); };
+    const bool shown = WaitUntil([&] {
+        if (!window.isVisible() || exposed())
+            return true;
+        askAgain("exposed");
+        return false;
+    });
+    const bool ended = shown && WaitUntil([&] {
         if (!window.isVisible())
             return true;
         const bool ready = keys ? told(x, &window) : QApplication::activeWindow() == &window;
-        if (!ready && asked.hasExpired(5000)) {
-            const QWidget *active = QApplication::activeWindow();
-            std::cout << window.metaObject()->className() << " not active after 5 s (the X server's keyboard "
-                      << (x.hasKeyboard(&window) ? "on it" : "elsewhere") << ", Qt's active window "
-                      << (active ? active->metaObject()->className() : "none") << "): asked for again" << std::endl;
-            window.raise();
-            window.activateWindow();
-            asked.start();
-        }
+        if (!ready)
+            askAgain("active");
         return ready;
     });
-    if (ended && !window.isVisible()) {
-        std::cout << window.metaObject()->className() << " closed while the test waited for it to become active"
-                  << std::endl;
+    if (!window.isVisible()) {
+        std::cout << name(&window) << " closed while the test waited for it to become active" << std::endl;
         return false;
+    }
+    if (!ended) {
+        std::cout << name(&window) << (shown ? " not active" : " not exposed") << " at the end of the wait ("
+                  << standing() << ")" << std::endl;
     }
     return ended;
 }
