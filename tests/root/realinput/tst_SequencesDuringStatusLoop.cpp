@@ -1219,7 +1219,6 @@ TEST_P(SequencesDuringStatusLoop, F7ThenAClickOnTheKeypadOrAltTabStopsTheLoopAnd
         // program whether or not F7 did.
         std::optional<InputTakers> takers;
         std::optional<InputArrivals> f7;
-        std::optional<InputMadeAgain> madeAgain;
         Steps steps;
         steps.prepare = [&] { screen->Keypad->trigger(); };
         steps.ready = [&] {
@@ -1231,21 +1230,11 @@ TEST_P(SequencesDuringStatusLoop, F7ThenAClickOnTheKeypadOrAltTabStopsTheLoopAnd
             f7.emplace(Qt::Key_F7);
             x.key("F7");
             c.then();
-            madeAgain.emplace();
-            madeAgain->made();
         };
         steps.inputIn = [&] { return offs > 0; };
+        // No second F7: one seen late under a heavy load came after the Alt+Tab made behind it,
+        // and a copy of the sequence then met the first.
         steps.done = [&] {
-            // An F7 the X server kept: by then what came after it has the keyboard elsewhere,
-            // so the hand gives it back to the screen and makes the whole sequence again.
-            if (madeAgain
-                && (*madeAgain)(x, f7->arrivals() > 0, screen->mapToGlobal(screen->rect().center()), [&] {
-                       if (!x.hasKeyboard(screen))
-                           x.keyboardAwayAndBack(screen);
-                       x.key("F7");
-                       c.then();
-                   }))
-                return false;
             return offs > 0 && !StatusScreen.LoopRunning && c.there() && KeypadShown() && ShowsItsState();
         };
         steps.progress = [&] {
