@@ -1219,8 +1219,13 @@ TEST_P(SequencesDuringStatusLoop, F7ThenAClickOnTheKeypadOrAltTabStopsTheLoopAnd
         // program whether or not F7 did.
         std::optional<InputTakers> takers;
         std::optional<InputArrivals> f7;
+        // Where the X server sent each key, and the focus changes between: from the keypad's opening on.
+        std::optional<XEventTrail> trail;
         Steps steps;
-        steps.prepare = [&] { screen->Keypad->trigger(); };
+        steps.prepare = [&] {
+            trail.emplace(x);
+            screen->Keypad->trigger();
+        };
         steps.ready = [&] {
             return KeypadHasSerialControl() && KeptApart() && ShownAsDrawn(keypad->REF1)
                    && InFront(screen, screen->StatusPanel2);
@@ -1240,7 +1245,8 @@ TEST_P(SequencesDuringStatusLoop, F7ThenAClickOnTheKeypadOrAltTabStopsTheLoopAnd
         steps.progress = [&] {
             return (takers ? takers->text() : std::string("no input made")) + "; F7 reached the program "
                    + std::to_string(f7 ? f7->arrivals() : 0) + " times; the keypad's OFF " + std::to_string(keypadOffs)
-                   + " times; control writes since the input: \"" + ControlWrites(madeAt) + "\"";
+                   + " times; control writes since the input: \"" + ControlWrites(madeAt) + "\"; "
+                   + (trail ? trail->text() : std::string("no X events recorded"));
         };
         steps.atDone = [&] {
             QWidget *keyboard = keyboardAt();
