@@ -124,6 +124,9 @@ TEST_P(DriveSimFaults, SilentAnswersNothingUntilCleared)
     command("fault silent");
     EXPECT_TRUE(exchange(request(), 0).isEmpty());
     EXPECT_TRUE(exchange(request(2), 0).isEmpty());
+    // A starved simulator may not have read a request when its silence has been waited out;
+    // read after "fault none", it would be answered, and its answer taken for the next one's.
+    ASSERT_TRUE(sim.waitForRequests(2));
     command("fault none");
     EXPECT_EQ(Hex(exchange(request(), int(answer().size()))), Hex(answer()));
 }
@@ -191,7 +194,9 @@ TEST_P(DriveSimFaults, GateKeepsEachAnswerUntilReleased)
     command("fault gate");
     EXPECT_EQ(sim.command(QStringLiteral("release")), QStringLiteral("OK 0"));
     EXPECT_TRUE(exchange(request(), 0).isEmpty());
-    // Clearing the fault lets later answers go at once; the kept one waits for its release.
+    // Clearing the fault lets later answers go at once; the kept one waits for its release. The
+    // request is in first: read after "fault none", it would be a later one.
+    ASSERT_TRUE(sim.waitForRequests(1));
     command("fault none");
     EXPECT_TRUE(link.receiveSome(SilenceMs).isEmpty());
     EXPECT_EQ(sim.command(QStringLiteral("release")), QStringLiteral("OK 1"));
