@@ -191,6 +191,7 @@ void XSession::stop()
 
 struct XInput::Private {
     Display *display = nullptr;
+    bool keyboardGrabbed = false;
 };
 
 XInput::XInput() : d(std::make_unique<Private>())
@@ -446,6 +447,29 @@ void XInput::keyboardAwayAndBack(const QWidget *window)
     XSetInputFocus(d->display, DefaultRootWindow(d->display), RevertToParent, CurrentTime);
     XSetInputFocus(d->display, Window(window->internalWinId()), RevertToParent, CurrentTime);
     XSync(d->display, False);
+}
+
+bool XInput::keyboardGrabbed()
+{
+    // A grab takes the keyboard's focus off the window that has it (a focus-out of the grab's
+    // mode), and its end gives it to the window that has the focus then (a focus-in). The
+    // manager's grabs are on windows of its own, so the program's windows are the ones told.
+    for (const QWidget *window : QApplication::topLevelWidgets()) {
+        if (window->isVisible() && window->internalWinId())
+            XSelectInput(d->display, Window(window->internalWinId()), FocusChangeMask);
+    }
+    XSync(d->display, False);
+    while (XPending(d->display)) {
+        XEvent event;
+        XNextEvent(d->display, &event);
+        if ((event.type != FocusIn && event.type != FocusOut) || event.xfocus.detail == NotifyPointer)
+            continue;
+        if (event.xfocus.mode == NotifyGrab)
+            d->keyboardGrabbed = true;
+        else if (event.xfocus.mode == NotifyUngrab)
+            d->keyboardGrabbed = false;
+    }
+    return d->keyboardGrabbed;
 }
 
 QString XInput::keyName(unsigned int code)

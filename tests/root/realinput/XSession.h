@@ -110,6 +110,11 @@ public:
     // Takes the keyboard off the program's window and gives it back, as a user who switched to
     // another program and back would: the window is told it has the keyboard anew.
     void keyboardAwayAndBack(const QWidget *window);
+    // Another client (the window manager, for its window list) has the keyboard grabbed now:
+    // the keys sent go to it, not to the program. Told by the focus events a grab and its end
+    // give the program's windows, as far as the server has carried out what was sent; from the
+    // first call on, for the windows the program shows then.
+    bool keyboardGrabbed();
     // A key's X name by its code ("F7"), for a test's output.
     QString keyName(unsigned int code);
 

@@ -1185,8 +1185,20 @@ TEST_P(SequencesDuringStatusLoop, F7ThenAClickOnTheKeypadOrAltTabStopsTheLoopAnd
         return nullptr;
     };
 
+    // The hand lets go of Alt once the window manager has taken the keyboard for its window
+    // list. A release the manager misses, made before it got to the Tab, leaves it holding the
+    // keyboard with its list open until the next key, which it takes: the next F7 never
+    // reaches the program, and its release ends the list.
     std::optional<XInput::Pressed> alt;
-    constexpr int AltUpAfterMs = 150;
+    QTimer altUp;
+    altUp.setInterval(10);
+    QObject::connect(&altUp, &QTimer::timeout, [&] {
+        if (alt && x.keyboardGrabbed()) {
+            alt.reset();
+            x.sync();
+            altUp.stop();
+        }
+    });
     const struct {
         const char *name;
         std::function<void()> then; // right after F7
@@ -1194,20 +1206,16 @@ TEST_P(SequencesDuringStatusLoop, F7ThenAClickOnTheKeypadOrAltTabStopsTheLoopAnd
     } cases[] = {
         {"F7, then at once a click on the keypad's reference field", [&] { x.click(keypad->REF1); },
          [&] { return HasTheKeyboard(x, keypad) && keypad->REF1->hasFocus(); }},
-        // The window manager takes the keyboard for its window list and hands it on once Alt is
-        // up: a moment after Tab, as a hand lets go.
+        // The window manager hands the keyboard on once Alt is up and it has let it go.
         {"F7, then Alt+Tab",
          [&] {
              alt.emplace(x, "Alt_L");
              x.key("Tab");
-             QTimer::singleShot(AltUpAfterMs, screen, [&] {
-                 alt.reset();
-                 x.sync();
-             });
+             altUp.start();
          },
          [&] {
              QWidget *active = QApplication::activeWindow();
-             return !alt && active != screen && keyboardAt() && (!active || x.hasKeyboard(active));
+             return !alt && !x.keyboardGrabbed() && active && active != screen && x.hasKeyboard(active);
          }},
     };
     for (const auto &c : cases) {
@@ -1228,7 +1236,7 @@ TEST_P(SequencesDuringStatusLoop, F7ThenAClickOnTheKeypadOrAltTabStopsTheLoopAnd
         };
         steps.ready = [&] {
             return KeypadHasSerialControl() && KeptApart() && ShownAsDrawn(keypad->REF1)
-                   && InFront(screen, screen->StatusPanel2);
+                   && InFront(screen, screen->StatusPanel2) && !x.keyboardGrabbed();
         };
         steps.input = [&] {
             takers.emplace();
@@ -1246,6 +1254,8 @@ TEST_P(SequencesDuringStatusLoop, F7ThenAClickOnTheKeypadOrAltTabStopsTheLoopAnd
             return (takers ? takers->text() : std::string("no input made")) + "; F7 reached the program "
                    + std::to_string(f7 ? f7->arrivals() : 0) + " times; the keypad's OFF " + std::to_string(keypadOffs)
                    + " times; control writes since the input: \"" + ControlWrites(madeAt) + "\"; "
+                   + (alt ? "Alt still down: the window manager has not taken the keyboard; " : "")
+                   + (x.keyboardGrabbed() ? "the keyboard grabbed away from the program; " : "")
                    + (trail ? trail->text() : std::string("no X events recorded"));
         };
         steps.atDone = [&] {
