@@ -88,7 +88,9 @@ TEST_F(NetworkScan, RecordsEveryAnsweringNodeOfAMultiDropLine)
 
 TEST_F(NetworkScan, SerialLine)
 {
-    StartLine(Transport::RtuSerial, {"2:201:1740", "4:1205:422"});
+    // Patient: through the pty pair the simulator and socat each need their turn, and a starved
+    // pair can miss both of a short time-out's attempts, which the scan rightly takes for no drive.
+    StartLine(Transport::RtuSerial, {"2:201:1740", "4:1205:422"}, PatientResponseEntry);
     OptionMaxScanNode = 5;
     const ScanWindowView view = Scan();
     EXPECT_EQ(view.lines, (QStringList{"Node 002: Software: 1.740", "Node 004: Software: 0.422"}));
