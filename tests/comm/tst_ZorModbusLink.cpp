@@ -124,9 +124,9 @@ protected:
     // one, of this many bytes; on the serial line they are waited for until they have reached
     // the program's end of the line. No event is handled meanwhile, so the program has not read
     // them yet: they are there for whatever the program does next.
-    void releaseKept(int bytes)
+    void releaseKept(int bytes, int answers = 1)
     {
-        ASSERT_EQ(sim.command("release"), "OK 1") << "nothing was kept";
+        ASSERT_EQ(sim.command("release"), QStringLiteral("OK %1").arg(answers)) << "answers kept";
         if (!serial())
             return;
         QElapsedTimer clock;
@@ -482,9 +482,15 @@ TEST_P(ModbusLink, AnAnswerThatCameWhileTheProgramWasBusyPastTheTimeOutIsTaken)
     for (const bool inAPoll : {false, true}) {
         SCOPED_TRACE(inAPoll ? "a poll's request" : "the program's own request");
         sim.clearRequestLog();
-        const ActInsideWait busy([this] { return link.Busy() > 0; }, [this] {
-            ASSERT_TRUE(sim.waitForRequests(1));
-            releaseKept(answerLength(1));
+        sent = 0;
+        // A starved program may wait out the time-out, and ask again, before its event loop first
+        // runs inside the wait: that request is rightly asked again. The answers come from here
+        // on, while the program is busy, and none may be asked for again.
+        int asked = 0;
+        const ActInsideWait busy([this] { return link.Busy() > 0; }, [this, &asked] {
+            asked = sent;
+            ASSERT_TRUE(sim.waitForRequests(asked));
+            releaseKept(asked * answerLength(1), asked);
             QThread::msleep(kResponseMs);
         });
         TZorModbus_RequestSettings rs = ignoring(2);
@@ -501,7 +507,7 @@ TEST_P(ModbusLink, AnAnswerThatCameWhileTheProgramWasBusyPastTheTimeOutIsTaken)
         EXPECT_TRUE(busy.acted());
         EXPECT_TRUE(read);
         EXPECT_EQ(value, kDefaultModel);
-        EXPECT_EQ(sim.requestLog().size(), 1);
+        EXPECT_EQ(sim.requestLog().size(), asked) << "asked again once the answers had come";
     }
 }
 
