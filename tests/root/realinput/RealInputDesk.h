@@ -5,6 +5,7 @@
 #include "Ribbon.h"
 #include "XSession.h"
 
+#include <QAbstractNativeEventFilter>
 #include <QAction>
 #include <QApplication>
 #include <QElapsedTimer>
@@ -24,6 +25,7 @@
 #include <qpa/qplatformintegration.h>
 
 #include <gtest/gtest.h>
+#include <xcb/xcb.h>
 
 #include <atomic>
 #include <chrono>
@@ -381,6 +383,72 @@ private:
         }
         return nullptr;
     }
+};
+
+// While this lives: the key and focus events the X server hands the program's connection, in
+// order, each with the window it went to and the window Qt had the keyboard at then. Whether a
+// key reached the program at all, and before or after a change of focus: for a failure to tell.
+class XEventTrail : public QAbstractNativeEventFilter {
+public:
+    explicit XEventTrail(XInput &input) : m_input(input)
+    {
+        m_since.start();
+        qApp->installNativeEventFilter(this);
+    }
+    ~XEventTrail() override { qApp->removeNativeEventFilter(this); }
+    XEventTrail(const XEventTrail &) = delete;
+    XEventTrail &operator=(const XEventTrail &) = delete;
+
+    bool nativeEventFilter(const QByteArray &eventType, void *message, qintptr *) override
+    {
+        if (eventType != "xcb_generic_event_t")
+            return false;
+        const int type = static_cast<const xcb_generic_event_t *>(message)->response_type & ~0x80;
+        QString seen;
+        if (type == XCB_KEY_PRESS || type == XCB_KEY_RELEASE) {
+            const auto *key = static_cast<const xcb_key_press_event_t *>(message);
+            seen = QStringLiteral("%1 %2 at %3").arg(m_input.keyName(key->detail), type == XCB_KEY_PRESS ? "down" : "up",
+                                                     Name(key->event));
+        } else if (type == XCB_FOCUS_IN || type == XCB_FOCUS_OUT) {
+            static const char *const modes[] = {"normal", "grab", "ungrab", "while grabbed"};
+            static const char *const details[] = {"ancestor", "virtual", "inferior", "nonlinear", "nonlinear virtual",
+                                                  "pointer", "pointer root", "none"};
+            const auto *focus = static_cast<const xcb_focus_in_event_t *>(message);
+            seen = QStringLiteral("focus %1 %2 (%3, %4)")
+                       .arg(type == XCB_FOCUS_IN ? "in at" : "out of", Name(focus->event),
+                            focus->mode < 4 ? modes[focus->mode] : "?", focus->detail < 8 ? details[focus->detail] : "?");
+        } else {
+            return false;
+        }
+        const QWindow *keyboard = QGuiApplication::focusWindow();
+        m_events.append(QStringLiteral("%1 ms: %2 (Qt's keyboard at %3)")
+                            .arg(m_since.elapsed())
+                            .arg(seen, keyboard ? Name(keyboard->winId()) : QStringLiteral("none")));
+        // The latest events tell; a long test would otherwise fill its output with them.
+        if (m_events.size() > 80)
+            m_events.removeFirst();
+        return false;
+    }
+
+    std::string text() const
+    {
+        return "X events: " + (m_events.isEmpty() ? QStringLiteral("none") : m_events.join(QStringLiteral("; "))).toStdString();
+    }
+
+private:
+    // A program's window by its X id, as WindowName names it.
+    static QString Name(WId id)
+    {
+        for (const QWidget *window : QApplication::topLevelWidgets()) {
+            if (window->internalWinId() == id)
+                return WindowName(window);
+        }
+        return QStringLiteral("window 0x%1").arg(id, 0, 16);
+    }
+
+    XInput &m_input;
+    QElapsedTimer m_since;
+    QStringList m_events;
 };
 
 // The user's hand: step(hand, n) for n = 0, 1, ... once every intervalMs, from a thread of its

@@ -4,7 +4,6 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
-#include <QWindow>
 #include <QThread>
 #include <QWidget>
 
@@ -26,7 +25,6 @@
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <X11/extensions/XTest.h>
-#include <xcb/xcb.h>
 
 namespace {
 
@@ -476,72 +474,6 @@ QString XInput::keyName(unsigned int code)
 {
     const char *name = XKeysymToString(XkbKeycodeToKeysym(d->display, KeyCode(code), 0, 0));
     return name ? QString::fromLatin1(name) : QStringLiteral("key %1").arg(code);
-}
-
-namespace {
-
-// A program's window by its X id: its title, or its class when it has none.
-QString ProgramWindowName(unsigned long id)
-{
-    for (QWidget *window : QApplication::topLevelWidgets()) {
-        if (window->internalWinId() == id)
-            return window->windowTitle().isEmpty() ? QString::fromLatin1(window->metaObject()->className())
-                                                   : window->windowTitle();
-    }
-    return QStringLiteral("window 0x%1").arg(id, 0, 16);
-}
-
-QString QtKeyboardWindow()
-{
-    const QWindow *focus = QGuiApplication::focusWindow();
-    return focus ? ProgramWindowName(focus->winId()) : QStringLiteral("none");
-}
-
-} // namespace
-
-XEventTrail::XEventTrail(XInput &input) : m_input(input)
-{
-    m_since.start();
-    qApp->installNativeEventFilter(this);
-}
-
-XEventTrail::~XEventTrail()
-{
-    qApp->removeNativeEventFilter(this);
-}
-
-bool XEventTrail::nativeEventFilter(const QByteArray &eventType, void *message, qintptr *)
-{
-    if (eventType != "xcb_generic_event_t")
-        return false;
-    const auto *event = static_cast<const xcb_generic_event_t *>(message);
-    const int type = event->response_type & ~0x80;
-    QString seen;
-    if (type == XCB_KEY_PRESS || type == XCB_KEY_RELEASE) {
-        const auto *key = static_cast<const xcb_key_press_event_t *>(message);
-        seen = QStringLiteral("%1 %2 at %3").arg(m_input.keyName(key->detail), type == XCB_KEY_PRESS ? "down" : "up",
-                                                 ProgramWindowName(key->event));
-    } else if (type == XCB_FOCUS_IN || type == XCB_FOCUS_OUT) {
-        static const char *const modes[] = {"normal", "grab", "ungrab", "while grabbed"};
-        static const char *const details[] = {"ancestor", "virtual", "inferior", "nonlinear", "nonlinear virtual",
-                                              "pointer", "pointer root", "none"};
-        const auto *focus = static_cast<const xcb_focus_in_event_t *>(message);
-        seen = QStringLiteral("focus %1 %2 (%3, %4)")
-                   .arg(type == XCB_FOCUS_IN ? "in at" : "out of", ProgramWindowName(focus->event),
-                        focus->mode < 4 ? modes[focus->mode] : "?", focus->detail < 8 ? details[focus->detail] : "?");
-    } else {
-        return false;
-    }
-    m_events.append(QStringLiteral("%1 ms: %2 (Qt's keyboard at %3)").arg(m_since.elapsed()).arg(seen, QtKeyboardWindow()));
-    // The latest events tell; a long test would otherwise fill its output with them.
-    if (m_events.size() > 80)
-        m_events.removeFirst();
-    return false;
-}
-
-std::string XEventTrail::text() const
-{
-    return "X events: " + (m_events.isEmpty() ? QStringLiteral("none") : m_events.join(QStringLiteral("; "))).toStdString();
 }
 
 namespace {

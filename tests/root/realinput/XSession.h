@@ -4,12 +4,9 @@
 // XTest extension, as a mouse and keyboard would. No QTest events: those skip the platform's
 // input queue.
 
-#include <QAbstractNativeEventFilter>
-#include <QElapsedTimer>
 #include <QPoint>
 #include <QRect>
 #include <QString>
-#include <QStringList>
 
 #include <memory>
 #include <optional>
@@ -124,25 +121,6 @@ private:
 
     struct Private;
     std::unique_ptr<Private> d;
-};
-
-// While this lives: the key and focus events the X server hands the program's connection, in
-// order, each with the window it went to and the window Qt had the keyboard at then. Whether a
-// key reached the program at all, and before or after a change of focus: for a failure to tell.
-class XEventTrail : public QAbstractNativeEventFilter {
-public:
-    explicit XEventTrail(XInput &input);
-    ~XEventTrail() override;
-    XEventTrail(const XEventTrail &) = delete;
-    XEventTrail &operator=(const XEventTrail &) = delete;
-
-    bool nativeEventFilter(const QByteArray &eventType, void *message, qintptr *result) override;
-    std::string text() const;
-
-private:
-    XInput &m_input;
-    QElapsedTimer m_since;
-    QStringList m_events;
 };
 
 // The top-level widget whose X window the server shows over all the program's other windows.

@@ -1245,8 +1245,8 @@ TEST_P(SequencesDuringStatusLoop, F7ThenAClickOnTheKeypadOrAltTabStopsTheLoopAnd
             c.then();
         };
         steps.inputIn = [&] { return offs > 0; };
-        // No second F7: one seen late under a heavy load came after the Alt+Tab made behind it,
-        // and a copy of the sequence then met the first.
+        // F7 is made once: the one that never reached the program had gone to a window manager
+        // left holding the keyboard by an early Alt release, which the hand above no longer makes.
         steps.done = [&] {
             return offs > 0 && !StatusScreen.LoopRunning && c.there() && KeypadShown() && ShowsItsState();
         };
