@@ -22,6 +22,7 @@
 #include "Transmit.h"
 #include "Userinfo_PLC.h"
 #include "VarDrive.h"
+#include "WindowOnScreen.h"
 #include "uReg.h"
 
 #include <QAction>
@@ -93,15 +94,24 @@ TPLCForm1::TPLCForm1(QWidget *parent)
         if (m_drive)
             m_drive->ShowFileLoadPanel(shown);
     };
-    m_files->showRecentItem = [this](int item, const QString &fileName, bool shown) {
-        QAction *action = HIS[size_t(item - 1)];
-        action->setText(shown ? fileName : QStringLiteral("Reopen file %1").arg(item));
-        // The ribbon shows the file's name (shortened to its room there); the whole path is its
-        // hint.
-        QString caption = QFileInfo(fileName).fileName();
-        action->setIconText(shown ? caption.replace(u'&', QStringLiteral("&&")) : action->text());
-        action->setToolTip(shown ? fileName : QString());
-        action->setVisible(shown);
+    m_files->showRecentItems = [this](const std::array<QString, RecentFileCount> &files) {
+        // The ribbon shows what tells each file from the others, within its room there; the
+        // whole path is its hint.
+        const auto texts = RecentPlcItemTexts(files);
+        const QToolButton *button = Ribbon->buttonsOf(HIS[0]).value(0);
+        const QStringList captions =
+            DistinctShortenedCaptions(QStringList(texts.begin(), texts.end()), [button](const QString &caption) {
+                return !button || RibbonCaptionFits(button, caption);
+            });
+        for (size_t i = 0; i < files.size(); ++i) {
+            QAction *action = HIS[i];
+            const bool shown = !files[i].isEmpty();
+            action->setText(shown ? files[i] : QStringLiteral("Reopen file %1").arg(i + 1));
+            QString caption = captions[qsizetype(i)];
+            action->setIconText(shown ? caption.replace(u'&', QStringLiteral("&&")) : action->text());
+            action->setToolTip(shown ? files[i] : QString());
+            action->setVisible(shown);
+        }
     };
     plcFileOpener = [this](const QString &fileName) { return m_files->OpenPlcFileByName(fileName); };
 
@@ -124,6 +134,7 @@ TPLCForm1::TPLCForm1(QWidget *parent)
     centre->addLayout(panes, 1);
     body->addLayout(centre, 1);
     buildMenus();
+    // Its size on a screen large enough; opening, it keeps within a smaller one.
     resize(1300, 860);
 
     connect(PLCGRID, &TPlcGridView::gridKey, this, [this](GridKey key, bool shift, bool &handled) {
@@ -298,6 +309,16 @@ void TPLCForm1::FormShow()
     }
     PLC_OPTIONS->setCurrentIndex(PageInformation);
     PLCGRID->setFocus();
+}
+
+void TPLCForm1::setVisible(bool visible)
+{
+    if (visible && !isVisible()) {
+        // Its least size with the ribbon's style sheet applied.
+        ensurePolished();
+        FitWindowToScreen(this);
+    }
+    QDialog::setVisible(visible);
 }
 
 void TPLCForm1::done(int result)

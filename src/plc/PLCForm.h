@@ -180,6 +180,8 @@ public:
 
 public slots:
     void done(int result) override;
+    // The window opens inside the screen it starts on (see FitWindowToScreen).
+    void setVisible(bool visible) override;
 
 protected:
     void showEvent(QShowEvent *event) override;

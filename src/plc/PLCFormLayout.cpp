@@ -36,9 +36,9 @@ using namespace Plc;
 
 namespace {
 
-// The room of a recent file's name on the ribbon; a longer name is shortened in its middle
-// (its item's hint names the whole path). Four such names and the rest of the ribbon fit
-// the editor's first width.
+// The room of a recent file's name on the ribbon; a longer name is shortened to its start, its
+// end and what tells it from the other recent files (its item's hint names the whole path).
+// Four such names and the rest of the ribbon fit the editor's first width.
 constexpr int RecentFileCaptionChars = 18;
 
 // A tool button's picture: a ladder picture, or a line with an arrow for the connection tools.
@@ -499,9 +499,10 @@ QWidget *TPLCForm1::buildSidePanel()
         if (cellDataView)
             cellDataView();
     });
-    // Every page's tab stays in view: the panel is as wide as its tab bar.
-    PLC_OPTIONS->tabBar()->setUsesScrollButtons(false);
-    PLC_OPTIONS->setMinimumWidth(PLC_OPTIONS->tabBar()->sizeHint().width() + 4);
+    // The panel takes the room the grid leaves; where that is less than its tabs need (a
+    // small screen), its tab bar scrolls. A tab's caption is never shortened.
+    PLC_OPTIONS->setElideMode(Qt::ElideNone);
+    PLC_OPTIONS->setUsesScrollButtons(true);
     return PLC_OPTIONS;
 }
 

@@ -97,6 +97,53 @@ std::array<bool, RecentFileCount> RecentPlcItemsShown(std::array<QString, Recent
     return shown;
 }
 
+std::array<QString, RecentFileCount> RecentPlcItemTexts(const std::array<QString, RecentFileCount> &files)
+{
+    const QString projectExtension = QStringLiteral(".K730PLC");
+    std::array<QStringList, RecentFileCount> parts;
+    std::array<qsizetype, RecentFileCount> depth{};
+    std::array<QString, RecentFileCount> texts;
+    for (size_t i = 0; i < files.size(); ++i) {
+        parts[i] = QDir::fromNativeSeparators(files[i]).split(u'/', Qt::SkipEmptyParts);
+        depth[i] = qMin<qsizetype>(1, parts[i].size());
+    }
+    const auto named = [&](size_t i) { return parts[i].mid(parts[i].size() - depth[i]).join(u'/'); };
+    const auto clash = [&](size_t i, size_t j) { return files[i] != files[j] && texts[i] == texts[j]; };
+    // One name in two folders: the folders above each, one more at a time, until they differ.
+    for (bool deeper = true; deeper;) {
+        deeper = false;
+        for (size_t i = 0; i < files.size(); ++i)
+            texts[i] = named(i);
+        for (size_t i = 0; i < files.size(); ++i) {
+            for (size_t j = 0; j < files.size(); ++j) {
+                if (i != j && clash(i, j) && depth[i] < parts[i].size()) {
+                    ++depth[i];
+                    deeper = true;
+                    break;
+                }
+            }
+        }
+    }
+    // Every project file has the extension: it needs no room, unless it tells two files apart.
+    std::array<QString, RecentFileCount> whole = texts;
+    for (QString &text : texts) {
+        if (text.endsWith(projectExtension) && text.size() > projectExtension.size())
+            text.chop(projectExtension.size());
+    }
+    for (bool restored = true; restored;) {
+        restored = false;
+        for (size_t i = 0; i < files.size(); ++i) {
+            for (size_t j = 0; j < files.size(); ++j) {
+                if (i != j && clash(i, j) && texts[i] != whole[i]) {
+                    texts[i] = whole[i];
+                    restored = true;
+                }
+            }
+        }
+    }
+    return texts;
+}
+
 TPlcFileCommands::TPlcFileCommands(TPlcGrid &grid, TReg &settings)
     : m_grid(grid), m_settings(settings)
 {
@@ -348,8 +395,10 @@ void TPlcFileCommands::RefreshRecentPlcItems()
 {
     auto &entries = model().PlcRecentFiles;
     const auto shown = RecentPlcItemsShown(entries);
-    if (!showRecentItem)
+    if (!showRecentItems)
         return;
-    for (int i = 1; i <= RecentFileCount; ++i)
-        showRecentItem(i, entries[size_t(i)], shown[size_t(i - 1)]);
+    std::array<QString, RecentFileCount> files;
+    for (size_t i = 0; i < files.size(); ++i)
+        files[i] = shown[i] ? entries[i + 1] : QString();
+    showRecentItems(files);
 }

@@ -24,6 +24,11 @@ QString WithPlcExtension(const QString &chosen, bool *mismatch = nullptr);
 // The recent-file items: entry i (1-4) shown when it names an existing file, does not begin
 // with "*" and repeats no earlier entry; repeats are blanked in `entries`.
 std::array<bool, Plc::RecentFileCount> RecentPlcItemsShown(std::array<QString, Plc::RecentFileCount + 1> &entries);
+// What the recent-file items of these files (empty: an item not shown) tell them apart by: each
+// file's name without the ".K730PLC" of a project file; files of one name in different folders
+// with the folders that tell them apart ("north/mixer"), and a name that would read as
+// another's without its ".K730PLC" with it.
+std::array<QString, Plc::RecentFileCount> RecentPlcItemTexts(const std::array<QString, Plc::RecentFileCount> &files);
 
 class TPlcFileCommands {
 public:
@@ -39,8 +44,8 @@ public:
     std::function<void()> programReplaced;
     // The wait panel over the grid while a file's program is put into it (shown, then hidden).
     std::function<void(bool shown)> loadingPanel;
-    // Recent-file item i (1-4): shown with the file name, or hidden.
-    std::function<void(int item, const QString &fileName, bool shown)> showRecentItem;
+    // The recent-file items 1-4: each shown with its file, or hidden (an empty name).
+    std::function<void(const std::array<QString, Plc::RecentFileCount> &files)> showRecentItems;
 
     // --- Commands -----------------------------------------------------------------------
     // "Save K730 PLC Logic?" when the program has unsaved changes: true to go on (No, or Yes

@@ -296,15 +296,18 @@ TEST_F(PlcEditorFromMain, TheRibbonsCommandsKeepTheirPlaces)
             ASSERT_TRUE(button && button->isVisible()) << item->text().toStdString();
             const QRect inGroup(button->mapTo(fileGroup, QPoint(0, 0)), button->size());
             EXPECT_TRUE(fileGroup->rect().contains(inGroup)) << item->text().toStdString();
-            // The file's name, whole or shortened in its middle; the hint names the path.
-            const QString name = QFileInfo(item->text()).fileName();
+            // The file's name without its extension, whole or shortened to parts of it in
+            // their order, its start and its end among them; the hint names the path.
+            const QString name = QFileInfo(item->text()).completeBaseName();
             const QString caption = RibbonCaption(button->text());
-            const qsizetype ellipsis = caption.indexOf(QChar(0x2026));
-            if (ellipsis < 0)
-                EXPECT_EQ(caption.toStdString(), name.toStdString());
-            else
-                EXPECT_TRUE(name.startsWith(caption.left(ellipsis)) && name.endsWith(caption.mid(ellipsis + 1)))
-                    << caption.toStdString() << " for " << name.toStdString();
+            const QStringList parts = caption.split(QChar(0x2026));
+            qsizetype at = 0;
+            for (const QString &part : parts) {
+                if (at >= 0 && (at = name.indexOf(part, at)) >= 0)
+                    at += part.size();
+            }
+            EXPECT_TRUE(at >= 0 && name.startsWith(parts.first()) && name.endsWith(parts.last()))
+                << caption.toStdString() << " for " << name.toStdString();
             EXPECT_EQ(item->toolTip(), item->text());
         }
         EXPECT_EQ(shown, s.recentShown);

@@ -11,6 +11,7 @@
 #include "ModalHelper.h"
 #include "PlcDriveCommands.h"
 #include "PlcFileCommands.h"
+#include "Ribbon.h"
 #include "SaveFileDialog.h"
 #include "Userinfo_PLC.h"
 
@@ -23,6 +24,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTextEdit>
+#include <QToolButton>
 
 #include <deque>
 #include <functional>
@@ -409,6 +411,102 @@ TEST_F(PlcFileCommandsTest, RecentFilesThatAreMissing)
     EXPECT_EQ(shown(SaveQuestion), 0);
     EXPECT_EQ(VarPlc.PlcLadder, ladder);
     EXPECT_EQ(settingsValue("PHIS", "P4"), path("later.K730PLC"));
+}
+
+// Each recent item shows what tells its file from the others, within the room the ribbon
+// keeps for it (the ribbon shortens it no further); the whole path is its hint. Read from the
+// settings store as the editor shows, as after a restart.
+TEST_F(PlcFileCommandsTest, RecentFilesOfLikeNamesReadApart)
+{
+    const QString longName = QStringLiteral("Conveyor line %1 of the bottling plant, the north hall");
+    const struct {
+        const char *what;
+        QStringList files;    // in the order of the list, the newest first
+        QStringList captions; // empty: each shortened to its start, its end and what differs
+        QStringList differs;  // what each shortened caption shows of where its name differs
+    } cases[] = {
+        {"names alike but for a suffix",
+         {"pump_logic.K730PLC", "pump_logic_v2.K730PLC", "pump_logic_v3.K730PLC"},
+         {"pump_logic", "pump_logic_v2", "pump_logic_v3"},
+         {}},
+        {"long names alike but for their middle",
+         {longName.arg(3) + ".K730PLC", longName.arg(4) + ".K730PLC", longName.arg(5) + ".K730PLC"},
+         {},
+         {"3", "4", "5"}},
+        {"long names alike but for their end",
+         {longName.arg(3) + " 1.K730PLC", longName.arg(3) + " 2.K730PLC"},
+         {},
+         {"1", "2"}},
+        {"one name in two folders", {"north/mixer.K730PLC", "south/mixer.K730PLC"}, {"north/mixer", "south/mixer"}, {}},
+        {"a project and a backup of one name", {"pump.K730PLC", "pump.K730CPB"}, {"pump", "pump.K730CPB"}, {}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        QStringList paths;
+        for (int i = 0; i < RecentFileCount; ++i) {
+            const QString file = i < c.files.size() ? path(c.files[i]) : QString();
+            if (!file.isEmpty()) {
+                ASSERT_TRUE(QDir().mkpath(QFileInfo(file).path()));
+                WriteProgram(file, SmallProgram());
+                paths << file;
+            }
+            storeSetting("PHIS", QStringLiteral("P%1").arg(i + 1), file);
+        }
+        editor.reset();
+        VarPlc.PlcRecentFiles = {};
+        Show();
+        QStringList captions;
+        for (int i = 0; i < paths.size(); ++i) {
+            QAction *item = editor->HIS[size_t(i)];
+            const QList<QToolButton *> buttons = editor->Ribbon->buttonsOf(item);
+            ASSERT_EQ(buttons.size(), 1);
+            const QToolButton *button = buttons.first();
+            ASSERT_TRUE(button->isVisible()) << paths[i].toStdString();
+            const QString caption = RibbonCaption(button->text());
+            EXPECT_EQ(button->text(), item->iconText()) << "shortened by the ribbon: " << caption.toStdString();
+            EXPECT_GE(button->width(), button->sizeHint().width()) << caption.toStdString();
+            EXPECT_EQ(item->toolTip(), paths[i]);
+            if (c.captions.isEmpty()) {
+                const QString name = QFileInfo(paths[i]).completeBaseName();
+                EXPECT_TRUE(caption.contains(QChar(0x2026)) && name.startsWith(caption.section(QChar(0x2026), 0, 0))
+                            && name.endsWith(caption.section(QChar(0x2026), -1)))
+                    << caption.toStdString() << " for " << name.toStdString();
+                EXPECT_TRUE(caption.contains(c.differs.value(i))) << caption.toStdString();
+            }
+            captions << caption;
+        }
+        if (!c.captions.isEmpty()) {
+            EXPECT_EQ(captions, c.captions);
+        }
+        for (int i = 0; i < captions.size(); ++i)
+            EXPECT_EQ(captions.lastIndexOf(captions[i]), i) << captions[i].toStdString() << " reads like another";
+    }
+}
+
+// Files opened one after the other show apart at once and after the editor is made anew.
+TEST_F(PlcFileCommandsTest, RecentFilesOpenedReadApartAlsoAfterARestart)
+{
+    const QStringList names{"pump_logic.K730PLC", "pump_logic_v2.K730PLC", "pump_logic_v3.K730PLC"};
+    for (const QString &name : names)
+        WriteProgram(path(name), SmallProgram());
+    Show();
+    for (const QString &name : names)
+        openFile(path(name));
+    const auto captions = [this] {
+        QStringList shown;
+        for (QAction *item : editor->HIS) {
+            if (item->isVisible())
+                shown << RibbonCaption(editor->Ribbon->buttonsOf(item).value(0)->text());
+        }
+        return shown;
+    };
+    const QStringList expected{"pump_logic_v3", "pump_logic_v2", "pump_logic"};
+    EXPECT_EQ(captions(), expected);
+    editor->close();
+    editor.reset();
+    VarPlc.PlcRecentFiles = {};
+    Show();
+    EXPECT_EQ(captions(), expected);
 }
 
 TEST_F(PlcFileCommandsTest, SaveAfterOpeningABackupWritesTheBackup)

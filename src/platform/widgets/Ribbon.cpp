@@ -11,6 +11,7 @@
 #include <QToolBar>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <QWheelEvent>
 
 namespace {
 
@@ -18,6 +19,11 @@ constexpr int LargeIconSize = 32;
 constexpr int SmallIconSize = 16;
 constexpr int SmallButtonsPerColumn = 3;
 constexpr int LargeCaptionBreakLength = 10;
+// The least width of a large button: its picture with a margin, whatever its caption.
+constexpr int LargeButtonLeastWidth = LargeIconSize + 20;
+constexpr int ScrollArrowWidth = 16;
+// Where a fixed column's buttons keep the column's width (addFixedSmallButtons).
+const char *const ColumnWidthProperty = "ribbonColumnWidth";
 
 const char *RibbonStyleSheet = R"(
 TRibbon { background: #f3f4f6; }
@@ -41,6 +47,10 @@ QToolButton#RibbonApplicationButton { background: #1a5fb4; color: white; font-we
     border: none; padding: 5px 18px; }
 QToolButton#RibbonApplicationButton:hover { background: #2a6fc4; }
 QToolBar#RibbonQuickAccess { border: none; background: transparent; spacing: 1px; }
+TRibbon QToolButton#RibbonScrollLeft, TRibbon QToolButton#RibbonScrollRight { border: none;
+    background: #eceef1; }
+TRibbon QToolButton#RibbonScrollLeft:hover, TRibbon QToolButton#RibbonScrollRight:hover {
+    background: #cfe0f6; }
 )";
 
 const char *BackstageStyleSheet = R"(
@@ -54,9 +64,18 @@ QPushButton#BackstageBack { font-size: 16pt; padding: 10px 22px; }
 QFrame#BackstageRule { color: #4d84c8; margin: 8px 22px; }
 )";
 
+// A large button is never narrower than its picture and caption need: narrower, it would cut
+// its caption, which a window narrower than its ribbon's groups once did.
+class TLargeRibbonButton : public QToolButton {
+public:
+    using QToolButton::QToolButton;
+    QSize sizeHint() const override { return QToolButton::sizeHint().expandedTo(QSize(LargeButtonLeastWidth, 0)); }
+    QSize minimumSizeHint() const override { return sizeHint(); }
+};
+
 QToolButton *makeButton(QAction *action, bool large, QWidget *parent, TRibbonMnemonics mnemonics)
 {
-    auto *button = new QToolButton(parent);
+    QToolButton *button = large ? new TLargeRibbonButton(parent) : new QToolButton(parent);
     const QString caption = mnemonics == TRibbonMnemonics::Shown ? action->text() : RibbonCaption(action->text());
     action->setIconText(large ? RibbonLargeCaption(caption) : caption);
     button->setDefaultAction(action);
@@ -70,7 +89,6 @@ QToolButton *makeButton(QAction *action, bool large, QWidget *parent, TRibbonMne
     if (large) {
         button->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
         button->setIconSize(QSize(LargeIconSize, LargeIconSize));
-        button->setMinimumWidth(LargeIconSize + 20);
         button->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Expanding);
     } else {
         button->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
@@ -87,20 +105,279 @@ int RibbonButtonCaptionWidth(const QToolButton *button, const QString &text)
     return button->fontMetrics().size(Qt::TextShowMnemonic, text).width();
 }
 
+// The width a button as wide as width has for its caption: less what it needs beside it
+// (margins, frame, picture, the blanks at either end).
+int RibbonCaptionRoom(const QToolButton *button, int width)
+{
+    return width - (button->sizeHint().width() - RibbonButtonCaptionWidth(button, button->text()));
+}
+
+QString EscapedMnemonics(QString caption)
+{
+    return caption.replace(u'&', QStringLiteral("&&"));
+}
+
+// Whether a button as wide as width shows the caption (as it reads) whole, measured as the
+// button measures its text.
+bool CaptionFitsButton(const QToolButton *button, const QString &caption, int width)
+{
+    return RibbonButtonCaptionWidth(button, EscapedMnemonics(caption)) <= RibbonCaptionRoom(button, width);
+}
+
 // Shows the command's caption on the button, shortened in its middle when the button, as wide
 // as width, cannot show it whole. The command keeps its caption; only the button shows less.
 void FitRibbonButtonCaption(QToolButton *button, int width)
 {
     const QString caption = RibbonCaption(button->defaultAction()->iconText());
-    // What the button needs beside its caption: margins, frame, the blanks at either end.
-    const int room = width - (button->sizeHint().width() - RibbonButtonCaptionWidth(button, button->text()));
-    if (button->fontMetrics().horizontalAdvance(caption) <= room)
+    if (CaptionFitsButton(button, caption, width))
         return;
-    QString shown = button->fontMetrics().elidedText(caption, Qt::ElideMiddle, qMax(room, 0));
-    button->setText(shown.replace(u'&', QStringLiteral("&&")));
+    // Shortened by the advance of its characters, a caption can still be a pixel wider than
+    // the button measures it: shortened further until it fits.
+    QString shown;
+    for (int room = RibbonCaptionRoom(button, width); room >= 0; --room) {
+        shown = button->fontMetrics().elidedText(caption, Qt::ElideMiddle, room);
+        if (CaptionFitsButton(button, shown, width))
+            break;
+    }
+    button->setText(EscapedMnemonics(shown));
 }
 
+const QChar Ellipsis(0x2026);
+
+// The text with its first head characters, the window characters from windowStart on and its
+// last tail characters, an ellipsis wherever characters were left out between them.
+QString KeptParts(const QString &text, qsizetype head, qsizetype windowStart, qsizetype window, qsizetype tail)
+{
+    QString result = text.left(head);
+    qsizetype at = head; // the first character not yet kept or left out
+    if (window > 0) {
+        if (windowStart > at)
+            result += Ellipsis;
+        result += text.mid(windowStart, window);
+        at = qMax(at, windowStart + window);
+    }
+    const qsizetype tailStart = text.size() - tail;
+    if (tailStart > at)
+        result += Ellipsis;
+    return result + text.mid(qMax(at, tailStart));
+}
+
+// The text shortened to the most of its characters that fit: start and end, and, when
+// windowStart is given, the characters from there between them.
+QString Shortened(const QString &text, const std::function<bool(const QString &)> &fits, qsizetype windowStart = -1)
+{
+    const auto keep = [&](qsizetype count) {
+        if (windowStart < 0)
+            return KeptParts(text, (count + 1) / 2, 0, 0, count / 2);
+        // The part that differs takes the most room; start and end share the rest.
+        const qsizetype window = qMax<qsizetype>(1, (count * 4 + 5) / 10);
+        const qsizetype head = qMin(windowStart, (count - window + 1) / 2);
+        return KeptParts(text, head, windowStart, window, qMax<qsizetype>(0, count - window - head));
+    };
+    // Each kept character more makes the caption no narrower: the most that fit is found by halves.
+    qsizetype fitting = 0, tooMany = text.size();
+    while (tooMany - fitting > 1) {
+        const qsizetype middle = (fitting + tooMany) / 2;
+        (fits(keep(middle)) ? fitting : tooMany) = middle;
+    }
+    return keep(fitting);
+}
+
+qsizetype CommonPrefixLength(const QString &a, const QString &b)
+{
+    qsizetype length = 0;
+    while (length < a.size() && length < b.size() && a[length] == b[length])
+        ++length;
+    return length;
+}
+
+// A tab's groups in the band. Where the band is narrower than they need, the tab keeps the
+// width it needs and arrows at either end of the band move it; else the tab is as wide as the
+// band, as if nothing could scroll.
+class TRibbonBandPage : public QWidget {
+public:
+    TRibbonBandPage(TRibbonTab *tab, QWidget *parent)
+        : QWidget(parent), m_tab(tab)
+    {
+        auto *row = new QHBoxLayout(this);
+        row->setContentsMargins(0, 0, 0, 0);
+        row->setSpacing(0);
+        m_left = arrow(Qt::LeftArrow, QStringLiteral("RibbonScrollLeft"), -1);
+        m_view = new QWidget(this);
+        m_right = arrow(Qt::RightArrow, QStringLiteral("RibbonScrollRight"), 1);
+        row->addWidget(m_left);
+        row->addWidget(m_view, 1);
+        row->addWidget(m_right);
+        m_tab->setParent(m_view);
+        m_view->installEventFilter(this);
+        m_tab->installEventFilter(this);
+    }
+
+    QSize sizeHint() const override { return m_tab->sizeHint(); }
+    QSize minimumSizeHint() const override
+    {
+        return QSize(2 * ScrollArrowWidth + LargeButtonLeastWidth, m_tab->minimumSizeHint().height());
+    }
+
+protected:
+    void resizeEvent(QResizeEvent *event) override
+    {
+        QWidget::resizeEvent(event);
+        showArrows();
+    }
+
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (watched == m_view && event->type() == QEvent::Resize) {
+            placeTab();
+        } else if (watched == m_view && event->type() == QEvent::Wheel) {
+            const QPoint turn = static_cast<QWheelEvent *>(event)->angleDelta();
+            if (hasArrows() && !turn.isNull()) {
+                // A notch of the wheel (120) moves the groups by 60 pixels.
+                m_offset -= (turn.y() != 0 ? turn.y() : turn.x()) / 2;
+                placeTab();
+                return true;
+            }
+        } else if (watched == m_tab && event->type() == QEvent::LayoutRequest) {
+            // The groups' needs changed (a caption, a button shown): looked at once the tab's
+            // layout has taken them in.
+            QMetaObject::invokeMethod(
+                this,
+                [this] {
+                    showArrows();
+                    placeTab();
+                },
+                Qt::QueuedConnection);
+        }
+        return QWidget::eventFilter(watched, event);
+    }
+
+private:
+    QToolButton *arrow(Qt::ArrowType type, const QString &name, int direction)
+    {
+        auto *button = new QToolButton(this);
+        button->setObjectName(name);
+        button->setArrowType(type);
+        button->setAutoRaise(true);
+        button->setAutoRepeat(true);
+        button->setFocusPolicy(Qt::NoFocus);
+        button->setFixedWidth(ScrollArrowWidth);
+        button->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Expanding);
+        button->hide();
+        QObject::connect(button, &QToolButton::clicked, this, [this, direction] { scrollByGroup(direction); });
+        return button;
+    }
+
+    bool hasArrows() const { return !m_left->isHidden(); }
+
+    void showArrows()
+    {
+        const bool needed = m_tab->minimumSizeHint().width() > width();
+        if (needed != hasArrows()) {
+            m_left->setVisible(needed);
+            m_right->setVisible(needed);
+        }
+    }
+
+    int neededWidth() const { return qMax(m_view->width(), m_tab->minimumSizeHint().width()); }
+
+    void placeTab()
+    {
+        const int width = neededWidth();
+        const int farthest = width - m_view->width();
+        m_offset = qBound(0, m_offset, farthest);
+        m_tab->setGeometry(-m_offset, 0, width, m_view->height());
+        m_left->setEnabled(m_offset > 0);
+        m_right->setEnabled(m_offset < farthest);
+    }
+
+    // Brings the next group beyond the band's edge on that side wholly into view (as far as
+    // it can be); the last group on that side, the band's end.
+    void scrollByGroup(int direction)
+    {
+        const int shown = m_view->width();
+        QList<const TRibbonGroup *> groups;
+        for (const TRibbonGroup *group : m_tab->groups()) {
+            if (group->isVisible())
+                groups << group;
+        }
+        int target = direction > 0 ? neededWidth() - shown : 0;
+        if (direction > 0) {
+            for (qsizetype i = 0; i + 1 < groups.size(); ++i) {
+                if (groups[i]->geometry().right() + 1 > m_offset + shown) {
+                    target = groups[i]->geometry().right() + 1 - shown;
+                    break;
+                }
+            }
+        } else {
+            for (qsizetype i = groups.size() - 1; i > 0; --i) {
+                if (groups[i]->geometry().left() < m_offset) {
+                    target = groups[i]->geometry().left();
+                    break;
+                }
+            }
+        }
+        m_offset = target;
+        placeTab();
+    }
+
+    TRibbonTab *m_tab;
+    QWidget *m_view = nullptr;
+    QToolButton *m_left = nullptr;
+    QToolButton *m_right = nullptr;
+    int m_offset = 0;
+};
+
 } // namespace
+
+bool RibbonCaptionFits(const QToolButton *button, const QString &caption)
+{
+    const QVariant width = button->property(ColumnWidthProperty);
+    return width.isValid() && CaptionFitsButton(button, caption, width.toInt());
+}
+
+QStringList DistinctShortenedCaptions(const QStringList &texts, const std::function<bool(const QString &)> &fits)
+{
+    QStringList captions;
+    for (const QString &text : texts)
+        captions << (fits(text) ? text : Shortened(text, fits));
+    // Texts that differ but read alike: each shortened one shows, between its start and its
+    // end, the characters from where it first differs from those it reads like. Should that
+    // still read like another (a text of one repeated character), a later start is tried.
+    const QStringList alike = captions;
+    for (qsizetype i = 0; i < texts.size(); ++i) {
+        const QString &text = texts[i];
+        if (captions[i] == text)
+            continue;
+        const qsizetype same = texts.indexOf(text);
+        if (same < i) {
+            captions[i] = captions[same];
+            continue;
+        }
+        qsizetype differs = text.size();
+        for (qsizetype j = 0; j < texts.size(); ++j) {
+            if (texts[j] != text && alike[j] == alike[i])
+                differs = qMin(differs, CommonPrefixLength(text, texts[j]));
+        }
+        if (differs == text.size())
+            continue; // reads like no other
+        const auto readsLikeAnother = [&](const QString &caption) {
+            for (qsizetype j = 0; j < texts.size(); ++j) {
+                if (texts[j] != text && (captions[j] == caption || alike[j] == caption))
+                    return true;
+            }
+            return false;
+        };
+        for (qsizetype start = differs; start < text.size(); ++start) {
+            const QString caption = Shortened(text, fits, start);
+            if (!readsLikeAnother(caption)) {
+                captions[i] = caption;
+                break;
+            }
+        }
+    }
+    return captions;
+}
 
 void KeepRibbonButtonWidth(QToolButton *button, const QStringList &captions)
 {
@@ -221,6 +498,7 @@ QList<QToolButton *> TRibbonGroup::addFixedSmallButtons(const QList<QAction *> &
             m_items->addWidget(holder);
         }
         QToolButton *button = makeButton(action, false, column->parentWidget(), m_mnemonics);
+        button->setProperty(ColumnWidthProperty, width);
         column->addWidget(button);
         // The button has taken its text from the command when this runs.
         QObject::connect(action, &QAction::changed, button, [button, action, width] {
@@ -328,13 +606,20 @@ TRibbon::TRibbon(QWidget *parent, TRibbonMnemonics mnemonics)
     outer->addWidget(m_pages);
 
     connect(m_tabBar, &QTabBar::currentChanged, this, [this](int index) {
-        if (index >= 0 && index < m_tabs.size()) {
-            if (m_pages->indexOf(m_tabs[index]) < 0)
-                m_pages->addWidget(m_tabs[index]);
-            m_pages->setCurrentWidget(m_tabs[index]);
-        }
+        if (index >= 0 && index < m_tabs.size())
+            m_pages->setCurrentWidget(bandPage(index));
         Q_EMIT currentChanged(index);
     });
+}
+
+QWidget *TRibbon::bandPage(int index)
+{
+    QWidget *&page = m_bandPages[index];
+    if (!page) {
+        page = new TRibbonBandPage(m_tabs[index], m_pages);
+        m_pages->addWidget(page);
+    }
+    return page;
 }
 
 TRibbon::~TRibbon()
@@ -350,10 +635,11 @@ TRibbonTab *TRibbon::addTab(const QString &caption, const QString &keyTip)
     // A tab's page joins the band when the tab is first opened: until then its groups and
     // buttons are neither polished nor laid out with the window (a quarter of its widgets at
     // the start). The first tab is the one shown.
-    auto *page = new TRibbonTab(m_tabs.isEmpty() ? m_pages : nullptr, m_mnemonics);
-    if (m_tabs.isEmpty())
-        m_pages->addWidget(page);
+    auto *page = new TRibbonTab(nullptr, m_mnemonics);
     m_tabs.append(page);
+    m_bandPages.append(nullptr);
+    if (m_tabs.size() == 1)
+        bandPage(0);
     const int index = m_tabBar->addTab(caption);
     if (!keyTip.isEmpty())
         m_tabBar->setTabToolTip(index, caption + QStringLiteral(" (") + keyTip + u')');

@@ -43,6 +43,14 @@ QString RibbonLargeCaption(const QString &caption);
 // Keeps a button as wide as the widest of the captions (texts as the button shows them) a
 // command may take, so that a change of caption moves nothing beside it.
 void KeepRibbonButtonWidth(QToolButton *button, const QStringList &captions);
+// Whether a button of a fixed column (TRibbonGroup::addFixedSmallButtons) shows this caption
+// (as it reads, "&" one character) whole.
+bool RibbonCaptionFits(const QToolButton *button, const QString &caption);
+// Captions of items that must be told apart in a room of fixed size, fits() telling whether a
+// text fits it. A text that fits is its own caption; a longer one keeps its start and its end
+// around an ellipsis, and where that would read as the caption of another, different text, also
+// the part where the two differ, between its start and its end. Equal texts get equal captions.
+QStringList DistinctShortenedCaptions(const QStringList &texts, const std::function<bool(const QString &)> &fits);
 
 class TRibbonGroup : public QFrame {
     Q_OBJECT
@@ -87,6 +95,9 @@ private:
     TRibbonMnemonics m_mnemonics;
 };
 
+// Where the band is narrower than a tab's groups need, arrows at its ends scroll them a group at
+// a time (so does the mouse wheel over them); no button is ever narrower than its caption
+// needs. Where the band is wide enough there are no arrows and every group has its place.
 class TRibbon : public QWidget {
     Q_OBJECT
 public:
@@ -117,11 +128,15 @@ signals:
     void currentChanged(int index);
 
 private:
+    // The page of the band that holds tab index, made when the tab is first opened.
+    QWidget *bandPage(int index);
+
     QToolButton *m_appButton = nullptr;
     QToolBar *m_quickAccess = nullptr;
     QTabBar *m_tabBar = nullptr;
     QStackedWidget *m_pages = nullptr;
     QList<TRibbonTab *> m_tabs;
+    QList<QWidget *> m_bandPages; // per tab; nullptr until it is first opened
     TRibbonMnemonics m_mnemonics;
 };
 

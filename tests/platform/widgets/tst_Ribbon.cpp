@@ -1,11 +1,18 @@
 #include "Ribbon.h"
 
+#include "ClippedCaptions.h"
+#include "SystemInput.h"
+#include "TestSupport.h"
+
 #include <QAction>
 #include <QApplication>
 #include <QKeySequence>
 #include <QPushButton>
 #include <QToolButton>
 #include <gtest/gtest.h>
+
+#include <memory>
+#include <vector>
 
 namespace {
 
@@ -129,6 +136,130 @@ TEST(Ribbon, FixedColumnsAndButtonsKeepTheirWidth)
     EXPECT_EQ(holder->width(), width);
     EXPECT_EQ(large->width(), largeWidth);
     EXPECT_LE(large->sizeHint().width(), large->width());
+}
+
+// Twelve characters fit the room; the ellipsis counts as one.
+TEST(Ribbon, ShortenedCaptionsTellTheirTextsApart)
+{
+    const auto fits = [](const QString &text) { return text.size() <= 12; };
+    const QString ellipsis(QChar(0x2026));
+    const struct {
+        const char *what;
+        QStringList texts;
+        QStringList shows; // what each shortened caption shows of where its text differs
+    } cases[] = {
+        {"short texts", {"a", "pump_logic"}, {}},
+        {"alike but for their end", {"pump_logic_v2", "pump_logic_v3"}, {"v2", "v3"}},
+        {"alike but for their middle", {"Conveyor line 3 of the plant", "Conveyor line 4 of the plant"}, {"3", "4"}},
+        {"three alike, two of them but for their middle",
+         {"AB line 3 of the plant", "AB line 4 of the plant", "AB line 3 of the plans"},
+         {"3", "4", "plans"}},
+        {"one a longer form of the other", {"Conveyor line of the plant", "Conveyor line of the plant 2"}, {}},
+        {"a text that reads as the other shortened", {"Conveyor line of the plant", "Convey" + ellipsis + "plant"}, {}},
+        {"equal texts", {"Conveyor line 3 of the plant", "Conveyor line 3 of the plant"}, {}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        const QStringList captions = DistinctShortenedCaptions(c.texts, fits);
+        ASSERT_EQ(captions.size(), c.texts.size());
+        for (qsizetype i = 0; i < captions.size(); ++i) {
+            const QString &text = c.texts[i], &caption = captions[i];
+            EXPECT_TRUE(fits(caption)) << caption.toStdString();
+            if (fits(text)) {
+                EXPECT_EQ(caption, text);
+                continue;
+            }
+            EXPECT_TRUE(caption.startsWith(text.left(3)) && caption.endsWith(text.right(3))) << caption.toStdString();
+            EXPECT_TRUE(caption.contains(c.shows.value(i))) << caption.toStdString();
+            for (qsizetype j = 0; j < captions.size(); ++j) {
+                if (c.texts[j] != text) {
+                    EXPECT_NE(captions[j], caption) << c.texts[j].toStdString() << " reads alike";
+                } else {
+                    EXPECT_EQ(captions[j], caption);
+                }
+            }
+        }
+    }
+}
+
+// A band narrower than its groups need scrolls them with arrows at its ends, and no button is
+// narrower than its caption needs; one wide enough has no arrows and keeps every group where a
+// far wider one has it.
+TEST(Ribbon, ABandNarrowerThanItsGroupsScrollsThem)
+{
+    TRibbon ribbon;
+    TRibbonTab *tab = ribbon.addTab("TAB");
+    std::vector<std::unique_ptr<QAction>> actions;
+    for (const char *caption : {"Help Contents", "Read PLC Logic", "Write PLC Logic", "Print PLC Report", "Close"}) {
+        TRibbonGroup *group = tab->addGroup(QString::fromLatin1(caption).section(u' ', 0, 0));
+        actions.push_back(std::make_unique<QAction>(QString::fromLatin1(caption)));
+        group->addLargeButton(actions.back().get());
+        actions.push_back(std::make_unique<QAction>(QStringLiteral("Preview/Print")));
+        actions.push_back(std::make_unique<QAction>(QStringLiteral("Open PLC Backup")));
+        group->addSmallButtons({actions[actions.size() - 2].get(), actions.back().get()});
+    }
+    ribbon.show();
+    QApplication::processEvents();
+    const auto *left = ribbon.findChild<QToolButton *>(QStringLiteral("RibbonScrollLeft"));
+    const auto *right = ribbon.findChild<QToolButton *>(QStringLiteral("RibbonScrollRight"));
+    ASSERT_TRUE(left && right);
+    const int needs = tab->minimumSizeHint().width();
+    const auto resize = [&](int width) {
+        ribbon.resize(width, ribbon.sizeHint().height());
+        ASSERT_TRUE(WaitUntil([&] { return ribbon.width() == width && tab->width() >= qMin(width, needs); }));
+        QApplication::processEvents();
+    };
+    const auto groupPlaces = [&] {
+        QList<int> places;
+        for (const TRibbonGroup *group : tab->groups())
+            places << group->mapTo(&ribbon, QPoint(0, 0)).x();
+        return places;
+    };
+
+    resize(3 * needs);
+    const QList<int> wide = groupPlaces();
+    // The narrowest band still shows the widest group whole between its arrows.
+    int widest = 0;
+    for (const TRibbonGroup *group : tab->groups())
+        widest = qMax(widest, group->width());
+    const int narrowest = qMax(ribbon.minimumSizeHint().width(), widest + 2 * 20);
+    resize(needs);
+    EXPECT_FALSE(left->isVisible() || right->isVisible());
+    EXPECT_EQ(groupPlaces(), wide);
+    EXPECT_EQ(ClippedCaptions(&ribbon), "");
+
+    for (const int width : {needs - 1, (needs + narrowest) / 2, narrowest}) {
+        SCOPED_TRACE(width);
+        resize(width);
+        EXPECT_TRUE(left->isVisible() && right->isVisible());
+        EXPECT_FALSE(left->isEnabled()) << "the band shows its start";
+        EXPECT_EQ(ClippedCaptions(&ribbon), "");
+        // Clicked as a user clicks, the right arrow brings each button whole into view in turn.
+        for (const TRibbonGroup *group : tab->groups()) {
+            for (const QToolButton *button : group->buttons()) {
+                for (int clicks = 0; clicks < 20 && button->visibleRegion() != QRegion(button->rect()); ++clicks) {
+                    ASSERT_TRUE(right->isEnabled()) << button->text().toStdString();
+                    SystemInput::Click(right);
+                    SystemInput::Flush();
+                    QApplication::processEvents();
+                }
+                EXPECT_EQ(button->visibleRegion(), QRegion(button->rect())) << button->text().toStdString();
+            }
+        }
+        EXPECT_FALSE(right->isEnabled()) << "the band shows its end";
+        EXPECT_TRUE(left->isEnabled());
+        // And back: the left arrow brings the first group into view.
+        const QToolButton *first = tab->groups().first()->buttons().first();
+        for (int clicks = 0; clicks < 20 && left->isEnabled(); ++clicks) {
+            SystemInput::Click(left);
+            SystemInput::Flush();
+            QApplication::processEvents();
+        }
+        EXPECT_EQ(first->visibleRegion(), QRegion(first->rect()));
+    }
+    resize(needs);
+    EXPECT_FALSE(left->isVisible() || right->isVisible());
+    EXPECT_EQ(groupPlaces(), wide);
 }
 
 TEST(Backstage, TabsPagesAndCommandButtons)

@@ -1,0 +1,10 @@
+#pragma once
+// A window's size and place on the screen it opens on.
+
+class QWidget;
+
+// Before a window shows: its frame within the available area of the screen it opens on (its
+// parent window's screen, else its own), centred on its parent window (else on that area). A
+// window larger than the area is made as large as the area allows, never smaller than its
+// least size; a maximised or full-screen window is left to the window system.
+void FitWindowToScreen(QWidget *window);
