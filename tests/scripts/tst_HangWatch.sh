@@ -2,7 +2,8 @@
 # The watch of whole runs (scripts/hang_watch.sh) with stand-in test programs: a program's status
 # and output pass through; a program in which no test started or ended for the quiet limit is
 # ended then, not before, and its log names the test; the watch starts no process while it
-# waits; whatever the program does with SIGTERM, it is ended.
+# waits; whatever the program does with SIGTERM, it is ended. And the summary of a whole run
+# (scripts/run_tests_whole.sh) that failed names the commands that run it again.
 set -uo pipefail
 scripts="$(cd "$(dirname "$0")/../../scripts" && pwd)"
 source "$scripts/hang_watch.sh"
@@ -90,6 +91,21 @@ if [ "$before" != "$after" ]; then
   report "processes were started while it waited"
   diff <(echo "$before") <(echo "$after") | sed 's/^/    /'
 fi
+
+# A whole run of a build folder with a failing program: its summary names the commands that run
+# it again, whole in the same order and the failed test alone.
+current="a whole run that failed"
+mkdir -p "$work/build/tests/standin"
+cp "$work/standin" "$work/build/tests/standin/standin_tests"
+summary="$(MODE=fail "$scripts/run_tests_whole.sh" "$work/build" --gtest_filter='Standin.*' 2>&1)"
+for line in \
+  "again, whole in this order: K730_WHOLE_ONLY='/standin_tests\$' scripts/run_tests_whole.sh $work/build --gtest_filter=Standin.\\* --gtest_random_seed=4711" \
+  "again, alone: ./test.sh -R '^(Standin\\.Fails/0)\$'"; do
+  grep -qxF -- "$line" <<<"$summary" && continue
+  echo "FAILED $current: no line $line"
+  sed 's/^/    /' <<<"$summary"
+  failures=$((failures + 1))
+done
 
 [ $failures -eq 0 ] && echo "every case passed"
 [ $failures -eq 0 ]
