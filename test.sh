@@ -64,7 +64,10 @@ trap finish EXIT
 side_pid=$!
 export QT_QPA_PLATFORM=offscreen
 k730_step "ctest"
-(cd build && ctest --output-on-failure --parallel "$(k730_ctest_jobs)" --timeout 600 "$@")
+if ! (cd build && ctest --output-on-failure --parallel "$(k730_ctest_jobs)" --timeout 600 "$@"); then
+  k730_ctest_failed_again build
+  exit 1
+fi
 k730_step "test programs whole and shuffled"
 # The real-input program spends its run waiting on its X server and the simulator: its whole
 # run goes on beside the other programs' and the sanitizer build, not after them.

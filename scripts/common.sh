@@ -26,7 +26,10 @@ k730_install_packages() {
   done
   [ ${#missing[@]} -eq 0 ] && return 0
   echo "Installing: ${missing[*]}"
-  k730_apt_get update -qq
+  # Both calls wait within one deadline: the step waits for apt's locks up to
+  # K730_PACKAGE_LOCK_WAIT in all, not that long for each call.
+  local k730_package_step_began=$SECONDS
+  k730_apt_get update -qq || return
   k730_apt_get install -y -qq --no-install-recommends "${missing[@]}"
 }
 
@@ -51,13 +54,15 @@ k730_package_lock_holders() {
 }
 
 # apt-get with ARGUMENTS (through sudo when not run as root). While another package manager
-# holds apt's locks it waits, up to K730_PACKAGE_LOCK_WAIT seconds, and says who it waits for:
-# before it starts apt-get, and again when apt-get found a lock taken meanwhile (apt itself waits
-# for dpkg's lock, DPkg::Lock::Timeout, but not for that of its package lists).
+# holds apt's locks it waits, until K730_PACKAGE_LOCK_WAIT seconds after the package step began
+# (k730_package_step_began, the value of SECONDS then; else this call's start), and says who it
+# waits for: before it starts apt-get, and again when apt-get found a lock taken meanwhile (apt
+# itself waits for dpkg's lock, DPkg::Lock::Timeout, but not for that of its package lists).
 k730_apt_get() {
   local sudo=()
   [ "$(id -u)" -ne 0 ] && sudo=(sudo)
-  local deadline=$((SECONDS + K730_PACKAGE_LOCK_WAIT)) holders told="" status errors
+  local began="${k730_package_step_began:-$SECONDS}"
+  local deadline=$((began + K730_PACKAGE_LOCK_WAIT)) holders told="" status errors
   errors="$(mktemp)"
   while :; do
     holders="$(k730_package_lock_holders | paste -s -d ' ')"
@@ -81,7 +86,7 @@ k730_apt_get() {
         sleep 2
         continue
       fi
-      echo "Gave up waiting for apt's lock after $K730_PACKAGE_LOCK_WAIT s." >&2
+      echo "Gave up waiting for apt's lock after $((SECONDS - began)) s." >&2
     fi
     cat "$errors" >&2
     rm -f "$errors"

@@ -5,46 +5,78 @@
 # returns 124, the log's last line saying why and which test was running: when no test of it has
 # started or ended for QUIET seconds (its "[ RUN ]" and "[ OK ]" lines), or when the whole run
 # has taken LIMIT seconds (0: no such limit). On a loaded machine a whole run takes as long as the
-# load makes it, but a test that waits forever is still found within QUIET seconds of its start.
+# load makes it, but a test that waits forever is ended QUIET seconds after its start.
+# The watch costs nothing while it waits: tail follows the log as the kernel reports its writes,
+# grep passes on only the lines that mark a test, and the watch blocks reading those, with the
+# time left as its time-out; the program's end is a line of the same stream.
 k730_run_watched() {
   local quiet="$1" limit="$2" log="$3"
   shift 3
-  "$@" >"$log" 2>&1 &
-  local pid=$! started=$SECONDS marks=0 now moved=$SECONDS why=""
-  while kill -0 "$pid" 2>/dev/null; do
-    sleep 1
-    # Read every tenth second: a long log is read again each time.
-    [ $(((SECONDS - started) % 10)) -eq 0 ] || continue
-    now="$(grep -c -E '^\[ +(RUN|OK|FAILED|SKIPPED) +\]' "$log" 2>/dev/null)"
-    if [ "${now:-0}" != "$marks" ]; then
-      marks="${now:-0}"
-      moved=$SECONDS
-    elif [ $((SECONDS - moved)) -ge "$quiet" ]; then
+  : >"$log"
+  local marks
+  # The program is the child of the stream's shell, which tells its PID and, once it has
+  # waited for it, its status.
+  exec {marks}< <(
+    {
+      "$@" >>"$log" 2>&1 &
+      program=$!
+      echo "k730-watch: started $program"
+      tail -n +1 -f "$log" &
+      follower=$!
+      wait "$program"
+      status=$?
+      kill "$follower"
+      wait "$follower"
+      # On a line of its own, also after a last line of the program that has no end.
+      printf '\nk730-watch: ended %s\n' "$status"
+    } 2>/dev/null | grep --line-buffered -E '^(\[ +(RUN|OK|FAILED|SKIPPED) +\]|k730-watch: )'
+  )
+  # The clocks in microseconds (no command substitution: it would start a process each time).
+  local now started=${EPOCHREALTIME//[!0-9]/} moved left line pid="" status="" why="" seconds
+  moved=$started
+  while [ -z "$status" ]; do
+    now=${EPOCHREALTIME//[!0-9]/}
+    left=$((moved + quiet * 1000000 - now))
+    if [ "$limit" -gt 0 ] && [ $((started + limit * 1000000 - now)) -lt $left ]; then
+      left=$((started + limit * 1000000 - now))
+    fi
+    if [ $left -le 0 ]; then
       why="no test started or ended for $quiet s"
-    fi
-    if [ "$limit" -gt 0 ] && [ $((SECONDS - started)) -ge "$limit" ]; then
-      why="the whole run took $limit s"
-    fi
-    if [ -n "$why" ]; then
-      kill -TERM "$pid" 2>/dev/null
-      local i
-      for ((i = 0; i < 10; i++)); do
-        kill -0 "$pid" 2>/dev/null || break
-        sleep 1
-      done
-      kill -KILL "$pid" 2>/dev/null
+      [ "$limit" -gt 0 ] && [ $((now - started)) -ge $((limit * 1000000)) ] && why="the whole run took $limit s"
       break
     fi
+    printf -v seconds '%d.%06d' $((left / 1000000)) $((left % 1000000))
+    if IFS= read -r -t "$seconds" -u "$marks" line; then
+      case "$line" in
+        "k730-watch: started "*) pid="${line##* }" ;;
+        "k730-watch: ended "*) status="${line##* }" ;;
+        *) moved=${EPOCHREALTIME//[!0-9]/} ;;
+      esac
+    elif [ $? -le 128 ]; then
+      status=1 # the stream ended without the program's status: its shell was ended
+    fi
   done
-  local status=0
-  wait "$pid" || status=$?
+  if [ -n "$why" ]; then
+    [ -n "$pid" ] && kill -TERM "$pid" 2>/dev/null
+    # Its end, or SIGKILL after 10 s.
+    local until=$((${EPOCHREALTIME//[!0-9]/} + 10000000))
+    while [ -z "$status" ] && [ ${EPOCHREALTIME//[!0-9]/} -lt $until ]; do
+      IFS= read -r -t 1 -u "$marks" line || { [ $? -gt 128 ] && continue; break; }
+      [[ "$line" == "k730-watch: ended "* ]] && status="${line##* }"
+    done
+    if [ -z "$status" ] && [ -n "$pid" ]; then
+      kill -KILL "$pid" 2>/dev/null
+      while IFS= read -r -u "$marks" line; do :; done
+    fi
+  fi
+  exec {marks}<&-
   if [ -n "$why" ]; then
     local running
     running="$(k730_test_running "$log")"
     echo "hung, ended: $why (the test running: ${running:-none})" >>"$log"
     return 124
   fi
-  return $status
+  return "$status"
 }
 
 # The test a GoogleTest log shows started and not ended (empty when none).
@@ -52,4 +84,40 @@ k730_test_running() {
   awk '/^\[ RUN +\] / { test = $4 }
        /^\[ +(OK|FAILED|SKIPPED) +\] / { ended = $4; sub(/,$/, "", ended); if (ended == test) test = "" }
        END { print test }' "$1"
+}
+
+# k730_end_sessions SID...: ends every process of those sessions but this shell: SIGTERM, then
+# SIGKILL to those still there 10 s later. The sessions are read from /proc with builtins only, so
+# that nothing this shell starts meanwhile counts among them.
+k730_end_sessions() {
+  local -A ending=()
+  local sid
+  for sid in "$@"; do ending[$sid]=1; done
+  local stat line fields pids sent="" kill_at=$((${EPOCHREALTIME//[!0-9]/} + 10000000))
+  while :; do
+    pids=()
+    for stat in /proc/[0-9]*/stat; do
+      { read -r line <"$stat"; } 2>/dev/null || continue # gone meanwhile
+      read -r -a fields <<<"${line##*) }" # after the command's name: STATE PPID PGRP SESSION ...
+      # A zombie has ended already; only its parent can take it away.
+      [ "${fields[0]}" != Z ] && [ -n "${ending[${fields[3]}]:-}" ] || continue
+      [ "${line%% *}" = $$ ] || [ "${line%% *}" = "$BASHPID" ] || pids+=("${line%% *}")
+    done
+    [ ${#pids[@]} -eq 0 ] && return 0
+    if [ -z "$sent" ]; then
+      kill -TERM "${pids[@]}" 2>/dev/null
+      sent=TERM
+    elif [ ${EPOCHREALTIME//[!0-9]/} -ge $kill_at ]; then
+      [ $sent = KILL ] && return 1 # what is left does not go even so
+      kill -KILL "${pids[@]}" 2>/dev/null
+      sent=KILL kill_at=$((${EPOCHREALTIME//[!0-9]/} + 10000000))
+    else
+      sleep 0.1
+    fi
+  done
+}
+
+# The tests a GoogleTest log shows failed, one a line.
+k730_failed_tests() {
+  grep -E '^\[  FAILED  \] [^ ]+' "$1" | grep -v ' listed below' | sed -E 's/^\[  FAILED  \] ([^ ,]+).*/\1/' | sort -u
 }

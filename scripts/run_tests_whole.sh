@@ -16,6 +16,7 @@ export QT_QPA_PLATFORM=offscreen
 export K730_BUILD_DIR="$build"
 jobs="${K730_TEST_JOBS:-$((2 * $(nproc)))}"
 source "$root/scripts/hang_watch.sh"
+source "$root/scripts/steps.sh"
 # A hung program is ended (k730_run_watched): one in which no test has started or ended for the
 # quiet limit, or whose whole run has taken the run limit. The quiet limit bounds one test: twice
 # ctest's limit of a test (300 s), which every test meets sixteen to a core. A whole run takes as
@@ -56,11 +57,17 @@ run_one() {
   if [ $status -eq 0 ]; then
     echo "ok     $name${filter:+ (filtered)} (seed ${seed:-?}, $((SECONDS - start)) s)" >"$results/$index.part"
   else
+    # The tests that failed, and the one running when the program ended or was ended.
+    local tests
+    mapfile -t tests < <({ k730_failed_tests "$log"; k730_test_running "$log"; } | grep . | sort -u)
     {
       echo "FAILED $name (seed ${seed:-?}, exit $status)"
       # Each failure with the lines that say what failed.
       grep -E -A 6 '^\[  FAILED  \]|Failure|ERROR|runtime error|Sanitizer' "$log" | cut -c 1-1000 | head -n 200
-      tail -n 20 "$log"
+      tail -n 20 "$log" | sed -e '$a\' # a last line with no end of its own ends here
+      echo "again, whole in this order: K730_WHOLE_ONLY='/${program##*/}\$' scripts/run_tests_whole.sh" \
+        "$(printf '%q ' "${build#"$root"/}" "${filter[@]}" "${@:3}")--gtest_random_seed=${seed:-0}"
+      [ ${#tests[@]} -gt 0 ] && echo "again, alone: $(k730_tests_again "${tests[@]}")"
     } >"$results/$index.part"
     echo "$name" >"$results/$index.failed"
   fi

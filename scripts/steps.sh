@@ -1,9 +1,12 @@
 # Sourced by test.sh: the time each step takes, and the steps that failed, printed at the end
-# whether the script ends well or not.
+# whether the script ends well or not; and the command that runs failed tests again (also for
+# run_tests_whole.sh).
 #   k730_step NAME          the step running ends and NAME begins (without NAME: the last ends)
 #   k730_step_failed NAME   a step whose work went on beside others failed (reported at the end)
 #   k730_report_steps [STATUS]  each step's time; with STATUS (else that of the last command) not
 #                           0 the step that was running then is named as the one that failed
+#   k730_tests_again NAME...    ./test.sh with the pattern of those tests of ctest and no other
+#   k730_ctest_failed_again BUILD  after ctest failed in BUILD, that command for its failed tests
 k730_step_names=()
 k730_step_seconds=()
 k730_failed_steps=()
@@ -45,4 +48,23 @@ k730_report_steps() {
     printf '        failed after the last step (exit %s)\n' "$status"
   fi
   printf '%6d  total\n' $((SECONDS - k730_steps_started))
+}
+
+# k730_tests_again NAME...: the command that runs those tests of ctest (GoogleTest's names,
+# SUITE.TEST or PREFIX/SUITE.TEST/N) again, and no other.
+k730_tests_again() {
+  local names=() name
+  for name; do names+=("$(sed -E 's/[][\\.*+?^$(){}|]/\\&/g' <<<"$name")"); done
+  local IFS='|'
+  echo "./test.sh -R '^(${names[*]})\$'"
+}
+
+# k730_ctest_failed_again BUILD: once ctest has failed in BUILD, the command that runs its failed
+# tests again (ctest keeps their names in a file of its own, and leaves it there after a run that
+# passed: read only after a failure).
+k730_ctest_failed_again() {
+  local names
+  mapfile -t names < <(cut -d : -f 2- "$1/Testing/Temporary/LastTestsFailed.log" 2>/dev/null)
+  [ ${#names[@]} -gt 0 ] && echo "run the failed tests again: $(k730_tests_again "${names[@]}")"
+  return 0
 }

@@ -40,6 +40,7 @@ export PATH="$work/bin:$PATH" K730_TEST_WORK="$work"
 
 # The list lock held by a process of its own until it is ended.
 hold() {
+  rm -f "$work/holding" # the word of a holder before this one
   python3 -c 'import fcntl, os, sys, time
 fd = os.open(sys.argv[1], os.O_RDWR)
 fcntl.lockf(fd, fcntl.LOCK_EX)
@@ -113,6 +114,71 @@ expect "it failed" [ "$status" -ne 0 ]
 start "another failure of apt-get" 600 broken
 finish
 expect "apt-get ran once" [ "$(lines "$calls")" -eq 1 ]
+expect "apt's message is shown" has "Unable to locate package" "$output"
+expect "it failed with apt's status" [ "$status" -eq 100 ]
+
+# step CASE FREE WAIT ANSWERS...: the whole package step (both apt-get calls, "hello" missing) with
+# that wait and the stand-in answering so, on a clock of its own: each of the step's pauses moves
+# bash's SECONDS on by a minute at once, so that minutes of waiting take a moment. The list lock is
+# held from the start and let go once the step's clock has reached FREE seconds (empty: never).
+# Sets $output (the step's, then "took N s" on its clock), $status and $calls.
+step() {
+  current="$1"
+  local free="$2"
+  K730_PACKAGE_LOCK_WAIT="$3"
+  shift 3
+  printf '%s\n' "$@" >"$work/answers"
+  rm -f "$work/calls"
+  hold
+  (
+    K730_PACKAGES=(hello)
+    dpkg-query() { return 1; }
+    began=$SECONDS
+    sleep() {
+      SECONDS=$((SECONDS + 60))
+      if [ -n "$free" ] && [ -n "$holder_pid" ] && [ $((SECONDS - began)) -ge "$free" ]; then
+        kill "$holder_pid"
+        until [ -z "$(k730_package_lock_holders)" ]; do command sleep 0.1; done
+        holder_pid=""
+      fi
+    }
+    k730_install_packages
+    status=$?
+    echo "took $((SECONDS - began)) s"
+    exit $status
+  ) >"$work/out" 2>&1
+  status=$?
+  kill "$holder_pid" 2>/dev/null
+  wait "$holder_pid" 2>/dev/null
+  holder_pid=""
+  output="$(cat "$work/out")"
+  calls="$(cat "$work/calls" 2>/dev/null)"
+}
+# The first group of the first line of $output that the extended regular expression $1 matches.
+number() { sed -nE "s/^$1.*/\\1/p" <<<"$output" | head -n 1; }
+timeout_of() { grep -E -- " $1( |\$)" <<<"$calls" | grep -oE 'Timeout=[0-9]+' | cut -d = -f 2; }
+
+step "a lock held through both calls" "" 600 ok locked
+took="$(number 'took ([0-9]+) s')"
+waited="$(number "Gave up waiting for apt's lock after ([0-9]+) s\\.")"
+expect "it gave up within one wait for the whole step" between 600 "${took:-0}" 1199
+expect "it said how long it waited" between 600 "${waited:-0}" "${took:-0}"
+expect "update ran once the wait was over" has "^held -o DPkg::Lock::Timeout=0 update -qq$" "$calls"
+expect "install ran with no wait left" \
+  has "^held -o DPkg::Lock::Timeout=0 install -y -qq --no-install-recommends hello$" "$calls"
+expect "apt-get ran twice" [ "$(lines "$calls")" -eq 2 ]
+expect "it failed" [ "$status" -ne 0 ]
+
+step "a lock let go during the wait before update" 240 600 ok
+update="$(timeout_of update)"
+install="$(timeout_of install)"
+expect "update waits for dpkg's lock the rest of the wait" between 1 "${update:-0}" 360
+expect "install waits for dpkg's lock what is left of the step's wait, no more" \
+  between 1 "${install:-0}" "${update:-0}"
+expect "it went on well" [ "$status" -eq 0 ]
+
+step "a failed update" 0 600 broken ok
+expect "nothing installed after it" [ "$(lines "$calls")" -eq 1 ]
 expect "apt's message is shown" has "Unable to locate package" "$output"
 expect "it failed with apt's status" [ "$status" -eq 100 ]
 

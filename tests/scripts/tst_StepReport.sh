@@ -1,8 +1,11 @@
 #!/usr/bin/env bash
 # The step times ./test.sh prints at its end (scripts/steps.sh) name every step that failed: the
-# one running when the script stopped, and those whose work went on beside the others.
+# one running when the script stopped, and those whose work went on beside the others. After
+# ctest failed, ./test.sh names the command that runs the failed tests again, and only those.
 set -uo pipefail
 steps="$(cd "$(dirname "$0")/../../scripts" && pwd)/steps.sh"
+work="$(mktemp -d)"
+trap 'rm -rf "$work"' EXIT
 failures=0
 
 # check CASE SCRIPT PATTERN...: SCRIPT runs as test.sh runs its steps (errexit, the report at its
@@ -36,6 +39,27 @@ check "every step passes" 'k730_step packages; k730_step build; k730_step' \
   ' *[0-9]+  packages' ' *[0-9]+  build' '!.*failed.*'
 check "the script fails after its last step" 'k730_step build; k730_step; exit 2' \
   ' *[0-9]+  build' ' *failed after the last step \(exit 2\)'
+
+# ctest's names as GoogleTest's tests have them. Two fail; the others pass, each with a name that
+# a pattern left unescaped or unanchored would take in too.
+mkdir "$work/project"
+{
+  echo 'cmake_minimum_required(VERSION 3.16)'
+  echo 'project(again NONE)'
+  echo 'enable_testing()'
+  for name in Suite.Fails Prefix/Suite.Fails/1; do echo "add_test(NAME \"$name\" COMMAND false)"; done
+  for name in SuiteXFails Suite.Fails2 Prefix/Suite.Fails/10 Suite.Passes; do echo "add_test(NAME \"$name\" COMMAND true)"; done
+} >"$work/project/CMakeLists.txt"
+cmake -S "$work/project" -B "$work/build" >/dev/null
+(cd "$work/build" && ctest >/dev/null 2>&1)
+again="$(source "$steps"; k730_ctest_failed_again "$work/build")"
+pattern="$(sed -nE "s/^run the failed tests again: \.\/test\.sh -R '(.*)'\$/\1/p" <<<"$again")"
+rerun="$(cd "$work/build" && ctest -N -R "$pattern" | sed -nE 's/^ *Test +#[0-9]+: //p' | sort | paste -s -d ' ')"
+if [ "$rerun" != "Prefix/Suite.Fails/1 Suite.Fails" ]; then
+  echo "FAILED the failed tests again: the command reruns \"$rerun\", not the two that failed"
+  echo "    $again"
+  failures=$((failures + 1))
+fi
 
 [ $failures -eq 0 ] && echo "every case passed"
 exit $((failures > 0))

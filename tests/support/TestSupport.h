@@ -1,6 +1,8 @@
 #pragma once
 // Shared helpers of the tests.
 
+#include "QtValuePrinting.h"
+
 #include <QByteArray>
 #include <QtGlobal>
 #include <QString>
@@ -8,9 +10,6 @@
 
 #include <functional>
 #include <ostream>
-
-// A QString that differs is shown as its text, not as the bytes of the object.
-inline void PrintTo(const QString &text, std::ostream *out) { *out << '"' << text.toStdString() << '"'; }
 
 // How long a test waits for a condition before it gives up. Tests wait on conditions, never on
 // time spans: this only bounds a wait that will not end, and is long enough for a machine that

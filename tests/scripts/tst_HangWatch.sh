@@ -1,0 +1,111 @@
+#!/usr/bin/env bash
+# The watch of whole runs (scripts/hang_watch.sh) with stand-in test programs: a program's status
+# and output pass through; a program in which no test started or ended for the quiet limit is
+# ended then, not before, and its log names the test; the watch starts no process while it
+# waits; whatever the program does with SIGTERM, it is ended. And the summary of a whole run
+# (scripts/run_tests_whole.sh) that failed names the commands that run it again.
+set -uo pipefail
+scripts="$(cd "$(dirname "$0")/../../scripts" && pwd)"
+source "$scripts/hang_watch.sh"
+work="$(mktemp -d)"
+# The watch ends the program alone: what a hung stand-in started is ended here.
+ended() {
+  local pid
+  while read -r pid; do kill -KILL "$pid" 2>/dev/null; done <"$work/left"
+  rm -rf "$work"
+}
+trap ended EXIT
+failures=0
+
+# The stand-in test program; MODE says what it does.
+cp "$(dirname "$0")/standin_gtest.sh" "$work/standin"
+export LEFT="$work/left"
+touch "$LEFT"
+
+report() {
+  echo "FAILED $current: $1"
+  echo "  log:"; sed 's/^/    /' "$work/log"
+  failures=$((failures + 1))
+}
+# watch CASE MODE QUIET LIMIT: runs the stand-in watched; its status in $status.
+watch() {
+  current="$1"
+  MODE="$2" k730_run_watched "$3" "$4" "$work/log" "$work/standin"
+  status=$?
+}
+last_line() { [ "$(tail -n 1 "$work/log")" = "$1" ]; }
+
+watch "a program that passes" pass 60 0
+[ $status -eq 0 ] || report "status $status, not 0"
+grep -q '^\[       OK \] Standin.Passes' "$work/log" || report "its output is not in the log"
+
+watch "a program that fails" fail 60 0
+[ $status -eq 3 ] || report "status $status, not the program's 3"
+last_line "no end of line" || report "its last line is not the log's"
+
+watch "tests that go on ending, for longer than the quiet limit" steady 5 0
+[ $status -eq 0 ] || report "status $status: it was ended, not left to end"
+
+watch "a run that takes its whole limit" busy 60 1
+[ $status -eq 124 ] || report "status $status, not 124"
+tail -n 1 "$work/log" | grep -qxE 'hung, ended: the whole run took 1 s \(the test running: (Standin.Quick|none)\)' \
+  || report "its last line says otherwise"
+
+watch "a program that ignores SIGTERM" deaf 1 0
+[ $status -eq 124 ] || report "status $status, not 124"
+last_line "hung, ended: no test started or ended for 1 s (the test running: Standin.Hangs)" || report "its last line says otherwise"
+
+# A hang, and what the watch runs meanwhile: the processes below it, taken once the test has
+# started and again two seconds later, are the same (no process started for the watch's rounds).
+descendants() {
+  local -A children=()
+  local stat line rest
+  for stat in /proc/[0-9]*/stat; do
+    { read -r line <"$stat"; } 2>/dev/null || continue
+    rest="${line##*) }"
+    rest="${rest#* }"
+    children[${rest%% *}]+=" ${line%% *}"
+  done
+  local queue=("$1") pid
+  while [ ${#queue[@]} -gt 0 ]; do
+    pid="${queue[0]}"
+    queue=("${queue[@]:1}" ${children[$pid]:-})
+    echo "$pid"
+  done | sort
+}
+current="a test that hangs"
+began=${EPOCHREALTIME//[!0-9]/}
+(MODE=hang k730_run_watched 4 0 "$work/log" "$work/standin") &
+watch_pid=$!
+until grep -q 'Standin.Hangs' "$work/log" 2>/dev/null; do sleep 0.1; done
+before="$(descendants "$watch_pid")"
+sleep 2
+after="$(descendants "$watch_pid")"
+wait "$watch_pid"
+status=$?
+ran=$((${EPOCHREALTIME//[!0-9]/} - began))
+[ $status -eq 124 ] || report "status $status, not 124"
+last_line "hung, ended: no test started or ended for 4 s (the test running: Standin.Hangs)" || report "its last line says otherwise"
+[ $ran -ge 4000000 ] || report "ended $ran µs after it started, before the quiet limit"
+if [ "$before" != "$after" ]; then
+  report "processes were started while it waited"
+  diff <(echo "$before") <(echo "$after") | sed 's/^/    /'
+fi
+
+# A whole run of a build folder with a failing program: its summary names the commands that run
+# it again, whole in the same order and the failed test alone.
+current="a whole run that failed"
+mkdir -p "$work/build/tests/standin"
+cp "$work/standin" "$work/build/tests/standin/standin_tests"
+summary="$(MODE=fail "$scripts/run_tests_whole.sh" "$work/build" --gtest_filter='Standin.*' 2>&1)"
+for line in \
+  "again, whole in this order: K730_WHOLE_ONLY='/standin_tests\$' scripts/run_tests_whole.sh $work/build --gtest_filter=Standin.\\* --gtest_random_seed=4711" \
+  "again, alone: ./test.sh -R '^(Standin\\.Fails/0)\$'"; do
+  grep -qxF -- "$line" <<<"$summary" && continue
+  echo "FAILED $current: no line $line"
+  sed 's/^/    /' <<<"$summary"
+  failures=$((failures + 1))
+done
+
+[ $failures -eq 0 ] && echo "every case passed"
+[ $failures -eq 0 ]
