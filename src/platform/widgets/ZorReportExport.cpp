@@ -359,7 +359,13 @@ ZorReportAttachment::ZorReportAttachment()
 {
 }
 
-ZorReportAttachment::~ZorReportAttachment() = default;
+ZorReportAttachment::~ZorReportAttachment()
+{
+    // The program ends while the mail program is still being handed the file: the mail program
+    // may not have read it yet, so the folder stays for it.
+    if (m_mailing && m_dir)
+        m_dir->setAutoRemove(false);
+}
 
 void ZorReportAttachment::release()
 {

@@ -68,7 +68,8 @@ ZorReportResult ExportPreparedReport(const ZorPreparedReport &report, ZorExportF
 ZorReportResult PrintPreparedReport(const ZorPreparedReport &report, QPrinter &printer);
 
 // The PDF of a report in a private temporary folder, for a mail attachment. The folder and
-// the file live as long as the attachment (or until release()).
+// the file live as long as the attachment (or until release()); when the attachment goes while
+// the mail program is still being handed the file, they stay for the mail program.
 class ZorReportAttachment {
 public:
     ZorReportAttachment();
