@@ -880,12 +880,13 @@ ZorReportResult TMoni::ExportClick(ZorExportFormat format)
 
 ZorReportResult TMoni::CreateMailClick()
 {
-    return RunMailCommand(m_attachment, {CreateMail, MAILSTAT, QStringLiteral("Opening e-mail client...")}, [this] {
-        const ZorReportResult result =
-            MailMonitorReport(ReportData(), m_attachment, {EmailFormAddr, EmailSubject, EmailBody});
+    const auto mail = [this](ZorMailEnded ended) {
+        const ZorReportResult result = MailMonitorReport(ReportData(), m_attachment,
+                                                         {EmailFormAddr, EmailSubject, EmailBody}, std::move(ended));
         m_openPdfAfterExport = true;
         return result;
-    });
+    };
+    return RunMailCommand(m_attachment, {CreateMail, MAILSTAT, QStringLiteral("Opening e-mail client...")}, mail);
 }
 
 void TMoni::Comments1Click()

@@ -140,7 +140,8 @@ ZorReportResult ExportMonitorReport(const TMonitorReportData &data, ZorExportFor
 }
 
 ZorReportResult MailMonitorReport(const TMonitorReportData &data, ZorReportAttachment &attachment,
-                                  const ZorMailMessage &message)
+                                  const ZorMailMessage &message, ZorMailEnded ended)
 {
-    return MailReport(MonitorReport(data), ReportBaseName(ZorReportKind::Monitor), attachment, message);
+    return MailReport(MonitorReport(data), ReportBaseName(ZorReportKind::Monitor), attachment, message,
+                      std::move(ended));
 }

@@ -38,8 +38,8 @@ ZorReportResult PrintMonitorReport(const TMonitorReportData &data, QWidget *pare
 ZorReportResult ExportMonitorReport(const TMonitorReportData &data, ZorExportFormat format, QWidget *parent,
                                     const ZorExportOptions &options = {});
 // The PDF in the attachment's private folder, handed to the mail client with the subject,
-// text and recipient given (empty: not given).
+// text and recipient given (empty: not given); ended as MailReport's.
 ZorReportResult MailMonitorReport(const TMonitorReportData &data, ZorReportAttachment &attachment,
-                                  const ZorMailMessage &message = {});
+                                  const ZorMailMessage &message = {}, ZorMailEnded ended = {});
 
 extern const char *const kMonitorReportFooter;

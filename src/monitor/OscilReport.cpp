@@ -167,13 +167,15 @@ ZorReportResult TTrender::ExportClick(ZorExportFormat format, ZorExportOptions o
 
 ZorReportResult TTrender::CreateMailClick()
 {
-    return RunMailCommand(m_attachment, {CreateMail, MAILSTAT, QStringLiteral("Opening e-mail client...")}, [this] {
+    const auto mail = [this](ZorMailEnded ended) {
         ZorReport report(QStringLiteral("Monitor Report"));
         BuildTrendReport(report);
         QCoreApplication::processEvents();
         // The PDF goes to a private temporary folder that lives as long as the mail needs it.
-        const ZorReportResult result = MailReport(report, ReportBaseName(ZorReportKind::Trend), m_attachment);
+        const ZorReportResult result =
+            MailReport(report, ReportBaseName(ZorReportKind::Trend), m_attachment, {}, std::move(ended));
         m_mailOpensPdf = true;
         return result;
-    });
+    };
+    return RunMailCommand(m_attachment, {CreateMail, MAILSTAT, QStringLiteral("Opening e-mail client...")}, mail);
 }

@@ -752,11 +752,12 @@ ZorReportResult TStatFault::ExportClick(ZorExportFormat format, ZorExportOptions
 
 ZorReportResult TStatFault::CreateMailClick()
 {
-    return RunMailCommand(m_attachment, {CreateMail, MAILSTAT, QStringLiteral("Opening email client...")}, [this] {
-        const ZorReportResult result = MailStatusReport(reportData(), m_attachment);
+    const auto mail = [this](ZorMailEnded ended) {
+        const ZorReportResult result = MailStatusReport(reportData(), m_attachment, std::move(ended));
         m_openPdfAfterExport = true;
         return result;
-    });
+    };
+    return RunMailCommand(m_attachment, {CreateMail, MAILSTAT, QStringLiteral("Opening email client...")}, mail);
 }
 
 // --- Installation --------------------------------------------------------------------------

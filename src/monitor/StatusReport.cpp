@@ -249,7 +249,7 @@ ZorReportResult ExportStatusReport(const TStatusReportData &data, ZorExportForma
     return ExportReport(StatusReport(data), format, ReportBaseName(ZorReportKind::Status), parent, options);
 }
 
-ZorReportResult MailStatusReport(const TStatusReportData &data, ZorReportAttachment &attachment)
+ZorReportResult MailStatusReport(const TStatusReportData &data, ZorReportAttachment &attachment, ZorMailEnded ended)
 {
-    return MailReport(StatusReport(data), ReportBaseName(ZorReportKind::Status), attachment);
+    return MailReport(StatusReport(data), ReportBaseName(ZorReportKind::Status), attachment, {}, std::move(ended));
 }

@@ -32,7 +32,9 @@ ZorReportResult PrintStatusReport(const TStatusReportData &data, QWidget *parent
 ZorReportResult ExportStatusReport(const TStatusReportData &data, ZorExportFormat format, QWidget *parent,
                                    const ZorExportOptions &options = {});
 // The PDF into attachment (a private temporary folder, kept until the next mail), handed to
-// the mail program; the mail sender tells the user when the mail program fails.
-ZorReportResult MailStatusReport(const TStatusReportData &data, ZorReportAttachment &attachment);
+// the mail program; the mail sender tells the user when the mail program fails. ended as
+// MailReport's.
+ZorReportResult MailStatusReport(const TStatusReportData &data, ZorReportAttachment &attachment,
+                                 ZorMailEnded ended = {});
 
 extern const char *const kStatusReportFooter;

@@ -14,10 +14,12 @@
 #include "WinView4.h"
 #include "Wizard.h"
 #include "DesktopUrl.h"
+#include "OutlookMail.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QStackedWidget>
+#include <QTemporaryDir>
 #include <QTimer>
 
 #include <vector>
@@ -37,6 +39,10 @@ TEST_F(MainFormTest, EveryEnabledCommandOpensSomething)
     TMainForm &main = Show();
     InstallWholeShell();
     ScopedUrlOpenRecorder urls;
+    // "E-mail" must not reach a mail program of this machine, whose end would come in a later test.
+    QTemporaryDir noMail;
+    ASSERT_TRUE(noMail.isValid());
+    const QString mailProgram = SetMailProgram(noMail.filePath(QStringLiteral("no-such-mailer")));
     // Closes whatever modal window a command opens, and remembers that it did.
     ModalCloser closer(&main);
     QStringList &opened = closer.opened;
@@ -71,6 +77,7 @@ TEST_F(MainFormTest, EveryEnabledCommandOpensSomething)
         ++checked;
     }
     EXPECT_GT(checked, 15);
+    SetMailProgram(mailProgram);
 
     // The windows the commands made with the main window as their parent go with it, and
     // no global instance variable is left pointing at one of them.

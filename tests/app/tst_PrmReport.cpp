@@ -10,6 +10,7 @@
 #include "SaveFileDialog.h"
 
 #include "TestSupport.h"
+#include "WaitingMailProgram.h"
 
 #include <QDialog>
 #include <QDir>
@@ -516,7 +517,8 @@ TEST_F(PrmReportTest, MailHandsThePdfToTheMailProgram)
     page.RefreshAfterTableRebuild();
     const ZorReportResult sent = page.btnEmailClick();
     EXPECT_TRUE(sent.ok);
-    EXPECT_EQ(page.MAILSTAT->text(), "-");
+    const auto mailShows = MailCommandSightOf(page.CreateMail, page.MAILSTAT);
+    EXPECT_TRUE(MailHandOverEnded(mailShows));
     QString args = QString::fromUtf8(ReadAll(argsFile));
     const QString attachment = sent.files.value(0);
     EXPECT_EQ(QFileInfo(attachment).fileName(), "K730PROJECT Parameters.pdf");
@@ -530,6 +532,7 @@ TEST_F(PrmReportTest, MailHandsThePdfToTheMailProgram)
     page.MailSubject->setText("Pump 3 settings");
     page.MailMessage->setPlainText("As discussed.");
     EXPECT_TRUE(page.CreateMailClick().ok);
+    EXPECT_TRUE(MailHandOverEnded(mailShows));
     args = QString::fromUtf8(ReadAll(argsFile));
     EXPECT_TRUE(args.contains("--subject\nPump 3 settings\n")) << args.toStdString();
     EXPECT_TRUE(args.contains("--body\nAs discussed.\n")) << args.toStdString();

@@ -145,8 +145,7 @@ TEST_F(MonitorReportTest, TheMailedPdfLiesInAPrivateFolderAndLaterPdfsOpen)
     moni.EmailSubject = QStringLiteral("Monitor values");
     const ZorReportResult sent = moni.CreateMailClick();
     ASSERT_TRUE(sent.ok) << sent.error.toStdString();
-    EXPECT_EQ(moni.MAILSTAT->text(), QStringLiteral("-"));
-    EXPECT_TRUE(moni.CreateMail->isEnabled());
+    EXPECT_TRUE(MailHandOverEnded(MailCommandSightOf(moni.CreateMail, moni.MAILSTAT)));
     const QString attachment = sent.files.value(0);
     EXPECT_EQ(QFileInfo(attachment).fileName(), QStringLiteral("K730PROJECT Monitor.pdf"));
     const QFileInfo folder(QFileInfo(attachment).absolutePath());

@@ -165,8 +165,7 @@ TEST_F(StatusReportTest, MailHandsAPrivatePdfToTheMailProgramAndShowsItsFailure)
 
     const ZorReportResult sent = s.CreateMailClick();
     EXPECT_TRUE(sent.ok) << sent.error.toStdString();
-    EXPECT_EQ(s.MAILSTAT->text(), "-");
-    EXPECT_TRUE(s.CreateMail->isEnabled());
+    EXPECT_TRUE(MailHandOverEnded(MailCommandSightOf(s.CreateMail, s.MAILSTAT)));
     const QString attachment = sent.files.value(0);
     EXPECT_EQ(QFileInfo(attachment).fileName(), "K730PROJECT Status.pdf");
     EXPECT_NE(QFileInfo(attachment).absolutePath(), QFileInfo(TempFolder).absoluteFilePath());

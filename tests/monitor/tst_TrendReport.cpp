@@ -218,6 +218,7 @@ TEST_F(TrendReportTest, ExportAndMailFailuresAreShown)
     SetMailProgram(script);
     const ZorReportResult sent = trender->CreateMailClick();
     EXPECT_TRUE(sent.ok) << sent.error.toStdString();
+    EXPECT_TRUE(MailHandOverEnded(MailCommandSightOf(trender->CreateMail, trender->MAILSTAT)));
     const QString attachment = sent.files.value(0);
     EXPECT_EQ(QFileInfo(attachment).fileName(), QStringLiteral("K730PROJECT Trend.pdf"));
     EXPECT_EQ(QFileInfo(QFileInfo(attachment).absolutePath()).permissions() & (QFile::ReadOther | QFile::ReadGroup),

@@ -1,11 +1,16 @@
 #include "Messages.h"
 #include "OutlookMail.h"
+#include "ScopedWaitingMailProgram.h"
 #include "TestSupport.h"
 
 #include <QDir>
 #include <QFile>
+#include <QObject>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+
+#include <memory>
+#include <optional>
 
 namespace {
 
@@ -21,6 +26,21 @@ protected:
         const QString script = WriteFakeMailProgram(dir.path(), exitCode);
         ASSERT_FALSE(script.isEmpty());
         SetMailProgram(script);
+    }
+
+    // The mail handed over and its end waited for: the result the hand-over ended with, or
+    // MailServiceNotAvailable when the mail program could not be started.
+    static int sendAndWait(const QString &subject, const QString &body, const QString &attachmentPath,
+                           const QString &originatorName = {}, const QString &originatorAddress = {},
+                           const QString &recipientName = {}, const QString &recipientAddress = {})
+    {
+        const QObject context;
+        std::optional<int> result;
+        if (!SendMapiMail(subject, body, attachmentPath, {}, originatorName, originatorAddress, recipientName,
+                          recipientAddress, &context, [&result](int code) { result = code; }))
+            return MailServiceNotAvailable;
+        EXPECT_TRUE(WaitUntil([&result] { return result.has_value(); })) << "the hand-over never ended";
+        return result.value_or(-100);
     }
 
     QStringList recordedArguments()
@@ -41,7 +61,7 @@ TEST_F(MailProgram, AttachmentOnly)
 {
     installFake(0);
     const QString pdf = dir.filePath("Parameter Report.pdf");
-    EXPECT_EQ(SendMapiMail("", "", pdf), 0);
+    EXPECT_EQ(sendAndWait("", "", pdf), 0);
     EXPECT_EQ(recordedArguments(), (QStringList{"--utf8", "--attach", pdf}));
     EXPECT_TRUE(messages.requests().isEmpty());
 }
@@ -51,8 +71,7 @@ TEST_F(MailProgram, SubjectBodyAndRecipientGoAsSeparateArguments)
     installFake(0);
     const QString pdf = dir.filePath("report.pdf");
     const QString subject = "Trend; rm -rf $HOME \"quoted\" 'single' `tick`";
-    EXPECT_EQ(SendMapiMail(subject, "Body text", pdf, "", "Sender", "sender@example.com", "Service",
-                           "service@example.com"),
+    EXPECT_EQ(sendAndWait(subject, "Body text", pdf, "Sender", "sender@example.com", "Service", "service@example.com"),
               0);
     EXPECT_EQ(recordedArguments(), (QStringList{"--utf8", "--subject", subject, "--body", "Body text", "--attach",
                                                 pdf, "mailto:service@example.com"}));
@@ -84,7 +103,7 @@ TEST_F(MailProgram, ExitCodesBecomeMailResults)
     for (const auto &c : cases) {
         messages.clear();
         installFake(c.exitCode);
-        EXPECT_EQ(SendMapiMail("", "", dir.filePath("r.pdf")), c.result) << c.exitCode;
+        EXPECT_EQ(sendAndWait("", "", dir.filePath("r.pdf")), c.result) << c.exitCode;
         if (c.message) {
             EXPECT_EQ(messages.texts(), QStringList{c.message}) << c.exitCode;
             EXPECT_EQ(messages.requests()[0].kind, MessageKind::Error);
@@ -99,9 +118,53 @@ TEST_F(MailProgram, MissingMailProgram)
     for (const QString &program : {dir.filePath("no-such-program"), QStringLiteral("k730-no-such-mail-program")}) {
         messages.clear();
         SetMailProgram(program);
-        EXPECT_EQ(SendMapiMail("", "", dir.filePath("r.pdf")), 1);
+        const QObject context;
+        bool ended = false;
+        EXPECT_FALSE(SendMapiMail("", "", dir.filePath("r.pdf"), {}, {}, {}, {}, {}, &context,
+                                  [&ended](int) { ended = true; }));
+        EXPECT_FALSE(ended);
         EXPECT_EQ(messages.texts(), QStringList{"E-Mail function [MAPI] is not available."});
         EXPECT_EQ(messages.requests()[0].kind, MessageKind::Information);
+    }
+}
+
+// The call returns while the mail program runs; its end comes later from the event loop, with
+// the failure told first. One whose context has gone meanwhile is still told, and calls nobody.
+TEST(MailHandOver, EndsAfterTheCallReturnedAndReachesOnlyALivingContext)
+{
+    const struct {
+        const char *name;
+        bool contextLives;
+        int exitCode;
+        const char *message; // nullptr: none
+        std::optional<int> done;
+    } cases[] = {
+        {"success", true, 0, nullptr, 0},
+        {"a failure", true, 3, "Error detected while sending mail [MAIL TYPE NOT SUPPORTED]", 20},
+        {"a failure, its context gone", false, 3, "Error detected while sending mail [MAIL TYPE NOT SUPPORTED]", {}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        ScopedMessageAnswerer messages;
+        ScopedWaitingMailProgram mailer;
+        auto context = std::make_unique<QObject>();
+        std::optional<int> done;
+        ASSERT_TRUE(SendMapiMail("", "", "r.pdf", {}, {}, {}, {}, {}, context.get(),
+                                 [&done](int result) { done = result; }));
+        ASSERT_TRUE(WaitUntil([&mailer] { return mailer.started() == 1; }));
+        EXPECT_FALSE(done.has_value()) << "ended while the mail program runs";
+        if (!c.contextLives)
+            context.reset();
+        mailer.end(1, c.exitCode);
+        // The message comes first, and done at once after it.
+        if (c.message) {
+            ASSERT_TRUE(WaitUntil([&messages] { return !messages.requests().isEmpty(); }));
+            EXPECT_EQ(messages.texts(), QStringList{c.message});
+        } else {
+            ASSERT_TRUE(WaitUntil([&done] { return done.has_value(); }));
+            EXPECT_TRUE(messages.requests().isEmpty());
+        }
+        EXPECT_EQ(done, c.done);
     }
 }
 

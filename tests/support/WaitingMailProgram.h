@@ -1,73 +1,19 @@
 #pragma once
-// A mail program that holds its hand-over until the test lets it go, and a screen's mail
-// command asked twice while the first hand-over waits.
+// A window's mail command as the user meets it, with the mail program of
+// ScopedWaitingMailProgram.h: asked twice while the first hand-over waits.
 
-#include "ActInsideWait.h"
-#include "OutlookMail.h"
+#include "ScopedWaitingMailProgram.h"
 #include "SystemInput.h"
 #include "TestSupport.h"
 
 #include <QAbstractButton>
-#include <QDir>
-#include <QFile>
+#include <QApplication>
 #include <QLabel>
 #include <QStackedWidget>
 #include <QTabWidget>
-#include <QTemporaryDir>
 #include <functional>
 
 #include <gtest/gtest.h>
-
-// For as long as it lives: "xdg-email" on a search path of the test's own (its folder first) is
-// a script that notes each start, then waits until release() before it ends with success. The
-// program looks the mail program up by that name, as it does on a user's machine.
-class ScopedWaitingMailProgram {
-public:
-    ScopedWaitingMailProgram()
-    {
-        EXPECT_TRUE(m_dir.isValid());
-        QFile script(m_dir.filePath(QStringLiteral("xdg-email")));
-        EXPECT_TRUE(script.open(QIODevice::WriteOnly));
-        script.write("#!/bin/sh\n"
-                     "here=\"${0%/*}\"\n"
-                     "echo started >> \"$here/starts\"\n"
-                     "while [ ! -e \"$here/release\" ]; do sleep 0.01; done\n"
-                     "echo ended >> \"$here/ends\"\n");
-        script.close();
-        script.setPermissions(script.permissions() | QFileDevice::ExeOwner);
-        m_path = qgetenv("PATH");
-        qputenv("PATH", QFile::encodeName(m_dir.path()) + ':' + m_path);
-        m_program = SetMailProgram(QString());
-    }
-    ~ScopedWaitingMailProgram()
-    {
-        release();
-        // Every copy ends before its folder goes.
-        EXPECT_TRUE(WaitUntil([this] { return ended() >= started(); })) << started() << " started, " << ended()
-                                                                       << " ended";
-        SetMailProgram(m_program);
-        qputenv("PATH", m_path);
-    }
-    ScopedWaitingMailProgram(const ScopedWaitingMailProgram &) = delete;
-    ScopedWaitingMailProgram &operator=(const ScopedWaitingMailProgram &) = delete;
-
-    // How many copies of the mail program have started, and how many have ended.
-    int started() const { return lines(QStringLiteral("starts")); }
-    int ended() const { return lines(QStringLiteral("ends")); }
-    // Every copy, running or started later, ends.
-    void release() { QFile(m_dir.filePath(QStringLiteral("release"))).open(QIODevice::WriteOnly); }
-
-private:
-    int lines(const QString &name) const
-    {
-        QFile file(m_dir.filePath(name));
-        return file.open(QIODevice::ReadOnly) ? int(file.readAll().count('\n')) : 0;
-    }
-
-    QTemporaryDir m_dir;
-    QByteArray m_path;
-    QString m_program;
-};
 
 // What a screen shows of its mail command.
 struct MailCommandSight {
@@ -81,8 +27,7 @@ struct SecondMailRequest {
     bool askedAgain = false;        // the first hand-over waited, so the second request came
     MailCommandSight waiting;       // once the first hand-over waits
     MailCommandSight afterSecond;   // once the second request returned
-    int startedAfterSecond = 0;
-    MailCommandSight atEnd;         // once the first request returned
+    MailCommandSight atEnd;         // once the first hand-over ended
     int startedAtEnd = 0;
 };
 
@@ -109,23 +54,32 @@ inline void ClickMailButton(QAbstractButton *button)
     SystemInput::Flush();
 }
 
+// The window has shown the end of its hand-over: its button is back and its status line says "-".
+inline bool MailHandOverEnded(const std::function<MailCommandSight()> &sight)
+{
+    return WaitUntil([&sight] {
+        const MailCommandSight now = sight();
+        return now.buttonEnabled && now.status == QStringLiteral("-");
+    });
+}
+
 inline SecondMailRequest AskToMailTwice(ScopedWaitingMailProgram &mailer, const std::function<void()> &press,
                                         const std::function<MailCommandSight()> &sight)
 {
     SecondMailRequest seen;
-    ActInsideWait second([&] { return mailer.started() >= 1; }, [&] {
-        seen.askedAgain = true;
-        seen.waiting = sight();
-        // A second hand-over, were one started, would hold this stack until it ends: its mail
-        // program is let go as soon as it has started.
-        ActInsideWait letSecondGo([&] { return mailer.started() >= 2; }, [&] { mailer.release(); });
-        press();
-        seen.afterSecond = sight();
-        seen.startedAfterSecond = mailer.started();
-        mailer.release();
-    });
     press();
+    // The press has returned; the hand-over goes on from the event loop.
+    if (!WaitUntil([&] { return mailer.started() >= 1; }))
+        return seen;
+    seen.askedAgain = true;
+    seen.waiting = sight();
+    press();
+    seen.afterSecond = sight();
+    mailer.release();
+    MailHandOverEnded(sight);
     seen.atEnd = sight();
+    // A copy the second request started would be counted by now: since that request the first
+    // copy has seen its release, ended, and its end has reached the window.
     seen.startedAtEnd = mailer.started();
     return seen;
 }
@@ -138,7 +92,6 @@ inline void ExpectOneMailAtATime(const SecondMailRequest &seen, const QString &w
     const std::string waiting = waitingText.toStdString();
     EXPECT_EQ(seen.waiting.status.toStdString(), waiting) << "the status while the first hand-over waits";
     EXPECT_FALSE(seen.waiting.buttonEnabled) << "the button while the first hand-over waits";
-    EXPECT_EQ(seen.startedAfterSecond, 1) << "the second request started a mail program of its own";
     EXPECT_EQ(seen.afterSecond.status.toStdString(), waiting) << "the status once the second request returned";
     EXPECT_FALSE(seen.afterSecond.buttonEnabled) << "the button once the second request returned";
     EXPECT_EQ(seen.startedAtEnd, 1) << "mail programs started in all";

@@ -686,10 +686,11 @@ ZorReportResult TParameterOverview::ExportClick(ZorExportFormat format, const Zo
 
 ZorReportResult TParameterOverview::CreateMailClick()
 {
-    return RunMailCommand(m_attachment, {CreateMail, MAILSTAT, QStringLiteral("Opening email program...")}, [this] {
+    const auto mail = [this](ZorMailEnded ended) {
         return MailParameterReport(reportData(), m_attachment, MailTo->text().trimmed(), MailSubject->text(),
-                                   MailMessage->toPlainText());
-    });
+                                   MailMessage->toPlainText(), std::move(ended));
+    };
+    return RunMailCommand(m_attachment, {CreateMail, MAILSTAT, QStringLiteral("Opening email program...")}, mail);
 }
 
 void TParameterOverview::btnExportClick()

@@ -335,8 +335,9 @@ ZorReportResult ExportParameterReport(const TParameterReportData &data, ZorExpor
 }
 
 ZorReportResult MailParameterReport(const TParameterReportData &data, ZorReportAttachment &attachment,
-                                    const QString &recipient, const QString &subject, const QString &message)
+                                    const QString &recipient, const QString &subject, const QString &message,
+                                    ZorMailEnded ended)
 {
     return MailReport(ParameterReport(data), ReportBaseName(ZorReportKind::Parameters), attachment,
-                      {recipient, subject, message});
+                      {recipient, subject, message}, std::move(ended));
 }

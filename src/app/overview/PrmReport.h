@@ -64,9 +64,10 @@ ZorReportResult PreviewParameterReport(const TParameterReportData &data, QWidget
 ZorReportResult PrintParameterReport(const TParameterReportData &data, QWidget *parent);
 ZorReportResult ExportParameterReport(const TParameterReportData &data, ZorExportFormat format, QWidget *parent,
                                       const ZorExportOptions &options = {});
-// recipient, subject and message go into the mail as given (empty ones are left for the user).
+// recipient, subject and message go into the mail as given (empty ones are left for the user);
+// ended as MailReport's.
 ZorReportResult MailParameterReport(const TParameterReportData &data, ZorReportAttachment &attachment,
                                     const QString &recipient = {}, const QString &subject = {},
-                                    const QString &message = {});
+                                    const QString &message = {}, ZorMailEnded ended = {});
 
 extern const char *const kParameterReportFooter;

@@ -2,12 +2,15 @@
 
 #include "Messages.h"
 
-#include <QEventLoop>
 #include <QFileInfo>
+#include <QPointer>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTimer>
 #include <QUrl>
+
+#include <memory>
+#include <utility>
 
 namespace {
 
@@ -31,8 +34,28 @@ int resultOfExitCode(int exitCode)
 }
 
 // A mail client that stays attached to xdg-email may keep it running until the compose
-// window closes; after this long the hand-over counts as done and the program runs on.
+// window closes; after this long the hand-over counts as done.
 constexpr int HandOverWaitMs = 30000;
+
+void ShowMailResult(int result)
+{
+    if (result == MailServiceNotAvailable)
+        ShowMessageDialog(QStringLiteral("E-Mail function [MAPI] is not available."), MessageKind::Information);
+    else if (result != MailSuccess)
+        ShowMessageDialog(QStringLiteral("Error detected while sending mail [") + MapiResultText(result)
+                              + QStringLiteral("]"),
+                          MessageKind::Error);
+}
+
+// The mail program to start: its path, or empty when there is none to start.
+QString MailProgramPath()
+{
+    const QString program = MailProgram();
+    if (!program.contains(QLatin1Char('/')))
+        return QStandardPaths::findExecutable(program);
+    const QFileInfo file(program);
+    return file.isFile() && file.isExecutable() ? program : QString();
+}
 
 } // namespace
 
@@ -102,71 +125,54 @@ QStringList MailProgramArguments(const QString &subject, const QString &body, co
     return args;
 }
 
-int SendMapiMail(const QString &subject, const QString &body, const QString &attachmentPath,
-                 const QString &reserved, const QString &originatorName, const QString &originatorAddress,
-                 const QString &recipientName, const QString &recipientAddress)
+bool SendMapiMail(const QString &subject, const QString &body, const QString &attachmentPath,
+                  const QString &reserved, const QString &originatorName, const QString &originatorAddress,
+                  const QString &recipientName, const QString &recipientAddress, const QObject *context,
+                  std::function<void(int result)> done)
 {
     Q_UNUSED(reserved)
     Q_UNUSED(originatorName)
     Q_UNUSED(originatorAddress)
     Q_UNUSED(recipientName) // the desktop hand-over takes addresses only
 
-    QString program = MailProgram();
-    if (!program.contains(QLatin1Char('/')))
-        program = QStandardPaths::findExecutable(program);
-
-    int result = MailServiceNotAvailable;
-    if (!program.isEmpty()) {
-        // Parented to nothing and deleted when done, so that a client still running after
-        // the wait is not killed with it.
-        auto *process = new QProcess;
+    const QString program = MailProgramPath();
+    // Parented to nothing and deleted once it has ended, so that a client still running after
+    // the wait is not killed with the window that asked for it.
+    auto *process = program.isEmpty() ? nullptr : new QProcess;
+    if (process) {
         process->setProgram(program);
         process->setArguments(MailProgramArguments(subject, body, attachmentPath, recipientAddress));
         process->setStandardInputFile(QProcess::nullDevice());
         process->setProcessChannelMode(QProcess::ForwardedChannels);
-
-        QEventLoop loop;
-        bool finished = false;
-        bool failedToStart = false;
-        QObject::connect(process, &QProcess::finished, &loop, [&] {
-            finished = true;
-            loop.quit();
-        });
-        QObject::connect(process, &QProcess::errorOccurred, &loop, [&](QProcess::ProcessError error) {
-            if (error == QProcess::FailedToStart) {
-                failedToStart = true;
-                loop.quit();
-            }
-        });
-        QTimer::singleShot(HandOverWaitMs, &loop, &QEventLoop::quit);
         process->start();
-        if (!finished && !failedToStart) {
-            if (process->state() == QProcess::NotRunning)
-                failedToStart = true;
-            else
-                loop.exec();
-        }
-
-        if (failedToStart)
-            result = MailServiceNotAvailable;
-        else if (!finished)
-            result = MailSuccess;
-        else if (process->exitStatus() != QProcess::NormalExit)
-            result = MailFailure;
-        else
-            result = resultOfExitCode(process->exitCode());
-
-        if (finished || failedToStart)
-            process->deleteLater();
-        else
-            QObject::connect(process, &QProcess::finished, process, &QObject::deleteLater);
+    }
+    if (!process || process->state() == QProcess::NotRunning) {
+        delete process;
+        ShowMailResult(MailServiceNotAvailable);
+        return false;
     }
 
-    if (result == MailServiceNotAvailable)
-        ShowMessageDialog(QStringLiteral("E-Mail function [MAPI] is not available."), MessageKind::Information);
-    else if (result != MailSuccess)
-        ShowMessageDialog(QStringLiteral("Error detected while sending mail [") + MapiResultText(result)
-                              + QStringLiteral("]"),
-                          MessageKind::Error);
-    return result;
+    const QPointer<const QObject> receiver(context);
+    const bool guarded = context != nullptr;
+    const auto endedBefore = std::make_shared<bool>(false);
+    const auto end = [receiver, guarded, endedBefore, done = std::move(done)](int result) {
+        if (std::exchange(*endedBefore, true))
+            return;
+        ShowMailResult(result);
+        if (done && (!guarded || receiver))
+            done(result);
+    };
+    QObject::connect(process, &QProcess::finished, process,
+                     [process, end](int exitCode, QProcess::ExitStatus exitStatus) {
+                         process->deleteLater();
+                         end(exitStatus == QProcess::NormalExit ? resultOfExitCode(exitCode) : MailFailure);
+                     });
+    QObject::connect(process, &QProcess::errorOccurred, process, [process, end](QProcess::ProcessError error) {
+        if (error == QProcess::FailedToStart) {
+            process->deleteLater();
+            end(MailServiceNotAvailable);
+        }
+    });
+    QTimer::singleShot(HandOverWaitMs, process, [end] { end(MailSuccess); });
+    return true;
 }

@@ -3,16 +3,28 @@
 // window. On this platform the desktop's "xdg-email" does it; the program is started with
 // an argument list, never through a shell. Its outcome is told in the classic mail result
 // codes (0 success ... 26, -1 no mail service) so callers keep one meaning for them.
+// Nothing waits for the mail program on the caller's stack: a window whose command handed a
+// message over can close, and open again, while the mail program still runs.
 
 #include <QString>
 
-// Text arguments: an empty text means the item is not given. reserved is not used. The
-// originator is accepted for callers' sake but the desktop's mail hand-over has no sender:
-// the mail client uses its own account.
-int SendMapiMail(const QString &subject, const QString &body, const QString &attachmentPath,
-                 const QString &reserved = QString(), const QString &originatorName = QString(),
-                 const QString &originatorAddress = QString(), const QString &recipientName = QString(),
-                 const QString &recipientAddress = QString());
+#include <functional>
+
+class QObject;
+
+// Starts the mail program with the message and returns at once. Text arguments: an empty text
+// means the item is not given. reserved is not used. The originator is accepted for callers'
+// sake but the desktop's mail hand-over has no sender: the mail client uses its own account.
+// Returns false when the mail program cannot be started: the user is told so and done is not
+// called. Otherwise done gets the result once, from the event loop: when the mail program has
+// ended, or success once it has run for a while (a mail client may keep it running until its
+// compose window closes). A hand-over that fails is told to the user in any case, before done;
+// done does not run once context, when one is given, is gone.
+bool SendMapiMail(const QString &subject, const QString &body, const QString &attachmentPath,
+                  const QString &reserved = QString(), const QString &originatorName = QString(),
+                  const QString &originatorAddress = QString(), const QString &recipientName = QString(),
+                  const QString &recipientAddress = QString(), const QObject *context = nullptr,
+                  std::function<void(int result)> done = {});
 
 QString MapiResultText(int code);
 

@@ -17,6 +17,7 @@
 #include <QLabel>
 #include <QPainter>
 #include <QPdfWriter>
+#include <QPointer>
 #include <QPrintDialog>
 #include <QPrintPreviewDialog>
 #include <QPrinter>
@@ -353,8 +354,18 @@ ZorReportResult PrintPreparedReport(const ZorPreparedReport &report, QPrinter &p
     return ZorReportResult::success();
 }
 
-ZorReportAttachment::ZorReportAttachment() = default;
-ZorReportAttachment::~ZorReportAttachment() = default;
+ZorReportAttachment::ZorReportAttachment()
+    : m_lifetime(std::make_unique<QObject>())
+{
+}
+
+ZorReportAttachment::~ZorReportAttachment()
+{
+    // The program ends while the mail program is still being handed the file: the mail program
+    // may not have read it yet, so the folder stays for it.
+    if (m_mailing && m_dir)
+        m_dir->setAutoRemove(false);
+}
 
 void ZorReportAttachment::release()
 {
@@ -486,51 +497,67 @@ ZorReportResult CreateReportAttachment(const ZorReport &report, const QString &b
 }
 
 ZorReportResult MailReport(const ZorReport &report, const QString &baseName, ZorReportAttachment &attachment,
-                           const ZorMailMessage &message)
+                           const ZorMailMessage &message, ZorMailEnded ended)
 {
     ZorReportResult result = CreateReportAttachment(report, baseName, attachment);
     if (!result)
         return result;
     // The mail sender tells the user itself when the mail program fails.
-    const int code = SendMapiMail(message.subject, message.body, attachment.path(), {}, {}, {}, {}, message.recipient);
-    return code == MailSuccess ? result : ZorReportResult::failure(MapiResultText(code));
+    const bool started = SendMapiMail(message.subject, message.body, attachment.path(), {}, {}, {}, {},
+                                      message.recipient, attachment.lifetime(),
+                                      [ended = std::move(ended), files = result.files](int code) {
+                                          if (ended)
+                                              ended(code == MailSuccess
+                                                        ? ZorReportResult::success(files)
+                                                        : ZorReportResult::failure(MapiResultText(code)));
+                                      });
+    return started ? result : ZorReportResult::failure(MapiResultText(MailServiceNotAvailable));
 }
 
-// A mail command while it runs: the attachment marked, the button disabled and the status
-// line waiting; all three undone at its end, an exception's too.
+// A mail command's marks on its window: the attachment mailing, the button disabled and the
+// status line waiting, until the command ends.
 class ZorMailingMark {
 public:
-    ZorMailingMark(ZorReportAttachment &attachment, const ZorMailCommandView &view)
-        : m_attachment(attachment)
-        , m_view(view)
+    static void set(ZorReportAttachment &attachment, const ZorMailCommandView &view)
     {
-        m_attachment.m_mailing = true;
-        m_view.button->setEnabled(false);
-        m_view.status->setText(m_view.waitingText);
+        attachment.m_mailing = true;
+        view.button->setEnabled(false);
+        view.status->setText(view.waitingText);
     }
-    ~ZorMailingMark()
+    // The button and the status line only while they are there.
+    static void clear(ZorReportAttachment &attachment, QPushButton *button, QLabel *status)
     {
-        m_view.status->setText(QStringLiteral("-"));
-        m_view.button->setEnabled(true);
-        m_attachment.m_mailing = false;
+        if (status)
+            status->setText(QStringLiteral("-"));
+        if (button)
+            button->setEnabled(true);
+        attachment.m_mailing = false;
     }
-    ZorMailingMark(const ZorMailingMark &) = delete;
-    ZorMailingMark &operator=(const ZorMailingMark &) = delete;
-
-private:
-    ZorReportAttachment &m_attachment;
-    const ZorMailCommandView &m_view;
 };
 
 ZorReportResult RunMailCommand(ZorReportAttachment &attachment, const ZorMailCommandView &view,
-                               const std::function<ZorReportResult()> &mail)
+                               const std::function<ZorReportResult(ZorMailEnded ended)> &mail)
 {
     // One command per screen: a second hand-over would replace the attachment the first is
     // still handing over, and its end would show "-" while the first still waits.
     if (attachment.isMailing())
         return ZorReportResult::cancel();
-    const ZorMailingMark running(attachment, view);
-    return mail();
+    ZorMailingMark::set(attachment, view);
+    // The hand-over's end comes only while the attachment lives (MailReport); the window's
+    // widgets are touched only while they are there.
+    const auto clear = [&attachment, button = QPointer<QPushButton>(view.button),
+                        status = QPointer<QLabel>(view.status)] { ZorMailingMark::clear(attachment, button, status); };
+    ZorReportResult result;
+    try {
+        result = mail([clear](const ZorReportResult &) { clear(); });
+    } catch (...) {
+        clear();
+        throw;
+    }
+    // Nothing was handed over: no end will come.
+    if (!result)
+        clear();
+    return result;
 }
 
 QMap<ZorExportFormat, QPushButton *> AddReportExportButtons(QBoxLayout *row, QWidget *parent,

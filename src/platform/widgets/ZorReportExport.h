@@ -13,6 +13,7 @@
 
 class QBoxLayout;
 class QLabel;
+class QObject;
 class QPrinter;
 class QPushButton;
 class QTemporaryDir;
@@ -67,7 +68,8 @@ ZorReportResult ExportPreparedReport(const ZorPreparedReport &report, ZorExportF
 ZorReportResult PrintPreparedReport(const ZorPreparedReport &report, QPrinter &printer);
 
 // The PDF of a report in a private temporary folder, for a mail attachment. The folder and
-// the file live as long as the attachment (or until release()).
+// the file live as long as the attachment (or until release()); when the attachment goes while
+// the mail program is still being handed the file, they stay for the mail program.
 class ZorReportAttachment {
 public:
     ZorReportAttachment();
@@ -80,14 +82,18 @@ public:
     QString path() const { return m_path; }
     bool isValid() const { return !m_path.isEmpty(); }
     void release();
-    // Whether a mail command runs with this attachment now (RunMailCommand).
+    // Whether a mail command runs with this attachment now (RunMailCommand): from its start
+    // until the mail program has been handed the message.
     bool isMailing() const { return m_mailing; }
+    // Lives as long as the attachment: the end of a hand-over of it reaches only a living one.
+    const QObject *lifetime() const { return m_lifetime.get(); }
 
 private:
     friend class ZorMailingMark;
     std::unique_ptr<QTemporaryDir> m_dir;
     QString m_path;
     bool m_mailing = false;
+    std::unique_ptr<QObject> m_lifetime;
 };
 
 // --- The commands of the screens: prepare afresh, ask, and show every failure ----------------
@@ -108,10 +114,15 @@ struct ZorMailMessage {
     QString subject;
     QString body;
 };
+// The end of a hand-over to the mail program: ok once the mail program has the message.
+using ZorMailEnded = std::function<void(const ZorReportResult &result)>;
 // The PDF into attachment, handed to the mail program as the only attachment of a message
-// the user completes; the mail sender shows a mail program that fails.
+// the user completes; the mail sender shows a mail program that fails. Returns once the mail
+// program has started (ok, the file in files): ended gets the hand-over's end later, from the
+// event loop, unless the attachment is gone by then. A result that is not ok started nothing,
+// and ended is not called.
 ZorReportResult MailReport(const ZorReport &report, const QString &baseName, ZorReportAttachment &attachment,
-                           const ZorMailMessage &message = {});
+                           const ZorMailMessage &message = {}, ZorMailEnded ended = {});
 
 // A screen's "Create E-Mail" button and the status line beside it, with what the line shows
 // while the mail program is being handed the message.
@@ -120,13 +131,15 @@ struct ZorMailCommandView {
     QLabel *status = nullptr;
     QString waitingText;
 };
-// Runs a screen's mail command: from its start until mail() returns, the button is disabled
-// and the status line shows the waiting text; then the line shows "-" and the button is
-// enabled. The hand-over to the mail program waits with the event loop running, so the same
-// screen can be asked again meanwhile (a ribbon command, a key): a request while a command of
-// the same attachment runs starts nothing, changes neither, and comes back cancelled.
+// Runs a screen's mail command: mail starts the hand-over (MailReport, with the function it is
+// given as ended) and returns. From the command's start until the hand-over's end the button is
+// disabled and the status line shows the waiting text; then the line shows "-" and the button
+// is enabled, whether the window is shown then or not. Nothing waits on the window's stack:
+// it can close and open again meanwhile, and be asked again (a ribbon command, a key): a
+// request while a command of the same attachment runs starts nothing, changes neither, and
+// comes back cancelled.
 ZorReportResult RunMailCommand(ZorReportAttachment &attachment, const ZorMailCommandView &view,
-                               const std::function<ZorReportResult()> &mail);
+                               const std::function<ZorReportResult(ZorMailEnded ended)> &mail);
 
 // A screen's row of export buttons "PDF", "XLS", "RTF", "HTM", "JPG", "GIF", "BMP", "TIFF", in
 // that order at the end of row, each calling exportClick with its format. Each button's object

@@ -7,6 +7,7 @@
 #include "SampleReport.h"
 #include "SaveDialogQuestions.h"
 #include "SaveFileDialog.h"
+#include "ScopedWaitingMailProgram.h"
 #include "TestSupport.h"
 #include "ZorReportExport.h"
 #include "ZorReportWriters.h"
@@ -16,8 +17,10 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
+#include <QLabel>
 #include <QPrinter>
 #include <QProcess>
+#include <QPushButton>
 #include <QTemporaryDir>
 #include <QWidget>
 #include <cerrno>
@@ -857,6 +860,37 @@ TEST_F(ZorReportTest, MailAttachmentLivesInAPrivateFolderUntilReleased)
     EXPECT_FALSE(first.isValid());
     EXPECT_FALSE(QFileInfo::exists(folder));
     EXPECT_TRUE(QFileInfo::exists(second.path()));
+}
+
+// The attachment goes with its window (the program's end): once the mail program has the
+// message its folder goes too; while the mail program is still being handed the file, the
+// folder stays for it.
+TEST_F(ZorReportTest, AMailAttachmentGoneDuringItsHandOverStaysForTheMailProgram)
+{
+    for (const bool handedOver : {true, false}) {
+        SCOPED_TRACE(handedOver ? "gone after the hand-over" : "gone during the hand-over");
+        ScopedWaitingMailProgram mailProgram;
+        QString folder;
+        {
+            QPushButton button;
+            QLabel status;
+            ZorReportAttachment attachment;
+            const ZorReportResult started = RunMailCommand(
+                attachment, {&button, &status, QStringLiteral("Opening email program...")}, [&](ZorMailEnded ended) {
+                    return MailReport(report, ReportBaseName(ZorReportKind::Parameters), attachment, {}, std::move(ended));
+                });
+            ASSERT_TRUE(started) << started.error.toStdString();
+            folder = QFileInfo(attachment.path()).absolutePath();
+            ASSERT_TRUE(WaitUntil([&] { return mailProgram.started() == 1; }));
+            if (handedOver) {
+                mailProgram.release();
+                ASSERT_TRUE(WaitUntil([&] { return !attachment.isMailing(); }));
+            }
+        }
+        EXPECT_EQ(QFileInfo::exists(folder), !handedOver);
+        EXPECT_EQ(QFileInfo::exists(QDir(folder).filePath(QStringLiteral("K730PROJECT Parameters.pdf"))), !handedOver);
+        QDir(folder).removeRecursively();
+    }
 }
 
 TEST_F(ZorReportTest, PrintsOnAPrinter)

@@ -1,0 +1,77 @@
+#pragma once
+// A mail program that holds its hand-over until the test lets it go.
+
+#include "OutlookMail.h"
+#include "TestSupport.h"
+
+#include <QByteArray>
+#include <QFile>
+#include <QSaveFile>
+#include <QString>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+// For as long as it lives: "xdg-email" on a search path of the test's own (its folder first) is
+// a script that notes each start, then waits until it is let go and ends with the exit code it
+// was given. The program looks the mail program up by that name, as it does on a user's machine.
+// Copies are numbered from 1 in the order they started; a test that ends one copy alone starts
+// the next only once the earlier ones are counted in started().
+class ScopedWaitingMailProgram {
+public:
+    ScopedWaitingMailProgram()
+    {
+        EXPECT_TRUE(m_dir.isValid());
+        QFile script(m_dir.filePath(QStringLiteral("xdg-email")));
+        EXPECT_TRUE(script.open(QIODevice::WriteOnly));
+        script.write("#!/bin/sh\n"
+                     "here=\"${0%/*}\"\n"
+                     "echo started >> \"$here/starts\"\n"
+                     "copy=$(($(wc -l < \"$here/starts\")))\n"
+                     "while [ ! -e \"$here/release\" ] && [ ! -e \"$here/end-$copy\" ]; do sleep 0.01; done\n"
+                     "code=0\n"
+                     "if [ -e \"$here/end-$copy\" ]; then code=$(cat \"$here/end-$copy\"); fi\n"
+                     "echo ended >> \"$here/ends\"\n"
+                     "exit \"$code\"\n");
+        script.close();
+        script.setPermissions(script.permissions() | QFileDevice::ExeOwner);
+        m_path = qgetenv("PATH");
+        qputenv("PATH", QFile::encodeName(m_dir.path()) + ':' + m_path);
+        m_program = SetMailProgram(QString());
+    }
+    ~ScopedWaitingMailProgram()
+    {
+        release();
+        // Every copy ends before its folder goes.
+        EXPECT_TRUE(WaitUntil([this] { return ended() >= started(); })) << started() << " started, " << ended()
+                                                                       << " ended";
+        SetMailProgram(m_program);
+        qputenv("PATH", m_path);
+    }
+    ScopedWaitingMailProgram(const ScopedWaitingMailProgram &) = delete;
+    ScopedWaitingMailProgram &operator=(const ScopedWaitingMailProgram &) = delete;
+
+    // How many copies of the mail program have started, and how many have ended.
+    int started() const { return lines(QStringLiteral("starts")); }
+    int ended() const { return lines(QStringLiteral("ends")); }
+    // Every copy, running or started later, ends with success.
+    void release() { QFile(m_dir.filePath(QStringLiteral("release"))).open(QIODevice::WriteOnly); }
+    // The copy (1 for the first that started) ends with exitCode, the others wait on.
+    void end(int copy, int exitCode = 0)
+    {
+        // Written whole before the name appears: the copy reads the code as soon as it sees the file.
+        QSaveFile file(m_dir.filePath(QStringLiteral("end-%1").arg(copy)));
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly) && file.write(QByteArray::number(exitCode)) > 0 && file.commit());
+    }
+
+private:
+    int lines(const QString &name) const
+    {
+        QFile file(m_dir.filePath(name));
+        return file.open(QIODevice::ReadOnly) ? int(file.readAll().count('\n')) : 0;
+    }
+
+    QTemporaryDir m_dir;
+    QByteArray m_path;
+    QString m_program;
+};
