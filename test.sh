@@ -16,26 +16,6 @@ k730_step "packages"
 k730_install_packages
 k730_step "build"
 k730_build
-# Ends a background job and everything it started (read from /proc: procps may be missing).
-kill_tree() {
-  local -A children=()
-  local stat fields pid
-  for stat in /proc/[0-9]*/stat; do
-    { fields="$(<"$stat")"; } 2>/dev/null || continue # gone meanwhile
-    pid="${fields%% *}"
-    fields="${fields##*) }"  # after the command's name: STATE PPID ...
-    fields="${fields#* }"
-    children[${fields%% *}]+=" $pid"
-  done
-  local queue=("$1") all=()
-  while [ ${#queue[@]} -gt 0 ]; do
-    pid="${queue[0]}"
-    queue=("${queue[@]:1}")
-    all+=("$pid")
-    queue+=(${children[$pid]:-})
-  done
-  kill "${all[@]}" 2>/dev/null || true
-}
 side_pid=""
 realinput_pid=""
 fuzz_pid=""
@@ -46,7 +26,7 @@ finish() {
   local status=$?
   local pid
   for pid in "$side_pid" "$realinput_pid" "$fuzz_pid"; do
-    [ -n "$pid" ] && kill_tree "$pid"
+    [ -n "$pid" ] && k730_kill_tree "$pid"
   done
   rm -f "$side_log" "$realinput_log" "$fuzz_log"
   k730_report_steps "$status"

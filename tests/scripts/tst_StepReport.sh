@@ -40,6 +40,20 @@ check "every step passes" 'k730_step packages; k730_step build; k730_step' \
 check "the script fails after its last step" 'k730_step build; k730_step; exit 2' \
   ' *[0-9]+  build' ' *failed after the last step \(exit 2\)'
 
+# test.sh ends its background jobs at its exit, before the report, while processes come and go.
+check "background jobs ended while processes come and go" '
+  ( while :; do /bin/true; done ) & churn=$!
+  trap "status=\$?; kill \$churn; k730_report_steps \$status" EXIT
+  pidfile="$(mktemp)"
+  ( sleep 300 & echo $! >"$pidfile"; wait ) & job=$!
+  until [ -s "$pidfile" ]; do sleep 0.01; done
+  k730_step cleanup
+  for round in $(seq 200); do k730_kill_tree $job; done
+  kill -0 "$(cat "$pidfile")" 2>/dev/null && echo "a child of the job still runs"
+  rm -f "$pidfile"
+  k730_step; exit 1' \
+  ' *[0-9]+  cleanup' ' *failed after the last step \(exit 1\)' '!.*still runs.*'
+
 # ctest's names as GoogleTest's tests have them. Two fail; the others pass, each with a name that
 # a pattern left unescaped or unanchored would take in too.
 mkdir "$work/project"
