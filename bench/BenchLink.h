@@ -78,6 +78,14 @@ struct BenchDrive {
         setup.open_communications();
         return DriveOnline ? std::string() : std::string("the link did not open");
     }
+    // start() for a benchmark: false, the benchmark skipped with the reason, when it failed.
+    bool startFor(benchmark::State &state, DriveSimOptions::Transport transport, int baud, bool wireTime)
+    {
+        const std::string error = start(transport, baud, wireTime);
+        if (!error.empty())
+            state.SkipWithError(error.c_str());
+        return error.empty();
+    }
     // The seconds a plain client takes for the same frames to the same simulator (see
     // WireReplayClient), -1 when it fails. The program's serial port is closed meanwhile:
     // two readers on one pty would take each other's bytes.
@@ -104,6 +112,17 @@ struct BenchDrive {
         FreeDriveTables();
     }
 };
+
+// A benchmark of an RTU line, on RTU over TCP and on the serial line, three runs each that it
+// times itself: BENCHMARK(...)->Apply(OnRtuLines).
+inline void OnRtuLines(benchmark::internal::Benchmark *run)
+{
+    run->Arg(int(DriveSimOptions::Transport::RtuOverTcp))
+        ->Arg(int(DriveSimOptions::Transport::RtuSerial))
+        ->Iterations(3)
+        ->UseManualTime()
+        ->Unit(benchmark::kMillisecond);
+}
 
 // The benchmarks of the program under a Qt application (offscreen unless a platform is set).
 inline int RunQtBenchmarks(int argc, char **argv)

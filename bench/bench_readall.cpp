@@ -37,10 +37,8 @@ void BM_ReadAllAt19200(benchmark::State &state)
 {
     const Transport transport = Transport(state.range(0));
     BenchDrive drive;
-    if (const std::string error = drive.start(transport, kBaud, true); !error.empty()) {
-        state.SkipWithError(error.c_str());
+    if (!drive.startFor(state, transport, kBaud, true))
         return;
-    }
     DriveSim &sim = drive.sim;
     TSerialSetup &setup = drive.setup;
     const double delayPerRequest = setup.Modbus().Settings().Delay.BetweenCommands / 1000.0;
@@ -83,12 +81,7 @@ void BM_ReadAllAt19200(benchmark::State &state)
                     replay / n, program / bound, program / replay, replay / bound, requests);
     }
 }
-BENCHMARK(BM_ReadAllAt19200)
-    ->Arg(int(Transport::RtuOverTcp))
-    ->Arg(int(Transport::RtuSerial))
-    ->Iterations(3)
-    ->UseManualTime()
-    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReadAllAt19200)->Apply(OnRtuLines);
 
 } // namespace
 

@@ -27,6 +27,8 @@ constexpr uint16_t kDefaultSoftware = 1870;
 // Generous for a loaded machine; tests that expect silence shorten it.
 constexpr uint16_t kResponseMs = 1000;
 constexpr uint16_t kSilenceMs = 150;
+// A response time only the line's quiet, or an Abort, ends a wait on the line before.
+constexpr uint16_t kSettleLimitMs = 10000;
 
 // A request whose final error is ignored without the error event.
 TZorModbus_RequestSettings ignoring(uint8_t maxAttempts)
@@ -127,13 +129,54 @@ protected:
     void releaseKept(int bytes, int answers = 1)
     {
         ASSERT_EQ(sim.command("release"), QStringLiteral("OK %1").arg(answers)) << "answers kept";
+        awaitAtTheProgramsEnd(bytes);
+    }
+    // On the serial line: until this many bytes have reached the program's end of the line (over
+    // TCP they are there once the simulator has written them).
+    void awaitAtTheProgramsEnd(int bytes)
+    {
         if (!serial())
             return;
         QElapsedTimer clock;
         clock.start();
         while (sim.serialInputWaiting() < bytes && !clock.hasExpired(LoadedMachineWaitMs))
             QThread::msleep(1);
-        ASSERT_GE(sim.serialInputWaiting(), bytes) << "the rest did not reach the program's end of the line";
+        ASSERT_GE(sim.serialInputWaiting(), bytes) << "the bytes did not reach the program's end of the line";
+    }
+
+    // A read of the model register given up once its request has reached the drive, before any
+    // answer: by a cancel (an Abort), or by the end of the poll it runs in.
+    void giveUpARead(bool inAPoll)
+    {
+        uint16_t value = 0;
+        TZorModbus_RequestSettings rs = ignoring(1);
+        const auto read = [&] { link.ReadHoldingRegister(1, kModelRegister, value, &rs); };
+        if (inAPoll) {
+            TPollTask poll;
+            poll.Start(read);
+            ASSERT_TRUE(WaitUntil([&] { return sent == 1 || !poll.Running(); }));
+            ASSERT_TRUE(sim.waitForRequests(1));
+            poll.End();
+            return;
+        }
+        volatile bool abort = false;
+        const ActInsideWait click([this] { return link.Busy() > 0 && sent == 1; }, [&] {
+            EXPECT_TRUE(sim.waitForRequests(1));
+            abort = true;
+        });
+        rs.Cancel = &abort;
+        read();
+        EXPECT_TRUE(click.acted());
+    }
+
+    // A fresh simulator and link, for a case made again.
+    void restart()
+    {
+        link.Close();
+        sim.stop();
+        DriveSimOptions options;
+        options.transport = GetParam();
+        ASSERT_TRUE(sim.start(options)) << sim.errorText().toStdString();
     }
 
     DriveSim sim;
@@ -615,6 +658,201 @@ TEST_P(ModbusLinkRtu, AnAbortWhileTheAnswerArrivesInPiecesLeavesTheNextReadWhole
         EXPECT_TRUE(errors.empty());
         fault("fault none");
     }
+}
+
+// An RTU answer names no request. A read given up before its answer began (an Abort or Cancel,
+// its poll ended) leaves that answer on its way, inside its response time: the next request goes
+// out only once it has come and the line is quiet (or its response time has passed with nothing
+// on the way), so that a read of other registers of the same length gets its own answer; at the
+// default response time too. The drive keeps the given-up answer until the next read is under
+// way: until it is sent, or until the event loop has turned twice inside it before that; it
+// answers the next read a little later, so that the given-up answer comes first and alone. A
+// case whose given-up answer reached the program only after its response time (a starved
+// machine: a late answer, which RTU cannot tell from the next one) is not judged, and is made
+// again.
+TEST_P(ModbusLinkRtu, AnAnswerGivenUpBeforeItBeganIsNotTakenForTheNextReadsAnswer)
+{
+    const struct {
+        uint16_t responseMs;
+        bool inAPoll; // given up by its poll's end, else by a cancel
+    } cases[] = {{kResponseMs, false}, {kResponseMs, true}, {100, false}, {100, true}};
+    constexpr int kRuns = 20;
+    for (const auto &c : cases) {
+        SCOPED_TRACE(QStringLiteral("response time %1 ms, given up by %2")
+                         .arg(c.responseMs)
+                         .arg(c.inAPoll ? "its poll's end" : "a cancel")
+                         .toStdString());
+        bool judged = false;
+        for (int run = 0; run < kRuns && !judged; ++run) {
+            if (run > 0)
+                restart();
+            open(c.responseMs);
+            fault("fault gate");
+            QStringList taken;
+            link.SetReceiveEvent([&](const TZorBuffer &answer) { taken << ToHex(answer); });
+            QElapsedTimer clock; // started before the given-up read's response time
+            clock.start();
+            giveUpARead(c.inAPoll);
+            ASSERT_EQ(sent, 1);
+            fault("fault none"); // the given-up answer stays kept
+            fault("fault delay 30");
+
+            int turnsBeforeSend = 0;
+            qint64 reachedMs = -1;
+            QTimer drive;
+            QObject::connect(&drive, &QTimer::timeout, [&] {
+                if (reachedMs >= 0 || link.Busy() == 0 || (sent == 1 && ++turnsBeforeSend < 2))
+                    return;
+                // Sent: its answer waits behind the given-up one, and follows it after its delay.
+                if (sent > 1) {
+                    ASSERT_TRUE(sim.waitForRequests(2));
+                }
+                const QString released = sim.command("release");
+                EXPECT_TRUE(released == "OK 1" || released == "OK 2") << released.toStdString();
+                awaitAtTheProgramsEnd(answerLength(1));
+                reachedMs = clock.elapsed();
+            });
+            drive.start(1);
+            TZorModbus_RequestSettings rs = ignoring(5);
+            uint16_t value = 0;
+            const bool read = link.ReadHoldingRegister(1, kModelRegister + 1, value, &rs);
+            drive.stop();
+            link.SetReceiveEvent(nullptr);
+            judged = reachedMs >= 0 && reachedMs < c.responseMs;
+            if (!judged)
+                continue;
+            EXPECT_TRUE(read) << ZorModbusErrorText(rs.ResponseError).toStdString();
+            EXPECT_EQ(value, kDefaultSoftware) << "the answers taken: " << taken.join(" / ").toStdString();
+            EXPECT_GE(turnsBeforeSend, 2) << "the given-up answer came only once the next read was sent";
+        }
+        EXPECT_TRUE(judged) << "the given-up answer never reached the program within its response time";
+        EXPECT_TRUE(errors.empty());
+    }
+}
+
+// A line that keeps sending after a read was given up (noise, or the rest of an answer trickling
+// through a gateway) holds nobody up while the link lets it settle: the event loop runs
+// throughout, on the program's own stack and in a poll's task, so a timer due meanwhile fires
+// before the next request goes out; an Abort made meanwhile (a poll ended) ends the wait with
+// nothing sent. The response time is long: only the quiet, or the Abort, ends the wait. The
+// timer lets the line go quiet and the given-up answer come.
+TEST_P(ModbusLinkRtu, TheEventLoopRunsWhileTheLineSettlesAndAnAbortEndsTheWait)
+{
+    enum class Act { Timer, Abort };
+    const struct {
+        bool inAPoll;
+        Act act;
+        const char *name;
+        const char *events; // what happened, in order, after the given-up read was sent
+    } cases[] = {
+        {false, Act::Timer, "a timer, the program's own read", "timer, sent, returned"},
+        {true, Act::Timer, "a timer, a poll's read", "timer, sent, returned"},
+        {false, Act::Abort, "an Abort of the program's own read", "abort, returned"},
+        {true, Act::Abort, "the poll's end", "abort, returned"},
+    };
+    open(kSettleLimitMs);
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        sim.clearRequestLog();
+        sent = 0;
+        fault("fault gate");
+        giveUpARead(false);
+        ASSERT_EQ(sent, 1);
+        QStringList events;
+        link.SetSendEvent([&](const TZorBuffer &) {
+            ++sent;
+            events << "sent";
+        });
+        fault("fault noise 2");
+
+        volatile bool abort = false;
+        TPollTask poll;
+        // Acts once the event loop has turned a few times inside the wait.
+        int turns = 0;
+        const ActInsideWait during([&] { return link.Busy() > 0 && sent == 1 && ++turns >= 5; }, [&] {
+            if (c.act == Act::Timer) {
+                events << "timer";
+                fault("fault none"); // the noise ends ...
+                sim.command("release"); // ... and the given-up answer comes
+            } else {
+                events << "abort";
+                if (c.inAPoll)
+                    poll.End();
+                else
+                    abort = true;
+            }
+        });
+        TZorModbus_RequestSettings rs = ignoring(1);
+        rs.Cancel = &abort;
+        uint16_t value = 0;
+        std::optional<bool> read;
+        const auto request = [&] {
+            read = link.ReadHoldingRegister(1, kModelRegister + 1, value, &rs);
+            events << "returned";
+        };
+        if (c.inAPoll) {
+            poll.Start(request);
+            ASSERT_TRUE(WaitUntil([&] { return !poll.Running(); }));
+        } else {
+            request();
+        }
+        link.SetSendEvent([this](const TZorBuffer &) { ++sent; });
+        EXPECT_EQ(events.join(", ").toStdString(), c.events);
+        if (c.act == Act::Timer) {
+            EXPECT_EQ(read, std::optional<bool>(true)) << ZorModbusErrorText(rs.ResponseError).toStdString();
+            EXPECT_EQ(value, kDefaultSoftware);
+        } else {
+            EXPECT_EQ(read, std::optional<bool>(false));
+            // Cancelled, or refused as the poll's request that was given up.
+            EXPECT_EQ(rs.ResponseError, c.inAPoll ? zmeLinkBusy : zmeNone);
+        }
+
+        // The line quiet again and the given-up answer let go: the next read has its own answer.
+        fault("fault none");
+        sim.command("release");
+        rs = ignoring(1);
+        value = 0;
+        EXPECT_TRUE(link.ReadHoldingRegister(1, kModelRegister + 1, value, &rs))
+            << ZorModbusErrorText(rs.ResponseError).toStdString();
+        EXPECT_EQ(value, kDefaultSoftware);
+    }
+    EXPECT_TRUE(errors.empty());
+}
+
+// A poll's request that waits for the line to settle after a read given up gives way to the
+// user's command that comes meanwhile, as it does in the pause before its request: the poll's
+// request is refused unsent, and the command has the link at once and waits for the line itself
+// until the given-up answer has come.
+TEST_P(ModbusLinkRtu, APollWaitingForTheLineGivesWayToACommand)
+{
+    open(kSettleLimitMs);
+    fault("fault gate");
+    giveUpARead(false);
+    ASSERT_EQ(sent, 1);
+    TPollTask poll;
+    std::optional<bool> polled;
+    TZorModbus_RequestSettings pollSettings = ignoring(1);
+    poll.Start([&] {
+        uint16_t value = 0;
+        polled = link.ReadHoldingRegister(1, kModelRegister + 1, value, &pollSettings);
+    });
+    ASSERT_TRUE(link.BusyInBackgroundTask()) << "the poll's request waits for the line";
+    // The given-up answer comes once the command waits for the line.
+    const ActInsideWait answer([this] { return link.Busy() > 0 && !link.BusyInBackgroundTask(); }, [this] {
+        fault("fault none");
+        EXPECT_EQ(sim.command("release"), "OK 1");
+    });
+    TZorModbus_RequestSettings rs = ignoring(1);
+    uint16_t value = 0;
+    EXPECT_TRUE(link.ReadHoldingRegister(1, kModelRegister + 1, value, &rs))
+        << ZorModbusErrorText(rs.ResponseError).toStdString();
+    EXPECT_EQ(value, kDefaultSoftware);
+    EXPECT_TRUE(answer.acted());
+    EXPECT_FALSE(poll.Running());
+    EXPECT_EQ(polled, std::optional<bool>(false));
+    EXPECT_EQ(pollSettings.ResponseError, zmeLinkBusy);
+    EXPECT_EQ(sent, 2) << "the given-up read and the command's";
+    EXPECT_TRUE(errors.empty());
 }
 
 TEST_P(ModbusLinkSerial, EchoOfTheRequestIsSkipped)

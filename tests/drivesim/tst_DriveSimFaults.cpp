@@ -204,6 +204,25 @@ TEST_P(DriveSimFaults, GateKeepsEachAnswerUntilReleased)
     EXPECT_EQ(Hex(exchange(request(), int(answer().size()))), Hex(answer()));
 }
 
+// An answer that queued behind a kept one leaves, once that is released, after its own delay
+// (judged as a least time, counted from its request).
+TEST_P(DriveSimFaults, AnAnswerQueuedBehindAKeptOneKeepsItsDelay)
+{
+    command("fault gate");
+    ASSERT_TRUE(link.send(request()));
+    ASSERT_TRUE(sim.waitForRequests(1));
+    command("fault none");
+    command("fault delay 300");
+    QElapsedTimer timer;
+    timer.start();
+    ASSERT_TRUE(link.send(request(2)));
+    ASSERT_TRUE(sim.waitForRequests(2));
+    EXPECT_EQ(sim.command(QStringLiteral("release")), QStringLiteral("OK 2"));
+    const QByteArray both = answer() + answer(2);
+    EXPECT_EQ(Hex(link.receive(int(both.size()))), Hex(both));
+    EXPECT_GE(timer.elapsed(), 300);
+}
+
 TEST_P(DriveSimFaults, HoldRestKeepsTheRestOfEachAnswerUntilReleased)
 {
     command("fault hold-rest 3");
@@ -224,6 +243,43 @@ TEST_P(DriveSimFaults, HoldRestKeepsTheRestOfEachAnswerUntilReleased)
     EXPECT_EQ(sim.command(QStringLiteral("release")), QStringLiteral("OK 0"));
     EXPECT_EQ(Hex(exchange(request(), int(whole.size()))), Hex(whole));
     EXPECT_EQ(sim.command(QStringLiteral("fault hold-rest 0")), QStringLiteral("ERR fault hold-rest: at least one byte goes first"));
+}
+
+// Line noise, a byte at a time between the frames, whether anything is asked or not, until
+// "fault none". It is the line's: no drive has it, and Modbus TCP carries none.
+TEST_P(DriveSimFaults, NoiseComesBetweenTheFramesUntilCleared)
+{
+    if (tcp()) {
+        EXPECT_EQ(sim.command(QStringLiteral("fault noise 5")), QStringLiteral("ERR fault noise: RTU lines only"));
+        return;
+    }
+    EXPECT_EQ(sim.command(QStringLiteral("fault noise 5 node 1")),
+              QStringLiteral("ERR fault noise: on the line, not at one drive"));
+    EXPECT_EQ(sim.command(QStringLiteral("fault noise 0")),
+              QStringLiteral("ERR fault noise: at least 1 ms between the bytes"));
+    const auto noiseOnly = [](const QByteArray &bytes) {
+        return !bytes.isEmpty() && bytes.count(char(0xFF)) == bytes.size();
+    };
+    command("fault noise 5");
+    const QByteArray idle = link.receive(3);
+    EXPECT_TRUE(noiseOnly(idle)) << Hex(idle);
+    // The answer comes whole, with noise around it.
+    ASSERT_TRUE(link.send(request()));
+    QByteArray line;
+    while (!line.contains(answer())) {
+        const QByteArray more = link.receiveSome();
+        if (more.isEmpty())
+            break;
+        line += more;
+    }
+    ASSERT_TRUE(line.contains(answer())) << Hex(line);
+    EXPECT_TRUE(noiseOnly(line.replace(answer(), QByteArray(1, char(0xFF))))) << Hex(line);
+    // What was sent before "fault none" is read; then the line is quiet.
+    command("fault none");
+    while (!link.receiveSome(SilenceMs).isEmpty()) {
+    }
+    EXPECT_EQ(Hex(exchange(request(), int(answer().size()))), Hex(answer()));
+    EXPECT_TRUE(link.receiveSome(SilenceMs).isEmpty());
 }
 
 TEST_P(DriveSimFaults, CloseDropsTheConnection)

@@ -60,7 +60,7 @@ bool ApplyFaultCommand(FaultSet &faults, const std::string &arguments, std::stri
         return true;
     }
     const size_t wanted = (kind == "silent-after" || kind == "silent-register" || kind == "exception" || kind == "delay"
-                           || kind == "hold-rest")
+                           || kind == "hold-rest" || kind == "noise")
                               ? 2
                         : kind == "split" ? 3 : 1;
     if (words.size() != wanted) {
@@ -117,6 +117,12 @@ bool ApplyFaultCommand(FaultSet &faults, const std::string &arguments, std::stri
             return false;
         }
         faults.holdRestBytes = int(value1);
+    } else if (kind == "noise") {
+        if (value1 < 1) {
+            error = "fault noise: at least 1 ms between the bytes";
+            return false;
+        }
+        faults.noiseMs = int(value1);
     } else {
         error = "fault: unknown kind " + kind;
         return false;

@@ -28,6 +28,7 @@ struct FaultSet {
     std::vector<uint8_t> pduAt;    // ... is answered with this PDU, framed as usual
     std::vector<uint8_t> raw;      // answer with exactly these bytes, no framing at all
     std::vector<uint8_t> stale;    // sent in the same write just before each answer (a late frame)
+    int noiseMs = 0;               // noise: a byte of line noise every noiseMs (the line's, not a drive's)
 
     // Whether the next request addressed here is answered; counts silent-after down.
     bool takeAnswer();

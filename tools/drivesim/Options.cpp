@@ -162,6 +162,8 @@ Control channel: one command per line on standard input, one answer line ("OK ..
   fault pdu-at REG HEX...  the same, only to a read or write that starts at REG
   fault raw HEX...         answer with exactly these bytes (no address, CRC or header)
   fault stale HEX...       send these bytes just before each answer, in the same write
+  fault noise MS           a byte of line noise (FF) every MS milliseconds, between the
+                           frames, answers or not (RTU; the line's, not one drive's)
   ... node N               (after any fault command) only the drive at address N;
                            without it the fault is set on every drive
   close                    drop the connected TCP clients ("OK N": how many)
@@ -173,7 +175,8 @@ Control channel: one command per line on standard input, one answer line ("OK ..
   trip NODE CODE           the drive trips with fault code CODE (status bit 3, 9505, the
                            motor stops) until a fault reset; CODE 0 clears the fault
   release                  send every answer kept by "fault gate" and every rest kept by
-                           "fault hold-rest" ("OK N": how many), before its answer line
+                           "fault hold-rest" ("OK N": how many), before its answer line;
+                           an answer that waited behind them follows after its own delay
   requests                 answer "OK N": request frames received so far
   ping                     answer "OK" once every request received before is handled
 

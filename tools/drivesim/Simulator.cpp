@@ -198,6 +198,7 @@ int Simulator::run()
             readControl();
         writeDue();
         answerDeferred();
+        sendNoise();
         dropDeadStreams();
     }
     return exitCode_;
@@ -395,11 +396,12 @@ void Simulator::scheduleAnswer(const Stream &stream, size_t requestLength, const
 void Simulator::schedule(uint64_t stream, Clock::time_point due, Bytes bytes, bool rest)
 {
     // Bytes of one stream leave in the order they were scheduled.
+    const Clock::time_point own = due;
     for (const PendingWrite &write : pending_) {
         if (write.stream == stream)
             due = std::max(due, write.due);
     }
-    pending_.push_back({stream, due, std::move(bytes), rest});
+    pending_.push_back({stream, due, std::move(bytes), rest, own});
 }
 
 void Simulator::writeDue()
@@ -417,17 +419,41 @@ void Simulator::writeDue()
     }
 }
 
+void Simulator::sendNoise()
+{
+    const Clock::time_point now = Clock::now();
+    if (noiseMs_ <= 0 || now < nextNoise_)
+        return;
+    // Between the frames the simulator writes, never inside one. A line nobody reads fills up:
+    // its noise is dropped rather than waited for.
+    const uint8_t noise = 0xFF;
+    for (Stream &stream : streams_) {
+        if (!stream.dead) {
+            const ssize_t ignored = ::write(stream.fd, &noise, 1);
+            (void)ignored;
+        }
+    }
+    nextNoise_ = now + std::chrono::milliseconds(noiseMs_);
+}
+
 int Simulator::releaseKept()
 {
-    // The answer leaves as if it had just been made; what a stream scheduled behind it follows.
+    // The answer leaves as if it had just been made; what a stream scheduled behind it follows,
+    // each once its own time (a delay, wire time) has come, in order.
     int released = 0;
     const Clock::time_point now = Clock::now();
+    std::vector<std::pair<uint64_t, Clock::time_point>> latest; // per stream
     for (PendingWrite &write : pending_) {
+        auto last = std::find_if(latest.begin(), latest.end(), [&](const auto &l) { return l.first == write.stream; });
+        if (last == latest.end())
+            last = latest.insert(latest.end(), {write.stream, Clock::time_point::min()});
         if (write.due == Clock::time_point::max()) {
-            write.due = now;
+            const Clock::time_point own = write.own == Clock::time_point::max() ? now : std::max(now, write.own);
+            write.due = std::max(own, last->second);
             write.rest = false;
             ++released;
         }
+        last->second = std::max(last->second, write.due);
     }
     return released;
 }
@@ -521,6 +547,8 @@ bool Simulator::pollTimeout(timespec &timeout) const
     Clock::time_point next = Clock::time_point::max();
     for (const PendingWrite &write : pending_)
         next = std::min(next, write.due);
+    if (noiseMs_ > 0)
+        next = std::min(next, nextNoise_);
     if (options_.transport != Transport::Tcp) {
         for (const Stream &stream : streams_) {
             if (!stream.input.empty())
@@ -599,6 +627,15 @@ std::string Simulator::handleCommand(const std::string &line)
             return "ERR " + error;
         if (options_.transport == Transport::Tcp && (words[1] == "bad-crc" || words[1] == "swapped-crc"))
             return "ERR Modbus TCP carries no CRC";
+        if (words[1] == "noise") {
+            if (only)
+                return "ERR fault noise: on the line, not at one drive";
+            if (options_.transport == Transport::Tcp)
+                return "ERR fault noise: RTU lines only";
+            noiseMs_ = check.noiseMs;
+            nextNoise_ = Clock::now();
+            return "OK";
+        }
         if (only) {
             ApplyFaultCommand(only->faults, arguments, error);
         } else {
@@ -606,6 +643,8 @@ std::string Simulator::handleCommand(const std::string &line)
                 ApplyFaultCommand(node.faults, arguments, error);
             if (words[1] == "echo" || words[1] == "none")
                 lineEcho_ = words[1] == "echo";
+            if (words[1] == "none")
+                noiseMs_ = 0;
         }
         return "OK";
     }

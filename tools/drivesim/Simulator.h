@@ -52,6 +52,7 @@ private:
         Clock::time_point due;         // Clock::time_point::max(): kept until "release"
         Bytes bytes;
         bool rest = false;             // the rest of an answer kept by "fault hold-rest"
+        Clock::time_point own;         // its own due, before it queued behind a kept write
     };
 
     bool openTcp(std::string &error);
@@ -71,6 +72,8 @@ private:
     void scheduleAnswer(const Stream &stream, size_t requestLength, const Bytes &answer, const FaultSet &faults);
     void schedule(uint64_t stream, Clock::time_point due, Bytes bytes, bool rest = false);
     void writeDue();
+    // A byte of line noise on every stream when one is due ("fault noise").
+    void sendNoise();
     // Lets every answer kept by "fault gate" and every rest kept by "fault hold-rest" leave now;
     // how many.
     int releaseKept();
@@ -89,6 +92,8 @@ private:
     Options options_;
     std::vector<DriveNode> nodes_;
     bool lineEcho_ = false;        // "fault echo" for the whole line, also frames to absent drives
+    int noiseMs_ = 0;              // "fault noise": a byte of noise every noiseMs_; 0 = off
+    Clock::time_point nextNoise_;
     _modbus *modbus_ = nullptr;
     int listenFd_ = -1;
     int port_ = 0;

@@ -133,6 +133,7 @@ bool TDriveLink::RequestRefused(bool &errorWasIgnored)
         TBackgroundWork::RequestRefused();
     errorWasIgnored = false;
     m_lastResult = zmeLinkBusy;
+    m_lastAnsweredLate = false;
     // The master's own line for a request it refuses: this one never reaches it.
     if (m_modbus.Settings().Debugging)
         DebugOutput(QStringLiteral("+++ Error: ") + ZorModbusErrorText(zmeLinkBusy));
@@ -148,6 +149,7 @@ bool TDriveLink::SingleRequest(bool &errorWasIgnored, TZorModbus_Options options
     TZorModbus_RequestSettings settings = RequestSettings(options, cancel);
     const bool ok = request(&settings);
     m_lastResult = settings.ResponseError;
+    m_lastAnsweredLate = ok && settings.UnansweredAttempts > 0;
     if (!ok)
         errorWasIgnored = settings.ErrorWasIgnored;
     return ok;
@@ -183,6 +185,7 @@ bool TDriveLink::BlockWithFallback(size_t count, bool &errorWasIgnored, TZorModb
         TZorModbus_RequestSettings singleSettings = RequestSettings(FallbackOptions(options), cancel);
         const bool ok = single(i, &singleSettings);
         m_lastResult = singleSettings.ResponseError;
+        m_lastAnsweredLate = m_lastAnsweredLate || (ok && singleSettings.UnansweredAttempts > 0);
         switch (ClassifySingle(ok, singleSettings)) {
         case SingleResult::Done:
             break;
@@ -280,6 +283,7 @@ TZorModbus_CheckResponseError TDriveLink::HandleRequest(uint8_t deviceAddress, u
     const TZorModbus_CheckResponseError result =
         m_modbus.HandleRequest(deviceAddress, functionCode, request, dataLength, data, &settings);
     m_lastResult = result;
+    m_lastAnsweredLate = result == zmeNone && !data.isEmpty() && settings.UnansweredAttempts > 0;
     if (result != zmeNone)
         errorWasIgnored = settings.ErrorWasIgnored;
     return result;

@@ -70,6 +70,9 @@ public:
     // last attempt.
     TZorModbus_CheckResponseError LastResult() const { return m_lastResult; }
     bool LastRequestRefused() const { return m_lastResult == zmeLinkBusy; }
+    // The last request succeeded, but only after an attempt that got nothing within the response
+    // time: the drive answers later than that (or missed the request).
+    bool LastRequestAnsweredLate() const { return m_lastAnsweredLate; }
 
     // --- Request methods ---
     // All make at most two attempts with the caller's options and cancel flag. ErrorWasIgnored
@@ -164,6 +167,7 @@ private:
 
     TZorModbus m_modbus;
     TZorModbus_CheckResponseError m_lastResult = zmeNone;
+    bool m_lastAnsweredLate = false;
 };
 
 // What the user is told when a request was refused because another one runs on the link.

@@ -6,8 +6,6 @@
 #include "ZorSerialPort.h"
 #include "ZorTcpClient.h"
 
-#include <QElapsedTimer>
-
 #include <optional>
 #include <utility>
 
@@ -573,6 +571,27 @@ bool GivenUp(const volatile bool *cancel)
     const TBackgroundTask *task = TBackgroundTask::Current();
     return (cancel && *cancel) || (task && task->Abandoned());
 }
+
+// Whether the RTU answer to the request stands whole and sound in received (the request's
+// address, its function or the exception bit, a valid CRC), at from or after it; from moves on
+// past what cannot begin it, so that a later look goes on from there.
+bool WholeRtuAnswerIn(const TZorBuffer &request, int dataLength, const TZorBuffer &received,
+                      TZorModbus_Options options, int &from)
+{
+    const RequestHeader header = HeaderOf(zmmModbusRtu, request);
+    for (; from + 1 < received.size(); ++from) {
+        const uint8_t function = uint8_t(received[from + 1]);
+        if (uint8_t(received[from]) != header.address
+            || (function != header.function && function != uint8_t(header.function | kExceptionBit)))
+            continue;
+        const int length = AnswerLengthAt(zmmModbusRtu, header, dataLength, received, from);
+        if (from + length > received.size())
+            return false; // it may be the answer: looked at again once more has come
+        if (checkCrc(received.mid(from, length), options) == zmeNone)
+            return true;
+    }
+    return false;
+}
 } // namespace
 
 TZorModbus::TZorModbus() = default;
@@ -658,7 +677,7 @@ bool TZorModbus::Close()
     }
     m_blnOpen = false;
     m_intBusy = 0;
-    m_blnLineUnsettled = false; // the next transport starts with its input cleared
+    m_unsettled.reset(); // the next transport starts with its input cleared
     if (m_nrcSerial) {
         m_nrcSerial->clearOutput();
         m_nrcSerial->clearInput();
@@ -708,10 +727,9 @@ TZorModbus::Transmission TZorModbus::transmit(const TZorBuffer &frame, const vol
     ZorStreamPort *stream = port();
     if (!stream)
         return Transmission::NotSent;
-    if (m_blnLineUnsettled) {
-        letTheLineGoQuiet(cancel);
-        if (cancel && *cancel)
-            return Transmission::Cancelled;
+    if (m_unsettled) {
+        if (const Transmission settled = letTheLineSettle(cancel); settled != Transmission::Sent)
+            return settled;
     }
     // A late answer to an earlier request must not be taken for this one's.
     stream->clearInput();
@@ -740,28 +758,38 @@ int TZorModbus::quietGapMs() const
     return qMax<int>(kQuietFloorMs, int((kGapBitMs + baud - 1) / baud));
 }
 
-void TZorModbus::letTheLineGoQuiet(const volatile bool *cancel)
+TZorModbus::Transmission TZorModbus::letTheLineSettle(const volatile bool *cancel)
 {
+    const AttemptAnswer &answer = *m_unsettled;
+    const int gap = quietGapMs();
+    const bool background = TBackgroundTask::Current() != nullptr;
+    const auto stopped = [&] { return (cancel && *cancel) || (background && backgroundGivesWay()); };
+    // It came whole but garbled (a checksum error): only the quiet is waited for.
+    const bool cameWhole = answer.heard.size() >= ZorModbusExpectedLength(m_zmsSettings.Medium, answer.frame,
+                                                                          answer.dataLength, answer.heard,
+                                                                          answer.echoLength);
+    int searched = answer.echoLength;
+    const auto settled = [&](const QByteArray &input, qint64 quietMs) {
+        if (stopped())
+            return true;
+        const TZorBuffer heard = answer.heard + input;
+        const bool answered = cameWhole || answer.due.hasExpired()
+                              || WholeRtuAnswerIn(answer.frame, answer.dataLength, heard, answer.options, searched);
+        // Nothing came within its response time: nothing is on the way.
+        return answered && (heard.isEmpty() || quietMs >= gap);
+    };
+    // Past that, what still comes is a late answer, which RTU cannot tell from the next one.
+    const qint64 limit = (answer.due + gap).remainingTime();
     ZorStreamPort *stream = port();
-    const int limit = m_zmsSettings.Timeout.Response;
-    const int gap = qMin(quietGapMs(), limit);
-    QElapsedTimer clock;
-    clock.start();
-    // Any byte ends a look; the looks wait as the answer's wait does (the event loop runs, a
-    // poll's task is suspended).
-    const auto anyByte = [](const QByteArray &) { return 1; };
-    while (stream && stream->isOpen()) {
-        const qint64 left = limit - clock.elapsed();
-        if (left <= 0)
-            break; // a line that never goes quiet: the request goes out all the same
-        const bool heard = !stream->collect(anyByte, int(qMin<qint64>(gap, left)), cancel).isEmpty();
-        // Given up meanwhile: the next request waits for the quiet again.
-        if (GivenUp(cancel))
-            return;
-        if (!heard)
-            break;
-    }
-    m_blnLineUnsettled = false;
+    if (stream && stream->isOpen() && limit > 0)
+        stream->collectUntil(settled, int(limit), cancel);
+    // Stopped meanwhile: the next request waits for the line again.
+    if (cancel && *cancel)
+        return Transmission::Cancelled;
+    if (background && backgroundGivesWay())
+        return Transmission::GaveWay;
+    m_unsettled.reset();
+    return Transmission::Sent;
 }
 
 bool TZorModbus::answerMayStillCome(const TZorBuffer &response, bool givenUp, TZorModbus_Options options) const
@@ -776,7 +804,7 @@ bool TZorModbus::answerMayStillCome(const TZorBuffer &response, bool givenUp, TZ
 }
 
 TZorBuffer TZorModbus::receive(const TZorBuffer &frame, int dataLength, TZorModbus_Options options,
-                               const volatile bool *cancel)
+                               const volatile bool *cancel, AttemptAnswer &attempt)
 {
     ZorStreamPort *stream = port();
     if (!m_blnOpen || !stream)
@@ -786,7 +814,9 @@ TZorBuffer TZorModbus::receive(const TZorBuffer &frame, int dataLength, TZorModb
     auto needed = [&](const TZorBuffer &received) {
         return ZorModbusExpectedLength(medium, frame, dataLength, received, echoLength);
     };
+    attempt = {QDeadlineTimer(m_zmsSettings.Timeout.Response), frame, dataLength, echoLength, options, {}};
     TZorBuffer response = stream->collect(needed, m_zmsSettings.Timeout.Response, cancel);
+    attempt.heard = response;
     if (m_nrcSerial && response.size() > kSerialResponseLimit)
         response.truncate(kSerialResponseLimit);
     if (m_itcTcp) {
@@ -903,18 +933,27 @@ TZorModbus_CheckResponseError TZorModbus::HandleRequest(uint8_t deviceAddress, u
                 result = rs.ResponseError = zmeNone;
                 break;
             }
+            if (sent == Transmission::GaveWay) {
+                TBackgroundWork::RequestRefused();
+                result = rs.ResponseError = zmeLinkBusy;
+                break;
+            }
             if (sent == Transmission::NotSent) {
                 result = zmeSendRequest_Fatal;
             } else if (medium == zmmRadio) {
                 result = zmeMedium_Fatal;
             } else {
-                const TZorBuffer response = receive(frame, dataLength, options, rs.Cancel);
-                if (answerMayStillCome(response, GivenUp(rs.Cancel), options))
-                    m_blnLineUnsettled = true;
+                AttemptAnswer attempt;
+                const TZorBuffer response = receive(frame, dataLength, options, rs.Cancel, attempt);
+                const bool givenUp = GivenUp(rs.Cancel);
+                if (answerMayStillCome(response, givenUp, options))
+                    m_unsettled = std::move(attempt);
                 if (rs.Cancel && *rs.Cancel) {
                     result = rs.ResponseError = zmeNone;
                     break;
                 }
+                if (response.isEmpty() && !givenUp && rs.UnansweredAttempts < UINT8_MAX)
+                    ++rs.UnansweredAttempts;
                 result = ZorModbusCheckResponse(medium, frame, response, dataLength, options, responseData);
             }
 

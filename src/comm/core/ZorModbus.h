@@ -15,12 +15,14 @@
 #include "ZorSerialPort.h"
 #include "ZorShared.h"
 
+#include <QDeadlineTimer>
 #include <QString>
 #include <array>
 #include <cstdint>
 #include <functional>
 #include <initializer_list>
 #include <memory>
+#include <optional>
 #include <span>
 
 class TBackgroundTask;
@@ -194,6 +196,7 @@ struct TZorModbus_RequestSettings
     uint8_t MaxAttempts = 0;               // 1..255 replaces Settings.MaxAttempts
     TZorModbus_Options Options;            // added to the link's options
     TZorModbus_CheckResponseError ResponseError = zmeNone; // out: result of the last attempt
+    uint8_t UnansweredAttempts = 0;        // out: attempts that got nothing within the response time
 
     void Clear() { *this = TZorModbus_RequestSettings(); }
 };
@@ -312,7 +315,20 @@ public:
                                      PZorModbus_RequestSettings requestSettings = nullptr);
 
 private:
-    enum class Transmission { Sent, NotSent, Cancelled };
+    // GaveWay: a background task's request gives way (to the user's command, or its task is
+    // abandoned) before it is sent.
+    enum class Transmission { Sent, NotSent, Cancelled, GaveWay };
+    // An attempt's answer as the request cycle saw it: the response time counted from its send,
+    // and the bytes that came (echo and all).
+    struct AttemptAnswer
+    {
+        QDeadlineTimer due;
+        TZorBuffer frame;
+        int dataLength = 0;
+        int echoLength = 0;
+        TZorModbus_Options options;
+        TZorBuffer heard;
+    };
 
     ZorStreamPort *port() const;
     bool isTcp() const;
@@ -338,17 +354,21 @@ private:
         int &m_count;
     };
     void pauseBetweenCommands(const volatile bool *cancel);
-    // RTU answers name no request: after an attempt that took part of an answer (given up
-    // before it was whole, or failing its checksum) the rest may still come and would be taken
-    // into the next answer. The next attempt first waits until no byte has come for a few
-    // character times (at most the response time in all) and drops what came meanwhile.
-    void letTheLineGoQuiet(const volatile bool *cancel);
+    // RTU answers name no request: after an attempt given up before its answer was whole (an
+    // Abort or Cancel, its poll ended), or whose answer failed its checksum, that answer or its
+    // rest may still come and would be taken for the next request's. The next attempt first
+    // waits until that answer has come (whole, with its checksum: line noise is no answer), or
+    // its response time has passed, and then until no byte has come for a few character times;
+    // at most that quiet gap past the response time. What came meanwhile is dropped. The event
+    // loop runs throughout (a poll's task is suspended); a cancel ends the wait, and a poll
+    // gives way in it.
+    Transmission letTheLineSettle(const volatile bool *cancel);
     int quietGapMs() const;
     bool answerMayStillCome(const TZorBuffer &response, bool givenUp, TZorModbus_Options options) const;
     // Sends one attempt, after the pause between commands when pause is set.
     Transmission transmit(const TZorBuffer &frame, const volatile bool *cancel, bool pause);
     TZorBuffer receive(const TZorBuffer &frame, int dataLength, TZorModbus_Options options,
-                       const volatile bool *cancel);
+                       const volatile bool *cancel, AttemptAnswer &attempt);
     TZorModbus_ErrorEventAction errorAction(TZorModbus_CheckResponseError error, TZorModbus_Options options);
     // A request whose response must repeat its request data (functions 5, 6, 8, 22).
     bool echoRequest(uint8_t deviceAddress, uint8_t functionCode, const TZorBuffer &request, int dataLength,
@@ -372,6 +392,6 @@ private:
     std::unique_ptr<ZorSerialPort> m_nrcSerial;
     uint16_t m_wrdTransactionIdentifier = 0;
     QString m_strOpenError;
-    // The rest of an answer may still be on its way (see letTheLineGoQuiet).
-    bool m_blnLineUnsettled = false;
+    // The answer that may still be on its way (see letTheLineSettle).
+    std::optional<AttemptAnswer> m_unsettled;
 };

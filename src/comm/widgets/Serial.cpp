@@ -25,6 +25,17 @@ TSerialSetup *SerialSetup = nullptr;
 
 using namespace CommSettings;
 
+namespace {
+// What the Test says of a drive that answers later than the response time: the setting to
+// raise, by its caption on both pages.
+QString LateAnswerText(int responseMs)
+{
+    return QStringLiteral("The K730 answers later than the response time of %1 ms. Raise the Response Delay and "
+                          "test again.")
+        .arg(responseMs);
+}
+} // namespace
+
 TSerialSetup::TSerialSetup(TDriveLink &link, QWidget *parent) : QDialog(parent), m_link(link)
 {
     BuildForm();
@@ -330,6 +341,13 @@ void TSerialSetup::TestComClick()
             if (!ReadSignalValue(address, SignalList, ParameterList, deiSoftwareVersion, version, {},
                                  &m_blnCancelTest))
                 break;
+            // Read on a retry: the answer came after the response time, where the link can take
+            // it for another request's. The link is not sound with this setting.
+            if (m_link.LastRequestAnsweredLate()) {
+                ShowMessageDialog(LateAnswerText(m_link.Modbus().Settings().Timeout.Response), MessageKind::Warning,
+                                  MessageButton::Ok);
+                break;
+            }
             Perc->setText(QString::number(n * 10) + QStringLiteral(" %"));
             PBar1->setValue(n * 10);
         }

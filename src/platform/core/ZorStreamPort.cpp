@@ -16,13 +16,23 @@ constexpr int kEventSliceMs = 20;
 QByteArray ZorStreamPort::collect(const std::function<int(const QByteArray &)> &needed,
                                   int timeoutMs, const volatile bool *cancel)
 {
+    return collectUntil([&needed](const QByteArray &input, qint64) { return input.size() >= needed(input); },
+                        timeoutMs, cancel);
+}
+
+QByteArray ZorStreamPort::collectUntil(const std::function<bool(const QByteArray &, qint64)> &done, int timeoutMs,
+                                       const volatile bool *cancel)
+{
     QByteArray input;
     const QDeadlineTimer deadline(qMax(timeoutMs, 0));
     // The program's own wait lets the event loop run at least once a slice, also when every
     // slice brings a piece of input (or the program got the processor back only after the input
-    // came): an Abort or Cancel clicked meanwhile answers within the request it came in.
+    // came): an Abort or Cancel clicked meanwhile answers within the request it came in. A
+    // background task is suspended at least as often.
     QElapsedTimer sinceEvents;
     sinceEvents.start();
+    QElapsedTimer sinceInput;
+    sinceInput.start();
     bool lookedAtTheEnd = false;
     // A background task sleeps until its answer comes (the port wakes it) or a slice ends.
     struct WakeOnData {
@@ -34,8 +44,12 @@ QByteArray ZorStreamPort::collect(const std::function<int(const QByteArray &)> &
         }
     } wakeOnData;
     for (;;) {
-        input += takeInput();
-        if (input.size() >= needed(input) || !isOpen())
+        const QByteArray piece = takeInput();
+        if (!piece.isEmpty()) {
+            input += piece;
+            sinceInput.start();
+        }
+        if (done(input, sinceInput.elapsed()) || !isOpen())
             break;
         // A background task waits for the answer on the wire even when its owner stops it: the
         // wait holds nobody up, and an answer left to come would be taken for the next request's.
@@ -55,15 +69,21 @@ QByteArray ZorStreamPort::collect(const std::function<int(const QByteArray &)> &
             // A background task looks without blocking and lets the event loop run meanwhile.
             if (task->Abandoned())
                 break;
-            if (!waitForData(0)) {
-                if (!wakeOnData.port) {
-                    wakeOnData.port = this;
-                    // Woken from the event loop, not from inside the port's own signal: the
-                    // task may close or reconnect the port as it takes the answer.
-                    setDataArrivedEvent([task] { task->Wake(); });
+            if (waitForData(0)) {
+                if (sinceEvents.hasExpired(kEventSliceMs)) {
+                    TBackgroundTask::Suspend(0);
+                    sinceEvents.start();
                 }
-                TBackgroundTask::Suspend(int(qMin<qint64>(remaining, kEventSliceMs)));
+                continue;
             }
+            if (!wakeOnData.port) {
+                wakeOnData.port = this;
+                // Woken from the event loop, not from inside the port's own signal: the task
+                // may close or reconnect the port as it takes the answer.
+                setDataArrivedEvent([task] { task->Wake(); });
+            }
+            TBackgroundTask::Suspend(int(qMin<qint64>(remaining, kEventSliceMs)));
+            sinceEvents.start();
             continue;
         }
         // A quiet slice, or a slice's worth of waiting since the UI last ran: let it run (Abort

@@ -29,6 +29,11 @@ public:
     // tells a shorter length (a Modbus exception) ends the wait early.
     QByteArray collect(const std::function<int(const QByteArray &)> &needed, int timeoutMs,
                        const volatile bool *cancel = nullptr);
+    // The same wait, until done(input, quietMs) holds; quietMs is how long no byte has come (since
+    // the last one, or since the wait began). The event loop runs at least once a slice however
+    // the bytes come: a line that keeps sending does not hold the program up.
+    QByteArray collectUntil(const std::function<bool(const QByteArray &input, qint64 quietMs)> &done, int timeoutMs,
+                            const volatile bool *cancel = nullptr);
     // The same for a fixed byte count.
     QByteArray waitForBytes(int count, int timeoutMs, const volatile bool *cancel = nullptr);
 };

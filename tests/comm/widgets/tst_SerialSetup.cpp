@@ -11,6 +11,7 @@
 #include <QLabel>
 #include <QProgressBar>
 #include <QRadioButton>
+#include <QThread>
 
 namespace {
 
@@ -438,9 +439,78 @@ TEST_P(SerialSetupLink, TheLinkTestReadsTheSoftwareVersionTenTimes)
     setup->CancelClick();
 }
 
+// A drive slower than the response time (the default, 100 ms): the first attempt of the first
+// read gets nothing, and the answer its retry takes came after the response time, where another
+// request could have taken it. The Test does not vouch for such a link: it stops at that read,
+// fills nothing of its bar and names the setting to raise. The simulator keeps the first answer
+// until the retry is on its way, so the first attempt goes unanswered however the machine runs,
+// and answers nothing more.
+TEST_P(SerialSetupLink, ATestOfADriveSlowerThanTheResponseTimeFillsNoBarAndNamesTheSetting)
+{
+    StartDrive(GetParam());
+    Command("fault gate");
+    Command("fault silent-after 1");
+    setup->show();
+    ChooseLink(ShortResponseEntry);
+    int sent = 0;
+    QString released;
+    setup->Modbus().SetSendEvent([&](const TZorBuffer &) {
+        if (++sent != 2)
+            return;
+        // The first attempt's answer goes as the retry is on its way.
+        const QDeadlineTimer deadline(LoadedMachineWaitMs);
+        do
+            released = sim.command(QStringLiteral("release"));
+        while (released == QStringLiteral("OK 0") && !deadline.hasExpired());
+        while (transport == Transport::RtuSerial && sim.serialInputWaiting() < 7 && !deadline.hasExpired())
+            QThread::msleep(1);
+    });
+    QStringList asked;
+    WhenModal<TErrForm>([&](TErrForm *form) {
+        asked << form->ErrMes2->text();
+        form->AbortB->click();
+    });
+    setup->TestComClick();
+    setup->Modbus().SetSendEvent(nullptr);
+    EXPECT_TRUE(asked.isEmpty()) << asked.join('|').toStdString();
+    EXPECT_EQ(released, QStringLiteral("OK 1"));
+    EXPECT_EQ(sent, 2) << "requests after the late read";
+    EXPECT_EQ(setup->PBar1->value(), 0);
+    EXPECT_EQ(setup->Perc->text(), "0 %");
+    ASSERT_EQ(answers.texts().size(), 1);
+    EXPECT_TRUE(answers.texts().first().contains("later than the response time of 100 ms"))
+        << answers.texts().first().toStdString();
+    EXPECT_TRUE(answers.texts().first().contains("Response Delay")) << answers.texts().first().toStdString();
+    EXPECT_TRUE(setup->TestCom->isEnabled());
+    Command("fault none");
+    setup->CancelClick();
+}
+
 INSTANTIATE_TEST_SUITE_P(Transports, SerialSetupLink,
                          ::testing::Values(Transport::Tcp, Transport::RtuOverTcp, Transport::RtuSerial),
                          TransportName);
+
+// A read retried after a checksum error (a noisy line; the user's Retry in "Error Detected") got
+// its answer within the response time: it counts, and the Test goes on to fill its bar.
+TEST_F(SerialSetupForm, ALinkTestReadRetriedAfterAChecksumErrorCounts)
+{
+    StartDrive(Transport::RtuOverTcp);
+    Command("fault bad-crc");
+    setup->show();
+    ChooseLink(PatientResponseEntry);
+    int asked = 0;
+    WhenModal<TErrForm>([&](TErrForm *form) {
+        ++asked;
+        Command("fault none");
+        form->RetryB->click();
+    });
+    setup->TestComClick();
+    EXPECT_EQ(asked, 1);
+    EXPECT_EQ(setup->PBar1->value(), 100);
+    EXPECT_EQ(setup->Perc->text(), "100 %");
+    EXPECT_TRUE(answers.texts().isEmpty()) << answers.texts().join('|').toStdString();
+    setup->CancelClick();
+}
 
 TEST_F(SerialSetupForm, ALinkTestOnASilentDriveAsksInErrorDetectedAndStops)
 {
