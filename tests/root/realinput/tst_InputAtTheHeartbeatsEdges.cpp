@@ -13,6 +13,7 @@
 #include "UserInfo.h"
 
 #include <QElapsedTimer>
+#include <QPointer>
 #include <QPushButton>
 
 #include <optional>
@@ -57,6 +58,37 @@ public:
 
 private:
     std::function<void()> m_atShow;
+};
+
+// While this lives, each tick of a timer that comes while `hold` holds is held back (the timer
+// goes on, and ticks again an interval later).
+class TicksHeldBack : public QObject {
+public:
+    TicksHeldBack(QTimer *timer, std::function<bool()> hold) : m_timer(timer), m_hold(std::move(hold))
+    {
+        timer->installEventFilter(this);
+    }
+    ~TicksHeldBack() override
+    {
+        if (m_timer)
+            m_timer->removeEventFilter(this);
+    }
+    TicksHeldBack(const TicksHeldBack &) = delete;
+    TicksHeldBack &operator=(const TicksHeldBack &) = delete;
+    int held() const { return m_held; }
+
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() != QEvent::Timer || !m_hold())
+            return false;
+        ++m_held;
+        return true;
+    }
+
+private:
+    QPointer<QTimer> m_timer;
+    std::function<bool()> m_hold;
+    int m_held = 0;
 };
 
 class InputAtTheHeartbeatsEdges : public MainWindowOnScreen, public ::testing::WithParamInterface<DriveAnswer> {
@@ -109,6 +141,9 @@ protected:
 
 // A click on Read from Drive made around the moment the poll's answer comes (before or after
 // it, as it happens): the read runs at once after the poll, nothing of the heartbeat between.
+// The heartbeat ticks as it does for the user, but a tick that would poll before the read has
+// begun is held back: a starved program may take the click only seconds after it was made, and
+// a tick that came first would rightly poll before the read.
 TEST_P(InputAtTheHeartbeatsEdges, AClickAroundThePollsAnswerRunsBeforeAnyOtherRequest)
 {
     TMainForm &main = OnlineOnScreen(ResponseEntryFor(GetParam()));
@@ -146,6 +181,11 @@ TEST_P(InputAtTheHeartbeatsEdges, AClickAroundThePollsAnswerRunsBeforeAnyOtherRe
         // answer's moment; the drive answers the read at once.
         QElapsedTimer sinceLastTry;
         bool clicked = false;
+        int requestsAtClick = -1;
+        const RequestsWhenInputTaken taken(sim);
+        // A tick starts no poll while a pass runs or the read holds the link.
+        const TicksHeldBack ticks(main.Timer2,
+                                  [&] { return !main.HeartbeatPassRunning() && TLinkHold::LinkIdle() && !readIn(); });
         QTimer timing;
         timing.setInterval(1);
         QObject::connect(&timing, &QTimer::timeout, [&] {
@@ -157,6 +197,7 @@ TEST_P(InputAtTheHeartbeatsEdges, AClickAroundThePollsAnswerRunsBeforeAnyOtherRe
             }
             if (!clicked && sinceLastTry.hasExpired(answerDueMs + clickFromTheAnswerMs)) {
                 clicked = true;
+                requestsAtClick = SimRequestCount(sim);
                 x.click(read);
                 x.sync();
                 timing.stop();
@@ -169,10 +210,17 @@ TEST_P(InputAtTheHeartbeatsEdges, AClickAroundThePollsAnswerRunsBeforeAnyOtherRe
         ASSERT_TRUE(WaitUntil([&] { return clicked && readIn() && TLinkHold::LinkIdle(); }));
         ASSERT_TRUE(StopHeartbeat(main));
         const QStringList log = sim.requestLog();
-        EXPECT_EQ(Joined(log.mid(0, PollTries())), Joined(QStringList(PollTries(), PollOfNode1)));
-        EXPECT_EQ(Joined(log.mid(PollTries(), idleRead.size())), Joined(idleRead)) << "the poll, then the read";
+        // Where the link stood at each moment of the click.
+        const std::string clickMoments = "requests when the click was made " + std::to_string(requestsAtClick - before)
+                                         + ", when the program took it " + std::to_string(taken.at() - before)
+                                         + "; heartbeat ticks held back until the read began: " + std::to_string(ticks.held());
+        if (ticks.held() > 0)
+            std::cout << clickMoments << std::endl;
+        const std::string moments = clickMoments + "; requests: " + Joined(log);
+        EXPECT_EQ(Joined(log.mid(0, PollTries())), Joined(QStringList(PollTries(), PollOfNode1))) << moments;
+        EXPECT_EQ(Joined(log.mid(PollTries(), idleRead.size())), Joined(idleRead)) << "the poll, then the read; " << moments;
         for (const QString &after : log.mid(PollTries() + idleRead.size()))
-            EXPECT_EQ(after, PollOfNode1) << "only the heartbeat's later ticks after the read";
+            EXPECT_EQ(after, PollOfNode1) << "only the heartbeat's later ticks after the read; " << moments;
         EXPECT_TRUE(answers.texts().isEmpty()) << Joined(answers.texts());
         EXPECT_TRUE(DriveOnline);
     }

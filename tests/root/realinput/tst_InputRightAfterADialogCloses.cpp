@@ -189,12 +189,16 @@ struct AfterClosing {
 // The input after the closing one.
 enum class Then { F5, DownDown, ClickOnOpen };
 
-// What the drive does with the poll's request that waits while the dialog closes.
+// What the drive does with the poll's request that waits while the dialog closes. An answer is
+// held ("fault gate") until the test lets it go, so that the closing input is made while the
+// request still waits however starved the process is; a late answer is let go a while after the
+// closing input, which the closing may or may not beat.
 struct PollAnswer {
     std::string name;
-    QString fault;          // the simulator's, until the request has come
-    bool releasedAtClosing; // a held answer ("fault gate") let go once the dialog has closed
-    bool waitsPastClosing;  // the request surely still waits when the dialog closes
+    bool silent; // no answer (the link's second try of the request is answered)
+    int lateMs;  // an answer's: let go this long after the closing input; -1: once the dialog has closed
+    // The request surely still waits when the dialog closes.
+    bool waitsPastClosing() const { return silent || lateMs < 0; }
 };
 
 class InputRightAfterADialogCloses : public MainWindowOnScreen, public ::testing::WithParamInterface<DriveAnswer> {
@@ -326,7 +330,7 @@ protected:
         const auto end = qScopeGuard([&] {
             hand.reset();
             x.releaseAll();
-            if (poll && poll->releasedAtClosing && !released)
+            if (poll && !poll->silent && !released)
                 sim.command(QStringLiteral("release"));
             EXPECT_TRUE(RouteInputClosingModals(x)) << "a window left open";
         });
@@ -358,28 +362,42 @@ protected:
                     CloseWithoutActing(modal);
                 return;
             }
-            if (!hand || (poll && poll->waitsPastClosing && !poll->releasedAtClosing))
+            if (!hand || (poll && poll->silent))
                 return;
             const bool reached = taken->count() > 0 || closing->closed || hand->sawDialogGoneAtMs() >= 0 || hand->done();
             closingAgain(x, reached, closingAimedAt, [&] { closingInput(x); }, closingDialog);
         });
+        QElapsedTimer sinceClosingInput;
         const auto handStarts = [&] {
             hand.emplace(closingInput, dialogId, form->winId(), steps);
+            sinceClosingInput.start();
             closingAgain.made();
             lostWatch.start();
         };
+        // The poll's request had stopped waiting before the watch first saw it (a silent drive's
+        // first try timed out while the process was starved): the case's moment has passed, and
+        // the run ends without input instead of waiting for it.
+        bool pollEndedFirst = false;
         QTimer pollWatch;
         pollWatch.setInterval(1);
         QObject::connect(&pollWatch, &QTimer::timeout, [&] {
             if (!hand) {
-                if (!PollRequestWaits() || SimRequestCount(sim) <= before)
+                const int requests = SimRequestCount(sim);
+                if (requests <= before)
+                    return;
+                if (requests > before + 1 || !main.HeartbeatPassRunning()) {
+                    pollWatch.stop();
+                    pollEndedFirst = true;
+                    return;
+                }
+                if (!PollRequestWaits())
                     return;
                 // The drive answers what follows at once.
                 EXPECT_EQ(sim.command(QStringLiteral("fault none")), QStringLiteral("OK"));
                 handStarts();
-                if (!poll->releasedAtClosing)
+                if (poll->silent)
                     pollWatch.stop();
-            } else if (closing->closed) {
+            } else if (poll->lateMs < 0 ? closing->closed : sinceClosingInput.hasExpired(poll->lateMs)) {
                 pollWatch.stop();
                 released = true;
                 EXPECT_EQ(sim.command(QStringLiteral("release")), QStringLiteral("OK 1"));
@@ -442,7 +460,8 @@ protected:
                              handStarts();
                              return;
                          }
-                         EXPECT_EQ(sim.command(poll->fault), QStringLiteral("OK"));
+                         EXPECT_EQ(sim.command(poll->silent ? QStringLiteral("fault silent") : QStringLiteral("fault gate")),
+                                   QStringLiteral("OK"));
                          pollWatch.start();
                          main.Timer2Timer();
                      });
@@ -456,12 +475,16 @@ protected:
         };
         const auto handStopped = [&] { return hand && hand->dialogStayed(); };
         bool gaveUp = false, inputStarted = false;
-        session.then("the input started", [&] { return hand.has_value(); }, [&] { inputStarted = true; });
         const auto giveUp = [&] {
             gaveUp = true;
             if (QWidget *modal = QApplication::activeModalWidget())
                 CloseWithoutActing(modal);
         };
+        session.then("the input started", [&] { return hand.has_value() || pollEndedFirst; }, [&] {
+            inputStarted = hand.has_value();
+            if (!inputStarted)
+                giveUp();
+        });
         bool finished = false;
         const bool started = session.run(
             [&] {
@@ -475,7 +498,10 @@ protected:
         EXPECT_FALSE(handStopped()) << "the X server still showed the dialog, or kept the keyboard from the main "
                                        "window, after the closing input: "
                                     << standingWhenStopped;
-        EXPECT_TRUE(started && finished) << "waiting for "
+        EXPECT_FALSE(pollEndedFirst) << "the poll's request had stopped waiting before the input could start; "
+                                        "requests: "
+                                     << Joined(sim.requestLog());
+        EXPECT_TRUE(pollEndedFirst || (started && finished)) << "waiting for "
                                          << (started ? std::string("the input carried out") : session.waitingFor().toStdString())
                                          << "; presses taken " << (taken ? taken->count() : 0) << " of " << presses
                                          << "; dialog seen gone at " << (hand ? hand->sawDialogGoneAtMs() : -1)
@@ -537,10 +563,10 @@ const char *ThenName(Then then)
 std::vector<PollAnswer> PollAnswersOf(DriveAnswer drive)
 {
     if (drive == DriveAnswer::Silent)
-        return {{"the drive silent", QStringLiteral("fault silent"), false, true}};
-    return {{"the answer held until the dialog has closed", QStringLiteral("fault gate"), true, true},
-            {"the answer 150 ms late", QStringLiteral("fault delay 150"), false, false},
-            {"the answer 300 ms late", QStringLiteral("fault delay 300"), false, false}};
+        return {{"the drive silent", true, -1}};
+    return {{"the answer held until the dialog has closed", false, -1},
+            {"the answer 150 ms after the closing input", false, 150},
+            {"the answer 300 ms after the closing input", false, 300}};
 }
 
 } // namespace
@@ -593,7 +619,7 @@ TEST_P(InputRightAfterADialogCloses, F5DownOrAClickWithinTheSame300MsActAsOnAnId
             SCOPED_TRACE(answer.name);
             const AfterClosing held = Run(c, openLink, answer);
             // A late answer may come before the dialog has closed on a loaded machine.
-            if (answer.waitsPastClosing) {
+            if (answer.waitsPastClosing()) {
                 EXPECT_TRUE(held.closedWhilePollWaited) << "the dialog closed while the poll's request waited";
             }
             EXPECT_EQ(held.state.toStdString(), idle.state.toStdString());

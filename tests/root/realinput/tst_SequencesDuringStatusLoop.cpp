@@ -798,9 +798,11 @@ TEST_P(SequencesDuringStatusLoop, AKeyHeldOrADragCostsTheLoopNoRoundsAndTheScree
     QString textBefore;
     int roundsToShow = -1;
     StatusRoundsThroughInput through;
-    std::function<int()> arrivals;
+    std::function<int()> arrivals; // reads seenInput: only while a run's input watch is there
     const StatusRounds watchRounds(*screen, [&](bool current, int) {
-        through.round(current, arrivals ? arrivals() : 0);
+        // Each run's rounds before its input was made (the watch is made with it) count none.
+        if (seenInput)
+            through.round(current, arrivals());
         if (changedAt >= 0 && roundsToShow < 0 && shown->text() != textBefore)
             roundsToShow = RoundEnds(changedAt);
     });
