@@ -55,8 +55,8 @@ watch "a program that ignores SIGTERM" deaf 1 0
 [ $status -eq 124 ] || report "status $status, not 124"
 last_line "hung, ended: no test started or ended for 1 s (the test running: Standin.Hangs)" || report "its last line says otherwise"
 
-# A hang, and what the watch runs meanwhile: the processes below it, taken once the test has
-# started and again two seconds later, are the same (no process started for the watch's rounds).
+# A hang, and what the watch runs meanwhile: of the processes below it, taken once the test and
+# the watch have started and again two seconds later, none is new (none started for its rounds).
 descendants() {
   local -A children=()
   local stat line rest
@@ -73,12 +73,32 @@ descendants() {
     echo "$pid"
   done | sort
 }
+# Whether all of the watch and the hung stand-in has started: the follower of the log and the
+# filter of its lines, the stand-in (by then the sleep it ends in) and the sleep it left.
+started() {
+  local pid name tail=0 grep=0 sleeps=0
+  for pid in $1; do
+    { read -r name <"/proc/$pid/comm"; } 2>/dev/null || continue
+    case "$name" in
+      tail) tail=1 ;;
+      grep) grep=1 ;;
+      sleep) sleeps=$((sleeps + 1)) ;;
+    esac
+  done
+  [ $tail = 1 ] && [ $grep = 1 ] && [ $sleeps -ge 2 ]
+}
 current="a test that hangs"
+# The last case's log names the same test: this one's starts empty.
+: >"$work/log"
 began=${EPOCHREALTIME//[!0-9]/}
 (MODE=hang k730_run_watched 4 0 "$work/log" "$work/standin") &
 watch_pid=$!
 until grep -q 'Standin.Hangs' "$work/log" 2>/dev/null; do sleep 0.1; done
 before="$(descendants "$watch_pid")"
+until started "$before" || ! kill -0 "$watch_pid" 2>/dev/null; do
+  sleep 0.1
+  before="$(descendants "$watch_pid")"
+done
 sleep 2
 after="$(descendants "$watch_pid")"
 wait "$watch_pid"
@@ -87,9 +107,12 @@ ran=$((${EPOCHREALTIME//[!0-9]/} - began))
 [ $status -eq 124 ] || report "status $status, not 124"
 last_line "hung, ended: no test started or ended for 4 s (the test running: Standin.Hangs)" || report "its last line says otherwise"
 [ $ran -ge 4000000 ] || report "ended $ran µs after it started, before the quiet limit"
-if [ "$before" != "$after" ]; then
+# Processes may have gone meanwhile (a loaded machine can take the quiet limit first), none come.
+new="$(comm -13 <(echo "$before") <(echo "$after"))"
+if [ -n "$new" ]; then
   report "processes were started while it waited"
-  diff <(echo "$before") <(echo "$after") | sed 's/^/    /'
+  echo "    before: $(echo $before)"
+  echo "    new:    $(echo $new)"
 fi
 
 # A whole run of a build folder with a failing program: its summary names the commands that run
