@@ -14,6 +14,7 @@
 
 #include <numeric>
 #include <optional>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -588,6 +589,77 @@ TEST_P(ModbusLink, LateRestOfAReplyDoesNotSpoilTheNextRequest)
     ASSERT_TRUE(link.ReadHoldingRegisters(1, kModelRegister, values, &rs)) << ZorModbusErrorText(rs.ResponseError).toStdString();
     EXPECT_EQ(values[0], kDefaultModel);
     EXPECT_EQ(values[1], kDefaultSoftware);
+}
+
+// A drive slower than the response time: an answer (or its rest) that comes after its attempt
+// has timed out, before the next attempt is sent or by the request's end, tells the late drive
+// from a silent one on RTU, whatever the request's outcome. With zmoLateAnswerNotAsked a final
+// error after it is not asked in the error event (the caller tells it); an answer seen only after
+// an error was asked cannot spare that question. Modbus TCP is as before. The drive answers the
+// first attempt only, and keeps that answer (or its rest) until the attempt has ended; a request
+// after it still has its own answer.
+TEST_P(ModbusLink, AnAnswerAfterTheResponseTimeTellsALateDriveFromASilentOne)
+{
+    const int answer = answerLength(1);
+    const struct {
+        const char *name;
+        const char *fault;
+        int keptBytes; // of the first attempt's answer, let go once it has ended
+        uint8_t maxAttempts;
+        bool userRetries; // the first question is answered with a retry, the next with an abort
+        bool notAsked;
+        int sent;
+        bool late;     // on RTU
+        int questions; // on RTU; Modbus TCP asks at every final error
+    } cases[] = {
+        {"a silent drive", "fault silent", 0, 2, false, true, 2, false, 1},
+        {"answered before the retry", "fault gate", answer, 2, false, false, 2, true, 1},
+        {"answered before the retry, not asked", "fault gate", answer, 2, false, true, 2, true, 0},
+        {"answered after the last attempt", "fault gate", answer, 1, false, true, 1, true, 1},
+        // An answer in part is a checksum error, asked at once.
+        {"the rest of an answer after the last attempt", "fault hold-rest 4", answer - 4, 2, false, true, 1, true, 1},
+        {"the rest of an answer before the user's retry", "fault hold-rest 4", answer - 4, 2, true, true, 2, true, 1},
+    };
+    bool first = true;
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        if (!std::exchange(first, false))
+            restart(); // nothing kept from the case before
+        open(kSilenceMs);
+        errors.clear();
+        fault(c.fault);
+        if (c.keptBytes > 0)
+            fault("fault silent-after 1"); // the first attempt is answered, late; no other
+        int received = 0;
+        link.SetReceiveEvent([&](const TZorBuffer &) {
+            if (++received > 1 || c.keptBytes == 0)
+                return;
+            ASSERT_TRUE(sim.waitForRequests(1));
+            releaseKept(c.keptBytes);
+        });
+        onError = [&](TZorModbus_ErrorEventAction &action) {
+            action = c.userRetries && errors.size() == 1 ? meaRetry : meaAbort;
+        };
+        TZorModbus_RequestSettings rs;
+        rs.MaxAttempts = c.maxAttempts;
+        if (c.notAsked)
+            rs.Options = {zmoLateAnswerNotAsked};
+        uint16_t value = 0;
+        EXPECT_FALSE(link.ReadHoldingRegister(1, kModelRegister, value, &rs));
+        link.SetReceiveEvent(nullptr);
+        onError = nullptr;
+        EXPECT_NE(rs.ResponseError, zmeNone);
+        EXPECT_EQ(sent, c.sent);
+        EXPECT_EQ(rs.LateAnswerSeen, c.late && !tcp());
+        EXPECT_EQ(int(errors.size()), tcp() ? (c.userRetries ? 2 : 1) : c.questions);
+
+        fault("fault none");
+        TZorModbus_RequestSettings next = ignoring(1);
+        EXPECT_TRUE(link.ReadHoldingRegister(1, kModelRegister + 1, value, &next))
+            << ZorModbusErrorText(next.ResponseError).toStdString();
+        EXPECT_EQ(value, kDefaultSoftware);
+        EXPECT_FALSE(next.LateAnswerSeen);
+    }
 }
 
 // An Abort made while the answer arrives in pieces returns at once, before the rest, and takes

@@ -36,6 +36,13 @@ TZorModbus_RequestSettings RequestSettings(TZorModbus_Options options, const vol
     return settings;
 }
 
+// Done only after an attempt that got nothing within the response time, or an answer came after
+// it: the drive answers later than that.
+bool AnsweredLate(bool done, const TZorModbus_RequestSettings &settings)
+{
+    return (done && settings.UnansweredAttempts > 0) || settings.LateAnswerSeen;
+}
+
 // Options of the single requests of a block fallback: errors are silent.
 TZorModbus_Options FallbackOptions(TZorModbus_Options options)
 {
@@ -149,7 +156,7 @@ bool TDriveLink::SingleRequest(bool &errorWasIgnored, TZorModbus_Options options
     TZorModbus_RequestSettings settings = RequestSettings(options, cancel);
     const bool ok = request(&settings);
     m_lastResult = settings.ResponseError;
-    m_lastAnsweredLate = ok && settings.UnansweredAttempts > 0;
+    m_lastAnsweredLate = AnsweredLate(ok, settings);
     if (!ok)
         errorWasIgnored = settings.ErrorWasIgnored;
     return ok;
@@ -185,7 +192,7 @@ bool TDriveLink::BlockWithFallback(size_t count, bool &errorWasIgnored, TZorModb
         TZorModbus_RequestSettings singleSettings = RequestSettings(FallbackOptions(options), cancel);
         const bool ok = single(i, &singleSettings);
         m_lastResult = singleSettings.ResponseError;
-        m_lastAnsweredLate = m_lastAnsweredLate || (ok && singleSettings.UnansweredAttempts > 0);
+        m_lastAnsweredLate = m_lastAnsweredLate || AnsweredLate(ok, singleSettings);
         switch (ClassifySingle(ok, singleSettings)) {
         case SingleResult::Done:
             break;
@@ -283,7 +290,7 @@ TZorModbus_CheckResponseError TDriveLink::HandleRequest(uint8_t deviceAddress, u
     const TZorModbus_CheckResponseError result =
         m_modbus.HandleRequest(deviceAddress, functionCode, request, dataLength, data, &settings);
     m_lastResult = result;
-    m_lastAnsweredLate = result == zmeNone && !data.isEmpty() && settings.UnansweredAttempts > 0;
+    m_lastAnsweredLate = AnsweredLate(result == zmeNone && !data.isEmpty(), settings);
     if (result != zmeNone)
         errorWasIgnored = settings.ErrorWasIgnored;
     return result;

@@ -71,7 +71,9 @@ public:
     TZorModbus_CheckResponseError LastResult() const { return m_lastResult; }
     bool LastRequestRefused() const { return m_lastResult == zmeLinkBusy; }
     // The last request succeeded, but only after an attempt that got nothing within the response
-    // time: the drive answers later than that (or missed the request).
+    // time (the drive answers later than that, or missed the request); or, whatever its outcome,
+    // on RTU the whole answer to one of its attempts came after that attempt's response time
+    // (TZorModbus_RequestSettings::LateAnswerSeen).
     bool LastRequestAnsweredLate() const { return m_lastAnsweredLate; }
 
     // --- Request methods ---

@@ -731,6 +731,10 @@ TZorModbus::Transmission TZorModbus::transmit(const TZorBuffer &frame, const vol
         if (const Transmission settled = letTheLineSettle(cancel); settled != Transmission::Sent)
             return settled;
     }
+    if (m_overdue) {
+        lookForLateAnswer(stream->takeArrived());
+        m_overdue.reset();
+    }
     // A late answer to an earlier request must not be taken for this one's.
     stream->clearInput();
     if (m_itcTcp && !m_itcTcp->isOpen() && !m_itcTcp->reconnect())
@@ -782,7 +786,7 @@ TZorModbus::Transmission TZorModbus::letTheLineSettle(const volatile bool *cance
     const qint64 limit = (answer.due + gap).remainingTime();
     ZorStreamPort *stream = port();
     if (stream && stream->isOpen() && limit > 0)
-        stream->collectUntil(settled, int(limit), cancel);
+        lookForLateAnswer(stream->collectUntil(settled, int(limit), cancel));
     // Stopped meanwhile: the next request waits for the line again.
     if (cancel && *cancel)
         return Transmission::Cancelled;
@@ -801,6 +805,17 @@ bool TZorModbus::answerMayStillCome(const TZorBuffer &response, bool givenUp, TZ
     if (response.isEmpty())
         return givenUp;
     return checkCrc(response, options) != zmeNone;
+}
+
+void TZorModbus::lookForLateAnswer(const TZorBuffer &arrived)
+{
+    if (!m_overdue || arrived.isEmpty())
+        return;
+    AttemptAnswer &attempt = *m_overdue;
+    attempt.heard += arrived;
+    int from = attempt.echoLength;
+    if (WholeRtuAnswerIn(attempt.frame, attempt.dataLength, attempt.heard, attempt.options, from))
+        m_lateAnswerSeen = true;
 }
 
 TZorBuffer TZorModbus::receive(const TZorBuffer &frame, int dataLength, TZorModbus_Options options,
@@ -855,6 +870,8 @@ TZorModbus_ErrorEventAction TZorModbus::errorAction(TZorModbus_CheckResponseErro
 {
     if (options.contains(zmoAutoIgnoreError))
         return meaIgnore;
+    if (options.contains(zmoLateAnswerNotAsked) && m_lateAnswerSeen)
+        return meaAbort;
     TZorModbus_ErrorEventAction action = meaAbort;
     if (m_evtError)
         m_evtError(error, ZorModbusErrorText(error), options.contains(zmoAllowIgnoreError), action);
@@ -912,6 +929,8 @@ TZorModbus_CheckResponseError TZorModbus::HandleRequest(uint8_t deviceAddress, u
         return refuse();
     ++m_intBusy;
     m_busyTask = TBackgroundTask::Current();
+    m_overdue.reset();
+    m_lateAnswerSeen = false;
 
     if (rs.FunctionCode >= 1 && rs.FunctionCode <= 127)
         functionCode = rs.FunctionCode;
@@ -947,7 +966,10 @@ TZorModbus_CheckResponseError TZorModbus::HandleRequest(uint8_t deviceAddress, u
                 const TZorBuffer response = receive(frame, dataLength, options, rs.Cancel, attempt);
                 const bool givenUp = GivenUp(rs.Cancel);
                 if (answerMayStillCome(response, givenUp, options))
-                    m_unsettled = std::move(attempt);
+                    m_unsettled = attempt;
+                // Its answer may yet come, late: the drive is slow, not silent.
+                if (!givenUp && answerMayStillCome(response, true, options))
+                    m_overdue = std::move(attempt);
                 if (rs.Cancel && *rs.Cancel) {
                     result = rs.ResponseError = zmeNone;
                     break;
@@ -1008,6 +1030,18 @@ TZorModbus_CheckResponseError TZorModbus::HandleRequest(uint8_t deviceAddress, u
         }
     }
 
+    if (m_overdue) {
+        // The last attempt's answer may have come in the wait after it: looked at, and kept for
+        // the line's settling before the next request.
+        if (ZorStreamPort *stream = port()) {
+            const TZorBuffer arrived = stream->takeArrived();
+            lookForLateAnswer(arrived);
+            if (m_unsettled)
+                m_unsettled->heard += arrived;
+        }
+        m_overdue.reset();
+    }
+    rs.LateAnswerSeen = rs.LateAnswerSeen || m_lateAnswerSeen;
     if (medium == zmmModbusTcp)
         ++m_wrdTransactionIdentifier; // every attempt of one request carries the same identifier
     if (result != zmeNone && debugging)

@@ -42,6 +42,9 @@ enum TZorModbus_Option : uint8_t {
     zmoAllowIgnoreError = 0, // the error event may offer "ignore"
     zmoAutoIgnoreError = 1,  // a final error is ignored without asking the error event
     zmoInvertErrorCheck = 2, // CRC sent and expected high byte first
+    // A final error after a late answer (LateAnswerSeen) is not asked in the error event: the
+    // caller tells the user why.
+    zmoLateAnswerNotAsked = 3,
 };
 
 // A set of options, one bit per option (bit n = option n), as stored in one byte.
@@ -197,6 +200,9 @@ struct TZorModbus_RequestSettings
     TZorModbus_Options Options;            // added to the link's options
     TZorModbus_CheckResponseError ResponseError = zmeNone; // out: result of the last attempt
     uint8_t UnansweredAttempts = 0;        // out: attempts that got nothing within the response time
+    // out: on RTU, the whole answer to an attempt came after its response time, before the next
+    // attempt or by the request's end: the drive answers late, it is not silent
+    bool LateAnswerSeen = false;
 
     void Clear() { *this = TZorModbus_RequestSettings(); }
 };
@@ -365,6 +371,9 @@ private:
     Transmission letTheLineSettle(const volatile bool *cancel);
     int quietGapMs() const;
     bool answerMayStillCome(const TZorBuffer &response, bool givenUp, TZorModbus_Options options) const;
+    // What came after an attempt of the request in hand that got no sound answer in time (see
+    // m_overdue), looked at for its whole answer; only bytes the link takes from the line anyway.
+    void lookForLateAnswer(const TZorBuffer &arrived);
     // Sends one attempt, after the pause between commands when pause is set.
     Transmission transmit(const TZorBuffer &frame, const volatile bool *cancel, bool pause);
     TZorBuffer receive(const TZorBuffer &frame, int dataLength, TZorModbus_Options options,
@@ -394,4 +403,9 @@ private:
     QString m_strOpenError;
     // The answer that may still be on its way (see letTheLineSettle).
     std::optional<AttemptAnswer> m_unsettled;
+    // The request in hand's last attempt, when it got no sound answer within its response time
+    // and was not given up (RTU only), until the next attempt is sent; and whether the whole
+    // answer to one of its attempts came after that (TZorModbus_RequestSettings::LateAnswerSeen).
+    std::optional<AttemptAnswer> m_overdue;
+    bool m_lateAnswerSeen = false;
 };

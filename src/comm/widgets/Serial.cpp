@@ -338,16 +338,19 @@ void TSerialSetup::TestComClick()
         const uint8_t address = uint8_t(LinkEntryValue(Address->text(), 1));
         for (int n = 1; n <= 10; ++n) {
             int64_t version = 0;
-            if (!ReadSignalValue(address, SignalList, ParameterList, deiSoftwareVersion, version, {},
-                                 &m_blnCancelTest))
-                break;
-            // Read on a retry: the answer came after the response time, where the link can take
+            // A read that fails after a late answer is told below, not asked in "Error Detected":
+            // the drive did answer, and a retry there would only answer late again.
+            const bool read = ReadSignalValue(address, SignalList, ParameterList, deiSoftwareVersion, version,
+                                              {zmoLateAnswerNotAsked}, &m_blnCancelTest);
+            // Read on a retry, or an answer came after the response time, where the link can take
             // it for another request's. The link is not sound with this setting.
-            if (m_link.LastRequestAnsweredLate()) {
+            if (m_link.LastRequestAnsweredLate() && !m_blnCancelTest) {
                 ShowMessageDialog(LateAnswerText(m_link.Modbus().Settings().Timeout.Response), MessageKind::Warning,
                                   MessageButton::Ok);
                 break;
             }
+            if (!read)
+                break;
             Perc->setText(QString::number(n * 10) + QStringLiteral(" %"));
             PBar1->setValue(n * 10);
         }

@@ -96,6 +96,13 @@ QByteArray ZorStreamPort::collectUntil(const std::function<bool(const QByteArray
     return input;
 }
 
+QByteArray ZorStreamPort::takeArrived()
+{
+    // A zero wait fetches what the system holds for the port and has not handed over yet.
+    waitForData(0);
+    return takeInput();
+}
+
 QByteArray ZorStreamPort::waitForBytes(int count, int timeoutMs, const volatile bool *cancel)
 {
     return collect([count](const QByteArray &) { return count; }, timeoutMs, cancel);

@@ -20,6 +20,8 @@ public:
     virtual QByteArray takeInput() = 0;
     // Drops what was received (stale replies, line noise).
     virtual void clearInput() = 0;
+    // What has come by now, removed from the port, without waiting.
+    QByteArray takeArrived();
     // Called from the event loop when input arrives (none: nothing called); a background task
     // waiting for its answer is woken by it.
     virtual void setDataArrivedEvent(std::function<void()> event) { (void)event; }

@@ -385,7 +385,37 @@ TEST_F(SerialSetupForm, CancelStopsTheLinkTestOnTheEthernetPage)
 
 // --- The link on each transport ----------------------------------------------------------
 
-class SerialSetupLink : public CommWindowTest, public ::testing::WithParamInterface<Transport> {};
+class SerialSetupLink : public CommWindowTest, public ::testing::WithParamInterface<Transport> {
+protected:
+    // Lets go the answer the drive keeps ("fault gate") once it has one, and on the serial line
+    // waits until it has reached the program's end of the line; the simulator's reply.
+    QString ReleaseKeptAnswer()
+    {
+        const QDeadlineTimer deadline(LoadedMachineWaitMs);
+        QString released;
+        do
+            released = sim.command(QStringLiteral("release"));
+        while (released == QStringLiteral("OK 0") && !deadline.hasExpired());
+        while (transport == Transport::RtuSerial && sim.serialInputWaiting() < 7 && !deadline.hasExpired())
+            QThread::msleep(1);
+        return released;
+    }
+    // "Error Detected" is answered with Abort; asked gets what it said.
+    void AbortErrorDetected(QStringList &asked)
+    {
+        WhenModal<TErrForm>([&asked](TErrForm *form) {
+            asked << form->ErrMes2->text();
+            form->AbortB->click();
+        });
+    }
+    // The messages are the Test's one warning of a drive slower than the default response time,
+    // which names the setting to raise.
+    static bool NameTheResponseDelay(const QStringList &messages)
+    {
+        return messages.size() == 1 && messages.first().contains("later than the response time of 100 ms")
+               && messages.first().contains("Response Delay");
+    }
+};
 
 TEST_P(SerialSetupLink, AcceptOpensTheLinkAndRelabelsBothOnlineButtons)
 {
@@ -458,18 +488,10 @@ TEST_P(SerialSetupLink, ATestOfADriveSlowerThanTheResponseTimeFillsNoBarAndNames
         if (++sent != 2)
             return;
         // The first attempt's answer goes as the retry is on its way.
-        const QDeadlineTimer deadline(LoadedMachineWaitMs);
-        do
-            released = sim.command(QStringLiteral("release"));
-        while (released == QStringLiteral("OK 0") && !deadline.hasExpired());
-        while (transport == Transport::RtuSerial && sim.serialInputWaiting() < 7 && !deadline.hasExpired())
-            QThread::msleep(1);
+        released = ReleaseKeptAnswer();
     });
     QStringList asked;
-    WhenModal<TErrForm>([&](TErrForm *form) {
-        asked << form->ErrMes2->text();
-        form->AbortB->click();
-    });
+    AbortErrorDetected(asked);
     setup->TestComClick();
     setup->Modbus().SetSendEvent(nullptr);
     EXPECT_TRUE(asked.isEmpty()) << asked.join('|').toStdString();
@@ -477,10 +499,7 @@ TEST_P(SerialSetupLink, ATestOfADriveSlowerThanTheResponseTimeFillsNoBarAndNames
     EXPECT_EQ(sent, 2) << "requests after the late read";
     EXPECT_EQ(setup->PBar1->value(), 0);
     EXPECT_EQ(setup->Perc->text(), "0 %");
-    ASSERT_EQ(answers.texts().size(), 1);
-    EXPECT_TRUE(answers.texts().first().contains("later than the response time of 100 ms"))
-        << answers.texts().first().toStdString();
-    EXPECT_TRUE(answers.texts().first().contains("Response Delay")) << answers.texts().first().toStdString();
+    EXPECT_TRUE(NameTheResponseDelay(answers.texts())) << answers.texts().join('|').toStdString();
     EXPECT_TRUE(setup->TestCom->isEnabled());
     Command("fault none");
     setup->CancelClick();
@@ -488,6 +507,58 @@ TEST_P(SerialSetupLink, ATestOfADriveSlowerThanTheResponseTimeFillsNoBarAndNames
 
 INSTANTIATE_TEST_SUITE_P(Transports, SerialSetupLink,
                          ::testing::Values(Transport::Tcp, Transport::RtuOverTcp, Transport::RtuSerial),
+                         TransportName);
+
+class SerialSetupRtuLink : public SerialSetupLink {};
+
+// A drive that answers later than the response time (the default, 100 ms), but before the retry
+// is sent: every attempt times out, and its answer comes in the wait after it. The link tells
+// that answer from a silent drive's nothing: the Test asks nothing in "Error Detected", names
+// the setting to raise and fills nothing of its bar. A silent drive is asked about as before.
+// The late drive keeps each answer until its attempt has timed out, so it comes after the
+// response time however the machine runs; on the serial line it is waited for until it has
+// reached the program's end of the line.
+TEST_P(SerialSetupRtuLink, ATestTellsADriveAnsweringAfterTheResponseTimeFromASilentOne)
+{
+    const struct {
+        const char *fault;
+        bool late;
+    } cases[] = {{"fault silent", false}, {"fault gate", true}};
+    StartDrive(GetParam());
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.fault);
+        Command("fault none");
+        Command(c.fault);
+        answers.clear();
+        setup->show();
+        ChooseLink(ShortResponseEntry);
+        int sent = 0, timedOut = 0;
+        QStringList released;
+        setup->Modbus().SetSendEvent([&](const TZorBuffer &) { ++sent; });
+        setup->Modbus().SetReceiveEvent([&](const TZorBuffer &answer) {
+            if (c.late && answer.isEmpty() && ++timedOut == 1)
+                released << ReleaseKeptAnswer();
+        });
+        QStringList asked;
+        AbortErrorDetected(asked);
+        setup->TestComClick();
+        setup->Modbus().SetSendEvent(nullptr);
+        setup->Modbus().SetReceiveEvent(nullptr);
+        EXPECT_EQ(sent, 2) << "requests after the first read";
+        EXPECT_EQ(setup->PBar1->value(), 0);
+        EXPECT_EQ(setup->Perc->text(), "0 %");
+        EXPECT_TRUE(setup->TestCom->isEnabled());
+        EXPECT_EQ(released, c.late ? QStringList{"OK 1"} : QStringList{});
+        EXPECT_EQ(asked, c.late ? QStringList{} : QStringList{ZorModbusErrorText(zmeReceiveResponse_Transient)});
+        if (c.late)
+            EXPECT_TRUE(NameTheResponseDelay(answers.texts())) << answers.texts().join('|').toStdString();
+        else
+            EXPECT_TRUE(answers.texts().isEmpty()) << answers.texts().join('|').toStdString();
+        setup->CancelClick();
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Transports, SerialSetupRtuLink, ::testing::Values(Transport::RtuOverTcp, Transport::RtuSerial),
                          TransportName);
 
 // A read retried after a checksum error (a noisy line; the user's Retry in "Error Detected") got

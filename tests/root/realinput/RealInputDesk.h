@@ -121,6 +121,9 @@ inline bool ShowForInput(XInput &x, QWidget &window, bool keys = false)
                   << std::endl;
         window.raise();
         window.activateWindow();
+        // Sent now: Qt keeps the requests until its connection next flushes, and a window manager
+        // that holds the window's map request unhandled is woken only by an event that comes.
+        QGuiApplicationPrivate::platformIntegration()->sync();
         asked.start();
     };
     const auto exposed = [&] { return window.windowHandle() && window.windowHandle()->isExposed(); };
@@ -144,7 +147,8 @@ inline bool ShowForInput(XInput &x, QWidget &window, bool keys = false)
     }
     if (!ended) {
         std::cout << name(&window) << (shown ? " not active" : " not exposed") << " at the end of the wait ("
-                  << standing() << ")" << std::endl;
+                  << standing() << "; the window manager: " << WindowManagerStanding().toStdString() << ")"
+                  << std::endl;
     }
     return ended;
 }

@@ -12,7 +12,12 @@
 #include <cerrno>
 #include <csignal>
 #include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <functional>
 #include <initializer_list>
+#include <iostream>
+#include <iterator>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -44,7 +49,11 @@ unsigned int PointerButtons(Display *display)
     return mask;
 }
 
+// A window manager that has had no processor time for this long while the session waits for it
+// is stopped or hung; one that gets on, however slowly, is waited for.
 constexpr int StartTimeoutMs = LoadedMachineWaitMs;
+
+XSession *RunningSession = nullptr;
 
 // Starts a program with the environment given on top of the test's; its PID, or 0. It ends
 // with the test, also when the test dies.
@@ -75,11 +84,88 @@ pid_t Spawn(const std::vector<std::string> &arguments, const std::vector<std::st
     ::_exit(127);
 }
 
+// How a child process ended, without reaping it (its PID stays its own until Stop reaps it);
+// empty while it runs.
+QString EndOf(long pid)
+{
+    siginfo_t info{};
+    if (pid <= 0 || ::waitid(P_PID, id_t(pid), &info, WEXITED | WNOHANG | WNOWAIT) != 0 || info.si_pid != pid)
+        return {};
+    if (info.si_code == CLD_EXITED)
+        return QStringLiteral("exited with status %1").arg(info.si_status);
+    return QStringLiteral("was ended by signal %1 (%2)")
+        .arg(info.si_status)
+        .arg(QString::fromLocal8Bit(::strsignal(info.si_status)));
+}
+
+// The fields of /proc/PID/stat after the program's name: [0] is the state, [11] and [12] the
+// user and system time in clock ticks.
+std::vector<std::string> StatFields(long pid)
+{
+    std::ifstream file("/proc/" + std::to_string(pid) + "/stat");
+    const std::string stat((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    const std::size_t end = stat.rfind(')');
+    std::vector<std::string> fields;
+    if (end == std::string::npos)
+        return fields;
+    std::size_t at = end + 1;
+    while (at < stat.size()) {
+        const std::size_t start = stat.find_first_not_of(" \n", at);
+        if (start == std::string::npos)
+            break;
+        at = stat.find_first_of(" \n", start);
+        fields.push_back(stat.substr(start, at - start));
+    }
+    return fields;
+}
+
+// The processor time the process's main thread has had, in nanoseconds; -1 when it is gone.
+long long ProcessorTimeNs(long pid)
+{
+    std::ifstream schedstat("/proc/" + std::to_string(pid) + "/schedstat");
+    long long ns = -1;
+    if (schedstat >> ns)
+        return ns;
+    const std::vector<std::string> fields = StatFields(pid);
+    if (fields.size() < 13)
+        return -1;
+    return (std::stoll(fields[11]) + std::stoll(fields[12])) * (1000000000LL / ::sysconf(_SC_CLK_TCK));
+}
+
+// A running process's state as /proc has it: "sleeping, waiting in poll_schedule_timeout, 0.42 s
+// of processor time".
+QString ProcessStanding(long pid)
+{
+    const std::vector<std::string> fields = StatFields(pid);
+    if (fields.empty())
+        return QStringLiteral("gone");
+    static const std::pair<char, const char *> states[] = {
+        {'R', "running"}, {'S', "sleeping"}, {'D', "in uninterruptible sleep"}, {'T', "stopped"},
+        {'t', "stopped by a tracer"}, {'Z', "a zombie"}, {'X', "dead"}, {'I', "idle"},
+    };
+    const char state = fields[0].empty() ? '?' : fields[0][0];
+    QString text = QStringLiteral("state %1").arg(QLatin1Char(state));
+    for (const auto &[letter, name] : states) {
+        if (letter == state)
+            text = QString::fromLatin1(name);
+    }
+    std::ifstream wchanFile("/proc/" + std::to_string(pid) + "/wchan");
+    std::string wchan;
+    if (std::getline(wchanFile, wchan) && !wchan.empty() && wchan != "0")
+        text += QStringLiteral(", waiting in ") + QString::fromStdString(wchan);
+    const long long ns = ProcessorTimeNs(pid);
+    if (ns >= 0)
+        text += QStringLiteral(", %1 s of processor time").arg(double(ns) / 1e9, 0, 'f', 2);
+    return text;
+}
+
 void Stop(long &pid)
 {
     if (pid <= 0)
         return;
     ::kill(pid_t(pid), SIGTERM);
+    // A stopped process ends on SIGTERM only once it runs again.
+    ::kill(pid_t(pid), SIGCONT);
     int status = 0;
     while (::waitpid(pid_t(pid), &status, 0) < 0 && errno == EINTR) {
     }
@@ -137,6 +223,40 @@ Window ClientOf(Display *display, Window frame, Atom wmState)
     return found;
 }
 
+// The window's ancestor right below the root: a window manager's frame, or the window itself
+// while no manager holds it (0 when it is gone).
+Window TopLevelOf(Display *display, Window window)
+{
+    const Window root = DefaultRootWindow(display);
+    for (;;) {
+        Window itsRoot = 0, parent = 0;
+        Window *children = nullptr;
+        unsigned int n = 0;
+        if (!XQueryTree(display, window, &itsRoot, &parent, &children, &n))
+            return 0;
+        if (children)
+            XFree(children);
+        if (!parent || parent == root)
+            return window;
+        window = parent;
+    }
+}
+
+bool ChildOfRoot(Display *display, Window window)
+{
+    Window root = 0, parent = 0;
+    Window *children = nullptr;
+    unsigned int n = 0;
+    bool found = false;
+    if (XQueryTree(display, DefaultRootWindow(display), &root, &parent, &children, &n)) {
+        for (unsigned int i = 0; i < n && !found; ++i)
+            found = children[i] == window;
+        if (children)
+            XFree(children);
+    }
+    return found;
+}
+
 } // namespace
 
 XSession::~XSession()
@@ -151,7 +271,7 @@ bool XSession::fail(const QString &text)
     return false;
 }
 
-bool XSession::start()
+bool XSession::start(const std::function<void(long managerPid)> &announced)
 {
     int fds[2];
     if (::pipe(fds) != 0)
@@ -173,23 +293,109 @@ bool XSession::start()
     m_managerPid = Spawn({"openbox", "--sm-disable"}, {displayVariable});
     if (!m_managerPid)
         return fail(QStringLiteral("openbox did not start"));
+    if (!waitForManager(announced))
+        return false;
+    // The program's session: the first one (a test may start another beside it).
+    if (!RunningSession)
+        RunningSession = this;
+    return true;
+}
+
+bool XSession::waitForManager(const std::function<void(long managerPid)> &announced)
+{
     Display *display = XOpenDisplay(m_display.toLatin1().constData());
     if (!display)
         return fail(QStringLiteral("cannot connect to ") + m_display);
-    // Before the program's event loop exists: a plain condition wait.
-    bool runs = false;
-    for (int waited = 0; !(runs = ManagerRuns(display)) && waited < StartTimeoutMs; waited += 10)
-        QThread::msleep(10);
+    // A frame the manager destroys between two looks at it is no error here (Qt has no
+    // connection yet, so the handler is this wait's alone).
+    const XErrorHandler errors = XSetErrorHandler([](Display *, XErrorEvent *) { return 0; });
+    const Window root = DefaultRootWindow(display);
+    // Before the program's event loop exists: plain condition waits, which go on while the
+    // manager runs, however slowly a loaded machine lets it start.
+    const Atom wake = XInternAtom(display, "K730_SESSION_WAKE", False);
+    long wakes = 0;
+    // Whether the manager gets on is judged once per StartTimeoutMs by the processor time it had.
+    long long processorTime = ProcessorTimeNs(m_managerPid);
+    QElapsedTimer sinceLook;
+    sinceLook.start();
+    QString why;
+    const auto waitFor = [&](const char *what, const std::function<bool()> &done) {
+        for (;;) {
+            // openbox waits for new bytes on its connection, not for the events it has read
+            // already: a map request it read while it was still starting stays unhandled until
+            // another event comes. A property change on the root window is such an event.
+            ++wakes;
+            XChangeProperty(display, root, wake, XA_CARDINAL, 32, PropModeReplace,
+                            reinterpret_cast<const unsigned char *>(&wakes), 1);
+            XSync(display, False);
+            if (done())
+                return true;
+            const QString end = EndOf(m_managerPid);
+            if (!end.isEmpty()) {
+                why = QStringLiteral("openbox %1 before it could %2").arg(end, QLatin1String(what));
+                return false;
+            }
+            if (sinceLook.hasExpired(StartTimeoutMs)) {
+                const long long now = ProcessorTimeNs(m_managerPid);
+                if (now == processorTime) {
+                    why = QStringLiteral("openbox did not %1 and had no processor time for %2 s (%3)")
+                              .arg(QLatin1String(what))
+                              .arg(StartTimeoutMs / 1000)
+                              .arg(managerStanding());
+                    return false;
+                }
+                std::cout << "openbox did not yet " << what << " in " << StartTimeoutMs / 1000 << " s ("
+                          << managerStanding().toStdString() << "): waited for while it runs" << std::endl;
+                processorTime = now;
+                sinceLook.start();
+            }
+            QThread::msleep(10);
+        }
+    };
+    // The manager announces itself on the root window before it has finished starting; a window
+    // mapped from then on reaches it as a map request, which only its event loop handles. Once it
+    // has framed such a probe, the program's windows are framed as they come.
+    bool ready = waitFor("take the screen", [&] { return ManagerRuns(display); });
+    if (ready && announced)
+        announced(m_managerPid);
+    if (ready) {
+        const Window probe = XCreateSimpleWindow(display, root, 0, 0, 16, 16, 0, 0, 0);
+        XStoreName(display, probe, "window manager probe");
+        XMapWindow(display, probe);
+        Window frame = 0;
+        ready = waitFor("frame a window", [&] {
+            frame = TopLevelOf(display, probe);
+            return frame != probe && Viewable(display, probe);
+        });
+        XDestroyWindow(display, probe);
+        // The probe's frame gone too: nothing of it is left on the screen or in the focus.
+        ready = ready && waitFor("take a closed window's frame away", [&] { return !ChildOfRoot(display, frame); });
+    }
+    XDeleteProperty(display, root, wake);
     XCloseDisplay(display);
-    if (!runs)
-        return fail(QStringLiteral("openbox did not take the screen"));
-    return true;
+    XSetErrorHandler(errors);
+    return ready || fail(why);
 }
 
 void XSession::stop()
 {
+    if (RunningSession == this)
+        RunningSession = nullptr;
     Stop(m_managerPid);
     Stop(m_serverPid);
+}
+
+QString XSession::managerStanding() const
+{
+    if (m_managerPid <= 0)
+        return QStringLiteral("no window manager");
+    const QString end = EndOf(m_managerPid);
+    return QStringLiteral("openbox, PID %1, ").arg(m_managerPid) + (end.isEmpty() ? ProcessStanding(m_managerPid) : end);
+}
+
+QString WindowManagerStanding()
+{
+    return RunningSession ? RunningSession->managerStanding() : QStringLiteral("no X session");
 }
 
 struct XInput::Private {

@@ -8,6 +8,7 @@
 #include <QRect>
 #include <QString>
 
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -20,20 +21,29 @@ public:
     XSession(const XSession &) = delete;
     XSession &operator=(const XSession &) = delete;
 
-    // Starts Xvfb and openbox and waits until the window manager runs; false + errorText().
-    bool start();
+    // Starts Xvfb and openbox and waits until the window manager frames windows; false +
+    // errorText(). announced, when given, is called with the manager's PID as soon as it has
+    // announced itself on the screen, before it is waited for (a test stalls it there).
+    bool start(const std::function<void(long managerPid)> &announced = {});
     QString display() const { return m_display; }
     QString errorText() const { return m_error; }
     void stop();
+    // What the window manager's process is doing now (its state, where it sleeps, its processor
+    // time) or how it ended, for a test's failure message.
+    QString managerStanding() const;
 
 private:
     bool fail(const QString &text);
+    bool waitForManager(const std::function<void(long managerPid)> &announced);
 
     QString m_display;
     QString m_error;
     long m_serverPid = 0;
     long m_managerPid = 0;
 };
+
+// The running session's managerStanding(); "no X session" without one.
+QString WindowManagerStanding();
 
 // The test's own connection to the X server: what it sends is the user's mouse and keyboard.
 class XInput {
