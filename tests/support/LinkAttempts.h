@@ -13,6 +13,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <algorithm>
+
 class LinkAttempts {
 public:
     // The link's send and receive events are this record's for as long as it lives; the ones
@@ -35,17 +37,28 @@ public:
     LinkAttempts &operator=(const LinkAttempts &) = delete;
 
     void clear() { m_attempts.clear(); }
+    qsizetype size() const { return m_attempts.size(); }
 
     // The frames sent, as the simulator's request log shows them ("01 03 0D 01 00 01 D7 66"),
     // without an unanswered attempt whose request the next attempt repeated and got answered.
-    QStringList requests() const
+    QStringList requests() const { return requests(0, size()); }
+    // The same of the attempts from `first` up to `end`, counted from the record's start.
+    QStringList requests(qsizetype first, qsizetype end) const
     {
-        QStringList frames;
-        for (qsizetype i = 0; i < m_attempts.size(); ++i) {
+        QStringList decided;
+        for (qsizetype i = std::max<qsizetype>(first, 0); i < std::min(end, size()); ++i) {
             if (!askedAgainAfter(i))
-                frames << m_attempts[i].frame;
+                decided << m_attempts[i].frame;
         }
-        return frames;
+        return decided;
+    }
+    // Every attempt's frame from `first` up to `end`, a repeat too: as the simulator logs them.
+    QStringList frames(qsizetype first, qsizetype end) const
+    {
+        QStringList sent;
+        for (qsizetype i = std::max<qsizetype>(first, 0); i < std::min(end, size()); ++i)
+            sent << m_attempts[i].frame;
+        return sent;
     }
 
 private:

@@ -7,14 +7,19 @@
 #include <QThread>
 #include <QWidget>
 
+#include <algorithm>
+#include <array>
 #include <cerrno>
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <functional>
+#include <initializer_list>
 #include <iostream>
 #include <iterator>
+#include <mutex>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -451,16 +456,74 @@ void XInput::doubleClick(const QWidget *widget, QPoint local)
     doubleClick(widget->mapToGlobal(local));
 }
 
+namespace {
+
+// A tap never repeats: the server repeats a key still down after its delay, and a server starved
+// between a press and the release sent with it gets to the release only after that, which would
+// make a press no user made. A key held on purpose (XInput::Pressed) repeats as the server does.
+// The keys tapped now by any of the test's connections are taken out of XKB's per-key repeat;
+// the core protocol's per-key setting would make the server announce its keymap anew, which the
+// program then loads again, some times per key.
+class TapsWithoutRepeat {
+public:
+    void tapping(Display *display, std::initializer_list<KeyCode> keys, bool down)
+    {
+        const std::lock_guard lock(m_mutex);
+        XkbDescPtr keyboard = XkbAllocKeyboard();
+        if (!keyboard)
+            return;
+        keyboard->device_spec = XkbUseCoreKbd;
+        if (XkbAllocControls(keyboard, XkbPerKeyRepeatMask) == Success) {
+            // The keys the server repeats as it started (not the modifiers, say).
+            if (!m_repeating && XkbGetControls(display, XkbPerKeyRepeatMask, keyboard) == Success) {
+                m_repeating.emplace();
+                std::copy_n(keyboard->ctrls->per_key_repeat, m_repeating->size(), m_repeating->begin());
+            }
+            for (const KeyCode key : keys) {
+                if (key)
+                    m_taps[key] += down ? 1 : -1;
+            }
+            if (m_repeating) {
+                unsigned char *repeats = keyboard->ctrls->per_key_repeat;
+                std::copy(m_repeating->begin(), m_repeating->end(), repeats);
+                for (size_t key = 0; key < m_taps.size(); ++key) {
+                    if (m_taps[key] > 0)
+                        repeats[key / 8] &= static_cast<unsigned char>(~(1U << (key % 8)));
+                }
+                XkbSetControls(display, XkbPerKeyRepeatMask, keyboard);
+                // Carried out before another connection's change, which holds this one's taps too.
+                XSync(display, False);
+            }
+        }
+        XkbFreeKeyboard(keyboard, 0, True);
+    }
+
+private:
+    std::mutex m_mutex;
+    std::optional<std::array<unsigned char, XkbPerKeyBitArraySize>> m_repeating;
+    std::array<int, 256> m_taps{};
+};
+
+TapsWithoutRepeat &Taps()
+{
+    static TapsWithoutRepeat taps;
+    return taps;
+}
+
+} // namespace
+
 void XInput::key(const char *name, const char *modifier)
 {
     const KeyCode modifierCode = modifier ? XKeysymToKeycode(d->display, XStringToKeysym(modifier)) : 0;
     const KeyCode code = XKeysymToKeycode(d->display, XStringToKeysym(name));
+    Taps().tapping(d->display, {modifierCode, code}, true);
     if (modifierCode)
         XTestFakeKeyEvent(d->display, modifierCode, True, CurrentTime);
     XTestFakeKeyEvent(d->display, code, True, CurrentTime);
     XTestFakeKeyEvent(d->display, code, False, CurrentTime);
     if (modifierCode)
         XTestFakeKeyEvent(d->display, modifierCode, False, CurrentTime);
+    Taps().tapping(d->display, {modifierCode, code}, false);
     XFlush(d->display);
 }
 

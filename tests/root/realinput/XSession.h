@@ -62,7 +62,8 @@ public:
     void click(const QWidget *widget);
     void click(const QWidget *widget, QPoint local);
     void doubleClick(const QWidget *widget, QPoint local);
-    // A key by its X name ("F5", "k", "Escape"), with modifiers held ("Alt_L", "Control_L").
+    // A key by its X name ("F5", "k", "Escape"), with modifiers held ("Alt_L", "Control_L"):
+    // pressed and released once, never repeated by the server however late it gets to the release.
     void key(const char *name, const char *modifier = nullptr);
 
     // A key (the server repeats it) or a mouse button held down until release(), and at the

@@ -8,6 +8,7 @@
 
 #include "CommErr.h"
 #include "KeypadSharing.h"
+#include "LinkAttempts.h"
 #include "StatusDisplay.h"
 #include "WinView3.h"
 
@@ -140,6 +141,13 @@ protected:
             }
             wait(milliseconds, cancel);
         };
+        RecordAttempts();
+    }
+    void TearDown() override
+    {
+        // Before the fixture's own watch of the wire, whose events the record holds meanwhile.
+        attempts.reset();
+        ScreenInputTest::TearDown();
     }
 
     // What the user does, and when it has acted.
@@ -342,13 +350,12 @@ protected:
     }
 
     // The registers of the keypad's serial control (00-02, 00-05) written from the log entry
-    // `from` on, in order.
+    // `from` on (Decided), in order.
     std::string ControlWrites(qsizetype from) const
     {
         QStringList writes;
-        const QList<MonitorRequest> all = Requests();
-        for (qsizetype i = std::max<qsizetype>(from, 0); i < all.size(); ++i) {
-            const MonitorRequest &r = all[i];
+        for (const QString &frame : Decided(from)) {
+            const MonitorRequest r = ParseRequest(frame);
             if ((r.function == 6 || r.function == 16) && (r.first == RunSource || r.first == FrequencySource))
                 writes.append(QString::number(r.first));
         }
@@ -442,6 +449,28 @@ protected:
         SerialSetup->Transmit_Delay->setText(QStringLiteral("0"));
         SerialSetup->Response->setText(QString::number(ResponseEntryFor(GetParam())));
         GoOnline();
+        RecordAttempts();
+    }
+
+    // The link's record of its attempts from now on, whose first is the simulator's log entry
+    // attemptsFrom: the link is idle, and its last request was answered, so logged.
+    void RecordAttempts()
+    {
+        attempts.emplace(m_link.Modbus());
+        attemptsFrom = sim.requestLog().size();
+    }
+    // The requests of the simulator's log from its entry `from` to `to` as the program decided
+    // them: one the link asked again, its drive's answer later than the time-out (a starved
+    // simulator's), is one, as the link's record of its attempts has it.
+    QStringList Decided(qsizetype from, qsizetype to = std::numeric_limits<qsizetype>::max()) const
+    {
+        const QStringList log = sim.requestLog();
+        const qsizetype first = std::max(from, attemptsFrom), end = std::min(to, log.size());
+        if (first >= end)
+            return {};
+        EXPECT_EQ(attempts->frames(first - attemptsFrom, end - attemptsFrom), log.mid(first, end - first))
+            << "the link's record of its attempts from the simulator's log entry " << attemptsFrom << " on";
+        return attempts->requests(first - attemptsFrom, end - attemptsFrom);
     }
 
     // The screen's rounds in the simulator's log: a round ends with the read of its last block,
@@ -455,18 +484,17 @@ protected:
         }
         return last;
     }
-    // The requests of each round from the log entry `from` to `to`, each up to its end; the
-    // first ends with the first round end from `from` on (whole when `from` begins a round),
-    // a round not ended by `to` is left out.
+    // The requests of each round from the log entry `from` to `to` (Decided), each up to its
+    // end; the first ends with the first round end from `from` on (whole when `from` begins a
+    // round), a round not ended by `to` is left out.
     QList<QStringList> Rounds(qsizetype from, qsizetype to) const
     {
-        const QStringList log = sim.requestLog();
         const int last = LastBlockOfARound();
         QList<QStringList> rounds;
         QStringList round;
-        for (qsizetype i = std::max<qsizetype>(from, 0); i < std::min(to, log.size()); ++i) {
-            round.append(log[i]);
-            const MonitorRequest r = ParseRequest(log[i]);
+        for (const QString &frame : Decided(from, to)) {
+            round.append(frame);
+            const MonitorRequest r = ParseRequest(frame);
             if (r.function == 3 && r.count >= 2 && r.first == last)
                 rounds.append(std::exchange(round, {}));
         }
@@ -476,15 +504,14 @@ protected:
     {
         return int(Rounds(from, to).size());
     }
-    // The keypad's polls from the log entry `from` to `to` that read everything: from its run
-    // source (00-02) on, through the three reads of the drive's state word (operation, direction
-    // and abnormal state), to its display.
+    // The keypad's polls from the log entry `from` to `to` (Decided) that read everything: from
+    // its run source (00-02) on, through the three reads of the drive's state word (operation,
+    // direction and abnormal state), to its display.
     int CompleteKeypadPolls(qsizetype from, qsizetype to) const
     {
-        const QList<MonitorRequest> all = Requests();
         int complete = 0, stateReads = -1; // -1: no poll begun
-        for (qsizetype i = std::max<qsizetype>(from, 0); i < std::min(to, all.size()); ++i) {
-            const MonitorRequest &r = all[i];
+        for (const QString &frame : Decided(from, to)) {
+            const MonitorRequest r = ParseRequest(frame);
             if (r.function != 3 || r.count != 1)
                 continue;
             if (r.first == RunSource) {
@@ -504,6 +531,8 @@ protected:
     static constexpr int StateWord = 9504;
 
     TStatFault *screen = nullptr;
+    std::optional<LinkAttempts> attempts;
+    qsizetype attemptsFrom = 0;
     Link currentLink = Link::Idle;
     bool finishing = false; // the session stops the loop and closes the screen now
     qsizetype sessionStart = 0; // the simulator's log when the screen was opened
