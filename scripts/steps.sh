@@ -7,6 +7,7 @@
 #                           0 the step that was running then is named as the one that failed
 #   k730_tests_again NAME...    ./test.sh with the pattern of those tests of ctest and no other
 #   k730_ctest_failed_again BUILD  after ctest failed in BUILD, that command for its failed tests
+#   k730_process_tree PID   that process and all below it, one a line
 #   k730_kill_tree PID      ends a background job and everything it started
 k730_step_names=()
 k730_step_seconds=()
@@ -70,27 +71,32 @@ k730_ctest_failed_again() {
   return 0
 }
 
-# k730_kill_tree PID: ends a background job and everything it started (read from /proc: procps
-# may be missing). Processes come and go while it reads: it must not end the script that calls it
-# at its exit, before the report of the steps.
-k730_kill_tree() {
+# k730_process_tree PID: that process and every process below it, one a line (read from /proc:
+# procps may be missing). Processes come and go while it reads: one gone meanwhile is passed over.
+k730_process_tree() {
   local -A children=()
   local stat fields pid
   for stat in /proc/[0-9]*/stat; do
     # Gone meanwhile: read's failed redirection is an error the loop passes over, whereas a
-    # failed $(<FILE) ends the whole script under set -e, and with it the report of the steps.
+    # failed $(<FILE) ends the whole script under set -e (test.sh's at its exit, before the report
+    # of the steps).
     read -r fields 2>/dev/null <"$stat" || continue
     pid="${fields%% *}"
     fields="${fields##*) }"  # after the command's name: STATE PPID ...
     fields="${fields#* }"
     children[${fields%% *}]+=" $pid"
   done
-  local queue=("$1") all=()
+  local queue=("$1")
   while [ ${#queue[@]} -gt 0 ]; do
     pid="${queue[0]}"
-    queue=("${queue[@]:1}")
-    all+=("$pid")
-    queue+=(${children[$pid]:-})
+    queue=("${queue[@]:1}" ${children[$pid]:-})
+    echo "$pid"
   done
+}
+
+# k730_kill_tree PID: ends a background job and everything it started.
+k730_kill_tree() {
+  local all
+  mapfile -t all < <(k730_process_tree "$1")
   kill "${all[@]}" 2>/dev/null || true
 }

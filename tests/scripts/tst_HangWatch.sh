@@ -7,6 +7,7 @@
 set -uo pipefail
 scripts="$(cd "$(dirname "$0")/../../scripts" && pwd)"
 source "$scripts/hang_watch.sh"
+source "$scripts/steps.sh"
 work="$(mktemp -d)"
 # The watch ends the program alone: what a hung stand-in started is ended here.
 ended() {
@@ -57,22 +58,7 @@ last_line "hung, ended: no test started or ended for 1 s (the test running: Stan
 
 # A hang, and what the watch runs meanwhile: of the processes below it, taken once the test and
 # the watch have started and again two seconds later, none is new (none started for its rounds).
-descendants() {
-  local -A children=()
-  local stat line rest
-  for stat in /proc/[0-9]*/stat; do
-    { read -r line <"$stat"; } 2>/dev/null || continue
-    rest="${line##*) }"
-    rest="${rest#* }"
-    children[${rest%% *}]+=" ${line%% *}"
-  done
-  local queue=("$1") pid
-  while [ ${#queue[@]} -gt 0 ]; do
-    pid="${queue[0]}"
-    queue=("${queue[@]:1}" ${children[$pid]:-})
-    echo "$pid"
-  done | sort
-}
+descendants() { k730_process_tree "$1" | sort; }
 # Whether all of the watch and the hung stand-in has started: the follower of the log and the
 # filter of its lines, the stand-in (by then the sleep it ends in) and the sleep it left.
 started() {
