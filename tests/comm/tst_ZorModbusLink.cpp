@@ -1166,6 +1166,30 @@ TEST_P(ModbusLinkSerial, LineEndedDuringARequest)
     EXPECT_EQ(sim.requestLog().size(), 1);
 }
 
+// The pty pair ends while the line settles after a read given up before its answer began: the
+// wait ends at the hang-up, not once the given-up read's response time has passed, and the next
+// read fails as on a lost link.
+TEST_P(ModbusLinkSerial, LineEndedWhileTheLineSettlesAfterAGivenUpRead)
+{
+    open(uint16_t(LoadedMachineWaitMs)); // only the hang-up ends the settling
+    fault("fault gate");                 // the given-up answer never comes
+    QElapsedTimer clock;                 // started before the given-up read was sent
+    clock.start();
+    giveUpARead(false);
+    ASSERT_EQ(sent, 1);
+    const ActInsideWait endLine([this] { return link.Busy() > 0 && sent == 1; },
+                                [this] { EXPECT_TRUE(sim.endSerialLine()); });
+    uint16_t value = 0;
+    TZorModbus_RequestSettings rs = ignoring(2);
+    EXPECT_FALSE(link.ReadHoldingRegister(1, kModelRegister + 1, value, &rs));
+    EXPECT_TRUE(endLine.acted());
+    EXPECT_LT(clock.elapsed(), LoadedMachineWaitMs) << "the settling waited out the given-up read's response time";
+    EXPECT_EQ(rs.ResponseError, zmeSendRequest_Fatal);
+    EXPECT_EQ(sent, 1);
+    EXPECT_TRUE(link.TransportLost());
+    EXPECT_TRUE(errors.empty());
+}
+
 INSTANTIATE_TEST_SUITE_P(Transports, ModbusLink,
                          ::testing::Values(Transport::Tcp, Transport::RtuOverTcp, Transport::RtuSerial),
                          transportName);
