@@ -39,9 +39,12 @@ K730_PACKAGE_LOCK_WAIT=600
 K730_PACKAGE_LOCKS=(/var/lib/dpkg/lock-frontend /var/lib/dpkg/lock /var/lib/apt/lists/lock /var/cache/apt/archives/lock)
 
 # The processes that hold one of those locks now, as "PID (NAME)", one a line. Read from
-# /proc/locks, which every user may read (apt's locks are POSIX record locks).
+# /proc/locks, which every user may read (apt's locks are POSIX record locks), in one go: read a
+# line at a time, each line is looked up afresh, and a lock another process takes or lets go
+# meanwhile moves the lines under the reader, which then passes over a holder.
 k730_package_lock_holders() {
-  local file inode pid kind id
+  local locks file inode pid kind id
+  locks="$(cat /proc/locks 2>/dev/null)"
   for file in "${K730_PACKAGE_LOCKS[@]}"; do
     inode="$(stat -c %i "$file" 2>/dev/null)" || continue
     # "1: POSIX  ADVISORY  WRITE 1136 fe:00:405102 0 EOF"; a waiting lock's line has "->" first.
@@ -49,7 +52,7 @@ k730_package_lock_holders() {
       if [ "$kind" = POSIX ] && [ "${id##*:}" = "$inode" ]; then
         echo "$pid ($(cat "/proc/$pid/comm" 2>/dev/null || true))"
       fi
-    done </proc/locks
+    done <<<"$locks"
   done | sort -u
 }
 

@@ -5,7 +5,8 @@
 set -uo pipefail
 work="$(mktemp -d)"
 holder_pid=""
-trap '[ -n "$holder_pid" ] && kill "$holder_pid" 2>/dev/null; rm -rf "$work"' EXIT
+churners=()
+trap '[ -n "$holder_pid" ] && kill "$holder_pid" 2>/dev/null; [ ${#churners[@]} -gt 0 ] && kill "${churners[@]}" 2>/dev/null; rm -rf "$work"' EXIT
 source "$(cd "$(dirname "$0")/../../scripts" && pwd)/common.sh"
 set +e
 id() { echo 0; } # as root: no sudo in front of the stand-in
@@ -116,6 +117,30 @@ finish
 expect "apt-get ran once" [ "$(lines "$calls")" -eq 1 ]
 expect "apt's message is shown" has "Unable to locate package" "$output"
 expect "it failed with apt's status" [ "$status" -eq 100 ]
+
+# The holder is named at every look, also while other processes take and let go locks of their
+# own: read a line at a time, the list moved under the reader, which passed over the holder.
+hold
+for ((i = 0; i < 2; i++)); do
+  python3 -c 'import fcntl, os, sys
+print("churning", flush=True)
+while True:
+    fd = os.open(sys.argv[1], os.O_RDWR | os.O_CREAT)
+    fcntl.lockf(fd, fcntl.LOCK_EX)
+    os.close(fd)' "$work/churn$i" >"$work/churning$i" &
+  churners+=($!)
+done
+for ((i = 0; i < 2; i++)); do
+  until grep -q churning "$work/churning$i" 2>/dev/null; do sleep 0.1; done
+done
+current="a holder while other locks come and go" output="" calls="" missed=0
+for ((i = 0; i < 100; i++)); do
+  [ "$(k730_package_lock_holders)" = "$holder_pid (python3)" ] || missed=$((missed + 1))
+done
+kill "${churners[@]}" "$holder_pid"
+wait "${churners[@]}" "$holder_pid" 2>/dev/null
+holder_pid="" churners=()
+expect "the holder was named at every look ($missed of 100 passed it over)" [ $missed -eq 0 ]
 
 # step CASE FREE WAIT ANSWERS...: the whole package step (both apt-get calls, "hello" missing) with
 # that wait and the stand-in answering so, on a clock of its own: each of the step's pauses moves
