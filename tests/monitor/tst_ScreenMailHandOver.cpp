@@ -13,6 +13,8 @@
 
 #include <QAction>
 #include <QDialog>
+#include <QDir>
+#include <QFileInfo>
 #include <QPushButton>
 
 namespace {
@@ -60,6 +62,19 @@ MailScreen TrendRecorder()
             [] { return TrendRecorderWindow()->CreateMail; }, [] { return TrendRecorderWindow()->MAILSTAT; },
             QStringLiteral("Opening e-mail client...")};
 }
+
+// The hand-over's wait, shortened for the object's lifetime: the hand-over counts as done soon
+// after the mail program has started, while it runs on.
+class ShortHandOverWait {
+public:
+    ShortHandOverWait() : m_previous(SetMailHandOverWait(20)) {}
+    ~ShortHandOverWait() { SetMailHandOverWait(m_previous); }
+    ShortHandOverWait(const ShortHandOverWait &) = delete;
+    ShortHandOverWait &operator=(const ShortHandOverWait &) = delete;
+
+private:
+    int m_previous;
+};
 
 std::string Shows(const MailCommandSight &sight)
 {
@@ -213,4 +228,61 @@ TEST_F(ScreenMailHandOver, AScreensMailDoesNotHoldTheParameterOverviewPastItsOwn
     EXPECT_EQ(first().status, "-");
     EXPECT_EQ(mailer.started(), 2);
     EXPECT_TRUE(answers.texts().isEmpty()) << answers.texts().join('|').toStdString();
+}
+
+// The Status screen mails, the mail program still runs past the hand-over's wait (or has ended,
+// leaving the mail client it started running), the screen mails again and is closed: the first
+// attachment stays for its mail program, and goes once that has ended.
+TEST_F(ScreenMailHandOver, AnAttachmentStaysUntilItsMailProgramHasEndedWhateverTheScreenDoes)
+{
+    const struct {
+        const char *name;
+        bool clientLeft; // the mail program ends at once, its mail client runs on
+    } cases[] = {
+        {"the mail program runs past the hand-over's wait", false},
+        {"the mail program has ended, the mail client it started runs on", true},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        ScopedWaitingMailProgram mailer;
+        const ShortHandOverWait wait;
+        if (c.clientLeft)
+            mailer.leaveClients();
+        const MailScreen screen = Diagnostics();
+        QString first, second;
+        bool firstWhileSecond = false, firstOnceClosed = false, finished = false;
+        Session session;
+        session.then("the screen", screen.shown, [&] { ClickMailButton(screen.button()); });
+        session.then("its mail program", [&] { return !mailer.attachment(1).isEmpty(); }, [&] {
+            first = mailer.attachment(1);
+            if (c.clientLeft)
+                mailer.end(1);
+        });
+        session.then("the hand-over counted done", [&] { return screen.sight().buttonEnabled; },
+                     [&] { ClickMailButton(screen.button()); });
+        session.then("the second mail program", [&] { return !mailer.attachment(2).isEmpty(); }, [&] {
+            second = mailer.attachment(2);
+            firstWhileSecond = QFileInfo::exists(first);
+            screen.escape();
+        });
+        session.then("the screen closed", [&] { return !screen.window()->isVisible(); }, [&] {
+            firstOnceClosed = QFileInfo::exists(first);
+            if (c.clientLeft)
+                mailer.endClient(1);
+            else
+                mailer.end(1);
+        });
+        session.then("the first attachment's folder gone",
+                     [&] { return !QFileInfo::exists(QFileInfo(first).absolutePath()); }, [&] { finished = true; });
+        if (!runSession(session, [&] { command(screen.command); }, finished, mailer))
+            continue;
+
+        EXPECT_NE(first, second);
+        EXPECT_TRUE(first.endsWith("/K730PROJECT Status.pdf")) << first.toStdString();
+        EXPECT_TRUE(firstWhileSecond) << "gone once the screen mailed again";
+        EXPECT_TRUE(firstOnceClosed) << "gone once the screen closed";
+        EXPECT_TRUE(QFileInfo::exists(second)) << "its mail program still runs";
+        EXPECT_EQ(mailer.started(), 2);
+        EXPECT_TRUE(answers.texts().isEmpty()) << answers.texts().join('|').toStdString();
+    }
 }

@@ -16,8 +16,8 @@ class QLabel;
 class QObject;
 class QPrinter;
 class QPushButton;
-class QTemporaryDir;
 class QWidget;
+class TMailAttachmentFolder;
 
 enum class ZorExportFormat { Pdf, Xls, Rtf, Html, Jpeg, Gif, Bmp, Tiff };
 constexpr ZorExportFormat kAllExportFormats[] = {
@@ -67,9 +67,9 @@ ZorReportResult ExportPreparedReport(const ZorPreparedReport &report, ZorExportF
 // Prints on a printer set up by the caller (its page range is honoured).
 ZorReportResult PrintPreparedReport(const ZorPreparedReport &report, QPrinter &printer);
 
-// The PDF of a report in a private temporary folder, for a mail attachment. The folder and
-// the file live as long as the attachment (or until release()); when the attachment goes while
-// the mail program is still being handed the file, they stay for the mail program.
+// The PDF of a report in a private temporary folder, for a mail attachment. The attachment
+// keeps the folder and the file until release() or its next create(), or until it goes; a mail
+// program handed the file keeps them too, until it has ended (MailAttachmentFolder.h).
 class ZorReportAttachment {
 public:
     ZorReportAttachment();
@@ -87,10 +87,11 @@ public:
     bool isMailing() const { return m_mailing; }
     // Lives as long as the attachment: the end of a hand-over of it reaches only a living one.
     const QObject *lifetime() const { return m_lifetime.get(); }
+    std::shared_ptr<TMailAttachmentFolder> folder() const { return m_folder; }
 
 private:
     friend class ZorMailingMark;
-    std::unique_ptr<QTemporaryDir> m_dir;
+    std::shared_ptr<TMailAttachmentFolder> m_folder;
     QString m_path;
     bool m_mailing = false;
     std::unique_ptr<QObject> m_lifetime;
