@@ -48,14 +48,22 @@ int &handOverWaitMs()
 // How often a mail program's session is looked at once the program started for it has ended.
 constexpr int SessionPollMs = 500;
 
-void ShowMailResult(int result)
+void ShowMailResult(int result, const QString &about, const QList<QPointer<QObject>> &windows)
 {
-    if (result == MailServiceNotAvailable)
-        ShowMessageDialog(QStringLiteral("E-Mail function [MAPI] is not available."), MessageKind::Information);
-    else if (result != MailSuccess)
-        ShowMessageDialog(QStringLiteral("Error detected while sending mail [") + MapiResultText(result)
-                              + QStringLiteral("]"),
-                          MessageKind::Error);
+    if (result == MailSuccess)
+        return;
+    MessageRequest request;
+    request.windows = windows;
+    if (result == MailServiceNotAvailable) {
+        request.text = QStringLiteral("E-Mail function [MAPI] is not available.");
+        request.kind = MessageKind::Information;
+    } else {
+        request.text = QStringLiteral("Error detected while sending mail [") + MapiResultText(result) + QStringLiteral("]");
+        if (!about.isEmpty())
+            request.text += QLatin1Char('\n') + about;
+        request.kind = MessageKind::Error;
+    }
+    ShowMessageDialog(request);
 }
 
 // One hand-over: the mail program started for it, its end told once, and the attachment's
@@ -134,7 +142,7 @@ private:
         const auto done = std::move(m_handOver.done);
         const QPointer<const QObject> receiver = m_receiver;
         const bool guarded = m_guarded;
-        ShowMailResult(result);
+        ShowMailResult(result, m_handOver.about, m_handOver.windows);
         if (done && (!guarded || receiver))
             done(result);
     }
@@ -266,12 +274,13 @@ bool SendMapiMail(const QString &subject, const QString &body, const QString &at
     Q_UNUSED(recipientName) // the desktop hand-over takes addresses only
 
     const QString program = MailProgramPath();
+    const QList<QPointer<QObject>> windows = handOver.windows;
     // Parented to nothing: a mail program still running is not ended with the window that
     // asked for it, nor with the program.
     auto *run = program.isEmpty() ? nullptr : new TMailProgramRun(std::move(handOver));
     if (!run || !run->start(program, MailProgramArguments(subject, body, attachmentPath, recipientAddress))) {
         delete run;
-        ShowMailResult(MailServiceNotAvailable);
+        ShowMailResult(MailServiceNotAvailable, {}, windows);
         return false;
     }
     return true;

@@ -12,6 +12,8 @@
 // kept that long, whatever its owner does meanwhile; the program's end leaves it for a later
 // start (MailAttachmentFolder.h).
 
+#include <QList>
+#include <QPointer>
 #include <QString>
 
 #include <functional>
@@ -29,6 +31,10 @@ struct TMailHandOver {
     std::function<void(int result)> done;
     // The attachment's folder, kept until the mail program has ended.
     std::shared_ptr<TMailAttachmentFolder> folder;
+    // A line under a failure's message that says what was mailed.
+    QString about;
+    // The windows a failure's message belongs to, nearest first (MessageRequest::windows).
+    QList<QPointer<QObject>> windows;
 };
 
 // Starts the mail program with the message and returns at once. Text arguments: an empty text

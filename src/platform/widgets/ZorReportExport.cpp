@@ -505,6 +505,8 @@ ZorReportResult MailReport(const ZorReport &report, const QString &baseName, Zor
             ended(code == MailSuccess ? ZorReportResult::success(files) : ZorReportResult::failure(MapiResultText(code)));
     };
     handOver.folder = attachment.folder();
+    handOver.about = QStringLiteral("Report: ") + QFileInfo(attachment.path()).fileName();
+    handOver.windows = attachment.mailingWindows();
     const bool started = SendMapiMail(message.subject, message.body, attachment.path(), {}, {}, {}, {},
                                       message.recipient, std::move(handOver));
     return started ? result : ZorReportResult::failure(MapiResultText(MailServiceNotAvailable));
@@ -517,6 +519,10 @@ public:
     static void set(ZorReportAttachment &attachment, const ZorMailCommandView &view)
     {
         attachment.m_mailing = true;
+        attachment.m_windows.clear();
+        for (QWidget *window = view.button->window(); window;
+             window = window->parentWidget() ? window->parentWidget()->window() : nullptr)
+            attachment.m_windows.append(window);
         view.button->setEnabled(false);
         view.status->setText(view.waitingText);
     }
