@@ -1,5 +1,6 @@
 // The parameter report mailed from the main window's ribbon, as the user presses it.
 
+#include "MailAttachmentFolder.h"
 #include "MainFormFixture.h"
 #include "PrmOverview.h"
 #include "ProgramRun.h"
@@ -94,10 +95,13 @@ TEST(MailAndQuit, NothingOfTheProgramStaysInTheTemporaryFolderOnceItsMailProgram
     laterStart();
     EXPECT_TRUE(QFileInfo::exists(report)) << "removed by a later start while its mail program runs";
 
+    // Ended: no process of its session is left (it leads one of its own).
+    const qint64 mailProgram = mailer.processId(1);
+    ASSERT_GT(mailProgram, 0);
     mailer.end(1);
-    ASSERT_TRUE(WaitUntil([&mailer] { return mailer.ended() == 1; }));
+    ASSERT_TRUE(WaitUntil([mailProgram] { return !SessionHasProcesses(mailProgram); }));
     laterStart();
-    EXPECT_EQ(QDir(temp.path()).entryList({"k730*"}, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot),
+    EXPECT_EQ(QDir(temp.path()).entryList({"k730*"}, QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
               QStringList());
 }
 

@@ -24,7 +24,8 @@ TEST(ProgramRun, StartsShowsTheMainWindowAndExitsWithZeroWhenClosed)
         QTemporaryDir home;
         ASSERT_TRUE(home.isValid());
         const TProgramRun run = RunProgramToItsEnd(home.path(), closeAfterMs);
-        ASSERT_TRUE(run.ended) << "still running after " << ToolRunLimitMs << " ms; it said: " << qPrintable(run.errors);
+        ASSERT_TRUE(run.ended) << "still running after " << ToolRunLimitMs << " ms; it said: "
+                               << qPrintable(run.errors);
         const QString &errors = run.errors;
         EXPECT_EQ(run.exitStatus, QProcess::NormalExit);
         EXPECT_EQ(run.exitCode, 0) << qPrintable(errors);

@@ -36,6 +36,7 @@ public:
                      "waits() { kill -0 \"$owner\" 2>/dev/null && [ ! -e \"$here/release\" ] && [ ! -e \"$1\" ]; }\n"
                      "echo started >> \"$here/starts\"\n"
                      "copy=$(($(wc -l < \"$here/starts\")))\n"
+                     "echo $$ > \"$here/pid-$copy\"\n"
                      "printf '%s\\n' \"$@\" > \"$here/args-$copy.part\"\n"
                      "mv \"$here/args-$copy.part\" \"$here/args-$copy\"\n"
                      "if [ -e \"$here/leave-clients\" ]; then\n"
@@ -82,7 +83,10 @@ public:
     }
     // Copies started from now on leave a mail client running; endClient ends the copy's.
     void leaveClients() { QFile(m_dir.filePath(QStringLiteral("leave-clients"))).open(QIODevice::WriteOnly); }
-    void endClient(int copy) { QFile(m_dir.filePath(QStringLiteral("client-end-%1").arg(copy))).open(QIODevice::WriteOnly); }
+    void endClient(int copy)
+    {
+        QFile(m_dir.filePath(QStringLiteral("client-end-%1").arg(copy))).open(QIODevice::WriteOnly);
+    }
     // The attachment the copy was handed; empty until it has noted its arguments.
     QString attachment(int copy) const
     {
@@ -92,6 +96,13 @@ public:
         const QStringList arguments = QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'));
         const qsizetype at = arguments.indexOf(QStringLiteral("--attach"));
         return at < 0 ? QString() : arguments.value(at + 1);
+    }
+    // The copy's process id, once it has noted its arguments (0 before).
+    qint64 processId(int copy) const
+    {
+        if (attachment(copy).isEmpty())
+            return 0;
+        return ReadFileBytes(m_dir.filePath(QStringLiteral("pid-%1").arg(copy))).trimmed().toLongLong();
     }
     // The folder the copies note their starts in.
     QString folder() const { return m_dir.path(); }

@@ -58,7 +58,8 @@ void ShowMailResult(int result, const QString &about, const QList<QPointer<QObje
         request.text = QStringLiteral("E-Mail function [MAPI] is not available.");
         request.kind = MessageKind::Information;
     } else {
-        request.text = QStringLiteral("Error detected while sending mail [") + MapiResultText(result) + QStringLiteral("]");
+        request.text =
+            QStringLiteral("Error detected while sending mail [") + MapiResultText(result) + QStringLiteral("]");
         if (!about.isEmpty())
             request.text += QLatin1Char('\n') + about;
         request.kind = MessageKind::Error;

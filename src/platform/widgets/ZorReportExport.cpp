@@ -502,7 +502,8 @@ ZorReportResult MailReport(const ZorReport &report, const QString &baseName, Zor
     handOver.context = attachment.lifetime();
     handOver.done = [ended = std::move(ended), files = result.files](int code) {
         if (ended)
-            ended(code == MailSuccess ? ZorReportResult::success(files) : ZorReportResult::failure(MapiResultText(code)));
+            ended(code == MailSuccess ? ZorReportResult::success(files)
+                                      : ZorReportResult::failure(MapiResultText(code)));
     };
     handOver.folder = attachment.folder();
     handOver.about = QStringLiteral("Report: ") + QFileInfo(attachment.path()).fileName();
