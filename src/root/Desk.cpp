@@ -5,6 +5,7 @@
 #include "DriveLink.h"
 #include "DriveSize.h"
 #include "LoadScr.h"
+#include "MailAttachmentFolder.h"
 #include "MainServices.h"
 #include "Menu2.h"
 #include "MessageBoxes.h"
@@ -107,6 +108,8 @@ int RunK730Desk(int argc, char **argv)
     QApplication::setOrganizationName(QStringLiteral("KAPO"));
     QApplication::setApplicationName(QStringLiteral("K730"));
     InstallMessageBoxHandler();
+    // Attachments an earlier run had to leave to a mail program that has ended since.
+    RemoveLeftMailAttachmentFolders();
     const TMnemonicClicksInstallation mnemonicClicks;
     InitializeDriveModel();
 

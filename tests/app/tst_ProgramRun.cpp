@@ -1,7 +1,7 @@
 // The real program, started as its own process on the display-less platform: splash, main
-// window, close question, exit code. The documented test hook K730DESK_AUTOCLOSE_MS asks
-// the window to close and answers each question with its default button.
+// window, close question, exit code (ProgramRun.h).
 
+#include "ProgramRun.h"
 #include "Setup.h"
 #include "TestSupport.h"
 #include "ZorAutoUpdate.h"
@@ -23,28 +23,12 @@ TEST(ProgramRun, StartsShowsTheMainWindowAndExitsWithZeroWhenClosed)
         SCOPED_TRACE(closeAfterMs);
         QTemporaryDir home;
         ASSERT_TRUE(home.isValid());
-        QProcess program;
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert("QT_QPA_PLATFORM", "offscreen");
-        env.insert("K730DESK_AUTOCLOSE_MS", closeAfterMs);
-        // Its settings go to a folder of the test, never to the user's.
-        env.insert("HOME", home.path());
-        env.insert("XDG_CONFIG_HOME", home.filePath("config"));
-        env.insert("XDG_DATA_HOME", home.filePath("data"));
-        WriteTestStartSettings(home.filePath("config/KAPO"));
-        program.setProcessEnvironment(env);
-        program.start(QStringLiteral(K730_TEST_BINARY_DIR) + "/src/k730desk", {});
-        ASSERT_TRUE(program.waitForStarted(LoadedMachineWaitMs)) << qPrintable(program.errorString());
-        // The whole run, start to end, of a program that may get little of the processor.
-        if (!program.waitForFinished(ToolRunLimitMs)) {
-            program.kill();
-            program.waitForFinished(LoadedMachineWaitMs);
-            FAIL() << "still running after " << ToolRunLimitMs << " ms; it said: "
-                   << program.readAllStandardError().toStdString();
-        }
-        const QString errors = QString::fromLocal8Bit(program.readAllStandardError());
-        EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);
-        EXPECT_EQ(program.exitCode(), 0) << qPrintable(errors);
+        const TProgramRun run = RunProgramToItsEnd(home.path(), closeAfterMs);
+        ASSERT_TRUE(run.ended) << "still running after " << ToolRunLimitMs << " ms; it said: "
+                               << qPrintable(run.errors);
+        const QString &errors = run.errors;
+        EXPECT_EQ(run.exitStatus, QProcess::NormalExit);
+        EXPECT_EQ(run.exitCode, 0) << qPrintable(errors);
         EXPECT_TRUE(errors.contains("question: End Software?")) << qPrintable(errors);
         EXPECT_EQ(errors.count("question: "), 1) << qPrintable(errors);
         // The first show wrote the install path into the settings under the test's folder.

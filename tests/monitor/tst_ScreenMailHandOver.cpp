@@ -6,6 +6,7 @@
 
 #include "Oscil.h"
 #include "PrmOverview.h"
+#include "MessageBoxes.h"
 #include "Status.h"
 #include "SystemInput.h"
 #include "UserSession.h"
@@ -13,6 +14,9 @@
 
 #include <QAction>
 #include <QDialog>
+#include <QDir>
+#include <QFileInfo>
+#include <QMessageBox>
 #include <QPushButton>
 
 namespace {
@@ -59,6 +63,24 @@ MailScreen TrendRecorder()
     return {"Trend Recorder", ShownModal<TTrender>, [] { return TrendRecorderWindow(); },
             [] { return TrendRecorderWindow()->CreateMail; }, [] { return TrendRecorderWindow()->MAILSTAT; },
             QStringLiteral("Opening e-mail client...")};
+}
+
+// The hand-over's wait, shortened for the object's lifetime: the hand-over counts as done soon
+// after the mail program has started, while it runs on.
+class ShortHandOverWait {
+public:
+    ShortHandOverWait() : m_previous(SetMailHandOverWait(20)) {}
+    ~ShortHandOverWait() { SetMailHandOverWait(m_previous); }
+    ShortHandOverWait(const ShortHandOverWait &) = delete;
+    ShortHandOverWait &operator=(const ShortHandOverWait &) = delete;
+
+private:
+    int m_previous;
+};
+
+QMessageBox *MessageBoxShown()
+{
+    return qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
 }
 
 std::string Shows(const MailCommandSight &sight)
@@ -108,10 +130,10 @@ TEST_F(ScreenMailHandOver, AScreenClosedWhileItsMailProgramRunsOpensAgainAtOnce)
     } cases[] = {
         {"Diagnostics, the mail program ends once the screen is open again", Diagnostics(), false, 0, {}},
         {"Diagnostics, the mail program fails while the screen is closed", Diagnostics(), true, 3,
-         {"Error detected while sending mail [MAIL TYPE NOT SUPPORTED]"}},
+         {"Error detected while sending mail [MAIL TYPE NOT SUPPORTED]\nReport: K730PROJECT Status.pdf"}},
         {"Monitor Panel, the mail program ends while the screen is closed", MonitorPanel(), true, 0, {}},
         {"trend recorder, the mail program fails once the screen is open again", TrendRecorder(), false, 5,
-         {"Error detected while sending mail [ATTACHMENT OPEN FAILURE]"}},
+         {"Error detected while sending mail [ATTACHMENT OPEN FAILURE]\nReport: K730PROJECT Trend.pdf"}},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
@@ -213,4 +235,119 @@ TEST_F(ScreenMailHandOver, AScreensMailDoesNotHoldTheParameterOverviewPastItsOwn
     EXPECT_EQ(first().status, "-");
     EXPECT_EQ(mailer.started(), 2);
     EXPECT_TRUE(answers.texts().isEmpty()) << answers.texts().join('|').toStdString();
+}
+
+// The Status screen mails, the mail program still runs past the hand-over's wait (or has ended,
+// leaving the mail client it started running), the screen mails again and is closed: the first
+// attachment stays for its mail program, and goes once that has ended.
+TEST_F(ScreenMailHandOver, AnAttachmentStaysUntilItsMailProgramHasEndedWhateverTheScreenDoes)
+{
+    const struct {
+        const char *name;
+        bool clientLeft; // the mail program ends at once, its mail client runs on
+    } cases[] = {
+        {"the mail program runs past the hand-over's wait", false},
+        {"the mail program has ended, the mail client it started runs on", true},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        ScopedWaitingMailProgram mailer;
+        const ShortHandOverWait wait;
+        if (c.clientLeft)
+            mailer.leaveClients();
+        const MailScreen screen = Diagnostics();
+        QString first, second;
+        bool firstWhileSecond = false, firstOnceClosed = false, finished = false;
+        Session session;
+        session.then("the screen", screen.shown, [&] { ClickMailButton(screen.button()); });
+        session.then("its mail program", [&] { return !mailer.attachment(1).isEmpty(); }, [&] {
+            first = mailer.attachment(1);
+            if (c.clientLeft)
+                mailer.end(1);
+        });
+        session.then("the hand-over counted done", [&] { return screen.sight().buttonEnabled; },
+                     [&] { ClickMailButton(screen.button()); });
+        session.then("the second mail program", [&] { return !mailer.attachment(2).isEmpty(); }, [&] {
+            second = mailer.attachment(2);
+            firstWhileSecond = QFileInfo::exists(first);
+            screen.escape();
+        });
+        session.then("the screen closed", [&] { return !screen.window()->isVisible(); }, [&] {
+            firstOnceClosed = QFileInfo::exists(first);
+            if (c.clientLeft)
+                mailer.endClient(1);
+            else
+                mailer.end(1);
+        });
+        session.then("the first attachment's folder gone",
+                     [&] { return !QFileInfo::exists(QFileInfo(first).absolutePath()); }, [&] { finished = true; });
+        if (!runSession(session, [&] { command(screen.command); }, finished, mailer))
+            continue;
+
+        EXPECT_NE(first, second);
+        EXPECT_TRUE(first.endsWith("/K730PROJECT Status.pdf")) << first.toStdString();
+        EXPECT_TRUE(firstWhileSecond) << "gone once the screen mailed again";
+        EXPECT_TRUE(firstOnceClosed) << "gone once the screen closed";
+        EXPECT_TRUE(QFileInfo::exists(second)) << "its mail program still runs";
+        EXPECT_EQ(mailer.started(), 2);
+        EXPECT_TRUE(answers.texts().isEmpty()) << answers.texts().join('|').toStdString();
+    }
+}
+
+// A hand-over that fails is told in a message box over the window that mailed, or over the main
+// window once that has closed (never over a screen opened since, which mailed nothing), and the
+// message names the report.
+TEST_F(ScreenMailHandOver, AFailedHandOverIsToldOverTheWindowThatMailedAndNamesTheReport)
+{
+    const struct {
+        const char *name;
+        MailScreen screen;
+        std::optional<MailScreen> openedSince; // the screen closed and this one opened meanwhile
+        bool overMainWindow;
+        QString message;
+    } cases[] = {
+        {"the Status screen, still open", Diagnostics(), {}, false,
+         "Error detected while sending mail [INVALID MESSAGE]\nReport: K730PROJECT Status.pdf"},
+        {"the Status screen, closed, the Monitor Panel open", Diagnostics(), MonitorPanel(), true,
+         "Error detected while sending mail [INVALID MESSAGE]\nReport: K730PROJECT Status.pdf"},
+        {"the trend recorder, closed, the Status screen open", TrendRecorder(), Diagnostics(), true,
+         "Error detected while sending mail [INVALID MESSAGE]\nReport: K730PROJECT Trend.pdf"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        answers.clear();
+        answers.answerWith([](const MessageRequest &request) { return ShowMessageBox(request); });
+        ScopedWaitingMailProgram mailer;
+        const MailScreen &open = c.openedSince ? *c.openedSince : c.screen; // open when the message comes
+        QString shownText;
+        QPointer<QWidget> shownOver;
+        bool finished = false;
+        Session session;
+        session.then("the screen", c.screen.shown, [&] { ClickMailButton(c.screen.button()); });
+        session.then("its mail program", [&] { return mailer.started() >= 1; }, [&] {
+            if (c.openedSince)
+                c.screen.escape();
+        });
+        session.then("the screen closed", [&] { return !c.openedSince || !c.screen.window()->isVisible(); }, [&] {
+            if (c.openedSince)
+                command(c.openedSince->command);
+        });
+        session.then("the screen open then", open.shown, [&] { mailer.end(1, 1); });
+        session.then("the message", [] { return MessageBoxShown() != nullptr; }, [&] {
+            QMessageBox *box = MessageBoxShown();
+            shownText = box->text();
+            shownOver = box->parentWidget();
+            box->button(QMessageBox::Ok)->click();
+        });
+        session.then("the message closed", [&] { return open.shown(); }, [&] { open.escape(); });
+        session.then("the screen closed at the end", [&] { return !open.shown(); }, [&] { finished = true; });
+        if (!runSession(session, [&] { command(c.screen.command); }, finished, mailer))
+            continue;
+
+        EXPECT_EQ(shownText, c.message);
+        QWidget *expected = c.overMainWindow ? static_cast<QWidget *>(main.get()) : c.screen.window();
+        EXPECT_EQ(shownOver.data(), expected)
+            << "shown over " << (shownOver ? shownOver->metaObject()->className() : "nothing");
+        EXPECT_EQ(answers.texts(), QStringList{c.message});
+    }
 }

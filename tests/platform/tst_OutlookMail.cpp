@@ -1,9 +1,11 @@
+#include "MailAttachmentFolder.h"
 #include "Messages.h"
 #include "OutlookMail.h"
 #include "ScopedWaitingMailProgram.h"
 #include "TestSupport.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QFile>
 #include <QObject>
 #include <QTemporaryDir>
@@ -13,6 +15,15 @@
 #include <optional>
 
 namespace {
+
+// A hand-over whose end goes into result while context lives.
+TMailHandOver EndInto(const QObject *context, std::optional<int> &result)
+{
+    TMailHandOver handOver;
+    handOver.context = context;
+    handOver.done = [&result](int code) { result = code; };
+    return handOver;
+}
 
 // A stand-in for xdg-email that writes its arguments, one a line, beside itself and ends
 // with the given exit code.
@@ -37,7 +48,7 @@ protected:
         const QObject context;
         std::optional<int> result;
         if (!SendMapiMail(subject, body, attachmentPath, {}, originatorName, originatorAddress, recipientName,
-                          recipientAddress, &context, [&result](int code) { result = code; }))
+                          recipientAddress, EndInto(&context, result)))
             return MailServiceNotAvailable;
         EXPECT_TRUE(WaitUntil([&result] { return result.has_value(); })) << "the hand-over never ended";
         return result.value_or(-100);
@@ -119,10 +130,9 @@ TEST_F(MailProgram, MissingMailProgram)
         messages.clear();
         SetMailProgram(program);
         const QObject context;
-        bool ended = false;
-        EXPECT_FALSE(SendMapiMail("", "", dir.filePath("r.pdf"), {}, {}, {}, {}, {}, &context,
-                                  [&ended](int) { ended = true; }));
-        EXPECT_FALSE(ended);
+        std::optional<int> ended;
+        EXPECT_FALSE(SendMapiMail("", "", dir.filePath("r.pdf"), {}, {}, {}, {}, {}, EndInto(&context, ended)));
+        EXPECT_FALSE(ended.has_value());
         EXPECT_EQ(messages.texts(), QStringList{"E-Mail function [MAPI] is not available."});
         EXPECT_EQ(messages.requests()[0].kind, MessageKind::Information);
     }
@@ -149,8 +159,7 @@ TEST(MailHandOver, EndsAfterTheCallReturnedAndReachesOnlyALivingContext)
         ScopedWaitingMailProgram mailer;
         auto context = std::make_unique<QObject>();
         std::optional<int> done;
-        ASSERT_TRUE(SendMapiMail("", "", "r.pdf", {}, {}, {}, {}, {}, context.get(),
-                                 [&done](int result) { done = result; }));
+        ASSERT_TRUE(SendMapiMail("", "", "r.pdf", {}, {}, {}, {}, {}, EndInto(context.get(), done)));
         ASSERT_TRUE(WaitUntil([&mailer] { return mailer.started() == 1; }));
         EXPECT_FALSE(done.has_value()) << "ended while the mail program runs";
         if (!c.contextLives)
@@ -166,6 +175,37 @@ TEST(MailHandOver, EndsAfterTheCallReturnedAndReachesOnlyALivingContext)
         }
         EXPECT_EQ(done, c.done);
     }
+}
+
+// The attachment's folder stays while any process of the mail program's session runs, though its
+// owner let it go at once and the mail program itself has ended (its mail client runs on); then
+// it goes.
+TEST(MailHandOver, KeepsTheAttachmentsFolderUntilEveryProcessOfTheMailProgramHasEnded)
+{
+    ScopedMessageAnswerer messages;
+    ScopedWaitingMailProgram mailer;
+    mailer.leaveClients();
+    std::shared_ptr<TMailAttachmentFolder> folder = TMailAttachmentFolder::Create();
+    ASSERT_NE(folder, nullptr);
+    const QString path = folder->path();
+    const QString pdf = folder->filePath("K730PROJECT Status.pdf");
+    ASSERT_TRUE(WriteFileBytes(pdf, "%PDF-1.4"));
+    const QObject context;
+    std::optional<int> done;
+    TMailHandOver handOver = EndInto(&context, done);
+    handOver.folder = folder;
+    ASSERT_TRUE(SendMapiMail("", "", pdf, {}, {}, {}, {}, {}, std::move(handOver)));
+    folder.reset();
+    ASSERT_TRUE(WaitUntil([&mailer] { return mailer.started() == 1; }));
+    mailer.end(1);
+    ASSERT_TRUE(WaitUntil([&done] { return done.has_value(); }));
+    EXPECT_EQ(done, 0);
+    EXPECT_TRUE(QFileInfo::exists(pdf)) << "gone while the mail client runs";
+    EXPECT_EQ(MailProgramsRunning(), 1);
+    mailer.endClient(1);
+    EXPECT_TRUE(WaitUntil([&path] { return !QFileInfo::exists(path); }));
+    EXPECT_TRUE(WaitUntil([] { return MailProgramsRunning() == 0; }));
+    EXPECT_TRUE(messages.requests().isEmpty());
 }
 
 TEST(MailResultText, Table)

@@ -5,18 +5,22 @@
 #include "TestSupport.h"
 
 #include <QByteArray>
+#include <QCoreApplication>
 #include <QFile>
 #include <QSaveFile>
 #include <QString>
+#include <QStringList>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
 // For as long as it lives: "xdg-email" on a search path of the test's own (its folder first) is
-// a script that notes each start, then waits until it is let go and ends with the exit code it
-// was given. The program looks the mail program up by that name, as it does on a user's machine.
-// Copies are numbered from 1 in the order they started; a test that ends one copy alone starts
-// the next only once the earlier ones are counted in started().
+// a script that notes each start and its arguments, then waits until it is let go and ends with
+// the exit code it was given. The program looks the mail program up by that name, as it does on
+// a user's machine. Copies are numbered from 1 in the order they started; a test that ends one
+// copy alone starts the next only once the earlier ones are counted in started().
+// With leaveClients(), each copy first starts a mail client of its own, in the background, that
+// runs until it is let go too, however the copy ends: as xdg-email leaves a mail client running.
 class ScopedWaitingMailProgram {
 public:
     ScopedWaitingMailProgram()
@@ -24,11 +28,23 @@ public:
         EXPECT_TRUE(m_dir.isValid());
         QFile script(m_dir.filePath(QStringLiteral("xdg-email")));
         EXPECT_TRUE(script.open(QIODevice::WriteOnly));
+        // A copy or client also ends once the test program that wrote it has ended: it runs in
+        // a session of its own, which whatever ends a hung test does not reach.
         script.write("#!/bin/sh\n"
                      "here=\"${0%/*}\"\n"
+                     "owner=" + QByteArray::number(QCoreApplication::applicationPid()) + "\n"
+                     "waits() { kill -0 \"$owner\" 2>/dev/null && [ ! -e \"$here/release\" ] && [ ! -e \"$1\" ]; }\n"
                      "echo started >> \"$here/starts\"\n"
                      "copy=$(($(wc -l < \"$here/starts\")))\n"
-                     "while [ ! -e \"$here/release\" ] && [ ! -e \"$here/end-$copy\" ]; do sleep 0.01; done\n"
+                     "echo $$ > \"$here/pid-$copy\"\n"
+                     "printf '%s\\n' \"$@\" > \"$here/args-$copy.part\"\n"
+                     "mv \"$here/args-$copy.part\" \"$here/args-$copy\"\n"
+                     "if [ -e \"$here/leave-clients\" ]; then\n"
+                     "  echo started >> \"$here/clients\"\n"
+                     "  (while waits \"$here/client-end-$copy\"; do sleep 0.01; done\n"
+                     "   echo ended >> \"$here/client-ends\") &\n"
+                     "fi\n"
+                     "while waits \"$here/end-$copy\"; do sleep 0.01; done\n"
                      "code=0\n"
                      "if [ -e \"$here/end-$copy\" ]; then code=$(cat \"$here/end-$copy\"); fi\n"
                      "echo ended >> \"$here/ends\"\n"
@@ -42,9 +58,11 @@ public:
     ~ScopedWaitingMailProgram()
     {
         release();
-        // Every copy ends before its folder goes.
-        EXPECT_TRUE(WaitUntil([this] { return ended() >= started(); })) << started() << " started, " << ended()
-                                                                       << " ended";
+        // Every copy and client ends before its folder goes, and the program has seen them end.
+        EXPECT_TRUE(WaitUntil([this] {
+            return ended() >= started() && lines(QStringLiteral("client-ends")) >= lines(QStringLiteral("clients"))
+                   && MailProgramsRunning() == 0;
+        })) << started() << " started, " << ended() << " ended, " << MailProgramsRunning() << " seen running";
         SetMailProgram(m_program);
         qputenv("PATH", m_path);
     }
@@ -63,6 +81,31 @@ public:
         QSaveFile file(m_dir.filePath(QStringLiteral("end-%1").arg(copy)));
         EXPECT_TRUE(file.open(QIODevice::WriteOnly) && file.write(QByteArray::number(exitCode)) > 0 && file.commit());
     }
+    // Copies started from now on leave a mail client running; endClient ends the copy's.
+    void leaveClients() { QFile(m_dir.filePath(QStringLiteral("leave-clients"))).open(QIODevice::WriteOnly); }
+    void endClient(int copy)
+    {
+        QFile(m_dir.filePath(QStringLiteral("client-end-%1").arg(copy))).open(QIODevice::WriteOnly);
+    }
+    // The attachment the copy was handed; empty until it has noted its arguments.
+    QString attachment(int copy) const
+    {
+        QFile file(m_dir.filePath(QStringLiteral("args-%1").arg(copy)));
+        if (!file.open(QIODevice::ReadOnly))
+            return {};
+        const QStringList arguments = QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'));
+        const qsizetype at = arguments.indexOf(QStringLiteral("--attach"));
+        return at < 0 ? QString() : arguments.value(at + 1);
+    }
+    // The copy's process id, once it has noted its arguments (0 before).
+    qint64 processId(int copy) const
+    {
+        if (attachment(copy).isEmpty())
+            return 0;
+        return ReadFileBytes(m_dir.filePath(QStringLiteral("pid-%1").arg(copy))).trimmed().toLongLong();
+    }
+    // The folder the copies note their starts in.
+    QString folder() const { return m_dir.path(); }
 
 private:
     int lines(const QString &name) const

@@ -5,6 +5,9 @@
 // stderr and the default button is the answer, so headless code never blocks.
 
 #include <QFlags>
+#include <QList>
+#include <QObject>
+#include <QPointer>
 #include <QString>
 #include <QStringList>
 #include <deque>
@@ -36,6 +39,10 @@ struct MessageRequest {
     MessageButtons buttons = MessageButton::Ok;
     MessageButton defaultButton = MessageButton::None; // None: the first of buttons
     QString caption;                                   // empty: the kind's caption
+    // The windows the message belongs to, nearest first: it is shown over the first of them
+    // still there and shown (a message that comes later than its command, from a window that
+    // may have closed meanwhile); none of them: over the active window.
+    QList<QPointer<QObject>> windows;
 };
 
 using MessageHandler = std::function<MessageButton(const MessageRequest &)>;

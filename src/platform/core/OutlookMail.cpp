@@ -1,7 +1,9 @@
 #include "OutlookMail.h"
 
+#include "MailAttachmentFolder.h"
 #include "Messages.h"
 
+#include <QCoreApplication>
 #include <QFileInfo>
 #include <QPointer>
 #include <QProcess>
@@ -9,8 +11,10 @@
 #include <QTimer>
 #include <QUrl>
 
-#include <memory>
+#include <set>
 #include <utility>
+
+#include <unistd.h>
 
 namespace {
 
@@ -35,17 +39,143 @@ int resultOfExitCode(int exitCode)
 
 // A mail client that stays attached to xdg-email may keep it running until the compose
 // window closes; after this long the hand-over counts as done.
-constexpr int HandOverWaitMs = 30000;
-
-void ShowMailResult(int result)
+int &handOverWaitMs()
 {
-    if (result == MailServiceNotAvailable)
-        ShowMessageDialog(QStringLiteral("E-Mail function [MAPI] is not available."), MessageKind::Information);
-    else if (result != MailSuccess)
-        ShowMessageDialog(QStringLiteral("Error detected while sending mail [") + MapiResultText(result)
-                              + QStringLiteral("]"),
-                          MessageKind::Error);
+    static int milliseconds = 30000;
+    return milliseconds;
 }
+
+// How often a mail program's session is looked at once the program started for it has ended.
+constexpr int SessionPollMs = 500;
+
+void ShowMailResult(int result, const QString &about, const QList<QPointer<QObject>> &windows)
+{
+    if (result == MailSuccess)
+        return;
+    MessageRequest request;
+    request.windows = windows;
+    if (result == MailServiceNotAvailable) {
+        request.text = QStringLiteral("E-Mail function [MAPI] is not available.");
+        request.kind = MessageKind::Information;
+    } else {
+        request.text =
+            QStringLiteral("Error detected while sending mail [") + MapiResultText(result) + QStringLiteral("]");
+        if (!about.isEmpty())
+            request.text += QLatin1Char('\n') + about;
+        request.kind = MessageKind::Error;
+    }
+    ShowMessageDialog(request);
+}
+
+// One hand-over: the mail program started for it, its end told once, and the attachment's
+// folder kept until no process of the mail program's session is left; then it frees itself.
+// Nothing else frees it: the program's end neither waits for a mail program nor ends it.
+class TMailProgramRun : public QObject {
+public:
+    static std::set<TMailProgramRun *> &all()
+    {
+        // Never freed, so that a run still watched at the end stays reachable.
+        static auto *runs = new std::set<TMailProgramRun *>;
+        return *runs;
+    }
+
+    explicit TMailProgramRun(TMailHandOver handOver)
+        : m_handOver(std::move(handOver))
+        , m_receiver(m_handOver.context)
+        , m_guarded(m_handOver.context != nullptr)
+    {
+        all().insert(this);
+        m_poll.setInterval(SessionPollMs);
+        connect(&m_poll, &QTimer::timeout, this, &TMailProgramRun::watchSession);
+        // What the program's end leaves of runs whose mail program has ended goes with it.
+        static const bool atTheEnd = (qAddPostRoutine(&releaseEnded), true);
+        Q_UNUSED(atTheEnd)
+    }
+    ~TMailProgramRun() override { all().erase(this); }
+
+    // False when the mail program could not be started (nothing is told then).
+    bool start(const QString &program, const QStringList &arguments)
+    {
+        if (m_handOver.folder)
+            m_handOver.folder->noteMailProgram(0);
+        auto *process = new QProcess(this);
+        process->setProgram(program);
+        process->setArguments(arguments);
+        process->setStandardInputFile(QProcess::nullDevice());
+        process->setProcessChannelMode(QProcess::ForwardedChannels);
+        // A session of its own holds the mail program and whatever it starts.
+        process->setChildProcessModifier([] { ::setsid(); });
+        process->start();
+        if (process->state() == QProcess::NotRunning) {
+            if (m_handOver.folder)
+                m_handOver.folder->noteMailProgram(-1);
+            return false;
+        }
+        m_session = process->processId();
+        if (m_handOver.folder)
+            m_handOver.folder->noteMailProgram(m_session);
+        // Connected once started: a start that failed at once is told by the caller alone.
+        connect(process, &QProcess::finished, this, [this](int exitCode, QProcess::ExitStatus exitStatus) {
+            leaderEnded(exitStatus == QProcess::NormalExit ? resultOfExitCode(exitCode) : MailFailure);
+        });
+        connect(process, &QProcess::errorOccurred, this, [this](QProcess::ProcessError error) {
+            if (error == QProcess::FailedToStart)
+                leaderEnded(MailServiceNotAvailable);
+        });
+        QTimer::singleShot(handOverWaitMs(), this, [this] { handOverEnded(MailSuccess); });
+        return true;
+    }
+
+private:
+    static void releaseEnded()
+    {
+        for (TMailProgramRun *run : all()) {
+            if (run->m_handOver.folder && !run->m_handOver.folder->mailProgramRuns())
+                run->m_handOver.folder.reset();
+        }
+    }
+
+    void handOverEnded(int result)
+    {
+        if (std::exchange(m_told, true))
+            return;
+        // The message runs an event loop: nothing of the run is used after it.
+        const auto done = std::move(m_handOver.done);
+        const QPointer<const QObject> receiver = m_receiver;
+        const bool guarded = m_guarded;
+        ShowMailResult(result, m_handOver.about, m_handOver.windows);
+        if (done && (!guarded || receiver))
+            done(result);
+    }
+
+    void leaderEnded(int result)
+    {
+        const QPointer<TMailProgramRun> self(this);
+        handOverEnded(result);
+        if (self)
+            watchSession();
+    }
+
+    void watchSession()
+    {
+        if (SessionHasProcesses(m_session, &m_seen)) {
+            if (!m_poll.isActive())
+                m_poll.start();
+            return;
+        }
+        m_poll.stop();
+        m_handOver.folder.reset();
+        deleteLater();
+    }
+
+    TMailHandOver m_handOver;
+    const QPointer<const QObject> m_receiver;
+    const bool m_guarded;
+    qint64 m_session = 0;
+    qint64 m_seen = 0; // a process of the session seen last
+    bool m_told = false;
+    QTimer m_poll;
+};
 
 // The mail program to start: its path, or empty when there is none to start.
 QString MailProgramPath()
@@ -125,10 +255,19 @@ QStringList MailProgramArguments(const QString &subject, const QString &body, co
     return args;
 }
 
+int SetMailHandOverWait(int milliseconds)
+{
+    return std::exchange(handOverWaitMs(), milliseconds);
+}
+
+int MailProgramsRunning()
+{
+    return int(TMailProgramRun::all().size());
+}
+
 bool SendMapiMail(const QString &subject, const QString &body, const QString &attachmentPath,
                   const QString &reserved, const QString &originatorName, const QString &originatorAddress,
-                  const QString &recipientName, const QString &recipientAddress, const QObject *context,
-                  std::function<void(int result)> done)
+                  const QString &recipientName, const QString &recipientAddress, TMailHandOver handOver)
 {
     Q_UNUSED(reserved)
     Q_UNUSED(originatorName)
@@ -136,43 +275,14 @@ bool SendMapiMail(const QString &subject, const QString &body, const QString &at
     Q_UNUSED(recipientName) // the desktop hand-over takes addresses only
 
     const QString program = MailProgramPath();
-    // Parented to nothing and deleted once it has ended, so that a client still running after
-    // the wait is not killed with the window that asked for it.
-    auto *process = program.isEmpty() ? nullptr : new QProcess;
-    if (process) {
-        process->setProgram(program);
-        process->setArguments(MailProgramArguments(subject, body, attachmentPath, recipientAddress));
-        process->setStandardInputFile(QProcess::nullDevice());
-        process->setProcessChannelMode(QProcess::ForwardedChannels);
-        process->start();
-    }
-    if (!process || process->state() == QProcess::NotRunning) {
-        delete process;
-        ShowMailResult(MailServiceNotAvailable);
+    const QList<QPointer<QObject>> windows = handOver.windows;
+    // Parented to nothing: a mail program still running is not ended with the window that
+    // asked for it, nor with the program.
+    auto *run = program.isEmpty() ? nullptr : new TMailProgramRun(std::move(handOver));
+    if (!run || !run->start(program, MailProgramArguments(subject, body, attachmentPath, recipientAddress))) {
+        delete run;
+        ShowMailResult(MailServiceNotAvailable, {}, windows);
         return false;
     }
-
-    const QPointer<const QObject> receiver(context);
-    const bool guarded = context != nullptr;
-    const auto endedBefore = std::make_shared<bool>(false);
-    const auto end = [receiver, guarded, endedBefore, done = std::move(done)](int result) {
-        if (std::exchange(*endedBefore, true))
-            return;
-        ShowMailResult(result);
-        if (done && (!guarded || receiver))
-            done(result);
-    };
-    QObject::connect(process, &QProcess::finished, process,
-                     [process, end](int exitCode, QProcess::ExitStatus exitStatus) {
-                         process->deleteLater();
-                         end(exitStatus == QProcess::NormalExit ? resultOfExitCode(exitCode) : MailFailure);
-                     });
-    QObject::connect(process, &QProcess::errorOccurred, process, [process, end](QProcess::ProcessError error) {
-        if (error == QProcess::FailedToStart) {
-            process->deleteLater();
-            end(MailServiceNotAvailable);
-        }
-    });
-    QTimer::singleShot(HandOverWaitMs, process, [end] { end(MailSuccess); });
     return true;
 }

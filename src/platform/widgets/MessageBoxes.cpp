@@ -54,6 +54,16 @@ QWidget *WindowStayingOnTop()
     return nullptr;
 }
 
+// The window a message is shown over: the first of its windows still shown, else the active one.
+QWidget *OwnerWindow(const MessageRequest &request)
+{
+    for (const QPointer<QObject> &owner : request.windows) {
+        if (auto *window = qobject_cast<QWidget *>(owner.data()); window && window->isVisible())
+            return window->window();
+    }
+    return QApplication::activeWindow();
+}
+
 } // namespace
 
 MessageButton ShowMessageBox(const MessageRequest &request)
@@ -64,7 +74,7 @@ MessageButton ShowMessageBox(const MessageRequest &request)
     QWidget *onTop = WindowStayingOnTop();
     QMessageBox box(iconOf(request.kind),
                     request.caption.isEmpty() ? captionOf(request.kind) : request.caption,
-                    request.text, QMessageBox::NoButton, onTop ? onTop : QApplication::activeWindow());
+                    request.text, QMessageBox::NoButton, onTop ? onTop : OwnerWindow(request));
     if (onTop)
         box.setWindowFlag(Qt::WindowStaysOnTopHint);
     const MessageButton defaultButton = DefaultButtonOf(request);

@@ -2,6 +2,7 @@
 
 #include "AtomicFileWriter.h"
 #include "DesktopUrl.h"
+#include "MailAttachmentFolder.h"
 #include "Messages.h"
 #include "OutlookMail.h"
 #include "SaveFileDialog.h"
@@ -23,7 +24,6 @@
 #include <QPrinter>
 #include <QScreen>
 #include <QStandardPaths>
-#include <QTemporaryDir>
 #include <QUrl>
 
 #include <memory>
@@ -359,30 +359,25 @@ ZorReportAttachment::ZorReportAttachment()
 {
 }
 
-ZorReportAttachment::~ZorReportAttachment()
-{
-    // The program ends while the mail program is still being handed the file: the mail program
-    // may not have read it yet, so the folder stays for it.
-    if (m_mailing && m_dir)
-        m_dir->setAutoRemove(false);
-}
+ZorReportAttachment::~ZorReportAttachment() = default;
 
 void ZorReportAttachment::release()
 {
     m_path.clear();
-    m_dir.reset();
+    m_folder.reset();
 }
 
 ZorReportResult ZorReportAttachment::create(const ZorPreparedReport &report, const QString &baseName)
 {
     release();
-    auto dir = std::make_unique<QTemporaryDir>(QDir::temp().filePath(QStringLiteral("k730mail-XXXXXX")));
-    if (!dir->isValid())
-        return ZorReportResult::failure(QStringLiteral("No private temporary folder: %1").arg(dir->errorString()));
-    const QString path = dir->filePath(baseName + ReportExtension(ZorExportFormat::Pdf));
+    QString error;
+    std::shared_ptr<TMailAttachmentFolder> folder = TMailAttachmentFolder::Create(&error);
+    if (!folder)
+        return ZorReportResult::failure(QStringLiteral("No private temporary folder: %1").arg(error));
+    const QString path = folder->filePath(baseName + ReportExtension(ZorExportFormat::Pdf));
     ZorReportResult result = ExportPreparedReport(report, ZorExportFormat::Pdf, path);
     if (result) {
-        m_dir = std::move(dir);
+        m_folder = std::move(folder);
         m_path = path;
     }
     return result;
@@ -503,14 +498,18 @@ ZorReportResult MailReport(const ZorReport &report, const QString &baseName, Zor
     if (!result)
         return result;
     // The mail sender tells the user itself when the mail program fails.
+    TMailHandOver handOver;
+    handOver.context = attachment.lifetime();
+    handOver.done = [ended = std::move(ended), files = result.files](int code) {
+        if (ended)
+            ended(code == MailSuccess ? ZorReportResult::success(files)
+                                      : ZorReportResult::failure(MapiResultText(code)));
+    };
+    handOver.folder = attachment.folder();
+    handOver.about = QStringLiteral("Report: ") + QFileInfo(attachment.path()).fileName();
+    handOver.windows = attachment.mailingWindows();
     const bool started = SendMapiMail(message.subject, message.body, attachment.path(), {}, {}, {}, {},
-                                      message.recipient, attachment.lifetime(),
-                                      [ended = std::move(ended), files = result.files](int code) {
-                                          if (ended)
-                                              ended(code == MailSuccess
-                                                        ? ZorReportResult::success(files)
-                                                        : ZorReportResult::failure(MapiResultText(code)));
-                                      });
+                                      message.recipient, std::move(handOver));
     return started ? result : ZorReportResult::failure(MapiResultText(MailServiceNotAvailable));
 }
 
@@ -521,6 +520,10 @@ public:
     static void set(ZorReportAttachment &attachment, const ZorMailCommandView &view)
     {
         attachment.m_mailing = true;
+        attachment.m_windows.clear();
+        for (QWidget *window = view.button->window(); window;
+             window = window->parentWidget() ? window->parentWidget()->window() : nullptr)
+            attachment.m_windows.append(window);
         view.button->setEnabled(false);
         view.status->setText(view.waitingText);
     }

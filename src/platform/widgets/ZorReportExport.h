@@ -6,7 +6,9 @@
 
 #include "ZorReport.h"
 
+#include <QList>
 #include <QMap>
+#include <QPointer>
 #include <QStringList>
 #include <functional>
 #include <memory>
@@ -16,8 +18,8 @@ class QLabel;
 class QObject;
 class QPrinter;
 class QPushButton;
-class QTemporaryDir;
 class QWidget;
+class TMailAttachmentFolder;
 
 enum class ZorExportFormat { Pdf, Xls, Rtf, Html, Jpeg, Gif, Bmp, Tiff };
 constexpr ZorExportFormat kAllExportFormats[] = {
@@ -67,9 +69,9 @@ ZorReportResult ExportPreparedReport(const ZorPreparedReport &report, ZorExportF
 // Prints on a printer set up by the caller (its page range is honoured).
 ZorReportResult PrintPreparedReport(const ZorPreparedReport &report, QPrinter &printer);
 
-// The PDF of a report in a private temporary folder, for a mail attachment. The folder and
-// the file live as long as the attachment (or until release()); when the attachment goes while
-// the mail program is still being handed the file, they stay for the mail program.
+// The PDF of a report in a private temporary folder, for a mail attachment. The attachment
+// keeps the folder and the file until release() or its next create(), or until it goes; a mail
+// program handed the file keeps them too, until it has ended (MailAttachmentFolder.h).
 class ZorReportAttachment {
 public:
     ZorReportAttachment();
@@ -87,12 +89,17 @@ public:
     bool isMailing() const { return m_mailing; }
     // Lives as long as the attachment: the end of a hand-over of it reaches only a living one.
     const QObject *lifetime() const { return m_lifetime.get(); }
+    std::shared_ptr<TMailAttachmentFolder> folder() const { return m_folder; }
+    // The window whose mail command runs with it, and the windows that own that one, nearest
+    // first: a failed hand-over is told over the first of them still shown.
+    const QList<QPointer<QObject>> &mailingWindows() const { return m_windows; }
 
 private:
     friend class ZorMailingMark;
-    std::unique_ptr<QTemporaryDir> m_dir;
+    std::shared_ptr<TMailAttachmentFolder> m_folder;
     QString m_path;
     bool m_mailing = false;
+    QList<QPointer<QObject>> m_windows;
     std::unique_ptr<QObject> m_lifetime;
 };
 
@@ -117,7 +124,8 @@ struct ZorMailMessage {
 // The end of a hand-over to the mail program: ok once the mail program has the message.
 using ZorMailEnded = std::function<void(const ZorReportResult &result)>;
 // The PDF into attachment, handed to the mail program as the only attachment of a message
-// the user completes; the mail sender shows a mail program that fails. Returns once the mail
+// the user completes; the mail sender shows a mail program that fails, naming the report, over
+// the window that mails it (or one that owns it, when that one has closed). Returns once the mail
 // program has started (ok, the file in files): ended gets the hand-over's end later, from the
 // event loop, unless the attachment is gone by then. A result that is not ok started nothing,
 // and ended is not called.

@@ -862,13 +862,13 @@ TEST_F(ZorReportTest, MailAttachmentLivesInAPrivateFolderUntilReleased)
     EXPECT_TRUE(QFileInfo::exists(second.path()));
 }
 
-// The attachment goes with its window (the program's end): once the mail program has the
-// message its folder goes too; while the mail program is still being handed the file, the
-// folder stays for it.
-TEST_F(ZorReportTest, AMailAttachmentGoneDuringItsHandOverStaysForTheMailProgram)
+// The attachment goes with its window (the program's end too): once its mail program has ended
+// its folder goes with it; while the mail program runs the folder stays for it, and goes once the
+// mail program has ended.
+TEST_F(ZorReportTest, AMailAttachmentGoneWhileItsMailProgramRunsStaysUntilThatHasEnded)
 {
-    for (const bool handedOver : {true, false}) {
-        SCOPED_TRACE(handedOver ? "gone after the hand-over" : "gone during the hand-over");
+    for (const bool mailProgramEnded : {true, false}) {
+        SCOPED_TRACE(mailProgramEnded ? "gone after its mail program ended" : "gone while its mail program runs");
         ScopedWaitingMailProgram mailProgram;
         QString folder;
         {
@@ -882,14 +882,16 @@ TEST_F(ZorReportTest, AMailAttachmentGoneDuringItsHandOverStaysForTheMailProgram
             ASSERT_TRUE(started) << started.error.toStdString();
             folder = QFileInfo(attachment.path()).absolutePath();
             ASSERT_TRUE(WaitUntil([&] { return mailProgram.started() == 1; }));
-            if (handedOver) {
+            if (mailProgramEnded) {
                 mailProgram.release();
-                ASSERT_TRUE(WaitUntil([&] { return !attachment.isMailing(); }));
+                ASSERT_TRUE(WaitUntil([&] { return !attachment.isMailing() && MailProgramsRunning() == 0; }));
             }
         }
-        EXPECT_EQ(QFileInfo::exists(folder), !handedOver);
-        EXPECT_EQ(QFileInfo::exists(QDir(folder).filePath(QStringLiteral("K730PROJECT Parameters.pdf"))), !handedOver);
-        QDir(folder).removeRecursively();
+        EXPECT_EQ(QFileInfo::exists(folder), !mailProgramEnded);
+        EXPECT_EQ(QFileInfo::exists(QDir(folder).filePath(QStringLiteral("K730PROJECT Parameters.pdf"))),
+                  !mailProgramEnded);
+        mailProgram.release();
+        EXPECT_TRUE(WaitUntil([&] { return !QFileInfo::exists(folder); })) << "left after its mail program ended";
     }
 }
 
