@@ -43,10 +43,15 @@ mkdir "$work/pin"
 cat >"$work/pin/taskset" <<PIN
 #!/usr/bin/env bash
 # taskset -c CORES COMMAND...: notes "CORES COMMAND" and runs COMMAND on the test's own cores, a
-# busy process at the lowest priority, so that it costs the others on them little.
+# busy process at the lowest priority, so that it costs the others there little: its own and that
+# of its session's group, which the kernel shares the processor among first (the script starts
+# each busy process in a session of its own).
 echo "\$2 \$3" >>"$work/pinned"
 nice=()
-[ "\$3" = sh ] && nice=(nice -n 19)
+if [ "\$3" = sh ]; then
+  nice=(nice -n 19)
+  echo 19 2>/dev/null >/proc/self/autogroup
+fi
 shift 2
 exec "$taskset" -c "$own_cores" "\${nice[@]}" "\$@"
 PIN
@@ -108,10 +113,8 @@ while IFS='|' read -r options header passed; do
   check "$options" 0 "'$robustness' $options -c $own '$work/standin'" \
     "robustness: $header" "$passed" 'every copy passed \([0-9]+ s\)'
 done <<CASES
--n 08 -b 0|8 copies of standin on cores $own, 0 busy processes \(per core: none\), 1 round\(s\)|round 1: 8 of 8 copies passed in [0-9]+ s .*
--n 1 -b 0 -r 09|1 copies of standin on cores $own, 0 busy processes \(per core: none\), 9 round\(s\)|round 9: 1 of 1 copies passed in [0-9]+ s .*
--n 1 -b 0 -t 09|1 copies of standin on cores $own, 0 busy processes \(per core: none\), 1 round\(s\)|round 1: 1 of 1 copies passed in [0-9]+ s .*
--n 1 -b 0 -B 02|1 copies of standin on cores $own, 2 busy processes \(per core: $own:2\), 1 round\(s\)|round 1: 1 of 1 copies passed in [0-9]+ s .*
+-n 08 -t 09 -b 0 -B 08|8 copies of standin on cores $own, 8 busy processes \(per core: $own:8\), 1 round\(s\)|round 1: 8 of 8 copies passed in [0-9]+ s .*
+-n 1 -r 09 -b 0|1 copies of standin on cores $own, 0 busy processes \(per core: none\), 9 round\(s\)|round 9: 1 of 1 copies passed in [0-9]+ s .*
 CASES
 for option in "-n x" "-b -1" "-r 1.5" "-t ''" "-n 0x8" "-B 1e3" "-t 09s"; do
   check "$option refused" 2 "'$robustness' $option -c $own '$work/standin'" \
