@@ -10,6 +10,9 @@ set -euo pipefail
 cd "$(dirname "$0")"
 source scripts/common.sh
 source scripts/steps.sh
+# The numbers it is given, refused before anything runs when they are none.
+ctest_jobs="$(k730_ctest_jobs)"
+k730_switch_number fuzz_seconds K730_FUZZ_SECONDS 20 0
 trap k730_report_steps EXIT
 
 k730_step "packages"
@@ -37,14 +40,14 @@ trap finish EXIT
 # with its errors, in its own step below.
 (
   nice -n 19 scripts/sanitize.sh build
-  if [ "${K730_FUZZ_SECONDS:-20}" != 0 ]; then
+  if [ "$fuzz_seconds" != 0 ]; then
     nice -n 19 scripts/fuzz.sh build
   fi
 ) >"$side_log" 2>&1 &
 side_pid=$!
 export QT_QPA_PLATFORM=offscreen
 k730_step "ctest"
-if ! (cd build && ctest --output-on-failure --parallel "$(k730_ctest_jobs)" --timeout 600 "$@"); then
+if ! (cd build && ctest --output-on-failure --parallel "$ctest_jobs" --timeout 600 "$@"); then
   k730_ctest_failed_again build
   exit 1
 fi
@@ -68,8 +71,8 @@ k730_step "sanitizers (build-asan), the fuzz targets beside"
 # rest of the real-input program's run; a failure of any of them fails the script once all
 # have ended and said what they found.
 fuzz_status=0
-if [ "${K730_FUZZ_SECONDS:-20}" != 0 ]; then
-  scripts/fuzz.sh "${K730_FUZZ_SECONDS:-20}" >"$fuzz_log" 2>&1 &
+if [ "$fuzz_seconds" != 0 ]; then
+  scripts/fuzz.sh "$fuzz_seconds" >"$fuzz_log" 2>&1 &
   fuzz_pid=$!
 fi
 sanitize_status=0

@@ -1,5 +1,6 @@
 # Shared by run.sh and test.sh: install what is missing, then configure and build.
 set -euo pipefail
+source "$(dirname "${BASH_SOURCE[0]}")/numbers.sh"
 
 K730_PACKAGES=(
   cmake ninja-build g++ pkg-config
@@ -128,5 +129,7 @@ k730_build() {
 # core (sixteen on one core pass too: the tests wait on conditions, not on time). Whole programs
 # run two per core (scripts/run_tests_whole.sh).
 k730_ctest_jobs() {
-  echo "${K730_TEST_JOBS:-$((4 * $(nproc)))}"
+  local jobs
+  k730_switch_number jobs K730_TEST_JOBS $((4 * $(nproc))) 1 || return
+  echo "$jobs"
 }

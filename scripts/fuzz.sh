@@ -13,12 +13,20 @@
 #   build-fuzz/fuzz/fuzz_NAME build-fuzz/fuzz/findings/NAME-crash-...
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+source "$root/scripts/numbers.sh"
 build_only=0
-[ "${1:-}" = build ] && build_only=1
-seconds="${1:-30}"
+seconds=30
+if [ "${1:-}" = build ]; then
+  build_only=1
+elif [ $# -gt 0 ] && ! k730_whole_number seconds "$1"; then
+  echo "fuzz.sh: SECONDS $1 is no whole number" >&2
+  exit 2
+fi
 shift || true
 build="$root/build-fuzz"
-jobs="${K730_FUZZ_JOBS:-$(( $(nproc) < 3 ? $(nproc) : 3 ))}"
+k730_switch_number jobs K730_FUZZ_JOBS $(( $(nproc) < 3 ? $(nproc) : 3 )) 1
+k730_switch_number runs K730_FUZZ_RUNS "" 1
+k730_switch_number timeout K730_FUZZ_TIMEOUT 10 1
 
 launcher=()
 command -v ccache >/dev/null && launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
@@ -42,7 +50,7 @@ export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1:${UBSAN_OPTIONS:-}"
 export QT_QPA_PLATFORM=offscreen
 
 limit=(-max_total_time="$seconds")
-[ -n "${K730_FUZZ_RUNS:-}" ] && limit=(-runs="$K730_FUZZ_RUNS")
+[ -n "$runs" ] && limit=(-runs="$runs")
 
 mkdir -p "$build/fuzz/findings" "$build/fuzz/logs"
 # Inputs up to 4 KiB keep a run quick while still holding every section of most files; the
@@ -62,7 +70,7 @@ run_one() {
   # A hang ends the run after K730_FUZZ_TIMEOUT seconds; an input that took a second or more
   # is kept as a slow unit and replayed alone below, so that a busy machine's pause is not
   # taken for a slow input.
-  if ! "$build/fuzz/fuzz_$name" "${limit[@]}" -timeout="${K730_FUZZ_TIMEOUT:-10}" -report_slow_units=1 \
+  if ! "$build/fuzz/fuzz_$name" "${limit[@]}" -timeout="$timeout" -report_slow_units=1 \
        -rss_limit_mb=2048 -max_len="$(max_len_of "$name")" \
        -print_final_stats=1 -artifact_prefix="$build/fuzz/findings/$name-" \
        "$corpus" "$build/fuzz/seeds/$name" >"$log" 2>&1; then

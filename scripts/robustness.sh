@@ -38,15 +38,18 @@ while getopts "n:c:b:l:B:r:t:k:h" option; do
   esac
 done
 shift $((OPTIND - 1))
-for number in "$copies" "$busy_others" "$busy_own" "$rounds" "$limit"; do
-  if ! [[ "$number" =~ ^[0-9]+$ ]]; then
-    echo "robustness.sh: $number is no whole number (-h for help)" >&2
+source "$here/hang_watch.sh"
+# Decimal numbers, "08" as 8.
+for option in n:copies b:busy_others B:busy_own r:rounds t:limit; do
+  variable="${option#*:}"
+  if ! k730_whole_number "$variable" "${!variable}"; then
+    echo "robustness.sh: -${option%:*} ${!variable} is no whole number (-h for help)" >&2
     exit 2
   fi
 done
 # None of these may be 0: the run would pass with nothing run, or end each copy at its start.
 for option in "-n $copies" "-r $rounds" "-t $limit"; do
-  if [ $((10#${option#* })) -eq 0 ]; then
+  if [ "${option#* }" -eq 0 ]; then
     echo "robustness.sh: ${option% *} 0: it must be 1 or more (-h for help)" >&2
     exit 2
   fi
@@ -113,7 +116,6 @@ out="${keep:-$(mktemp -d)}"
 mkdir -p "$out"
 busy_pids=()
 copy_pids=()
-source "$here/hang_watch.sh"
 # Every session this script started ends with it, however it ends (a copy's own shell ends the
 # rest of its session when the copy has ended).
 finish() {
@@ -163,7 +165,7 @@ for ((round = 1; round <= rounds; round++)); do
     seed="$(grep -o 'seed of [0-9]*' "$log" | head -n 1 | grep -o '[0-9]*$')"
     {
       [ $status -eq 124 ] \
-        && printf '(hung: %s)\tround %s copy %s seed %s\n' "$(grep '^hung, ended: ' "$log" | tail -n 1 | cut -d ' ' -f 3-)" \
+        && printf '(hung: %s)\tround %s copy %s seed %s\n' "$(grep '^hung, ' "$log" | tail -n 1 | sed -E 's/^hung, (ended: )?//')" \
           "$round" "$((i + 1))" "${seed:-?}"
       k730_failed_tests "$log" | sed "s/\$/\tround $round copy $((i + 1)) seed ${seed:-?}/"
       if ! grep -q '^\[  FAILED  \]' "$log" && [ $status -ne 124 ]; then

@@ -14,8 +14,8 @@ build="$(cd "${1:-$root/build}" && pwd)"
 shift || true
 export QT_QPA_PLATFORM=offscreen
 export K730_BUILD_DIR="$build"
-jobs="${K730_TEST_JOBS:-$((2 * $(nproc)))}"
 source "$root/scripts/hang_watch.sh"
+k730_switch_number jobs K730_TEST_JOBS $((2 * $(nproc))) 1 || exit 2
 source "$root/scripts/steps.sh"
 # A hung program is ended (k730_run_watched): one in which no test has started or ended for the
 # quiet limit, or whose whole run has taken the run limit. The quiet limit bounds one test: twice

@@ -22,7 +22,8 @@
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 build="$root/build-asan"
-jobs="${K730_JOBS:-$(nproc)}"
+source "$root/scripts/numbers.sh"
+k730_switch_number jobs K730_JOBS "$(nproc)" 1
 flags="-fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer"
 launcher=()
 if command -v ccache >/dev/null 2>&1; then

@@ -7,8 +7,10 @@
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 folder="$(realpath -m "${1:-$root/build/screenshots}")"
+source "$root/scripts/numbers.sh"
+k730_switch_number jobs K730_JOBS 3 1
 cmake --build "$root/build" --target k730-screenshots platform_widget_pictures monitor_pictures plc_pictures root_pictures \
-  --parallel "${K730_JOBS:-3}" >/dev/null
+  --parallel "$jobs" >/dev/null
 rm -rf "$folder"
 mkdir -p "$folder"
 screen=(-a -s "-screen 0 1600x1000x24")

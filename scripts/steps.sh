@@ -8,7 +8,7 @@
 #   k730_tests_again NAME...    ./test.sh with the pattern of those tests of ctest and no other
 #   k730_ctest_failed_again BUILD  after ctest failed in BUILD, that command for its failed tests
 #   k730_process_tree PID   that process and all below it, one a line
-#   k730_kill_tree PID      ends a background job and everything it started
+#   k730_kill_tree PID      ends a background job still running and everything it started
 k730_step_names=()
 k730_step_seconds=()
 k730_failed_steps=()
@@ -94,9 +94,17 @@ k730_process_tree() {
   done
 }
 
-# k730_kill_tree PID: ends a background job and everything it started.
+# k730_kill_tree PID: ends a background job of this shell and everything it started, while the job
+# still runs. Once it has ended, bash has taken it away and its PID may be another process's (as
+# root in CI, any process's): nothing is signalled then. The tree is read first: a job still
+# running after that has kept its PID throughout, and its children were its own.
 k730_kill_tree() {
-  local all
+  local all job
   mapfile -t all < <(k730_process_tree "$1")
-  kill "${all[@]}" 2>/dev/null || true
+  for job in $(jobs -rp); do
+    if [ "$job" = "$1" ]; then
+      kill "${all[@]}" 2>/dev/null || true
+      return 0
+    fi
+  done
 }

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# A GoogleTest program as the scripts that run test programs see one, for their checks: a seed, a
-# test that passes, then as MODE says:
+# A GoogleTest program as the scripts that run test programs see one, for their checks: its PID to
+# the file PROGRAM when that is set, a seed, a test that passes, then as MODE says:
 #   (unset)  nothing more; exit 0
 #   fail     a test that fails, then a last line with no end of line; exit 3
 #   hang     a test that never ends, after it started a process (a simulator, say) whose PID it
@@ -8,6 +8,7 @@
 #   deaf     the same, SIGTERM ignored
 #   busy     tests ending every 0.2 s for good
 #   steady   two tests of 3 s each; exit 0
+[ -n "${PROGRAM:-}" ] && echo $$ >"$PROGRAM"
 echo "Note: Randomizing tests' orders with a seed of 4711 ."
 echo "[ RUN      ] Standin.Passes"
 echo "[       OK ] Standin.Passes (0 ms)"

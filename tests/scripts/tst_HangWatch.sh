@@ -2,8 +2,10 @@
 # The watch of whole runs (scripts/hang_watch.sh) with stand-in test programs: a program's status
 # and output pass through; a program in which no test started or ended for the quiet limit is
 # ended then, not before, and its log names the test; the watch starts no process while it
-# waits; whatever the program does with SIGTERM, it is ended. And the summary of a whole run
-# (scripts/run_tests_whole.sh) that failed names the commands that run it again.
+# waits; whatever the program does with SIGTERM, it is ended, also by a watch that gets the
+# processor only after its limit; its limits are read as decimal numbers, and what is none is
+# refused. And the summary of a whole run (scripts/run_tests_whole.sh) that failed names the
+# commands that run it again.
 set -uo pipefail
 scripts="$(cd "$(dirname "$0")/../../scripts" && pwd)"
 source "$scripts/hang_watch.sh"
@@ -28,13 +30,21 @@ report() {
   echo "  log:"; sed 's/^/    /' "$work/log"
   failures=$((failures + 1))
 }
-# watch CASE MODE QUIET LIMIT: runs the stand-in watched; its status in $status.
+# watch CASE MODE QUIET LIMIT: runs the stand-in watched; its status in $status. In a shell of its
+# own: a fault of bash's arithmetic there would end the rest of this one's command quietly.
 watch() {
   current="$1"
-  MODE="$2" k730_run_watched "$3" "$4" "$work/log" "$work/standin"
+  (MODE="$2" k730_run_watched "$3" "$4" "$work/log" "$work/standin")
   status=$?
 }
 last_line() { [ "$(tail -n 1 "$work/log")" = "$1" ]; }
+# A process's state (S sleeping, Z ended and not yet taken away; empty when gone).
+state() {
+  local stat
+  { read -r stat <"/proc/$1/stat"; } 2>/dev/null || return 0
+  stat="${stat##*) }"
+  echo "${stat%% *}"
+}
 
 watch "a program that passes" pass 60 0
 [ $status -eq 0 ] || report "status $status, not 0"
@@ -55,6 +65,55 @@ tail -n 1 "$work/log" | grep -qxE 'hung, ended: the whole run took 1 s \(the tes
 watch "a program that ignores SIGTERM" deaf 1 0
 [ $status -eq 124 ] || report "status $status, not 124"
 last_line "hung, ended: no test started or ended for 1 s (the test running: Standin.Hangs)" || report "its last line says otherwise"
+
+# A watch late past its whole-run limit, before it has read the program's PID (the stream's first
+# line): the filter of its stream, a stand-in grep, holds every line back until the watch's limit
+# has passed. The watch's clock has started once the stand-in runs and the watch sleeps (the wait
+# for its stream is its first). The program is ended all the same.
+current="a watch late past its limit"
+mkdir "$work/late"
+mkfifo "$work/late/go"
+cat >"$work/late/grep" <<HELD
+#!/usr/bin/env bash
+: >"$work/late/holding"
+read -r _ <"$work/late/go"
+exec "$(command -v grep)" "\$@"
+HELD
+chmod +x "$work/late/grep"
+: >"$work/log"
+(PATH="$work/late:$PATH" MODE=hang PROGRAM="$work/program" k730_run_watched 60 1 "$work/log" "$work/standin") &
+watch_pid=$!
+until [ -e "$work/late/holding" ] && [ "$(state "$watch_pid")" = S ]; do sleep 0.05; done
+waiting=${EPOCHREALTIME//[!0-9]/}
+until [ $((${EPOCHREALTIME//[!0-9]/} - waiting)) -gt 1000000 ]; do sleep 0.1; done
+echo go >"$work/late/go"
+wait "$watch_pid"
+status=$?
+[ $status -eq 124 ] || report "status $status, not 124"
+last_line "hung, ended: the whole run took 1 s (the test running: Standin.Hangs)" || report "its last line says otherwise"
+program="$(cat "$work/program")"
+if [ -n "$(state "$program")" ] && [ "$(state "$program")" != Z ]; then
+  report "the program (PID $program) runs on"
+  echo "$program" >>"$LEFT"
+fi
+
+# The limits are decimal numbers ("08" is 8, not a fault of octal); what is none is refused, and
+# nothing runs.
+for limits in "09 0" "60 08"; do
+  watch "limits $limits" pass $limits
+  [ $status -eq 0 ] || report "status $status, not 0"
+done
+for limits in "x 0" "60 1.5" "0x10 0" "-1 0" "'' 0"; do
+  current="limits $limits refused"
+  eval "set -- $limits"
+  : >"$work/log"
+  refusal="$(k730_run_watched "$1" "$2" "$work/log" "$work/standin" 2>&1)"
+  status=$?
+  [ $status -eq 2 ] || report "status $status, not 2"
+  [ "$refusal" = "k730_run_watched: QUIET and LIMIT are whole numbers of seconds, not '$1' and '$2'" ] \
+    || report "it said: $refusal"
+  [ -s "$work/log" ] && report "the program ran"
+done
 
 # A hang, and what the watch runs meanwhile: of the processes below it, taken once the test and
 # the watch have started and again two seconds later, none is new (none started for its rounds).
@@ -115,6 +174,16 @@ for line in \
   sed 's/^/    /' <<<"$summary"
   failures=$((failures + 1))
 done
+
+# The number of programs side by side is refused, before any runs, when it is no number.
+current="a whole run with K730_TEST_JOBS=1x"
+summary="$(K730_TEST_JOBS=1x MODE=fail "$scripts/run_tests_whole.sh" "$work/build" 2>&1)"
+status=$?
+if [ $status -ne 2 ] || [ "$summary" != "K730_TEST_JOBS=1x: it must be a whole number, 1 or more" ]; then
+  echo "FAILED $current: status $status, not 2, or it said otherwise"
+  sed 's/^/    /' <<<"$summary"
+  failures=$((failures + 1))
+fi
 
 [ $failures -eq 0 ] && echo "every case passed"
 [ $failures -eq 0 ]

@@ -5,8 +5,12 @@
 set -uo pipefail
 work="$(mktemp -d)"
 holder_pid=""
+second_holder=""
 churners=()
-trap '[ -n "$holder_pid" ] && kill "$holder_pid" 2>/dev/null; [ ${#churners[@]} -gt 0 ] && kill "${churners[@]}" 2>/dev/null; rm -rf "$work"' EXIT
+trap 'kill $holder_pid $second_holder "${churners[@]}" 2>/dev/null; [ ${#churners[@]} -gt 0 ] && kill -CONT "${churners[@]}"; rm -rf "$work"' EXIT
+# The test's first core (of those ctest or taskset gave it).
+own="$(sed -n 's/^Cpus_allowed_list:[[:space:]]*//p' "/proc/$$/status")"
+own="${own%%[,-]*}"
 source "$(cd "$(dirname "$0")/../../scripts" && pwd)/common.sh"
 set +e
 id() { echo 0; } # as root: no sudo in front of the stand-in
@@ -39,14 +43,18 @@ STANDIN
 chmod +x "$work/bin/apt-get"
 export PATH="$work/bin:$PATH" K730_TEST_WORK="$work"
 
-# The list lock held by a process of its own until it is ended.
+# hold [START]: the list lock (its byte START alone, when given) held by a process of its own until
+# it is ended, on the test's first core.
 hold() {
   rm -f "$work/holding" # the word of a holder before this one
-  python3 -c 'import fcntl, os, sys, time
+  taskset -c "$own" python3 -c 'import fcntl, os, sys, time
 fd = os.open(sys.argv[1], os.O_RDWR)
-fcntl.lockf(fd, fcntl.LOCK_EX)
+if len(sys.argv) > 2:
+    fcntl.lockf(fd, fcntl.LOCK_EX, 1, int(sys.argv[2]))
+else:
+    fcntl.lockf(fd, fcntl.LOCK_EX)
 print("holding", flush=True)
-time.sleep(3600)' "$work/lists-lock" >"$work/holding" &
+time.sleep(3600)' "$work/lists-lock" "$@" >"$work/holding" &
   holder_pid=$!
   until grep -q holding "$work/holding" 2>/dev/null; do sleep 0.1; done
 }
@@ -118,11 +126,17 @@ expect "apt-get ran once" [ "$(lines "$calls")" -eq 1 ]
 expect "apt's message is shown" has "Unable to locate package" "$output"
 expect "it failed with apt's status" [ "$status" -eq 100 ]
 
-# The holder is named at every look, also while other processes take and let go locks of their
-# own: read a line at a time, the list moved under the reader, which passed over the holder.
-hold
+# The holders are named at every look, also while other processes take and let go locks of their
+# own: read a line at a time, the list moved under the reader, which passed over a holder. A
+# core's locks are listed newest first: two holders of ranges of the list lock, then two churners,
+# all on the test's first core, put the churners' lines before the holders'; a reader that starts
+# a process at the first holder's line lets them run there, whatever the cores. They churn only
+# while a look is being made.
+hold 0
+second_holder="$holder_pid"
+hold 100
 for ((i = 0; i < 2; i++)); do
-  python3 -c 'import fcntl, os, sys
+  taskset -c "$own" python3 -c 'import fcntl, os, sys
 print("churning", flush=True)
 while True:
     fd = os.open(sys.argv[1], os.O_RDWR | os.O_CREAT)
@@ -133,14 +147,20 @@ done
 for ((i = 0; i < 2; i++)); do
   until grep -q churning "$work/churning$i" 2>/dev/null; do sleep 0.1; done
 done
-current="a holder while other locks come and go" output="" calls="" missed=0
-for ((i = 0; i < 100; i++)); do
-  [ "$(k730_package_lock_holders)" = "$holder_pid (python3)" ] || missed=$((missed + 1))
+kill -STOP "${churners[@]}"
+current="holders while other locks come and go" output="" calls="" missed=0
+holders="$(printf '%s (python3)\n' "$second_holder" "$holder_pid" | sort)"
+for ((i = 0; i < 40; i++)); do
+  kill -CONT "${churners[@]}"
+  looked="$(k730_package_lock_holders)"
+  kill -STOP "${churners[@]}"
+  [ "$looked" = "$holders" ] || missed=$((missed + 1))
 done
-kill "${churners[@]}" "$holder_pid"
-wait "${churners[@]}" "$holder_pid" 2>/dev/null
-holder_pid="" churners=()
-expect "the holder was named at every look ($missed of 100 passed it over)" [ $missed -eq 0 ]
+kill "${churners[@]}" "$holder_pid" "$second_holder"
+kill -CONT "${churners[@]}"
+wait "${churners[@]}" "$holder_pid" "$second_holder" 2>/dev/null
+holder_pid="" second_holder="" churners=()
+expect "the holders were named at every look ($missed of 40 passed one over)" [ $missed -eq 0 ]
 
 # step CASE FREE WAIT ANSWERS...: the whole package step (both apt-get calls, "hello" missing) with
 # that wait and the stand-in answering so, on a clock of its own: each of the step's pauses moves

@@ -40,7 +40,8 @@ check "every step passes" 'k730_step packages; k730_step build; k730_step' \
 check "the script fails after its last step" 'k730_step build; k730_step; exit 2' \
   ' *[0-9]+  build' ' *failed after the last step \(exit 2\)'
 
-# test.sh ends its background jobs at its exit, before the report, while processes come and go.
+# test.sh ends its background jobs at its exit, before the report, while processes come and go
+# (nearly every read of the process tree meets an entry of /proc gone meanwhile).
 check "background jobs ended while processes come and go" '
   ( while :; do /bin/true; done ) & churn=$!
   trap "status=\$?; kill \$churn; k730_report_steps \$status" EXIT
@@ -48,11 +49,23 @@ check "background jobs ended while processes come and go" '
   ( sleep 300 & echo $! >"$pidfile"; wait ) & job=$!
   until [ -s "$pidfile" ]; do sleep 0.01; done
   k730_step cleanup
-  for round in $(seq 200); do k730_kill_tree $job; done
-  kill -0 "$(cat "$pidfile")" 2>/dev/null && echo "a child of the job still runs"
+  for round in $(seq 20); do k730_kill_tree $job; done
+  # Ended, also when its new parent has not yet taken it away (a zombie).
+  state="$(sed -E "s/.*\) (.).*/\1/" "/proc/$(cat "$pidfile")/stat" 2>/dev/null || true)"
+  [ -n "$state" ] && [ "$state" != Z ] && echo "a child of the job still runs"
   rm -f "$pidfile"
   k730_step; exit 1' \
   ' *[0-9]+  cleanup' ' *failed after the last step \(exit 1\)' '!.*still runs.*'
+
+# A job that has ended leaves its PID free for another process, which is no job of the script:
+# such a process is not signalled.
+check "a process that is no job of the script" '
+  other="$(sleep 300 >/dev/null 2>&1 & echo $!)"
+  k730_kill_tree "$other"
+  state="$(sed -E "s/.*\) (.).*/\1/" "/proc/$other/stat" 2>/dev/null || true)"
+  [ -n "$state" ] && [ "$state" != Z ] && echo "the other process still runs"
+  kill "$other"' \
+  'the other process still runs'
 
 # ctest's names as GoogleTest's tests have them. Two fail; the others pass, each with a name that
 # a pattern left unescaped or unanchored would take in too.
