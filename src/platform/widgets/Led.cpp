@@ -81,6 +81,9 @@ void TLed::setOn(bool on)
 void TLed::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
-    // A disabled lamp shows dark whatever its state, as a panel without power would.
-    PaintLed(painter, QRectF(rect()).adjusted(1, 1, -1, -1), m_color, offColor(), m_on && isEnabled(), m_shape);
+    // A disabled lamp is grey whatever its state: neither lit nor dark says what is not known.
+    const QColor grey(150, 150, 150);
+    const bool enabled = isEnabled();
+    PaintLed(painter, QRectF(rect()).adjusted(1, 1, -1, -1), enabled ? m_color : grey, enabled ? offColor() : grey,
+             m_on && enabled, m_shape);
 }

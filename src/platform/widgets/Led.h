@@ -1,7 +1,8 @@
 #pragma once
 // A lamp of an instrument panel: lit or dark in its own colour, round or square, drawn at
-// any size. Blinking is the caller's: it toggles the lamp from its own timer or poll, so the
-// phase follows the drive's state and not a clock of the widget.
+// any size; disabled, it is grey whatever its state (a state not known). Blinking is the
+// caller's: it toggles the lamp from its own timer or poll, so the phase follows the drive's
+// state and not a clock of the widget.
 
 #include <QColor>
 #include <QWidget>
