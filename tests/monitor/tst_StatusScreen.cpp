@@ -5,13 +5,13 @@
 #include "StatusFixture.h"
 
 #include "InputDuringPoll.h"
+#include "LampLook.h"
 #include "Led.h"
 #include "LinkAttempts.h"
 #include "MonitorMeters.h"
 #include "TestSupport.h"
 
 #include <QAction>
-#include <QImage>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QProgressBar>
@@ -24,12 +24,8 @@ namespace {
 QString StatusLampsShown(TStatFault &s)
 {
     QStringList shown;
-    for (const char *name : {"READY", "FAULT", "STOP", "RUN", "FWD", "REV"}) {
-        const QImage lamp = s.led(QString::fromLatin1(name))->grab().toImage();
-        const QColor centre = lamp.pixelColor(lamp.width() / 2, lamp.height() / 2);
-        const char *look = centre.hsvSaturation() < 40 ? "grey" : centre.value() > 150 ? "lit" : "dark";
-        shown << QStringLiteral("%1 %2").arg(QLatin1String(name), QLatin1String(look));
-    }
+    for (const char *name : {"READY", "FAULT", "STOP", "RUN", "FWD", "REV"})
+        shown << QStringLiteral("%1 %2").arg(QLatin1String(name), LampShown(s.led(QString::fromLatin1(name))));
     return shown.join(QStringLiteral(", "));
 }
 

@@ -30,6 +30,11 @@ void PaintLed(QPainter &painter, const QRectF &box, const QColor &onColor, const
     painter.restore();
 }
 
+QColor UnknownStateColor()
+{
+    return {150, 150, 150};
+}
+
 TLed::TLed(QWidget *parent)
     : QWidget(parent)
 {
@@ -82,8 +87,7 @@ void TLed::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
     // A disabled lamp is grey whatever its state: neither lit nor dark says what is not known.
-    const QColor grey(150, 150, 150);
     const bool enabled = isEnabled();
-    PaintLed(painter, QRectF(rect()).adjusted(1, 1, -1, -1), enabled ? m_color : grey, enabled ? offColor() : grey,
-             m_on && enabled, m_shape);
+    PaintLed(painter, QRectF(rect()).adjusted(1, 1, -1, -1), enabled ? m_color : UnknownStateColor(),
+             enabled ? offColor() : UnknownStateColor(), m_on && enabled, m_shape);
 }

@@ -11,6 +11,9 @@ class QPainter;
 
 enum class TLedShape { Round, Square };
 
+// What a lamp (or a lit segment) whose state is not known shows: grey, neither lit nor dark.
+QColor UnknownStateColor();
+
 // Paints one lamp filling box (a round lamp takes the largest circle inside it).
 void PaintLed(QPainter &painter, const QRectF &box, const QColor &onColor, const QColor &offColor, bool on,
               TLedShape shape = TLedShape::Round);
