@@ -202,11 +202,12 @@ TrendAcquisition::Exit TrendAcquisition::run()
 
 void TrendAcquisition::finishPoint(int fromChannel)
 {
-    // The point the stop cut short keeps the lines whole.
+    // The point the stop cut short keeps the lines whole, but for a channel whose read failed:
+    // its line ends at its last value read. A read the stop itself cut short failed nothing.
     if (Trend.ChartIndex > 0) {
         for (int n = fromChannel; n <= int(Trend.Channels.size()); ++n) {
             const int signal = Trend.Channels[size_t(n - 1)].SignalNumber;
-            if (signal > 0 && SignalDivisor(SignalList, signal).raw > 0 && !m_stale[size_t(n - 1)])
+            if (signal > 0 && SignalDivisor(SignalList, signal).raw > 0 && !Trend.ReadFailed[size_t(n - 1)])
                 m_host.repeatPreviousPoint(n);
         }
     }
