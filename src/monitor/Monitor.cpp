@@ -580,6 +580,7 @@ void TMoni::RunLoop()
             break;
         }
         if (pass.result == MonitorPassResult::ReadFailed) {
+            ShowReadingsNotCurrent();
             // A dropped link is noticed here, by the screen that holds it: the program goes
             // offline as the heartbeat would take it.
             if (DriveLinkDropped())
@@ -610,6 +611,7 @@ void TMoni::RunLoop()
 void TMoni::StopMonitorOnCommFailure()
 {
     ResetAllGauges();
+    ShowReadingsNotCurrent();
     Monitor.MonitorKeypadRequest = false;
     SetSignalListsEnabled(true);
     DigitalOperator1->setEnabled(false);
@@ -618,6 +620,16 @@ void TMoni::StopMonitorOnCommFailure()
     Timer1Timer();
     ShowMessageDialog(QStringLiteral("Communication failed, monitor function stopped!, Press Start to Retry."),
                       MessageKind::Warning, MessageButton::Ok);
+}
+
+void TMoni::ShowReadingsNotCurrent()
+{
+    // The gauges back at 0 say the monitor is off; the linear gauge and the LED bar keep the
+    // last reading, which a failed read ended: it stays, greyed, until the meter is drawn again.
+    for (int n = 1; n <= MeterCount; ++n) {
+        meter(n).LN->setEnabled(false);
+        meter(n).DIGB->setEnabled(false);
+    }
 }
 
 void TMoni::STOPBClick()
@@ -738,6 +750,7 @@ void TMoni::ShowMeterValue(int n, const MeterReading &reading)
     for (const MeterSection &section : LinearGaugeSections(minimum, maximum))
         sections.append({section.end, RgbColour(section.colour)});
     m.LN->setSections(sections);
+    m.DIGB->setEnabled(true);
     m.DIGB->setValue(LedBarPercent(v, maximum));
 }
 

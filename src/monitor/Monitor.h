@@ -193,6 +193,8 @@ private:
     void SetChartSpans();
     void SetUnitTexts(int meter, const QString &unit);
     void StopMonitorOnCommFailure();
+    // After a failed read: what the meters keep of the last reading is greyed.
+    void ShowReadingsNotCurrent();
     // The loop's task: the scale reads, then the passes until the stop flag.
     void RunLoop();
     // Monitor Off's steps, also when the loop ends by itself.

@@ -283,6 +283,8 @@ void TOperatorPanel::buildForm()
     QPalette faultColours = FAULTDISPLAY->palette();
     faultColours.setColor(QPalette::Window, QColor(255, 248, 200));
     faultColours.setColor(QPalette::WindowText, QColor(160, 0, 0));
+    faultColours.setColor(QPalette::Disabled, QPalette::Window, QColor(232, 232, 232));
+    faultColours.setColor(QPalette::Disabled, QPalette::WindowText, QColor(130, 130, 130));
     FAULTDISPLAY->setPalette(faultColours);
     auto *faultRow = new QHBoxLayout(FAULTDISPLAY);
     faultRow->setContentsMargins(6, 3, 6, 3);
@@ -524,13 +526,20 @@ void TOperatorPanel::applyView()
         CommLostTimer->stop();
         COMMLOSTLABEL->hide();
     }
-    RUNLED->setOn(v.runLed);
-    FAULTLED->setOn(v.faultLed);
-    FWDLED->setOn(v.fwdLed);
-    REVLED->setOn(v.revLed);
-    CSEQ->setOn(v.cseq);
-    CREF->setOn(v.cref);
+    // A lamp whose state was not read is grey, neither lit nor dark.
+    const struct {
+        TLed *led;
+        bool on;
+        KeypadIndicator indicator;
+    } lamps[] = {{RUNLED, v.runLed, KeypadIndicator::RunLed}, {FAULTLED, v.faultLed, KeypadIndicator::FaultLed},
+                 {FWDLED, v.fwdLed, KeypadIndicator::FwdLed}, {REVLED, v.revLed, KeypadIndicator::RevLed},
+                 {CSEQ, v.cseq, KeypadIndicator::Cseq},       {CREF, v.cref, KeypadIndicator::Cref}};
+    for (const auto &lamp : lamps) {
+        lamp.led->setOn(lamp.on);
+        lamp.led->setEnabled(v.current(lamp.indicator));
+    }
     FAULTDISPLAY->setVisible(v.faultDisplayVisible);
+    FAULTDISPLAY->setEnabled(v.current(KeypadIndicator::FaultDisplay));
     FLT0L->setText(v.faultCode);
     FLT0F->setText(v.faultText);
 
@@ -552,11 +561,11 @@ void TOperatorPanel::applyView()
         box->setEnabled(v.listsEnabled);
         box->setCurrentIndex(Keypad.displaySelected[size_t(d)]);
         SIG[size_t(d)]->setText(v.signalTexts[size_t(d)]);
-        SIG[size_t(d)]->setEnabled(!v.commLost);
+        SIG[size_t(d)]->setEnabled(v.current(DisplayIndicator(d + 1)));
     }
     Display1->setDecimals(v.display1Precision);
     Display1->setValue(v.display1Value);
-    Display1->setEnabled(!v.commLost);
+    Display1->setEnabled(v.current(DisplayIndicator(1)));
 
     const auto sending = [&](std::initializer_list<KeypadCommand> commands) {
         for (KeypadCommand command : commands) {

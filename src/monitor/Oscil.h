@@ -17,6 +17,7 @@
 
 #include <array>
 #include <memory>
+#include <optional>
 
 class QAction;
 class QButtonGroup;
@@ -331,6 +332,7 @@ private:
     int addChartPoint(double time) override;
     void clearChart() override;
     void plot(int channel, Currency value) override;
+    void showReadFailed(int channel, bool failed) override;
     void repeatPreviousPoint(int channel) override;
     bool recordingOn() const override;
     void writeRecordRow(const std::array<Currency, TrendChannelCount> &values, bool triggered, double time) override;
@@ -345,6 +347,7 @@ private:
     struct HeldValue {
         bool pending = false;
         Currency value, maximum;
+        std::optional<bool> readFailed; // the label greyed or shown again
     };
     std::array<HeldValue, 6> m_heldValues{}; // value labels shown at the next frame
     QTimer *m_frameTimer = nullptr;

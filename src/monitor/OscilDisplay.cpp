@@ -138,9 +138,12 @@ void TTrender::Plot_Array(int Mode, Currency YMin, Currency YMax, Currency Vl, i
     PlotPoint(axisOptions(), OSC1->yMinorTickCount(), YMin, YMax, Vl, SigSel);
     if (Mode > 0 && SigSel >= 1 && SigSel <= TrendChannelCount) {
         // While the run holds painting the labels follow with the chart's frames.
-        if (m_paintHeld)
-            m_heldValues[size_t(SigSel - 1)] = {true, Vl, YMax};
-        else
+        if (m_paintHeld) {
+            HeldValue &held = m_heldValues[size_t(SigSel - 1)];
+            held.pending = true;
+            held.value = Vl;
+            held.maximum = YMax;
+        } else
             ShowChannelValue(SigSel, Vl, YMax);
         Trend.CurrentValues[size_t(SigSel - 1)] = Vl;
     }
@@ -164,6 +167,9 @@ void TTrender::ShowHeldChannelValues()
         if (held.pending)
             ShowChannelValue(n, held.value, held.maximum);
         held.pending = false;
+        if (held.readFailed)
+            SC[size_t(n - 1)]->setEnabled(!*held.readFailed);
+        held.readFailed.reset();
     }
 }
 

@@ -404,6 +404,16 @@ void TTrender::plot(int channel, Currency value)
     Plot_Array(1, SignalMinimum(SignalList, signal), SignalMaximum(SignalList, signal), value, channel, 0);
 }
 
+void TTrender::showReadFailed(int channel, bool failed)
+{
+    // Greyed as the Status screen greys its values: the label keeps the last value read. While
+    // the run holds painting, it changes with the values in the next frame.
+    HeldValue &held = m_heldValues[size_t(channel - 1)];
+    held.readFailed = failed;
+    if (!m_paintHeld)
+        ShowHeldChannelValues();
+}
+
 void TTrender::repeatPreviousPoint(int channel)
 {
     for (const int chart : {channel - 1, channel + 5}) {

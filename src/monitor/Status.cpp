@@ -606,6 +606,11 @@ void TStatFault::ShowValuesCurrent(bool current)
         if (QLabel *l = m_labels.value(ControlName(rule.control)))
             l->setEnabled(current);
     }
+    // The lamps too: a lamp kept lit would say the drive is still in that state.
+    for (const StatusLedRule &rule : StatusLedRules()) {
+        if (TLed *l = m_leds.value(ControlName(rule.control)))
+            l->setEnabled(current);
+    }
     if (current) {
         CommLostTimer->stop();
         COMMLOSTLABEL->hide();

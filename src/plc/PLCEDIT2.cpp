@@ -480,6 +480,16 @@ void TPLCEDITFORM2::setLiveValue(LiveField field, const QString &text)
         edit->setText(text);
 }
 
+void TPLCEDITFORM2::setLiveValuesCurrent(bool current)
+{
+    COIL_STATUS->setEnabled(current);
+    for (LiveField field : {LiveField::TimerOn, LiveField::TimerOff, LiveField::Counter, LiveField::Compare,
+                            LiveField::AddSubtract, LiveField::MultiplyDivide}) {
+        if (QLineEdit *edit = liveField(field))
+            edit->setEnabled(current);
+    }
+}
+
 QString TPLCEDITFORM2::liveValue(LiveField field) const
 {
     const QLineEdit *edit = liveField(field);

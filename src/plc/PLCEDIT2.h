@@ -45,6 +45,8 @@ public:
     enum class LiveField { TimerOn, TimerOff, Counter, Compare, AddSubtract, MultiplyDivide };
     void setLiveValue(LiveField field, const QString &text);
     QString liveValue(LiveField field) const;
+    // The live values and the coil lamp greyed while what they show is not current.
+    void setLiveValuesCurrent(bool current);
 
 signals:
     // The dialog closes: the status pass that serves its live fields ends first.

@@ -407,6 +407,12 @@ void TPLCForm1::PlaceLiveValues()
         grid->setRowStretch(0, oneLine ? 1 : 0);
 }
 
+void TPLCForm1::ShowLiveValuesCurrent(bool current)
+{
+    REALTIME_LABEL1->setEnabled(current);
+    REALTIME_LABEL2->setEnabled(current);
+}
+
 void TPLCForm1::refreshGrid()
 {
     PLCGRID->gridModel()->refresh();

@@ -71,6 +71,8 @@ public:
     void setOnlineButton(const TOnlineButtonState &state);
     // The live-value box: one line (a caption without a second one) centred, two from the top.
     void PlaceLiveValues();
+    // The live values greyed while they are not current (a failed read, offline).
+    void ShowLiveValuesCurrent(bool current);
     // After every command: the view follows the grid's cursor, cells and usage are redrawn.
     void refreshGrid();
 

@@ -362,6 +362,9 @@ void TPlcDriveCommands::offlinePass()
 {
     TVarPlc &model = m_form.grid().model();
     showLamp(PlcLamp(PlcStateUnknown));
+    // Nothing is read offline: the values last read stay, greyed.
+    model.PlcLiveStateRead = false;
+    showLiveValuesNotCurrent();
     bool paint = false;
     if (model.PlcLiveRepaintPending) {
         model.PlcLiveState.fill(false);
@@ -419,18 +422,21 @@ void TPlcDriveCommands::statusPass()
 
     if (!ioStatus)
         return;
-    if (words) {
+    const bool read = words.has_value();
+    if (read)
         DecodeStatusWords(*words, model.PlcLiveState, model.PlcLiveCoilState);
-    } else {
+    else
         model.PlcLiveState.fill(false);
-        model.PlcLiveRepaintPending = true;
-    }
-    if (model.PlcLiveRepaintPending) {
+    model.PlcLiveStateRead = read;
+    if (model.PlcLiveRepaintPending || !read) {
         model.PlcShownContactState.invertFrom(model.PlcLiveState);
         model.PlcShownCoilState.invertFrom(model.PlcLiveCoilState);
-        model.PlcLiveRepaintPending = false;
     }
-    if (m_form.grid().PaintLiveStates(true))
+    // States not read are no states: every element is drawn in its ordinary picture, as
+    // offline (neither a closed contact nor a coil shown conducting), and whole again at the
+    // next read.
+    model.PlcLiveRepaintPending = !read;
+    if (m_form.grid().PaintLiveStates(read))
         m_form.PLCGRID->viewport()->update();
 }
 
@@ -459,6 +465,8 @@ void TPlcDriveCommands::showLiveValues(const TLinkPoll &poll)
             ReadDialogLiveValues(m_link, int(kind), dialog->selectedNumber(kind), cell, model);
         if (!shows() || !dialog || !PlcOutputDialogOpen)
             return;
+        // What failed to be read keeps its last value, greyed.
+        dialog->setLiveValuesCurrent(values.current);
         if (values.coilOn)
             dialog->setCoilStatus(*values.coilOn);
         const std::pair<const std::optional<QString> &, Field> fields[] = {
@@ -472,12 +480,23 @@ void TPlcDriveCommands::showLiveValues(const TLinkPoll &poll)
         return;
     }
     const auto values = ReadLiveValueBox(m_link, m_form.grid().column(), cell, model);
-    if (values && shows()) {
+    if (!shows())
+        return;
+    // A failed read keeps the old texts, greyed.
+    m_form.ShowLiveValuesCurrent(values.has_value());
+    if (values) {
         m_form.R1_Label->setText(values->caption1);
         m_form.REALTIME_LABEL1->setText(values->value1);
         m_form.R2_Label->setText(values->caption2);
         m_form.REALTIME_LABEL2->setText(values->value2);
     }
+}
+
+void TPlcDriveCommands::showLiveValuesNotCurrent()
+{
+    m_form.ShowLiveValuesCurrent(false);
+    if (PlcOutputDialogOpen && PLCEDITFORM2)
+        PLCEDITFORM2->setLiveValuesCurrent(false);
 }
 
 void TPlcDriveCommands::Live_IO_StatusClick()

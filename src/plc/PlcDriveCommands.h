@@ -79,6 +79,8 @@ private:
     void offlinePass();
     void showLamp(const Plc::LampLook &look);
     void showLiveValues(const TLinkPoll &poll);
+    // Offline: the live values shown keep their texts, greyed.
+    void showLiveValuesNotCurrent();
 
     TPLCForm1 &m_form;
     TPlcLinkRequests m_link;

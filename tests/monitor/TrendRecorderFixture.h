@@ -196,8 +196,18 @@ protected:
         shown << QStringLiteral("Copy %1").arg(trender.CopytoClipboard1->isEnabled() ? "on" : "off");
         return shown.join(QStringLiteral(", "));
     }
-    // Complete cycles of the run just ended: each adds six rows to the sample memory.
-    static int CompleteCycles() { return Trend.Samples.count() / TrendChannelCount; }
+    // Rows of the first cycle of a run that the sample memory does not keep: those of the steps
+    // before every selected channel has been read once.
+    static int RowsBeforeEveryChannelRead()
+    {
+        int last = 0;
+        for (size_t k = 0; k < Trend.Channels.size(); ++k)
+            last = Trend.Channels[k].SignalNumber > 0 ? int(k) + 1 : last;
+        return last > 0 ? last - 1 : 0;
+    }
+    // Complete cycles of the run just ended: each adds six rows to the sample memory (the first
+    // fewer, see above).
+    static int CompleteCycles() { return (Trend.Samples.count() + RowsBeforeEveryChannelRead()) / TrendChannelCount; }
     // Function-3 requests of the simulator's log that read from register first at a node, each
     // once however many attempts it took: an answer late on a loaded machine is asked for
     // again, and on Modbus TCP every attempt of a request carries its transaction identifier.

@@ -95,6 +95,14 @@ TEST_F(MonitorScreenshots, PanelDialogsAndExportPage)
     RunAndGrab(QStringLiteral("monitor-panel-2"));
     Monitor.ShowMeterSelection = true;
 
+    // The drive falls silent: Monitor On fails at its first reads, and what the meters keep of
+    // the last run is greyed.
+    sim.command(QStringLiteral("fault silent"));
+    moni.StartBClick();
+    EXPECT_TRUE(WaitUntil([&] { return !moni.LoopRunning(); }));
+    Grab(&moni, QStringLiteral("monitor-read-failed"));
+    sim.command(QStringLiteral("fault none"));
+
     moni.PageControl->setCurrentWidget(moni.ExportPage);
     Grab(&moni, QStringLiteral("monitor-export"));
     moni.PageControl->setCurrentWidget(moni.MonitorPage);

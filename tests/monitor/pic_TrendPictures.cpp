@@ -81,6 +81,47 @@ TEST_F(TrendPictures, LiveChartWhileRunning)
     EXPECT_TRUE(saved);
 }
 
+// Two nodes live, the second silent for a while: its value label greyed while its reads fail
+// (the chart and the memory keep nothing of that stretch), then shown again.
+TEST_F(TrendPictures, LiveRunWhileANodeDoesNotAnswer)
+{
+    StartDrive({QStringLiteral("1:1205:1870"), QStringLiteral("2:1205:1870")}, true);
+    ScannedNodes({1, 2});
+    setup->Response_Delay_Ip->setText(QStringLiteral("30"));
+    setup->open_communications();
+    Open();
+    trender->resize(1280, 860);
+    trender->TimeBase->setCurrentIndex(trender->TimeBase->findText(QStringLiteral("10 s")));
+    Select(1, SignalOf(deiDcBusVoltage));
+    SelectNode(1, 1);
+    Select(2, SignalOf(deiDcBusVoltage));
+    SelectNode(2, 2);
+    const uint16_t reg = RegisterOf(deiDcBusVoltage);
+    QElapsedTimer clock;
+    clock.start();
+    int phase = 0;
+    bool savedFailing = false, savedAgain = false;
+    RunUntil([&] {
+        const double t = clock.elapsed() / 1000.0;
+        sim.setReg(1, reg, uint16_t(310 + 25 * std::sin(t * 2.1)));
+        sim.setReg(2, reg, uint16_t(290 + 40 * std::sin(t * 1.4)));
+        if (phase == 0 && t > 2.5) {
+            sim.command(QStringLiteral("fault silent node 2"));
+            phase = 1;
+        } else if (phase == 1 && t > 5 && !trender->SC[1]->isEnabled()) {
+            savedFailing = trender->screen()->grabWindow(trender->winId()).save(file("trend-live-read-failing"));
+            sim.command(QStringLiteral("fault none"));
+            phase = 2;
+        } else if (phase == 2 && t > 7.5 && trender->SC[1]->isEnabled()) {
+            savedAgain = trender->screen()->grabWindow(trender->winId()).save(file("trend-live-read-again"));
+            return true;
+        }
+        return false;
+    });
+    EXPECT_TRUE(savedFailing);
+    EXPECT_TRUE(savedAgain);
+}
+
 TEST_F(TrendPictures, LiveRecordingWithCursors)
 {
     RecordSwingingValues();

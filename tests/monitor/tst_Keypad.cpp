@@ -5,6 +5,7 @@
 #include "KeypadFixture.h"
 
 #include "Knob.h"
+#include "LampLook.h"
 #include "Led.h"
 #include "SevenSegmentDisplay.h"
 #include "TestSupport.h"
@@ -47,6 +48,30 @@ void PressEnter(QWidget *widget)
 {
     QKeyEvent press(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"));
     QApplication::sendEvent(widget, &press);
+}
+
+// The keypad's lamps as painted: each lit or dark in its colour, or grey.
+QString LampsShown(TOperatorPanel &p)
+{
+    const std::pair<const char *, TLed *> lamps[] = {{"RUN", p.RUNLED}, {"FWD", p.FWDLED}, {"REV", p.REVLED},
+                                                     {"FAULT", p.FAULTLED}, {"SEQ", p.CSEQ}, {"REF", p.CREF}};
+    QStringList shown;
+    for (const auto &[name, lamp] : lamps)
+        shown << QStringLiteral("%1 %2").arg(QLatin1String(name), LampShown(lamp));
+    return shown.join(QStringLiteral(", "));
+}
+
+// The displays (1..5) whose value line is greyed; display 1's seven segments go with its line.
+QString GreyDisplays(TOperatorPanel &p)
+{
+    QStringList grey;
+    for (int d = 0; d < KeypadDisplayCount; ++d) {
+        if (!p.SIG[size_t(d)]->isEnabled())
+            grey << QString::number(d + 1);
+    }
+    if (p.Display1->isEnabled() != p.SIG[0]->isEnabled())
+        grey << QStringLiteral("(the main display otherwise)");
+    return grey.join(QLatin1Char(' '));
 }
 
 struct KeyCase {
@@ -444,8 +469,78 @@ TEST_F(KeypadTest, ASilencedDriveMakesCommunicationLostBlinkUntilItAnswersAgain)
     EXPECT_FALSE(panel->CommLostTimer->isActive());
     EXPECT_FALSE(panel->COMMLOSTLABEL->isVisible());
     EXPECT_TRUE(panel->FAULTDISPLAY->isVisible());
-    EXPECT_TRUE(panel->Display1->isEnabled());
-    EXPECT_TRUE(panel->SIG[0]->isEnabled());
+}
+
+// A silent drive greys every lamp (neither lit nor dark) and every display. At the next good
+// read the lamps show the state the drive took meanwhile; each display is shown again once it
+// has been read, in its turn.
+TEST_F(KeypadTest, ASilentDriveGreysTheLampsAndDisplaysUntilEachIsReadAgain)
+{
+    ShowUnderSerialControl();
+    Poll(KeypadDisplayCount - 1); // every display read once; display 1 is next
+    EXPECT_EQ(LampsShown(*panel), QStringLiteral("RUN dark, FWD lit, REV dark, FAULT dark, SEQ lit, REF lit"));
+    EXPECT_EQ(GreyDisplays(*panel), QString());
+
+    ReopenWithResponse(ShortResponseEntry);
+    Command(QStringLiteral("fault silent"));
+    Poll();
+    ASSERT_TRUE(panel->CommLostTimer->isActive());
+    EXPECT_EQ(LampsShown(*panel), QStringLiteral("RUN grey, FWD grey, REV grey, FAULT grey, SEQ grey, REF grey"));
+    EXPECT_EQ(GreyDisplays(*panel), QStringLiteral("1 2 3 4 5"));
+
+    // Meanwhile the drive runs in reverse at another reference.
+    sim.setReg(1, Reg::CommandWord, 3);
+    sim.setReg(1, Reg::Status, 0x0007);
+    sim.setReg(1, Reg::FrequencyReference, 2500);
+    ReopenWithResponse(PatientResponseEntry);
+    Command(QStringLiteral("fault none"));
+    Poll();
+    EXPECT_FALSE(panel->CommLostTimer->isActive());
+    EXPECT_EQ(LampsShown(*panel), QStringLiteral("RUN lit, FWD dark, REV lit, FAULT dark, SEQ lit, REF lit"));
+    EXPECT_EQ(panel->SIG[0]->text(), "25.00 Hz");
+    EXPECT_EQ(GreyDisplays(*panel), QStringLiteral("2 3 4 5"));
+    Poll(KeypadDisplayCount - 1);
+    EXPECT_EQ(GreyDisplays(*panel), QString());
+}
+
+// A read that fails while the drive answers the others: what the poll could not read is
+// greyed, the rest shown; the next poll that reads it shows it again.
+TEST_F(KeypadTest, AReadThatFailsGreysWhatThePollCouldNotRead)
+{
+    ShowUnderSerialControl();
+    const auto pollUntilDisplay1IsDue = [this] {
+        while (Keypad.displayCursor != KeypadDisplayCount && !HasFailure())
+            Poll();
+    };
+    const char *const allShown = "RUN dark, FWD lit, REV dark, FAULT dark, SEQ lit, REF lit";
+    const struct {
+        int reg;
+        const char *what;
+        const char *lamps;
+        const char *greyDisplays;
+    } cases[] = {
+        {Reg::RunSource, "the run source: its lamp alone", "RUN dark, FWD lit, REV dark, FAULT dark, SEQ grey, REF lit",
+         ""},
+        {Reg::Status, "the drive's state: it ends the poll before the fault and the display",
+         "RUN grey, FWD lit, REV dark, FAULT grey, SEQ lit, REF lit", "1"},
+        {Reg::FrequencyReference, "the display due", allShown, "1"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        pollUntilDisplay1IsDue();
+        const QString text = panel->SIG[0]->text();
+        Command(QStringLiteral("fault silent-register %1").arg(c.reg));
+        Poll(); // display 1 is due
+        EXPECT_EQ(LampsShown(*panel), QString::fromLatin1(c.lamps));
+        EXPECT_EQ(GreyDisplays(*panel), QString::fromLatin1(c.greyDisplays));
+        EXPECT_EQ(panel->SIG[0]->text(), text);
+        Command(QStringLiteral("fault none"));
+        Poll();
+        EXPECT_EQ(LampsShown(*panel), QString::fromLatin1(allShown));
+        // Each display at its next turn.
+        Poll(KeypadDisplayCount - 1);
+        EXPECT_EQ(GreyDisplays(*panel), QString());
+    }
 }
 
 TEST_F(KeypadTest, OnAnUnscannedMultiDropLineTheKeypadSendsNothing)

@@ -17,6 +17,7 @@
 
 #include <QAction>
 #include <QEventLoop>
+#include <QImage>
 
 namespace {
 
@@ -32,6 +33,44 @@ protected:
         return requests;
     }
     void ClearSent() { attempts.clear(); }
+
+    // Meter 1 on the output frequency (40 Hz): Monitor On, and once the meter shows it the drive
+    // falls silent on the open link. Returns when the loop has ended by itself.
+    TMoni &MonitorUntilTheDriveFallsSilent()
+    {
+        // Patient: the ratings and the first reads must be answered however late they come.
+        StartDrive();
+        GoOnline();
+        sim.setReg(1, 9508, 4000);
+        TMoni &moni = Show();
+        ChooseSignal(1, frequency);
+        bool silenced = false;
+        QTimer silence;
+        silence.setInterval(2);
+        QObject::connect(&silence, &QTimer::timeout, [&] {
+            // Between two of the loop's requests the link opens again with a short time-out,
+            // and the drive falls silent: that silence is waited out quickly.
+            if (!silenced && moni.meter(1).V->value() == 40 && !m_link.Modbus().InUse()) {
+                silenced = true;
+                ReopenWithResponse(ShortResponseEntry);
+                sim.command(QStringLiteral("fault silent"));
+            }
+        });
+        silence.start();
+        moni.StartBClick();
+        EXPECT_TRUE(WaitUntil([&] { return !moni.LoopRunning(); })) << "the loop ends by itself";
+        EXPECT_TRUE(silenced);
+        return moni;
+    }
+    // The LED bar's first segment as painted: lit in its colour, grey, or dark.
+    static QString FirstSegmentShown(TLedBar *bar)
+    {
+        const QImage image = bar->grab().toImage();
+        const QColor segment = image.pixelColor(4, image.height() / 2);
+        if (segment.hsvSaturation() < 40)
+            return segment.value() > 60 ? QStringLiteral("grey") : QStringLiteral("dark");
+        return segment.value() > 150 ? QStringLiteral("lit") : QStringLiteral("dark");
+    }
 
     // Block reads (function 3 over the first monitor block of the signal) sent.
     QList<MonitorRequest> BlockReads(int firstRegister) const
@@ -276,28 +315,7 @@ TEST_F(MonitorPollingTest, TheKeypadsPendingStopGoesOutAsTheUsersDuringThePanels
 
 TEST_F(MonitorPollingTest, AReadThatFailsWhileTheLinkStaysUpStopsTheMonitorWithoutAMessage)
 {
-    // Patient: the ratings and the first reads must be answered however late they come.
-    StartDrive();
-    GoOnline();
-    sim.setReg(1, 9508, 4000);
-    TMoni &moni = Show();
-    ChooseSignal(1, frequency);
-    bool silenced = false;
-    QTimer silence;
-    silence.setInterval(2);
-    QObject::connect(&silence, &QTimer::timeout, [&] {
-        // Between two of the loop's requests the link opens again with a short time-out, and
-        // the drive falls silent: that silence is waited out quickly.
-        if (!silenced && moni.meter(1).V->value() == 40 && !m_link.Modbus().InUse()) {
-            silenced = true;
-            ReopenWithResponse(ShortResponseEntry);
-            sim.command(QStringLiteral("fault silent"));
-        }
-    });
-    silence.start();
-    moni.StartBClick();
-    EXPECT_TRUE(WaitUntil([&] { return !moni.LoopRunning(); })) << "the loop ends by itself";
-    EXPECT_TRUE(silenced);
+    TMoni &moni = MonitorUntilTheDriveFallsSilent();
     EXPECT_TRUE(answers.texts().isEmpty()) << answers.texts().join('|').toStdString();
     EXPECT_FALSE(MonitorActive);
     EXPECT_TRUE(DriveOnline);
@@ -309,6 +327,34 @@ TEST_F(MonitorPollingTest, AReadThatFailsWhileTheLinkStaysUpStopsTheMonitorWitho
     EXPECT_EQ(moni.meter(1).LN->value(), 40);
     EXPECT_EQ(moni.meter(1).L->peakValue(), 40) << "the maximum needle keeps its place";
     EXPECT_TRUE(moni.meter(1).MonSig->isEnabled());
+}
+
+// What a failed read leaves of the last reading (the linear gauge, the LED bar) is greyed:
+// the drive may have moved on since. The next run's reading shows it again.
+TEST_F(MonitorPollingTest, WhatAFailedReadLeavesOfTheLastReadingIsGreyedUntilTheMeterIsDrawnAgain)
+{
+    TMoni &moni = MonitorUntilTheDriveFallsSilent();
+    const TMeterControls &m = moni.meter(1);
+    EXPECT_EQ(m.LN->value(), 40);
+    EXPECT_FALSE(m.LN->isEnabled());
+    EXPECT_GT(m.DIGB->litSegments(), 0);
+    EXPECT_FALSE(m.DIGB->isEnabled());
+    EXPECT_EQ(FirstSegmentShown(m.DIGB), QStringLiteral("grey")) << "the bar keeps its reading, greyed";
+    for (int n = 2; n <= MeterCount; ++n)
+        EXPECT_FALSE(moni.meter(n).LN->isEnabled()) << "meter " << n;
+
+    // The drive answers again, now at 25 Hz.
+    sim.setReg(1, 9508, 2500);
+    ReopenWithResponse(PatientResponseEntry);
+    sim.command(QStringLiteral("fault none"));
+    moni.StartBClick();
+    EXPECT_TRUE(WaitUntil([&] { return m.LN->isEnabled(); })) << "the meter is drawn again";
+    EXPECT_EQ(m.LN->value(), 25);
+    EXPECT_TRUE(m.DIGB->isEnabled());
+    EXPECT_EQ(FirstSegmentShown(m.DIGB), QStringLiteral("lit"));
+    moni.STOPBClick();
+    EXPECT_TRUE(WaitUntil([&] { return !moni.LoopRunning(); }));
+    EXPECT_TRUE(answers.texts().isEmpty()) << answers.texts().join('|').toStdString();
 }
 
 TEST_F(MonitorPollingTest, ALinkLostWhilePollingSaysSoOnceAndGoesOffline)

@@ -5,6 +5,7 @@
 #include "StatusFixture.h"
 
 #include "InputDuringPoll.h"
+#include "LampLook.h"
 #include "Led.h"
 #include "LinkAttempts.h"
 #include "MonitorMeters.h"
@@ -18,6 +19,15 @@
 #include <QTimer>
 
 namespace {
+
+// What the drive status lamps show, as painted: each lit or dark in its colour, or grey.
+QString StatusLampsShown(TStatFault &s)
+{
+    QStringList shown;
+    for (const char *name : {"READY", "FAULT", "STOP", "RUN", "FWD", "REV"})
+        shown << QStringLiteral("%1 %2").arg(QLatin1String(name), LampShown(s.led(QString::fromLatin1(name))));
+    return shown.join(QStringLiteral(", "));
+}
 
 // The six monitor blocks of the compiled-in signal table, one request each.
 const QList<StatusRequest> BlockReads = {
@@ -331,12 +341,15 @@ TEST_F(StatusScreenTest, NodeEntriesThatNameNoNodePollNothing)
     EXPECT_TRUE(answers.texts().isEmpty());
 }
 
-TEST_F(StatusScreenTest, FailedRoundsMarkTheValuesUntilOneSucceeds)
+// A round that fails greys the values and the lamps (their last state is no longer known),
+// the next one that succeeds shows them again, the lamps in the state the drive took meanwhile.
+TEST_F(StatusScreenTest, FailedRoundsMarkTheValuesAndLampsUntilOneSucceeds)
 {
     StartDrive(); // patient: the answered rounds are waited for however late
     GoOnline();
     TStatFault &s = ShowScreen();
     sim.setReg(1, 9507, 4550);
+    sim.setReg(1, 9504, 0x0004); // ready, stopped
     // Between two rounds no request runs: the link opens again there (without handling an
     // event) with the time-out that suits the next round, a short one for the silent round.
     const auto reopen = [this](int responseEntry) {
@@ -344,7 +357,7 @@ TEST_F(StatusScreenTest, FailedRoundsMarkTheValuesUntilOneSucceeds)
         setup->open_communications();
         EXPECT_TRUE(DriveOnline);
     };
-    QStringList states;
+    QStringList states, lamps;
     RunLoop([&](int refresh, bool current) {
         s.Timer1Timer();
         EXPECT_EQ(s.StatusPanel2->text(), " STATUS: ACTIVE");
@@ -352,9 +365,12 @@ TEST_F(StatusScreenTest, FailedRoundsMarkTheValuesUntilOneSucceeds)
         EXPECT_EQ(s.label("U01")->isEnabled(), current);
         EXPECT_EQ(s.CommLostTimer->isActive(), !current);
         states << (current ? "current" : "not current");
+        lamps << StatusLampsShown(s);
         if (refresh == 1) {
             reopen(ShortResponseEntry);
             Command("fault silent");
+            // The drive starts meanwhile.
+            sim.setReg(1, 9504, 0x0005);
         }
         if (refresh == 2) {
             reopen(PatientResponseEntry);
@@ -363,6 +379,9 @@ TEST_F(StatusScreenTest, FailedRoundsMarkTheValuesUntilOneSucceeds)
         return refresh < 3;
     });
     EXPECT_EQ(states, (QStringList{"current", "not current", "current"}));
+    EXPECT_EQ(lamps, (QStringList{"READY lit, FAULT dark, STOP lit, RUN dark, FWD lit, REV dark",
+                                  "READY grey, FAULT grey, STOP grey, RUN grey, FWD grey, REV grey",
+                                  "READY lit, FAULT dark, STOP dark, RUN lit, FWD lit, REV dark"}));
     EXPECT_FALSE(s.COMMLOSTLABEL->isVisible());
     EXPECT_TRUE(answers.texts().isEmpty()) << answers.texts().join('|').toStdString();
 }

@@ -61,7 +61,9 @@ protected:
     static std::vector<TrendSample> RecordedRows()
     {
         std::vector<TrendSample> rows;
-        for (int i = TrendChannelCount - 1; i < CompleteCycles() * TrendChannelCount; i += TrendChannelCount)
+        const int leftOut = RowsBeforeEveryChannelRead();
+        for (int i = TrendChannelCount - 1 - leftOut; i < CompleteCycles() * TrendChannelCount - leftOut;
+             i += TrendChannelCount)
             rows.push_back(Trend.Samples.at(i));
         return rows;
     }

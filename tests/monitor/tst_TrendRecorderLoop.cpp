@@ -13,17 +13,31 @@
 
 namespace {
 
+// The data lines of a trend file.
+QList<QByteArray> DataLinesIn(const QString &fileName)
+{
+    QFile file(fileName);
+    QList<QByteArray> lines;
+    if (!file.open(QIODevice::ReadOnly))
+        return lines;
+    for (const QByteArray &line : file.readAll().split('\n')) {
+        const QByteArray text = line.trimmed();
+        if (text.size() == TrendDataLineLength && text.startsWith("S1="))
+            lines << text;
+    }
+    return lines;
+}
+
 int DataLinesOf(const QString &fileName)
 {
     QFile file(fileName);
-    if (!file.open(QIODevice::ReadOnly))
-        return -1;
-    int count = 0;
-    for (const QByteArray &line : file.readAll().split('\n')) {
-        const QByteArray text = line.trimmed();
-        count += text.size() == TrendDataLineLength && text.startsWith("S1=") ? 1 : 0;
-    }
-    return count;
+    return file.exists() ? int(DataLinesIn(fileName).size()) : -1;
+}
+
+// The value of channel 1..6 in a data line.
+double DataLineValue(const QByteArray &line, int channel)
+{
+    return line.mid(12 * (channel - 1) + 3, 8).trimmed().toDouble();
 }
 
 // The chart's paint events, each with the time of the newest point it drew; a paint that
@@ -510,6 +524,126 @@ TEST_F(TrendRecorderTest, ADriveThatGoesAwayStopsTheRecorderAndTakesTheLinkOffli
     EXPECT_EQ(trender->StatusPanel2->text(), QStringLiteral(" STATUS: OFF"));
     EXPECT_TRUE(trender->START1->isEnabled());
 }
+
+struct FailingReadsCase {
+    const char *name;
+    bool secondNode;    // channel 1 on node 1, channel 2 on node 2 whose reads fail
+    const char *fault;  // what the drive does while its reads fail
+};
+
+class TrendFailingReadsTest : public TrendRecorderTest, public ::testing::WithParamInterface<FailingReadsCase> {};
+
+// A drive that stops answering in time for a while, the link still open, then answers again:
+// no row of the memory or of the recording holds a value the recorder did not read (the drive's
+// value changed meanwhile), the failing channel's value label is greyed while its reads fail
+// and shows the new value once they succeed, and the recorder runs on throughout.
+TEST_P(TrendFailingReadsTest, NoRowHoldsAValueThatWasNotRead)
+{
+    const FailingReadsCase c = GetParam();
+    const int node = c.secondNode ? 2 : 1;
+    const int channel = c.secondNode ? 2 : 1;
+    const uint16_t reg = RegisterOf(deiDcBusVoltage);
+    const int block = SignalList[MonitorBlockRanges[4].First]->PRMADDR;
+    // At 19,200 baud, as a serial line would answer: the run's rows fit the memory and the
+    // recording however long the test takes.
+    if (c.secondNode) {
+        StartDrive({QStringLiteral("1:1205:1870"), QStringLiteral("2:1205:1870")}, true, true);
+        ScannedNodes({1, 2});
+    } else {
+        StartDrive({}, false, true);
+    }
+    // A read is given up after 300 ms: a stretch of failing reads is short.
+    setup->Response_Delay_Ip->setText(QStringLiteral("30"));
+    setup->open_communications();
+    ASSERT_TRUE(DriveOnline);
+    Open();
+    sim.setReg(1, reg, 300);
+    Select(1, SignalOf(deiDcBusVoltage));
+    if (c.secondNode) {
+        sim.setReg(2, reg, 310);
+        SelectNode(1, 1);
+        Select(2, SignalOf(deiDcBusVoltage));
+        SelectNode(2, 2);
+    }
+    const double before = c.secondNode ? 310 : 300, after = 500;
+    trender->RecordingClick();
+    ASSERT_TRUE(Trend.Recorder.isRecording());
+    QLabel *label = trender->SC[size_t(channel - 1)];
+    const QString shownAfter = QStringLiteral("%1: 500 V DC").arg(channel);
+
+    int phase = 0;
+    int reads = 0;  // reads of the node when the phase began
+    // A read of the node sent since then has failed, and the next one is on its way.
+    const auto aReadFailed = [&] { return ReadsAt(node, block) >= reads + 2; };
+    int rowsFailing = -1, recordedFailing = -1;
+    QStringList failingShown, lastShown;
+    RunUntil([&] {
+        switch (phase) {
+        case 0:
+            if (Trend.Recorder.rows() < 3)
+                return false;
+            // From here on the node's reads fail, and its value changes meanwhile.
+            EXPECT_TRUE(sim.command(QStringLiteral("%1%2").arg(QLatin1String(c.fault), c.secondNode ? " node 2" : ""))
+                            .startsWith(QLatin1String("OK")));
+            sim.setReg(node, reg, uint16_t(after));
+            reads = ReadsAt(node, block);
+            phase = 1;
+            return false;
+        case 1:
+            // The first read after the fault has failed, and its cycle has ended.
+            if (!aReadFailed())
+                return false;
+            rowsFailing = Trend.Samples.count();
+            recordedFailing = Trend.Recorder.rows();
+            failingShown = {label->text(), label->isEnabled() ? "shown" : "greyed"};
+            reads = ReadsAt(node, block);
+            phase = 2;
+            return false;
+        case 2:
+            if (!aReadFailed())
+                return false;
+            EXPECT_EQ(Trend.Samples.count(), rowsFailing) << "rows kept while the reads failed";
+            EXPECT_EQ(Trend.Recorder.rows(), recordedFailing) << "rows recorded while the reads failed";
+            EXPECT_FALSE(label->isEnabled());
+            EXPECT_TRUE(sim.command(QStringLiteral("fault none")).startsWith(QLatin1String("OK")));
+            phase = 3;
+            return false;
+        default:
+            // The node answers again: the label shows its new value, and the recording goes on.
+            lastShown = {label->text(), label->isEnabled() ? "shown" : "greyed"};
+            return label->isEnabled() && label->text() == shownAfter && Trend.Recorder.rows() >= recordedFailing + 3;
+        }
+    });
+
+    ASSERT_EQ(phase, 3);
+    const QString shownBefore = QStringLiteral("%1: %2 V DC").arg(channel).arg(before);
+    EXPECT_EQ(failingShown, (QStringList{shownBefore, "greyed"}));
+    EXPECT_EQ(lastShown, (QStringList{shownAfter, "shown"}));
+    EXPECT_TRUE(answers.texts().isEmpty()) << answers.texts().join('|').toStdString();
+    EXPECT_TRUE(DriveOnline);
+
+    // The memory: the value read before the fault, then the one read after it; with two
+    // nodes, node 1's value in every row.
+    ASSERT_GT(Trend.Samples.count(), rowsFailing);
+    for (int i = 0; i < Trend.Samples.count(); ++i) {
+        const TrendSample &row = Trend.Samples.at(i);
+        EXPECT_EQ(row.Values[size_t(channel - 1)], Currency::fromDouble(i < rowsFailing ? before : after)) << "row " << i;
+        if (c.secondNode) {
+            EXPECT_EQ(row.Values[0], Currency::fromInt(300)) << "row " << i;
+        }
+    }
+    // The recording the same.
+    const QList<QByteArray> lines = DataLinesIn(trender->recordingFile());
+    ASSERT_GT(lines.size(), recordedFailing);
+    for (qsizetype i = 0; i < lines.size(); ++i)
+        EXPECT_EQ(DataLineValue(lines[i], channel), i < recordedFailing ? before : after) << lines[i].toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(Drives, TrendFailingReadsTest,
+                         ::testing::Values(FailingReadsCase{"Silent", false, "fault silent"},
+                                           FailingReadsCase{"Late", false, "fault delay 700"},
+                                           FailingReadsCase{"SecondNodeSilent", true, "fault silent"}),
+                         [](const auto &info) { return std::string(info.param.name); });
 
 TEST_F(TrendRecorderTest, DemonstrationOnlyOffline)
 {

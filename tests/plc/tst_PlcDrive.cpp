@@ -361,12 +361,29 @@ TEST_F(PlcDrive, LiveValuesOfTheBlockUnderTheCursor)
     const DialogLiveValues comparePage = ReadDialogLiveValues(requests, int(OutputKind::Compare), 1, compareCell, VarPlc);
     EXPECT_EQ(comparePage.compare, QStringLiteral("5.00"));
 
+    // An output coil's state comes from the last status read, without a request; while that
+    // read fails there is none to show (the old texts stay).
+    PlcCell coil = EmptyLadder()[0][7];
+    coil[0] = 0x00;
+    coil[1] = 10;   // Q2
+    VarPlc.PlcLiveState.set(LiveKind::Q, 2, true);
+    for (const bool read : {true, false}) {
+        VarPlc.PlcLiveStateRead = read;
+        const auto coilBox = ReadLiveValueBox(requests, 7, coil, VarPlc);
+        EXPECT_EQ(coilBox, read ? std::optional(LiveValueBox{"Coil Status:", "Closed", {}, {}}) : std::nullopt);
+        const DialogLiveValues coilPage = ReadDialogLiveValues(requests, int(OutputKind::OutputCoil), 2, coil, VarPlc);
+        EXPECT_EQ(coilPage.coilOn, read ? std::optional(true) : std::nullopt);
+        EXPECT_EQ(coilPage.current, read);
+    }
+
     // Columns 1..6 empty the box; a failed read keeps the old texts.
     EXPECT_EQ(ReadLiveValueBox(requests, 3, timer, VarPlc), LiveValueBox{});
     GoOnlineWithResponse(ShortResponseEntry);
     Command(QStringLiteral("fault silent-register 0x0F04"));
     EXPECT_FALSE(ReadLiveValueBox(requests, 7, timer, VarPlc));
-    EXPECT_FALSE(ReadDialogLiveValues(requests, int(OutputKind::Timer), 3, timer, VarPlc).timerOn);
+    const DialogLiveValues failed = ReadDialogLiveValues(requests, int(OutputKind::Timer), 3, timer, VarPlc);
+    EXPECT_FALSE(failed.timerOn);
+    EXPECT_FALSE(failed.current);
 }
 
 TEST_F(PlcDrive, AProgramReadFromTheDriveIsBackedUpAndOpensAgain)

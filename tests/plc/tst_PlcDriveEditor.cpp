@@ -74,6 +74,83 @@ TEST_F(PlcDriveEditor, ARunningPlcLightsTheLampTheElementsAndTheValueBox)
     EXPECT_TRUE(sim.requestLog().isEmpty());
 }
 
+// While the drive does not answer, the ladder shows no element's state (each element in its
+// ordinary picture, as offline: no contact or coil drawn conducting) and the live values keep
+// their last texts, greyed, in the box and in the block's dialog; the next pass that reads shows
+// them again.
+TEST_F(PlcDriveEditor, WhileTheDriveIsSilentTheLadderShowsNoStateAndTheLiveValuesAreGreyed)
+{
+    show();
+    program();
+    PutPlcCell(3, 1, Contact::InputNC, 3); // conducts while I3 is off
+    editor->grid().RedrawAll();
+    runningPlc();
+    const struct {
+        int rung, cell;
+        uint8_t code;
+        bool on; // in the running PLC
+    } elements[] = {{1, 1, Contact::InputNO, true},
+                    {3, 1, Contact::InputNC, false},
+                    {1, OutputCell, 0x00, true},
+                    {2, OutputCell, Output::Counter, true}};
+    // The lamp; the elements drawn by their states, or each in its ordinary picture; the value.
+    const auto shown = [&] {
+        bool states = true, ordinary = true;
+        for (const auto &e : elements) {
+            const auto picture = editor->grid().picture(e.rung, e.cell);
+            states = states && picture == TPlcGrid::LivePicture(e.code, e.cell == OutputCell, e.on, true);
+            ordinary = ordinary && picture == TPlcGrid::LivePicture(e.code, e.cell == OutputCell, false, false);
+        }
+        return QStringLiteral("%1, ladder %2, %3%4")
+            .arg(editor->PLCSTATUS->text(),
+                 states     ? QStringLiteral("by states")
+                 : ordinary ? QStringLiteral("ordinary")
+                            : QStringLiteral("mixed"),
+                 editor->REALTIME_LABEL1->text(),
+                 editor->REALTIME_LABEL1->isEnabled() ? QString() : QStringLiteral(" greyed"));
+    };
+    const auto silent = [this] {
+        GoOnlineWithResponse(ShortResponseEntry);
+        Command(QStringLiteral("fault silent"));
+    };
+    const auto answering = [this] {
+        GoOnlineWithResponse(PatientResponseEntry);
+        Command(QStringLiteral("fault none"));
+    };
+
+    pass();
+    EXPECT_EQ(shown(), QStringLiteral("RUN, ladder by states, 42"));
+    silent();
+    pass();
+    EXPECT_EQ(shown(), QStringLiteral("OFF, ladder ordinary, 42 greyed"));
+    sim.setReg(1, R::CounterValue, 43);
+    answering();
+    pass();
+    EXPECT_EQ(shown(), QStringLiteral("RUN, ladder by states, 43"));
+    EXPECT_TRUE(answers.texts().isEmpty()) << answers.texts().join('|').toStdString();
+
+    // The counter's dialog: its current value alike.
+    QStringList dialogShown;
+    WhenModal<TPLCEDITFORM2>([&](TPLCEDITFORM2 *dialog) {
+        const auto look = [&] {
+            dialogShown << dialog->COUNTER_CURRENT_VALUE->text()
+                               + (dialog->COUNTER_CURRENT_VALUE->isEnabled() ? QString() : QStringLiteral(" greyed"));
+        };
+        pass();
+        look();
+        silent();
+        pass();
+        look();
+        sim.setReg(1, R::CounterValue, 44);
+        answering();
+        pass();
+        look();
+        dialog->CancelButton->click();
+    });
+    editor->PLCGRIDDblClick();
+    EXPECT_EQ(dialogShown, (QStringList{"43", "43 greyed", "44"}));
+}
+
 TEST_F(PlcDriveEditor, TheLiveValueBoxCentresOneLineAndShowsTwoFromTheTop)
 {
     show();

@@ -45,6 +45,44 @@ bool SameEntries(const QList<TOptionChoice> &a, const QList<TOptionChoice> &b)
     });
 }
 
+// What one poll read. An indicator it read shows the drive's state again. When one of its
+// reads failed, every indicator it was to read and did not (the lamps, the fault display and
+// the display due) keeps its last state greyed; a lost link greys every one.
+class PollReading {
+public:
+    PollReading(KeypadView &view, int dueDisplay) : m_view(view)
+    {
+        for (int i = 0; i < int(KeypadIndicator::Display1); ++i)
+            m_due.set(size_t(i));
+        if (dueDisplay > 0)
+            m_due.set(size_t(DisplayIndicator(dueDisplay)));
+    }
+    ~PollReading()
+    {
+        if (m_failed)
+            m_view.notRead |= m_due & ~m_read;
+    }
+    PollReading(const PollReading &) = delete;
+    PollReading &operator=(const PollReading &) = delete;
+
+    void read(KeypadIndicator indicator)
+    {
+        m_read.set(size_t(indicator));
+        m_view.notRead.reset(size_t(indicator));
+    }
+    void failed() { m_failed = true; }
+    void linkLost()
+    {
+        m_due.set();
+        m_failed = true;
+    }
+
+private:
+    KeypadView &m_view;
+    std::bitset<KeypadIndicatorCount> m_due, m_read;
+    bool m_failed = false;
+};
+
 } // namespace
 
 int KeypadSignalOf(TDependencyIndex index)
@@ -313,18 +351,27 @@ void TKeypadPanel::PollDrive()
     KeypadView &v = k.view;
     const uint8_t address = uint8_t(DriveAddress);
     const bool *cancel = &k.cancel;
+    // A poll: a command the user starts meanwhile waits only for its request's answer, and the
+    // rest of the poll then gives way to it, showing nothing it did not read.
+    const TBackgroundWork poll;
+    PollReading reading(v, k.displayEntries.isEmpty() ? 0 : k.displayCursor % KeypadDisplayCount + 1);
+    // A read given up (to the user's command, to a screen, to the window closing) failed nothing.
+    const auto failed = [&] {
+        if (!poll.gaveWay() && !k.cancel)
+            reading.failed();
+    };
     // A poll that began with no screen running gives the rest of its reads up to a screen that
     // starts meanwhile: the screen's first round follows one whole poll of the keypad's turn.
     const bool alone = !RealTimeScreenRunning();
     const auto read = [&](TDependencyIndex index, int64_t &value) {
         if (alone && RealTimeScreenRunning())
             return false;
-        return ReadSignalValue(address, SignalList, ParameterList, index, value, {}, cancel);
+        if (ReadSignalValue(address, SignalList, ParameterList, index, value, {}, cancel))
+            return true;
+        failed();
+        return false;
     };
 
-    // A poll: a command the user starts meanwhile waits only for its request's answer, and the
-    // rest of the poll then gives way to it, showing nothing it did not read.
-    const TBackgroundWork poll;
     if (!ReadSignalDependencies(address, SignalList, ParameterList, cancel)) {
         if (poll.gaveWay())
             return;
@@ -333,6 +380,7 @@ void TKeypadPanel::PollDrive()
         v.faultDisplayVisible = false;
         v.faultCode.clear();
         v.faultText = QStringLiteral("-");
+        reading.linkLost();
         return;
     }
     v.commLost = false;
@@ -367,15 +415,21 @@ void TKeypadPanel::PollDrive()
     v.minFreqText = FormatScaledInteger(false, SignalMinimum(SignalList, commandSignal));
 
     int64_t value = 0;
-    if (read(deiRunSource, value))
+    if (read(deiRunSource, value)) {
         light(v.cseq, value == SerialRunSourceValue);
-    if (read(deiFrequencySource, value))
+        reading.read(KeypadIndicator::Cseq);
+    }
+    if (read(deiFrequencySource, value)) {
         light(v.cref, value == SerialFrequencySourceValue);
+        reading.read(KeypadIndicator::Cref);
+    }
 
     const auto showDirection = [&](bool reverse) {
         k.reverse = reverse;
         light(v.fwdLed, !reverse);
         light(v.revLed, reverse);
+        reading.read(KeypadIndicator::FwdLed);
+        reading.read(KeypadIndicator::RevLed);
     };
     if (v.cseq && read(deiReverseCommand, value))
         showDirection(value == On);
@@ -389,6 +443,7 @@ void TKeypadPanel::PollDrive()
     } else {
         light(v.runLed, k.running);
     }
+    reading.read(KeypadIndicator::RunLed);
 
     if (!read(deiDirectionState, value))
         return;
@@ -397,26 +452,36 @@ void TKeypadPanel::PollDrive()
 
     if (!read(deiAbnormalState, value))
         return;
+    reading.read(KeypadIndicator::FaultLed);
     if (value != 0) {
         k.running = false;
         k.faultLedPhase = !k.faultLedPhase;
         light(v.faultLed, k.faultLedPhase);
         v.runLed = false;
         int64_t code = 0;
-        if (read(deiFaultDescription, code) && code != 0)
-            showFault(code / On);
+        if (read(deiFaultDescription, code)) {
+            reading.read(KeypadIndicator::FaultDisplay);
+            if (code != 0)
+                showFault(code / On);
+        }
     } else {
         v.faultLed = false;
         v.faultDisplayVisible = false;
         v.faultText = QStringLiteral("-");
         v.faultCode.clear();
+        reading.read(KeypadIndicator::FaultDisplay);
     }
 
     const bool serialControl = v.cseq && v.cref;
     v.onEnabled = !serialControl;
     v.offEnabled = serialControl;
 
-    refreshDisplay();
+    if (k.displayEntries.isEmpty())
+        return;
+    if (refreshDisplay())
+        reading.read(DisplayIndicator(k.displayCursor));
+    else
+        failed();
 }
 
 void TKeypadPanel::showFault(int64_t code)
@@ -434,11 +499,11 @@ void TKeypadPanel::showFault(int64_t code)
     v.faultText = labels.text;
 }
 
-void TKeypadPanel::refreshDisplay()
+bool TKeypadPanel::refreshDisplay()
 {
     KeypadState &k = Keypad;
     if (k.displayEntries.isEmpty())
-        return;
+        return true;
     k.displayCursor = k.displayCursor % KeypadDisplayCount + 1;
     const int d = k.displayCursor;
     KeypadView &v = k.view;
@@ -449,12 +514,12 @@ void TKeypadPanel::refreshDisplay()
             v.display1Value = 0;
             v.display1Precision = 0;
         }
-        return;
+        return true;
     }
     const int signal = GetNum(d);
     int64_t value = 0;
     if (!ReadMonitorItem(uint8_t(DriveAddress), SignalList, signal, value, {}, &k.cancel))
-        return;
+        return false;
     const int decimals = SignalDecimals(SignalList, signal);
     label = FormatScaledValue(0, decimals, false, Currency::fromRaw(value)) + QLatin1Char(' ')
             + SignalUnitText(SignalList, signal, false);
@@ -462,6 +527,7 @@ void TKeypadPanel::refreshDisplay()
         v.display1Value = double(value) / double(On);
         v.display1Precision = value >= 100 * On ? 1 : decimals;
     }
+    return true;
 }
 
 bool TKeypadPanel::sendFirstRequest(const TBackgroundWork &poll)

@@ -14,6 +14,7 @@
 #include <QStringList>
 
 #include <array>
+#include <bitset>
 #include <cstdint>
 #include <functional>
 #include <optional>
@@ -32,6 +33,14 @@ inline constexpr int64_t DefaultKeypadMaximumFrequency = 600000; // 60.00 Hz
 inline constexpr int PendingStopPatienceMs = 10000;
 
 inline const QString KeypadNoNetworkText = QStringLiteral("No Network");
+
+// What the window shows of the drive's state: the lamps, the fault display, displays 1..5.
+enum class KeypadIndicator : int { RunLed, FaultLed, FwdLed, RevLed, Cseq, Cref, FaultDisplay, Display1 };
+inline constexpr int KeypadIndicatorCount = int(KeypadIndicator::Display1) + KeypadDisplayCount;
+inline KeypadIndicator DisplayIndicator(int display)
+{
+    return KeypadIndicator(int(KeypadIndicator::Display1) + display - 1);
+}
 
 // What the window shows.
 struct KeypadView {
@@ -58,6 +67,10 @@ struct KeypadView {
     QStringList nodeEntries{KeypadNoNetworkText};
     int nodeIndex = 0;
     bool nodeListEnabled = false;      // NODE1, "Scan Network", "Show Network"
+    // Indicators whose last read failed (or was not made because reads failed): greyed until
+    // a read of theirs succeeds, so a lamp never keeps a state as the drive's that was not read.
+    std::bitset<KeypadIndicatorCount> notRead;
+    bool current(KeypadIndicator indicator) const { return !notRead[size_t(indicator)]; }
 };
 
 // The keypad's module-level state. Keypad = KeypadState() gives the program's start values.
@@ -185,7 +198,8 @@ private:
     // Clears the run bit under a hold of the link; true when the drive took it.
     bool sendStop();
     bool sendControl(bool on);
-    void refreshDisplay();
+    // Refreshes the display due; false when its read failed.
+    bool refreshDisplay();
     void showFault(int64_t code);
     QString addressText() const;
 

@@ -250,6 +250,8 @@ ScaleLimitEdit CheckScaleLimitEdit(Currency value, bool isMinimum, Currency stor
 struct TrendState {
     TrendSampleRing Samples;
     std::array<Currency, TrendChannelCount> CurrentValues{};
+    // The last read of the channel failed (its value label says so) until one succeeds.
+    std::array<bool, TrendChannelCount> ReadFailed{};
     std::array<Currency, TrendChannelCount> ChannelMaximum{}, ChannelMinimum{};
     std::array<Currency, TrendChannelCount> RangeMaximum{}, RangeMinimum{};
     std::vector<ReadSlot> Channels;  // read plan of a run

@@ -3,6 +3,7 @@
 #include "KeypadSharing.h"
 #include "LinkHold.h"
 
+#include <algorithm>
 #include <limits>
 
 std::vector<ReadSlot> TrendReadPlan(const std::array<ReadRequest, TrendChannelCount> &requests)
@@ -16,6 +17,15 @@ void TrendAcquisition::begin()
     Trend.Step = 0;
     Trend.NodesReadInCycle.clear();
     Trend.Divider.reset();
+    // Values of an earlier run are no reads of this one: a selected channel counts once read,
+    // an unselected one is 0 from the start.
+    for (size_t k = 0; k < TrendChannelCount; ++k) {
+        const bool selected = k < Trend.Channels.size() && Trend.Channels[k].SignalNumber > 0;
+        m_stale[k] = selected;
+        if (!selected)
+            Trend.CurrentValues[k] = Currency();
+        Trend.ReadFailed[k] = false;
+    }
     m_cycleHeld = false;
     m_stoppedAt = 0;
     m_pointTime = std::numeric_limits<double>::quiet_NaN();
@@ -40,7 +50,27 @@ bool TrendAcquisition::readChannelValues(int n)
     const bool read = ReadSlotNode(Trend.Channels, Trend.NodesReadInCycle, n, SignalList,
                                    [this](uint16_t node, uint16_t mask) { return m_host.readMonitorBlocks(node, mask); });
     m_gaveWay = !read && poll.gaveWay();
+    // A read that gave way failed nothing (its step comes again), nor did one that Trender
+    // Off cut short.
+    if (read || !(m_gaveWay || Trend.StopRequested))
+        setReadFailed(n, !read);
+    if (!read && !m_gaveWay)
+        m_stale[size_t(n - 1)] = true;
     return read;
+}
+
+void TrendAcquisition::setReadFailed(int n, bool failed)
+{
+    bool &shown = Trend.ReadFailed[size_t(n - 1)];
+    if (shown == failed)
+        return;
+    shown = failed;
+    m_host.showReadFailed(n, failed);
+}
+
+bool TrendAcquisition::valuesRead() const
+{
+    return std::find(m_stale.begin(), m_stale.end(), true) == m_stale.end();
 }
 
 Currency TrendAcquisition::channelValue(int n) const
@@ -107,33 +137,35 @@ TrendAcquisition::Exit TrendAcquisition::step()
         }
     }
 
-    bool lost = false;
-    if (sample) {
-        const int n = Trend.Step;
-        const ReadSlot &slot = Trend.Channels[size_t(n - 1)];
-        if (slot.SignalNumber <= 0) {
-            Trend.CurrentValues[size_t(n - 1)] = Currency();
-        } else if (!myTurn) {
-            // Repeated at the next pass; a deferred first step starts the cycle again.
-            Trend.Step = n == 1 ? TrendChannelCount : n - 1;
-        } else if (readChannelValues(n)) {
-            if (Trend.StopRequested) {
-                m_stoppedAt = n;
-                finishPoint(n);
-                return Exit::AfterRead;
-            }
-            const Currency value = channelValue(n);
-            Trend.CurrentValues[size_t(n - 1)] = value;
-            m_host.plot(n, value);
-        } else if (m_gaveWay) {
-            return deferStep();
-        } else {
-            lost = stopWhenLinkLost();
+    const int n = Trend.Step;
+    const bool selected = Trend.Channels[size_t(n - 1)].SignalNumber > 0;
+    if (!sample) {
+        // The channel's value stays that of an earlier step.
+        m_stale[size_t(n - 1)] = selected;
+    } else if (!selected) {
+        Trend.CurrentValues[size_t(n - 1)] = Currency();
+    } else if (!myTurn) {
+        // Repeated at the next pass; a deferred first step starts the cycle again.
+        Trend.Step = n == 1 ? TrendChannelCount : n - 1;
+    } else if (readChannelValues(n)) {
+        if (Trend.StopRequested) {
+            m_stoppedAt = n;
+            finishPoint(n);
+            return Exit::AfterRead;
         }
+        const Currency value = channelValue(n);
+        Trend.CurrentValues[size_t(n - 1)] = value;
+        m_stale[size_t(n - 1)] = false;
+        m_host.plot(n, value);
+    } else if (m_gaveWay) {
+        return deferStep();
+    } else {
+        stopWhenLinkLost();
     }
     // A deferred pass appends its row as well, and a deferred first step counts toward the
-    // divider. The read that found the link gone adds nothing: its values are stale.
-    if (sample && !lost) {
+    // divider. A row with a value not read at its channel's last step is left out (a failed
+    // read, the link gone): the memory and the recording keep a gap in time instead.
+    if (sample && valuesRead()) {
         Trend.Samples.append({Trend.CurrentValues, now});
         if (Trend.Step == TrendChannelCount && m_host.recordingOn() && Trend.Divider.cycle(Trend.SampleDivider))
             m_host.writeRecordRow(Trend.CurrentValues, Trend.Trigger.triggered, now);
@@ -170,11 +202,12 @@ TrendAcquisition::Exit TrendAcquisition::run()
 
 void TrendAcquisition::finishPoint(int fromChannel)
 {
-    // The point the stop cut short keeps the lines whole.
+    // The point the stop cut short keeps the lines whole, but for a channel whose read failed:
+    // its line ends at its last value read. A read the stop itself cut short failed nothing.
     if (Trend.ChartIndex > 0) {
         for (int n = fromChannel; n <= int(Trend.Channels.size()); ++n) {
             const int signal = Trend.Channels[size_t(n - 1)].SignalNumber;
-            if (signal > 0 && SignalDivisor(SignalList, signal).raw > 0)
+            if (signal > 0 && SignalDivisor(SignalList, signal).raw > 0 && !Trend.ReadFailed[size_t(n - 1)])
                 m_host.repeatPreviousPoint(n);
         }
     }

@@ -2,9 +2,11 @@
 // The trend recorder's acquisition loop without widgets: a cycle of six steps, one per
 // channel, that reads each node once per cycle, gates sampling on the trigger and the
 // long-term window, adds a chart point per cycle (fewer on a fast link), fills the sample
-// memory and hands every n-th cycle to the recording. It takes turns with the keypad through
-// KeypadSharing. The screen and the link are reached through TrendLoopHost; the state lives
-// in Trend.
+// memory and hands every n-th cycle to the recording. A row holds only values read: while a
+// channel's value is not one read at its last step (its read failed, its step was not
+// sampled, the run has not read it yet) no row is kept, in the memory or the recording. It
+// takes turns with the keypad through KeypadSharing. The screen and the link are reached
+// through TrendLoopHost; the state lives in Trend.
 
 #include "ReadPlan.h"
 #include "TrendData.h"
@@ -36,8 +38,11 @@ public:
     virtual void clearChart() = 0;
     // Channel 1..6 has a new actual value at the current point (both banks and the labels).
     virtual void plot(int channel, Currency value) = 0;
+    // The read of channel 1..6 failed on a link still open, or succeeds again after that
+    // (Trend.ReadFailed); its label keeps the last value read.
+    virtual void showReadFailed(int channel, bool failed) = 0;
     // Both banks of a channel take the previous point's value at the current point where it
-    // has none.
+    // has none (a channel whose value was read at its last step).
     virtual void repeatPreviousPoint(int channel) = 0;
     // A recorded round at the time of its last step; only called while recording is on.
     virtual bool recordingOn() const = 0;
@@ -85,10 +90,15 @@ private:
     void finishPoint(int fromChannel);
     // After a failed read: with the link gone, "Communication has been lost." and a stop.
     bool stopWhenLinkLost();
+    void setReadFailed(int n, bool failed);
+    // No selected channel's value is stale: a row may be kept.
+    bool valuesRead() const;
 
     TrendLoopHost &m_host;
     bool m_cycleHeld = false;  // painting held since this cycle's first step
     bool m_gaveWay = false;    // the last read was refused unsent, to let the user's command go first
+    // Channels whose current value was not read at their last step (or not yet in this run).
+    std::array<bool, TrendChannelCount> m_stale{};
     int m_stoppedAt = 0;
     double m_pointTime = 0;  // of the newest chart point of the run; not a number before it
 };

@@ -30,6 +30,11 @@ void PaintLed(QPainter &painter, const QRectF &box, const QColor &onColor, const
     painter.restore();
 }
 
+QColor UnknownStateColor()
+{
+    return {150, 150, 150};
+}
+
 TLed::TLed(QWidget *parent)
     : QWidget(parent)
 {
@@ -81,6 +86,8 @@ void TLed::setOn(bool on)
 void TLed::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
-    // A disabled lamp shows dark whatever its state, as a panel without power would.
-    PaintLed(painter, QRectF(rect()).adjusted(1, 1, -1, -1), m_color, offColor(), m_on && isEnabled(), m_shape);
+    // A disabled lamp is grey whatever its state: neither lit nor dark says what is not known.
+    const bool enabled = isEnabled();
+    PaintLed(painter, QRectF(rect()).adjusted(1, 1, -1, -1), enabled ? m_color : UnknownStateColor(),
+             enabled ? offColor() : UnknownStateColor(), m_on && enabled, m_shape);
 }

@@ -1,7 +1,8 @@
 #pragma once
 // A lamp of an instrument panel: lit or dark in its own colour, round or square, drawn at
-// any size. Blinking is the caller's: it toggles the lamp from its own timer or poll, so the
-// phase follows the drive's state and not a clock of the widget.
+// any size; disabled, it is grey whatever its state (a state not known). Blinking is the
+// caller's: it toggles the lamp from its own timer or poll, so the phase follows the drive's
+// state and not a clock of the widget.
 
 #include <QColor>
 #include <QWidget>
@@ -9,6 +10,9 @@
 class QPainter;
 
 enum class TLedShape { Round, Square };
+
+// What a lamp (or a lit segment) whose state is not known shows: grey, neither lit nor dark.
+QColor UnknownStateColor();
 
 // Paints one lamp filling box (a round lamp takes the largest circle inside it).
 void PaintLed(QPainter &painter, const QRectF &box, const QColor &onColor, const QColor &offColor, bool on,

@@ -1,5 +1,7 @@
 #include "LedBar.h"
 
+#include "Led.h"
+
 #include <QPainter>
 #include <algorithm>
 #include <cmath>
@@ -73,7 +75,9 @@ void TLedBar::paintEvent(QPaintEvent *)
     const qreal length = (horizontal ? width() : height()) - 4;
     const qreal pitch = length / m_segmentCount;
     const qreal gap = qMax<qreal>(1, pitch * 0.2);
-    const int lit = isEnabled() ? litSegments() : 0;
+    // Disabled, the bar keeps its value in grey: a reading no longer current.
+    const bool enabled = isEnabled();
+    const int lit = litSegments();
     const double span = m_maximum - m_minimum;
     for (int i = 0; i < m_segmentCount; ++i) {
         const double middle = m_minimum + (i + 0.5) * span / m_segmentCount;
@@ -83,6 +87,7 @@ void TLedBar::paintEvent(QPaintEvent *)
             box = QRectF(2 + i * pitch, 2, pitch - gap, height() - 4);
         else
             box = QRectF(2, height() - 2 - (i + 1) * pitch + gap, width() - 4, pitch - gap);
-        painter.fillRect(box, i < lit ? color : color.darker(450));
+        const QColor segment = enabled ? color : UnknownStateColor();
+        painter.fillRect(box, i < lit ? segment : segment.darker(450));
     }
 }

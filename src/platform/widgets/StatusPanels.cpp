@@ -36,5 +36,9 @@ void TLedIndicator::setOn(bool on)
 void TLedIndicator::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
-    PaintLed(painter, QRectF(rect()).adjusted(3, 3, -3, -3), m_color, m_color.darker(260), m_on);
+    // Disabled, its state is not known: grey, neither lit nor dark.
+    if (!isEnabled())
+        PaintLed(painter, QRectF(rect()).adjusted(3, 3, -3, -3), UnknownStateColor(), UnknownStateColor(), false);
+    else
+        PaintLed(painter, QRectF(rect()).adjusted(3, 3, -3, -3), m_color, m_color.darker(260), m_on);
 }

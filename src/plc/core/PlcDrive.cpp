@@ -440,6 +440,8 @@ std::optional<LiveValueBox> ReadLiveValueBox(TPlcRequests &link, int column, con
     const int n = cell.number();
     const uint8_t code = cell.code();
     if (IsOutputCoilCode(code) && (n == Output::QCoilNumberOffset + 1 || n == Output::QCoilNumberOffset + 2)) {
+        if (!state.PlcLiveStateRead)
+            return std::nullopt;
         const bool on = state.PlcLiveState.value(LiveKind::Q, n - Output::QCoilNumberOffset);
         return LiveValueBox{QStringLiteral("Coil Status:"), on ? QStringLiteral("Closed") : QStringLiteral("Open"), {}, {}};
     }
@@ -483,26 +485,33 @@ DialogLiveValues ReadDialogLiveValues(TPlcRequests &link, int page, int number, 
     DialogLiveValues values;
     switch (OutputKind(page)) {
     case OutputKind::OutputCoil:
-        values.coilOn = state.PlcLiveState.value(LiveKind::Q, number);
+        if (state.PlcLiveStateRead)
+            values.coilOn = state.PlcLiveState.value(LiveKind::Q, number);
+        values.current = values.coilOn.has_value();
         break;
     case OutputKind::Timer:
         if (const auto timer = ReadTimerTexts(link, number, state)) {
             values.timerOn = timer->value1;
             values.timerOff = timer->value2;
         }
+        values.current = values.timerOn.has_value();
         break;
     case OutputKind::Counter:
         values.counter = ReadCounterText(link, number, state);
+        values.current = values.counter.has_value();
         break;
     case OutputKind::Compare:
         if (const auto texts = ReadCompareTexts(link, number, cell, state))
             values.compare = texts->internal;
+        values.current = values.compare.has_value();
         break;
     case OutputKind::AddSubtract:
         values.addSubtract = ReadArithmeticText(link, true, number, state);
+        values.current = values.addSubtract.has_value();
         break;
     case OutputKind::MultiplyDivide:
         values.multiplyDivide = ReadArithmeticText(link, false, number, state);
+        values.current = values.multiplyDivide.has_value();
         break;
     default:
         break;

@@ -139,7 +139,7 @@ struct CompareTexts {
 CompareTexts CompareValueTexts(TPlcRequests &link, uint16_t raw, const PlcCell &compareCell, TVarPlc &state);
 
 // The box beside the grid: two captions and values; nothing when the read failed (the old
-// texts stay).
+// texts stay), for a coil when its state was not read.
 struct LiveValueBox {
     QString caption1, value1, caption2, value2;
     friend bool operator==(const LiveValueBox &, const LiveValueBox &) = default;
@@ -149,8 +149,10 @@ std::optional<LiveValueBox> ReadLiveValueBox(TPlcRequests &link, int column, con
 // The current-value fields of the coil and function-block dialog's page (its page index and
 // the block selected there, 1-based); cell is the cell the dialog edits.
 struct DialogLiveValues {
-    std::optional<bool> coilOn;                     // output coil page
+    std::optional<bool> coilOn;                     // output coil page, when its state was read
     std::optional<QString> timerOn, timerOff, counter, compare, addSubtract, multiplyDivide;
+    // False when the page's values could not be read: its fields keep texts no longer current.
+    bool current = true;
 };
 DialogLiveValues ReadDialogLiveValues(TPlcRequests &link, int page, int number, const PlcCell &cell,
                                       TVarPlc &state);

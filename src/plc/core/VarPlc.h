@@ -57,6 +57,9 @@ struct TVarPlc {
     LiveStates PlcLiveState, PlcLiveCoilState, PlcShownContactState, PlcShownCoilState;
     bool PlcLiveRepaintPending = false;
     bool PlcLiveWasOnline = false;
+    // PlcLiveState holds what the last status read brought; false after a failed read (or
+    // offline, or before the first), when what it holds was not read.
+    bool PlcLiveStateRead = false;
     // Current values of the blocks, by block number (index 0 unused).
     std::array<uint16_t, 9> PlcTimerValue1{}, PlcTimerValue2{}, PlcCounterValue{}, PlcCompareValue{};
     std::array<uint16_t, 5> PlcAddSubtractValue{}, PlcMultDivideValue{};

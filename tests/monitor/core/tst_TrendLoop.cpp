@@ -1,6 +1,6 @@
 // The acquisition loop pass by pass, behind a host that stands in for the screen and the
 // link: the rows a pass adds to the memory and to the recording while the keypad holds the
-// turn, and the read that finds the link gone.
+// turn, reads that fail on an open link, and the read that finds the link gone.
 
 #include "KeypadSharing.h"
 #include "MonitorCoreFixture.h"
@@ -8,15 +8,30 @@
 
 #include <QStringList>
 
+#include <algorithm>
+#include <map>
+#include <set>
+
 namespace {
 
 class ScriptedHost : public TrendLoopHost {
 public:
     void processEvents() override {}
-    bool readMonitorBlocks(uint16_t, uint16_t) override
+    // A read that succeeds gives each channel of the node a value no other read gives.
+    bool readMonitorBlocks(uint16_t node, uint16_t) override
     {
         ++reads;
-        return readsLeft < 0 || readsLeft-- > 0;
+        const bool ok = !failing.count(node) && (readsLeft < 0 || readsLeft-- > 0);
+        NodeRead read{ok, {}};
+        for (size_t k = 0; ok && k < Trend.Channels.size(); ++k) {
+            const ReadSlot &slot = Trend.Channels[k];
+            if (!slot.Active || slot.NodeAddress != node)
+                continue;
+            read.values[k] = Currency::fromInt(reads * 10 + int(k) + 1);
+            SetSignalValue(SignalList, slot.SignalNumber, read.values[k]);
+        }
+        history[node].push_back(read);
+        return ok;
     }
     bool linkOnline() const override { return online; }
     // Each pass (one call) passSeconds after the one before.
@@ -36,16 +51,60 @@ public:
         ++clears;
     }
     void plot(int, Currency) override {}
+    void showReadFailed(int channel, bool failed) override
+    {
+        shown << QStringLiteral("%1 %2").arg(channel).arg(failed ? "failed" : "read");
+    }
     void repeatPreviousPoint(int) override {}
     bool recordingOn() const override { return recording; }
-    void writeRecordRow(const std::array<Currency, TrendChannelCount> &, bool, double) override { ++recorded; }
+    void writeRecordRow(const std::array<Currency, TrendChannelCount> &values, bool, double) override
+    {
+        ++recorded;
+        const QString why = notRead(values);
+        if (!why.isEmpty())
+            unread << QStringLiteral("recorded row %1: %2").arg(recorded).arg(why);
+    }
     void showInformation(const QString &text) override { messages << text; }
 
+    // Why a row holds a value that is not one read: a selected channel's value that no read of
+    // its node gave, or whose node has failed a read since; an unselected channel's not 0.
+    QString notRead(const std::array<Currency, TrendChannelCount> &row) const
+    {
+        QStringList why;
+        for (size_t k = 0; k < TrendChannelCount; ++k) {
+            const ReadSlot &slot = Trend.Channels[k];
+            if (slot.SignalNumber <= 0) {
+                if (row[k] != Currency())
+                    why << QStringLiteral("channel %1 unselected holds %2").arg(k + 1).arg(row[k].toDouble());
+                continue;
+            }
+            const auto it = history.find(slot.NodeAddress);
+            const std::vector<NodeRead> none;
+            const std::vector<NodeRead> &reads = it == history.end() ? none : it->second;
+            auto from = reads.rbegin();
+            while (from != reads.rend() && !(from->ok && from->values[k] == row[k]))
+                ++from;
+            if (from == reads.rend())
+                why << QStringLiteral("channel %1 holds %2, never read").arg(k + 1).arg(row[k].toDouble());
+            else if (std::any_of(reads.rbegin(), from, [](const NodeRead &r) { return !r.ok; }))
+                why << QStringLiteral("channel %1 holds %2, its node failed a read since").arg(k + 1).arg(row[k].toDouble());
+        }
+        return why.join(QStringLiteral(", "));
+    }
+
+    std::set<uint16_t> failing;  // nodes whose reads fail on the open link
     int readsLeft = -1;  // reads that succeed before the link goes; -1 = all
     bool online = true;
     bool recording = true;
     int reads = 0, held = 0, points = 0, recorded = 0;
     QStringList messages;
+    QStringList shown;   // the value labels greyed and shown again
+    QStringList unread;  // recorded rows with a value not read
+    struct NodeRead {
+        bool ok;
+        std::array<Currency, TrendChannelCount> values;
+    };
+    std::map<uint16_t, std::vector<NodeRead>> history;
 
     static constexpr double Start = 45'000.5;
     double passSeconds = 0;
@@ -74,37 +133,56 @@ protected:
         KeypadTurn = ScreenTurn;
         MonitorCoreTest::TearDown();
     }
+    // A run about to begin that records every cycle; armed: the trigger on channel 1, "Rise" at
+    // 0, which every value read meets.
+    static void RecordEveryCycle(bool armed)
+    {
+        Trend.SampleDivider = 1;
+        Trend.StopRequested = false;
+        Trend.Trigger = TrendTrigger();
+        if (armed) {
+            Trend.Trigger.channel = 1;
+            Trend.Trigger.armed = true;
+        }
+    }
     ScriptedHost host;
 };
 
-// Every pass samples, a deferred one too; a deferred first step ends a cycle and so counts
-// toward the divider.
+// Every pass samples, a deferred one too, once each channel has been read; a deferred first
+// step ends a cycle and so counts toward the divider.
 TEST_F(TrendLoopTest, EveryPassAddsARowAndDeferredFirstStepsCountTowardTheDivider)
 {
     const struct {
         const char *name;
-        bool keypadHoldsTheTurn;
         uint16_t divider;
-        int passes;
+        int ownPasses;     // then the keypad holds the turn
+        int keypadPasses;
         int rows;
         int recorded;
         int reads;
     } cases[] = {
-        {"own reads", false, 1, 12, 12, 2, 2},
-        {"own reads, divider 2", false, 2, 24, 24, 2, 4},
-        {"keypad's turn", true, 1, 12, 12, 12, 0},
-        {"keypad's turn, divider 3", true, 3, 12, 12, 4, 0},
+        {"own reads", 1, 12, 0, 12, 2, 2},
+        {"own reads, divider 2", 2, 24, 0, 24, 2, 4},
+        {"keypad's turn", 1, 6, 12, 18, 13, 1},
+        {"keypad's turn, divider 3", 3, 6, 12, 18, 4, 1},
+        // Nothing read in the run yet: no row to keep.
+        {"keypad's turn from the start", 1, 0, 12, 0, 0, 0},
     };
     for (const auto &c : cases) {
         ScriptedHost pass;
         TrendAcquisition loop(pass);
         Trend.SampleDivider = c.divider;
         Trend.StopRequested = false;
-        KeypadActive = c.keypadHoldsTheTurn;
-        KeypadTurn = c.keypadHoldsTheTurn ? KeypadsTurn : ScreenTurn;
+        KeypadActive = false;
+        KeypadTurn = ScreenTurn;
         loop.begin();
-        for (int i = 0; i < c.passes; ++i)
+        for (int i = 0; i < c.ownPasses + c.keypadPasses; ++i) {
+            if (i == c.ownPasses) {
+                KeypadActive = true;
+                KeypadTurn = KeypadsTurn;
+            }
             ASSERT_EQ(loop.step(), TrendAcquisition::Exit::Running) << c.name << " pass " << i;
+        }
         EXPECT_EQ(Trend.Samples.count(), c.rows) << c.name;
         EXPECT_EQ(pass.recorded, c.recorded) << c.name;
         EXPECT_EQ(pass.reads, c.reads) << c.name;
@@ -128,13 +206,7 @@ TEST_F(TrendLoopTest, TheReadThatFindsTheLinkGoneAddsNothing)
     for (const auto &c : cases) {
         ScriptedHost pass;
         TrendAcquisition loop(pass);
-        Trend.SampleDivider = 1;
-        Trend.StopRequested = false;
-        Trend.Trigger = TrendTrigger();
-        if (c.armed) {
-            Trend.Trigger.channel = 1;
-            Trend.Trigger.armed = true;
-        }
+        RecordEveryCycle(c.armed);
         loop.begin();
         // Two complete cycles, then every read fails.
         for (int i = 0; i < 2 * TrendChannelCount; ++i)
@@ -154,6 +226,69 @@ TEST_F(TrendLoopTest, TheReadThatFindsTheLinkGoneAddsNothing)
         EXPECT_EQ(pass.messages, QStringList{CommunicationLostMessage}) << c.name;
         EXPECT_EQ(Trend.Samples.count(), rows) << c.name;
         EXPECT_EQ(pass.recorded, 2) << c.name;
+    }
+}
+
+// Reads that fail for a while on a link that stays open: no row of the memory or the
+// recording holds a value not read since its node last failed (the whole row is left out,
+// whichever channel failed), the failing channels' labels say so until their reads succeed
+// again, and the loop goes on. A run also holds no value of an earlier run.
+TEST_F(TrendLoopTest, ARowHoldsOnlyValuesRead)
+{
+    const int dcBus = DependencySignalMap[deiDcBusVoltage], current = DependencySignalMap[deiOutputCurrent];
+    const struct {
+        const char *name;
+        std::array<ReadRequest, TrendChannelCount> channels;
+        uint16_t failingNode;
+        int failFrom, failTo;  // passes whose reads of the node fail
+        bool armed;            // the trigger reads every channel at every pass
+        bool earlierRun;       // the values of an earlier run are still there at the start
+        QStringList shown;
+    } cases[] = {
+        {"one channel", {{{1, dcBus}}}, 1, 12, 24, false, false, {"1 failed", "1 read"}},
+        {"the second of two nodes", {{{1, dcBus}, {2, current}}}, 2, 12, 24, false, false, {"2 failed", "2 read"}},
+        {"the first of two nodes", {{{1, dcBus}, {2, current}}}, 1, 12, 24, false, false, {"1 failed", "1 read"}},
+        // The node's second channel reads it again at once: the first still holds an old value.
+        {"one failed read of a node of two channels", {{{1, dcBus}, {1, current}}}, 1, 12, 13, false, false,
+         {"1 failed", "1 read"}},
+        {"trigger", {{{1, dcBus}, {2, current}}}, 2, 12, 24, true, false, {"2 failed", "2 read"}},
+        {"an earlier run's values", {{{1, dcBus}, {2, current}}}, 0, 0, 0, false, true, {}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        ScriptedHost pass;
+        Trend.Channels = TrendReadPlan(c.channels);
+        TrendAcquisition loop(pass);
+        RecordEveryCycle(c.armed);
+        Trend.CurrentValues.fill(c.earlierRun ? Fx(999) : Currency());
+        loop.begin();
+        int rowsWhileFailing = 0;
+        for (int i = 0; i < 8 * TrendChannelCount; ++i) {
+            if (i == c.failFrom)
+                pass.failing = {c.failingNode};
+            if (i == c.failTo)
+                pass.failing.clear();
+            const int rows = Trend.Samples.count();
+            ASSERT_EQ(loop.step(), TrendAcquisition::Exit::Running) << "pass " << i;
+            if (Trend.Samples.count() > rows) {
+                const QString why = pass.notRead(Trend.Samples.at(rows).Values);
+                EXPECT_TRUE(why.isEmpty()) << "pass " << i << ": " << why.toStdString();
+            }
+            rowsWhileFailing += i >= c.failFrom && i < c.failTo && Trend.Samples.count() > rows ? 1 : 0;
+        }
+        EXPECT_TRUE(pass.unread.isEmpty()) << pass.unread.join(QLatin1Char('\n')).toStdString();
+        EXPECT_EQ(pass.shown, c.shown);
+        EXPECT_EQ(Trend.ReadFailed, (std::array<bool, TrendChannelCount>{}));
+        EXPECT_FALSE(Trend.StopRequested);
+        EXPECT_TRUE(pass.messages.isEmpty());
+        // The failure of a whole cycle keeps every row of it out; the runs after keep theirs.
+        if (c.failTo - c.failFrom >= TrendChannelCount) {
+            EXPECT_LE(rowsWhileFailing, c.channels[1].node == c.failingNode ? 1 : 0);
+        }
+        // A cycle with a failed read records nothing.
+        const int failedCycles = c.failTo > c.failFrom ? (c.failTo - 1) / TrendChannelCount - c.failFrom / TrendChannelCount + 1 : 0;
+        EXPECT_EQ(pass.recorded, 8 - failedCycles);
+        EXPECT_EQ(pass.held, 0);
     }
 }
 
