@@ -34,8 +34,11 @@ public:
                      "here=\"${0%/*}\"\n"
                      "owner=" + QByteArray::number(QCoreApplication::applicationPid()) + "\n"
                      "waits() { kill -0 \"$owner\" 2>/dev/null && [ ! -e \"$here/release\" ] && [ ! -e \"$1\" ]; }\n"
+                     // The number is taken before the start is noted, and once for good: a copy
+                     // that counted the starts later could take the number of the next one.
+                     "copy=1\n"
+                     "while ! mkdir \"$here/copy-$copy\" 2>/dev/null; do copy=$((copy + 1)); done\n"
                      "echo started >> \"$here/starts\"\n"
-                     "copy=$(($(wc -l < \"$here/starts\")))\n"
                      "echo $$ > \"$here/pid-$copy\"\n"
                      "printf '%s\\n' \"$@\" > \"$here/args-$copy.part\"\n"
                      "mv \"$here/args-$copy.part\" \"$here/args-$copy\"\n"
