@@ -26,6 +26,7 @@
 #include "VarDrive.h"
 #include "VarDriveTexts.h"
 #include "WaitEvents.h"
+#include "WindowOnScreen.h"
 #include "ZorUiHelper.h"
 #include "uHelp.h"
 #include "uReg.h"
@@ -201,6 +202,15 @@ const TMeterControls &TMoni::meter(int n) const
 
 // --- Showing and closing ---------------------------------------------------------------------
 
+void TMoni::setVisible(bool visible)
+{
+    if (visible && !isVisible()) {
+        resize(width(), 700);
+        FitWindowToScreen(this);
+    }
+    QDialog::setVisible(visible);
+}
+
 void TMoni::showEvent(QShowEvent *event)
 {
     QDialog::showEvent(event);
@@ -213,7 +223,6 @@ void TMoni::FormShow()
 {
     m_closing = false;
     Monitor.MonitorDemoRunning = false;
-    resize(width(), 700);
     PageControl->setCurrentWidget(MonitorPage);
     REGIST->setPath(MonitorSettingsPath);
     LogActivity(QStringLiteral("Monitor Panel: ACTIVATED"));
