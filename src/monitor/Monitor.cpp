@@ -177,7 +177,8 @@ TMoni::TMoni(QWidget *parent)
     for (int n = 1; n <= MeterCount; ++n)
         ShowMeterValue(n, start);
     Timer1->start();
-    resize(1010, 700);
+    // Wide enough for the four meters at their full size where the screen has room.
+    resize(qMax(1010, sizeHint().width()), 700);
 }
 
 TMoni::~TMoni()
