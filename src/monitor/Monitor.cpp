@@ -26,6 +26,7 @@
 #include "VarDrive.h"
 #include "VarDriveTexts.h"
 #include "WaitEvents.h"
+#include "WindowOnScreen.h"
 #include "ZorUiHelper.h"
 #include "uHelp.h"
 #include "uReg.h"
@@ -176,7 +177,8 @@ TMoni::TMoni(QWidget *parent)
     for (int n = 1; n <= MeterCount; ++n)
         ShowMeterValue(n, start);
     Timer1->start();
-    resize(1010, 700);
+    // Wide enough for the four meters at their full size where the screen has room.
+    resize(qMax(1010, sizeHint().width()), 700);
 }
 
 TMoni::~TMoni()
@@ -201,6 +203,15 @@ const TMeterControls &TMoni::meter(int n) const
 
 // --- Showing and closing ---------------------------------------------------------------------
 
+void TMoni::setVisible(bool visible)
+{
+    if (visible && !isVisible()) {
+        resize(width(), 700);
+        FitWindowToScreen(this);
+    }
+    QDialog::setVisible(visible);
+}
+
 void TMoni::showEvent(QShowEvent *event)
 {
     QDialog::showEvent(event);
@@ -213,7 +224,6 @@ void TMoni::FormShow()
 {
     m_closing = false;
     Monitor.MonitorDemoRunning = false;
-    resize(width(), 700);
     PageControl->setCurrentWidget(MonitorPage);
     REGIST->setPath(MonitorSettingsPath);
     LogActivity(QStringLiteral("Monitor Panel: ACTIVATED"));

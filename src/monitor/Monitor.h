@@ -174,6 +174,11 @@ public:
     // Fields of a mail that only code sets (empty: not given).
     QString EmailSubject, EmailBody, EmailFormAddr;
 
+public slots:
+    // Each opening sets the window's height; it opens inside the screen it starts on (see
+    // FitWindowToScreen).
+    void setVisible(bool visible) override;
+
 protected:
     void showEvent(QShowEvent *event) override;
     void closeEvent(QCloseEvent *event) override;

@@ -19,6 +19,7 @@
 #include <QHBoxLayout>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QResizeEvent>
 #include <QStyle>
 #include <QTabWidget>
 #include <QTimer>
@@ -28,9 +29,53 @@
 namespace {
 
 // Every meter kind draws in the same room, so the four meters keep one height whatever
-// kinds they show.
+// kinds they show. The room is narrower only where the window is: four meters side by side on
+// a screen 1024 pixels wide.
 constexpr int kMeterWidth = 236;
+constexpr int kMeterLeastWidth = 192;
 constexpr int kMeterHeight = 236;
+
+// A meter's room, between its least and its full width: the angular gauge a square and the
+// digits as wide as the room.
+class TMeterRoom : public QWidget {
+public:
+    TMeterRoom(QWidget *parent, QWidget *gauge, QWidget *digits) : QWidget(parent), m_gauge(gauge), m_digits(digits)
+    {
+        setMinimumSize(kMeterLeastWidth, kMeterHeight);
+        setMaximumSize(kMeterWidth, kMeterHeight);
+    }
+    QSize sizeHint() const override { return {kMeterWidth, kMeterHeight}; }
+
+protected:
+    void resizeEvent(QResizeEvent *event) override
+    {
+        QWidget::resizeEvent(event);
+        const int side = qMin(width(), height()) - 8;
+        m_gauge->setFixedSize(side, side);
+        m_digits->setFixedWidth(width());
+    }
+
+private:
+    QWidget *m_gauge;
+    QWidget *m_digits;
+};
+
+// A meter's button no wider than its caption needs: three side by side below the narrowest
+// room (the style's least width of a button is wider).
+class TMeterButton : public QPushButton {
+public:
+    TMeterButton(const QString &text, QWidget *parent) : QPushButton(text, parent)
+    {
+        setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+    }
+    QSize minimumSizeHint() const override
+    {
+        const QStyle *s = style();
+        const int width = fontMetrics().size(Qt::TextShowMnemonic, text()).width() + s->pixelMetric(QStyle::PM_ButtonMargin, nullptr, this)
+            + 2 * s->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, this);
+        return {width, QPushButton::minimumSizeHint().height()};
+    }
+};
 
 QAction *AddAction(QWidget *owner, const QString &text, const QString &hint, const QKeySequence &shortcut = {})
 {
@@ -166,16 +211,16 @@ QWidget *TMoni::BuildMeter(int n)
     TMeterControls &m = m_meters[size_t(n - 1)];
     m.Box = new QGroupBox(QStringLiteral("Meter %1").arg(n), MonitorPage);
     auto *box = new QVBoxLayout(m.Box);
-    auto *room = new QWidget(m.Box);
-    room->setFixedSize(kMeterWidth, kMeterHeight);
+    m.L = new TAngularGauge;
+    m.L->setObjectName(QStringLiteral("L%1").arg(n));
+    m.DIGP = new QWidget;
+    auto *room = new TMeterRoom(m.Box, m.L, m.DIGP);
     auto *roomLayout = new QVBoxLayout(room);
     roomLayout->setContentsMargins(0, 0, 0, 0);
-
-    m.L = new TAngularGauge(room);
-    m.L->setObjectName(QStringLiteral("L%1").arg(n));
+    m.L->setParent(room);
+    m.DIGP->setParent(room);
     m.LS = new TSlidingScale(room);
     m.LS->setObjectName(QStringLiteral("LS%1").arg(n));
-    m.DIGP = new QWidget(room);
     m.DIGP->setObjectName(QStringLiteral("DIG%1P").arg(n));
     auto *digits = new QVBoxLayout(m.DIGP);
     digits->addStretch();
@@ -199,7 +244,7 @@ QWidget *TMoni::BuildMeter(int n)
     m.CHART->setXTitle(QStringLiteral("Time"));
     m.CHART->setXMajorTickCount(3);
     m.CHART->setYMajorTickCount(5);
-    m.CHART->setMinimumSize(kMeterWidth, kMeterHeight);
+    m.CHART->setMinimumSize(kMeterLeastWidth, kMeterHeight);
     m.LN = new TLinearGauge(room);
     m.LN->setObjectName(QStringLiteral("LN%1").arg(n));
     for (QWidget *component : {static_cast<QWidget *>(m.L), static_cast<QWidget *>(m.LS), m.DIGP,
@@ -207,8 +252,6 @@ QWidget *TMoni::BuildMeter(int n)
         roomLayout->addWidget(component, 1, Qt::AlignCenter);
     m.LS->setFixedWidth(110);
     m.LN->setFixedWidth(120);
-    m.DIGP->setFixedWidth(kMeterWidth);
-    m.L->setFixedSize(kMeterWidth - 8, kMeterHeight - 8);
     box->addWidget(room, 0, Qt::AlignHCenter);
 
     m.LNLabel = new QLabel(m.Box);
@@ -216,11 +259,12 @@ QWidget *TMoni::BuildMeter(int n)
     m.LNLabel->hide();
 
     auto *buttons = new QHBoxLayout;
-    m.btnResetMax = new QPushButton(QStringLiteral("Reset Max"), m.Box);
+    buttons->setSpacing(4);
+    m.btnResetMax = new TMeterButton(QStringLiteral("Reset Max"), m.Box);
     m.btnResetMax->setObjectName(QStringLiteral("btnResetMax%1").arg(n));
-    m.SetScale = new QPushButton(QStringLiteral("Set Scale"), m.Box);
+    m.SetScale = new TMeterButton(QStringLiteral("Set Scale"), m.Box);
     m.SetScale->setObjectName(QStringLiteral("SetScale%1").arg(n));
-    m.btnMeterType = new QPushButton(QStringLiteral("Type"), m.Box);
+    m.btnMeterType = new TMeterButton(QStringLiteral("Type"), m.Box);
     m.btnMeterType->setObjectName(QStringLiteral("btnMeterType0%1").arg(n));
     for (QPushButton *button : {m.btnResetMax, m.SetScale, m.btnMeterType}) {
         button->setAutoDefault(false);

@@ -21,6 +21,7 @@
 #include "TrendLoad.h"
 #include "Trigger.h"
 #include "VarDriveTexts.h"
+#include "WindowOnScreen.h"
 #include "ZorUiHelper.h"
 #include "uReg.h"
 
@@ -204,6 +205,13 @@ TTrender::~TTrender()
 }
 
 // --- Showing and closing -----------------------------------------------------------------------
+
+void TTrender::setVisible(bool visible)
+{
+    if (visible && !isVisible())
+        FitWindowToScreen(this);
+    QDialog::setVisible(visible);
+}
 
 void TTrender::showEvent(QShowEvent *event)
 {

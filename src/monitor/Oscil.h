@@ -250,6 +250,10 @@ public:
     TReg *REGIST = nullptr;
     TLoadTrendWindow *LoadTrendWindow = nullptr;
 
+public slots:
+    // The window opens inside the screen it starts on (see FitWindowToScreen).
+    void setVisible(bool visible) override;
+
 protected:
     void showEvent(QShowEvent *event) override;
     bool event(QEvent *event) override;

@@ -29,6 +29,7 @@
 #include <QMenuBar>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScrollArea>
 #include <QSlider>
 #include <QStackedWidget>
 #include <QToolButton>
@@ -112,7 +113,12 @@ void TTrender::BuildForm()
     // Its channel values and scales change with every sample shown: only they are repainted.
     MainPageControl = new TPageControl(this);
     cxTabSheet1 = BuildTrenderPage();
-    cxTabSheet2 = BuildSetupPage();
+    // The set-up's panels side by side scroll where the window is narrower than they are.
+    auto *setup = new QScrollArea(this);
+    setup->setFrameShape(QFrame::NoFrame);
+    setup->setWidgetResizable(true);
+    setup->setWidget(BuildSetupPage());
+    cxTabSheet2 = setup;
     cxTabSheet6 = BuildExportPage();
     MainPageControl->addTab(cxTabSheet1, QStringLiteral("Trender"));
     MainPageControl->addTab(cxTabSheet2, QStringLiteral("Setup"));
@@ -179,7 +185,8 @@ QWidget *TTrender::BuildTrenderPage()
     layout->setContentsMargins(4, 4, 4, 4);
 
     OSC1 = new TStripChart(page);
-    OSC1->setMinimumHeight(300);
+    // Room for the six signal rows below it on a screen 768 pixels high.
+    OSC1->setMinimumHeight(200);
     layout->addWidget(OSC1, 1);
 
     Panel2 = new QWidget(page);

@@ -283,7 +283,8 @@ QWidget *TPLCForm1::buildToolColumn()
         const int page = kind.page;
         connect(button, &QToolButton::clicked, this, [this, page] { FunctionButtonClick(page); });
         FunctionButtons << button;
-        grid->addWidget(button, index / 2, index % 2);
+        // Three a row: the editor's least height fits a screen 768 pixels high.
+        grid->addWidget(button, index / 3, index % 3);
         ++index;
     }
     FunctionPanel = new QLabel(QStringLiteral("No functions available for the currently active cell."), functions);

@@ -113,6 +113,8 @@ TEST_F(MainFormTest, StatusBarTexts)
 TEST_F(MainFormTest, TheHomeTabsCommandsKeepTheirPlacesAsTheLinkOpensAndCloses)
 {
     TMainForm &main = Show();
+    // Laid out at the size it opened with on the test's screen.
+    QApplication::processEvents();
     const auto name = [&main](const QAction *command) {
         return command == main.OLN ? QStringLiteral("ONLINE/OFFLINE") : RibbonCaption(command->text());
     };

@@ -7,6 +7,7 @@
 #include "MainServices.h"
 #include "NetScan.h"
 #include "NetwTree.h"
+#include "OffscreenScreenSize.h"
 #include "PrmOverview.h"
 #include "SaveFileDialog.h"
 #include "Serial.h"
@@ -166,6 +167,8 @@ TEST_F(WindowLayouts, ScanWindowListsItsLinesWhole)
 
 TEST_F(WindowLayouts, OverviewHeadersFitTheirColumnsAtTheDefaultSize)
 {
+    // A screen with room for the size the window starts with.
+    ScopedOffscreenScreenSize screen(QSize(1920, 1080));
     InstallWholeShell();
     form = std::make_unique<TMainForm>(link);
     form->show(); // the size it starts with

@@ -25,6 +25,7 @@
 #include "Transmit.h"
 #include "WinView3.h"
 #include "WinView4.h"
+#include "WindowOnScreen.h"
 #include "Backup2.h"
 #include "UserInfo.h"
 #include "DesktopUrl.h"
@@ -195,6 +196,13 @@ QAction *TMainForm::command(const QString &caption) const
 }
 
 // --- First show --------------------------------------------------------------------------
+
+void TMainForm::setVisible(bool visible)
+{
+    if (visible && !isVisible())
+        FitWindowToScreen(this);
+    QMainWindow::setVisible(visible);
+}
 
 void TMainForm::showEvent(QShowEvent *event)
 {

@@ -199,6 +199,10 @@ public:
     QList<QAction *> commands() const { return m_commands; }
     QAction *OLN = nullptr;
 
+public slots:
+    // The window opens inside the screen it starts on (see FitWindowToScreen).
+    void setVisible(bool visible) override;
+
 protected:
     void showEvent(QShowEvent *event) override;
     void paintEvent(QPaintEvent *event) override;

@@ -363,6 +363,8 @@ void TMainForm::BuildPages()
     url->setHoverColor(Qt::white);
     WelcomePage->setLinkWidget(url);
     MainPageControl->addWidget(WelcomePage);
+    // The window is never narrower than the welcome page's hot spots need.
+    setMinimumWidth(qMax(minimumWidth(), WelcomePage->minimumSizeHint().width()));
 
     // Parameters, and Help and Documentation: filled when first opened.
     m_parametersPage = new QWidget(MainPageControl);

@@ -195,6 +195,14 @@ void TWelcomePage::changeEvent(QEvent *event)
         m_picture = QPixmap(); // made again over the new background
 }
 
+QSize TWelcomePage::minimumSizeHint() const
+{
+    // The hot spots are placed from the centre of the picture, which is the page's centre.
+    const int right = WelcomeHotSpotLeft + HotSpotWidth;
+    const int bottom = WelcomeHotSpotTops.back() + HotSpotHeight;
+    return {2 * right - WelcomePictureWidth, 2 * bottom - WelcomePictureHeight};
+}
+
 void TWelcomePage::resizeEvent(QResizeEvent *event)
 {
     QWidget::resizeEvent(event);

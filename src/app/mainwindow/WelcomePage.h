@@ -31,6 +31,8 @@ public:
 
     // The picture as later paints take it; null until the page was first painted.
     const QPixmap &keptPicture() const { return m_picture; }
+    // Where the picture is cut by a small page, its hot spots still lie whole in it.
+    QSize minimumSizeHint() const override;
 
 protected:
     void paintEvent(QPaintEvent *event) override;

@@ -277,34 +277,72 @@ TParameterOverview::~TParameterOverview()
 
 void TParameterOverview::buildToolPanel(QWidget *panel)
 {
-    auto *row = new QHBoxLayout(panel);
-    row->setContentsMargins(2, 2, 2, 2);
-    row->addWidget(new QLabel(QStringLiteral("Search:"), panel));
-    SearchEdit = new QLineEdit(panel);
+    // The search, then the commands and the colour legend: one row where the page is wide
+    // enough for them, else the commands and the legend on a row of their own.
+    auto *search = new QWidget(panel);
+    auto *searchRow = new QHBoxLayout(search);
+    searchRow->setContentsMargins(0, 0, 0, 0);
+    searchRow->addWidget(new QLabel(QStringLiteral("Search:"), search));
+    SearchEdit = new QLineEdit(search);
     SearchEdit->setObjectName(QStringLiteral("SearchEdit"));
     SearchEdit->setMinimumWidth(200);
     SearchEdit->setPlaceholderText(QStringLiteral("number, title, value or information"));
-    row->addWidget(SearchEdit);
-    btnSearchDelete = new QToolButton(panel);
+    searchRow->addWidget(SearchEdit, 1);
+    btnSearchDelete = new QToolButton(search);
     btnSearchDelete->setObjectName(QStringLiteral("btnSearchDelete"));
     btnSearchDelete->setIcon(style()->standardIcon(QStyle::SP_LineEditClearButton));
     btnSearchDelete->setToolTip(QStringLiteral("Clear search"));
-    row->addWidget(btnSearchDelete);
-    row->addSpacing(12);
-    print_report = new QPushButton(QStringLiteral("&Print"), panel);
+    searchRow->addWidget(btnSearchDelete);
+
+    auto *commands = new QWidget(panel);
+    auto *commandRow = new QHBoxLayout(commands);
+    commandRow->setContentsMargins(0, 0, 0, 0);
+    print_report = new QPushButton(QStringLiteral("&Print"), commands);
     print_report->setToolTip(QStringLiteral("Print active parameter overview"));
     // "&Print" beside it has P: one key would name two buttons and click neither.
-    Preview_report = new QPushButton(QStringLiteral("P&review"), panel);
+    Preview_report = new QPushButton(QStringLiteral("P&review"), commands);
     Preview_report->setToolTip(QStringLiteral("Preview active parameter overview"));
-    Edit_Parameter = new QPushButton(QStringLiteral("&Edit"), panel);
+    Edit_Parameter = new QPushButton(QStringLiteral("&Edit"), commands);
     Edit_Parameter->setToolTip(QStringLiteral("Edit selected parameter"));
-    row->addWidget(print_report);
-    row->addWidget(Preview_report);
-    row->addWidget(Edit_Parameter);
-    row->addStretch();
-    row->addWidget(new QLabel(QStringLiteral("Setting Modified:"), panel));
-    row->addWidget(LegendBox(QStringLiteral("Default"), kModifiedBack, Qt::white, panel));
-    row->addWidget(LegendBox(QStringLiteral("Drive"), kDriveBack, Qt::black, panel));
+    commandRow->addWidget(print_report);
+    commandRow->addWidget(Preview_report);
+    commandRow->addWidget(Edit_Parameter);
+    commandRow->addStretch();
+    commandRow->addWidget(new QLabel(QStringLiteral("Setting Modified:"), commands));
+    commandRow->addWidget(LegendBox(QStringLiteral("Default"), kModifiedBack, Qt::white, commands));
+    commandRow->addWidget(LegendBox(QStringLiteral("Drive"), kDriveBack, Qt::black, commands));
+
+    auto *rows = new QVBoxLayout(panel);
+    rows->setContentsMargins(2, 2, 2, 2);
+    auto *first = new QHBoxLayout;
+    first->addWidget(search, 1);
+    rows->addLayout(first);
+    rows->addWidget(commands);
+    const int gap = 12;
+    const QMargins margins = rows->contentsMargins();
+    // The panel never asks for more than its two rows need: on one row only where it has room.
+    panel->setMinimumWidth(qMax(search->minimumSizeHint().width(), commands->minimumSizeHint().width())
+                           + margins.left() + margins.right());
+    const auto arrange = [=] {
+        const int oneRow = search->minimumSizeHint().width() + gap + commands->minimumSizeHint().width()
+            + margins.left() + margins.right();
+        const bool together = panel->width() >= oneRow;
+        if (together == (first->indexOf(commands) >= 0))
+            return;
+        if (together) {
+            rows->removeWidget(commands);
+            first->setStretchFactor(search, 0);
+            first->addSpacing(gap);
+            first->addWidget(commands, 1);
+        } else {
+            first->removeWidget(commands);
+            delete first->takeAt(first->count() - 1); // the gap
+            first->setStretchFactor(search, 1);
+            rows->addWidget(commands);
+        }
+    };
+    arrange();
+    panel->installEventFilter(new EventHandlerFilter(panel, QEvent::Resize, arrange));
 
     InstallKeyPressHandler(SearchEdit, [](QChar &key) {
         if (key == QLatin1Char('#') || key == QLatin1Char('_'))

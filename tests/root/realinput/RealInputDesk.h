@@ -3,6 +3,7 @@
 
 #include "Menu2.h"
 #include "Ribbon.h"
+#include "TestSupport.h"
 #include "XSession.h"
 
 #include <QAbstractNativeEventFilter>

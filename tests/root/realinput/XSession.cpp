@@ -172,20 +172,30 @@ void Stop(long &pid)
     pid = 0;
 }
 
+// The first `count` 32-bit values of a property of the root window (fewer: it has fewer).
+std::vector<long> RootProperty(Display *display, const char *name, Atom type, long count)
+{
+    Atom got = 0;
+    int format = 0;
+    unsigned long items = 0, after = 0;
+    unsigned char *data = nullptr;
+    std::vector<long> values;
+    if (XGetWindowProperty(display, DefaultRootWindow(display), XInternAtom(display, name, False), 0, count, False,
+                           type, &got, &format, &items, &after, &data)
+            == Success
+        && format == 32) {
+        const auto *longs = reinterpret_cast<const long *>(data);
+        values.assign(longs, longs + items);
+    }
+    if (data)
+        XFree(data);
+    return values;
+}
+
 // The window manager has announced itself on the root window.
 bool ManagerRuns(Display *display)
 {
-    const Atom check = XInternAtom(display, "_NET_SUPPORTING_WM_CHECK", False);
-    Atom type = 0;
-    int format = 0;
-    unsigned long count = 0, after = 0;
-    unsigned char *data = nullptr;
-    const int status = XGetWindowProperty(display, DefaultRootWindow(display), check, 0, 1, False, XA_WINDOW, &type,
-                                          &format, &count, &after, &data);
-    const bool found = status == Success && count == 1;
-    if (data)
-        XFree(data);
-    return found;
+    return RootProperty(display, "_NET_SUPPORTING_WM_CHECK", XA_WINDOW, 1).size() == 1;
 }
 
 bool Viewable(Display *display, Window window)
@@ -276,7 +286,8 @@ bool XSession::start(const std::function<void(long managerPid)> &announced)
     int fds[2];
     if (::pipe(fds) != 0)
         return fail(QStringLiteral("no pipe for the display number"));
-    m_serverPid = Spawn({"Xvfb", "-displayfd", std::to_string(fds[1]), "-screen", "0", "1280x1024x24", "-nolisten",
+    m_serverPid = Spawn({"Xvfb", "-displayfd", std::to_string(fds[1]), "-screen", "0",
+                         QStringLiteral("%1x%2x24").arg(m_screenSize.width()).arg(m_screenSize.height()).toStdString(), "-nolisten",
                          "tcp", "-noreset"},
                         {}, fds[1]);
     ::close(fds[1]);
@@ -301,6 +312,68 @@ bool XSession::start(const std::function<void(long managerPid)> &announced)
     return true;
 }
 
+namespace {
+
+// Waits until done() holds, as long as the window manager runs and gets processor time now and
+// then, however slowly; false with why set when it ends, or has had no processor time for
+// StartTimeoutMs (stopped or hung). Plain condition waits, before and beside the program's event
+// loop.
+bool WaitOnManager(Display *display, long managerPid, const char *what, const std::function<bool()> &done,
+                   const std::function<QString()> &standing, QString &why)
+{
+    const Window root = DefaultRootWindow(display);
+    const Atom wake = XInternAtom(display, "K730_SESSION_WAKE", False);
+    long wakes = 0;
+    // Whether the manager gets on is judged once per StartTimeoutMs by the processor time it had.
+    long long processorTime = ProcessorTimeNs(managerPid);
+    QElapsedTimer sinceLook;
+    sinceLook.start();
+    for (;;) {
+        // openbox waits for new bytes on its connection, not for the events it has read
+        // already: a map request it read while it was still starting stays unhandled until
+        // another event comes. A property change on the root window is such an event.
+        ++wakes;
+        XChangeProperty(display, root, wake, XA_CARDINAL, 32, PropModeReplace,
+                        reinterpret_cast<const unsigned char *>(&wakes), 1);
+        XSync(display, False);
+        if (done()) {
+            XDeleteProperty(display, root, wake);
+            XSync(display, False);
+            return true;
+        }
+        const QString end = EndOf(managerPid);
+        if (!end.isEmpty()) {
+            why = QStringLiteral("openbox %1 before it could %2").arg(end, QLatin1String(what));
+            return false;
+        }
+        if (sinceLook.hasExpired(StartTimeoutMs)) {
+            const long long now = ProcessorTimeNs(managerPid);
+            if (now == processorTime) {
+                why = QStringLiteral("openbox did not %1 and had no processor time for %2 s (%3)")
+                          .arg(QLatin1String(what))
+                          .arg(StartTimeoutMs / 1000)
+                          .arg(standing());
+                return false;
+            }
+            std::cout << "openbox did not yet " << what << " in " << StartTimeoutMs / 1000 << " s ("
+                      << standing().toStdString() << "): waited for while it runs" << std::endl;
+            processorTime = now;
+            sinceLook.start();
+        }
+        QThread::msleep(10);
+    }
+}
+
+// The root window's _NET_WORKAREA of the first desktop: the room the window manager gives
+// windows (empty while it has set none).
+QRect WorkArea(Display *display)
+{
+    const std::vector<long> area = RootProperty(display, "_NET_WORKAREA", XA_CARDINAL, 4);
+    return area.size() == 4 ? QRect(int(area[0]), int(area[1]), int(area[2]), int(area[3])) : QRect();
+}
+
+} // namespace
+
 bool XSession::waitForManager(const std::function<void(long managerPid)> &announced)
 {
     Display *display = XOpenDisplay(m_display.toLatin1().constData());
@@ -310,47 +383,10 @@ bool XSession::waitForManager(const std::function<void(long managerPid)> &announ
     // connection yet, so the handler is this wait's alone).
     const XErrorHandler errors = XSetErrorHandler([](Display *, XErrorEvent *) { return 0; });
     const Window root = DefaultRootWindow(display);
-    // Before the program's event loop exists: plain condition waits, which go on while the
-    // manager runs, however slowly a loaded machine lets it start.
-    const Atom wake = XInternAtom(display, "K730_SESSION_WAKE", False);
-    long wakes = 0;
-    // Whether the manager gets on is judged once per StartTimeoutMs by the processor time it had.
-    long long processorTime = ProcessorTimeNs(m_managerPid);
-    QElapsedTimer sinceLook;
-    sinceLook.start();
     QString why;
+    const auto standing = [this] { return managerStanding(); };
     const auto waitFor = [&](const char *what, const std::function<bool()> &done) {
-        for (;;) {
-            // openbox waits for new bytes on its connection, not for the events it has read
-            // already: a map request it read while it was still starting stays unhandled until
-            // another event comes. A property change on the root window is such an event.
-            ++wakes;
-            XChangeProperty(display, root, wake, XA_CARDINAL, 32, PropModeReplace,
-                            reinterpret_cast<const unsigned char *>(&wakes), 1);
-            XSync(display, False);
-            if (done())
-                return true;
-            const QString end = EndOf(m_managerPid);
-            if (!end.isEmpty()) {
-                why = QStringLiteral("openbox %1 before it could %2").arg(end, QLatin1String(what));
-                return false;
-            }
-            if (sinceLook.hasExpired(StartTimeoutMs)) {
-                const long long now = ProcessorTimeNs(m_managerPid);
-                if (now == processorTime) {
-                    why = QStringLiteral("openbox did not %1 and had no processor time for %2 s (%3)")
-                              .arg(QLatin1String(what))
-                              .arg(StartTimeoutMs / 1000)
-                              .arg(managerStanding());
-                    return false;
-                }
-                std::cout << "openbox did not yet " << what << " in " << StartTimeoutMs / 1000 << " s ("
-                          << managerStanding().toStdString() << "): waited for while it runs" << std::endl;
-                processorTime = now;
-                sinceLook.start();
-            }
-            QThread::msleep(10);
-        }
+        return WaitOnManager(display, m_managerPid, what, done, standing, why);
     };
     // The manager announces itself on the root window before it has finished starting; a window
     // mapped from then on reaches it as a map request, which only its event loop handles. Once it
@@ -371,16 +407,55 @@ bool XSession::waitForManager(const std::function<void(long managerPid)> &announ
         // The probe's frame gone too: nothing of it is left on the screen or in the focus.
         ready = ready && waitFor("take a closed window's frame away", [&] { return !ChildOfRoot(display, frame); });
     }
-    XDeleteProperty(display, root, wake);
     XCloseDisplay(display);
     XSetErrorHandler(errors);
     return ready || fail(why);
+}
+
+bool XSession::addBottomPanel(int height)
+{
+    auto *display = XOpenDisplay(m_display.toLatin1().constData());
+    if (!display)
+        return fail(QStringLiteral("cannot connect to ") + m_display);
+    m_panelDisplay = display;
+    const int width = m_screenSize.width();
+    const int top = m_screenSize.height() - height;
+    const Window panel = XCreateSimpleWindow(display, DefaultRootWindow(display), 0, top, unsigned(width),
+                                             unsigned(height), 0, 0, 0x404040);
+    XStoreName(display, panel, "panel");
+    const Atom type = XInternAtom(display, "_NET_WM_WINDOW_TYPE", False);
+    const Atom dock = XInternAtom(display, "_NET_WM_WINDOW_TYPE_DOCK", False);
+    XChangeProperty(display, panel, type, XA_ATOM, 32, PropModeReplace, reinterpret_cast<const unsigned char *>(&dock), 1);
+    // The strip it keeps: the bottom edge's, along the screen's whole width.
+    const long strut[12] = {0, 0, 0, height, 0, 0, 0, 0, 0, 0, 0, width - 1};
+    XChangeProperty(display, panel, XInternAtom(display, "_NET_WM_STRUT_PARTIAL", False), XA_CARDINAL, 32,
+                    PropModeReplace, reinterpret_cast<const unsigned char *>(strut), 12);
+    XChangeProperty(display, panel, XInternAtom(display, "_NET_WM_STRUT", False), XA_CARDINAL, 32, PropModeReplace,
+                    reinterpret_cast<const unsigned char *>(strut), 4);
+    // Where it asks to be: the manager would place it as it places other windows.
+    XSizeHints *hints = XAllocSizeHints();
+    hints->flags = USPosition | PPosition | USSize | PSize;
+    hints->x = 0;
+    hints->y = top;
+    hints->width = width;
+    hints->height = height;
+    XSetWMNormalHints(display, panel, hints);
+    XFree(hints);
+    XMapWindow(display, panel);
+    QString why;
+    const QRect expected(0, 0, width, top);
+    const bool taken = WaitOnManager(
+        display, m_managerPid, "take the panel off its work area", [&] { return WorkArea(display) == expected; },
+        [this] { return managerStanding(); }, why);
+    return taken || fail(why);
 }
 
 void XSession::stop()
 {
     if (RunningSession == this)
         RunningSession = nullptr;
+    if (m_panelDisplay)
+        XCloseDisplay(static_cast<Display *>(std::exchange(m_panelDisplay, nullptr)));
     Stop(m_managerPid);
     Stop(m_serverPid);
 }

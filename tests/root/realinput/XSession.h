@@ -6,6 +6,7 @@
 
 #include <QPoint>
 #include <QRect>
+#include <QSize>
 #include <QString>
 
 #include <functional>
@@ -21,10 +22,16 @@ public:
     XSession(const XSession &) = delete;
     XSession &operator=(const XSession &) = delete;
 
+    // The screen's size in pixels (1280x1024 unless set before start).
+    void setScreenSize(QSize size) { m_screenSize = size; }
     // Starts Xvfb and openbox and waits until the window manager frames windows; false +
     // errorText(). announced, when given, is called with the manager's PID as soon as it has
     // announced itself on the screen, before it is waited for (a test stalls it there).
     bool start(const std::function<void(long managerPid)> &announced = {});
+    // A desktop panel along the screen's bottom edge, as tall as given: a dock window that keeps
+    // that strip for itself. Returns once the window manager has taken the strip off its work
+    // area (the room it gives windows); false + errorText() when it does not.
+    bool addBottomPanel(int height);
     QString display() const { return m_display; }
     QString errorText() const { return m_error; }
     void stop();
@@ -38,6 +45,9 @@ private:
 
     QString m_display;
     QString m_error;
+    QSize m_screenSize{1280, 1024};
+    // The panel's own connection: its window lives as long as the connection does.
+    void *m_panelDisplay = nullptr;
     long m_serverPid = 0;
     long m_managerPid = 0;
 };

@@ -1,38 +1,9 @@
 // The real-input tests run under an X server of their own (Xvfb with openbox), started before
 // the program's QApplication connects to it.
 
-#include "MnemonicClicks.h"
-#include "TestSupport.h"
-#include "XSession.h"
-
-#include <QApplication>
-#include <gtest/gtest.h>
-
-#include <cstdio>
-#include <cstring>
+#include "XSessionMain.h"
 
 int main(int argc, char **argv)
 {
-    PrepareTestProcess();
-    bool listing = false;
-    for (int i = 1; i < argc; ++i)
-        listing = listing || std::strncmp(argv[i], "--gtest_list_tests", 18) == 0;
-    ::testing::InitGoogleTest(&argc, argv);
-    if (listing)
-        return RUN_ALL_TESTS();
-    XSession x;
-    if (!x.start()) {
-        std::fprintf(stderr, "no X server for the real-input tests: %s\n", qPrintable(x.errorText()));
-        return 1;
-    }
-    qputenv("DISPLAY", x.display().toLatin1());
-    qputenv("QT_QPA_PLATFORM", "xcb");
-    int result = 0;
-    {
-        QApplication app(argc, argv);
-        const TMnemonicClicksInstallation mnemonicClicks;
-        result = RUN_ALL_TESTS();
-    }
-    x.stop();
-    return result;
+    return RunTestsOnXServer(argc, argv, [](XSession &x) { return x.start(); });
 }
