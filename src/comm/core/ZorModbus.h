@@ -201,8 +201,13 @@ struct TZorModbus_RequestSettings
     TZorModbus_CheckResponseError ResponseError = zmeNone; // out: result of the last attempt
     uint8_t UnansweredAttempts = 0;        // out: attempts that got nothing within the response time
     // out: on RTU, the whole answer to an attempt came after its response time, before the next
-    // attempt or by the request's end: the drive answers late, it is not silent
+    // attempt or by the request's end: the drive answers late, it is not silent. When the bytes
+    // came counts, not when the link looked: an answer on the wire in time is in time.
     bool LateAnswerSeen = false;
+    // out: how long after an attempt's send the slowest answer that came after its response time
+    // came, in ms: a late answer seen, or the answer an attempt took after one that got nothing
+    // within its response time (counted from that one's send: it may be its answer); 0: none.
+    uint32_t LateAnswerMs = 0;
 
     void Clear() { *this = TZorModbus_RequestSettings(); }
 };
@@ -328,12 +333,14 @@ private:
     // and the bytes that came (echo and all).
     struct AttemptAnswer
     {
+        QDeadlineTimer sent;
         QDeadlineTimer due;
         TZorBuffer frame;
         int dataLength = 0;
         int echoLength = 0;
         TZorModbus_Options options;
         TZorBuffer heard;
+        qint64 heardFrom = 0; // where heard begins in the port's input (ZorStreamPort::arrivalOf)
     };
 
     ZorStreamPort *port() const;
@@ -371,9 +378,12 @@ private:
     Transmission letTheLineSettle(const volatile bool *cancel);
     int quietGapMs() const;
     bool answerMayStillCome(const TZorBuffer &response, bool givenUp, TZorModbus_Options options) const;
-    // What came after an attempt of the request in hand that got no sound answer in time (see
-    // m_overdue), looked at for its whole answer; only bytes the link takes from the line anyway.
+    // What came after an attempt of the request in hand that got no sound answer (see
+    // m_overdue), looked at for its whole answer, which is late when its last byte came after
+    // the attempt's response time; only bytes the link takes from the line anyway.
     void lookForLateAnswer(const TZorBuffer &arrived);
+    // An answer came this long after an attempt's send, past its response time (LateAnswerMs).
+    void noteLateAnswer(qint64 ms);
     // Sends one attempt, after the pause between commands when pause is set.
     Transmission transmit(const TZorBuffer &frame, const volatile bool *cancel, bool pause);
     TZorBuffer receive(const TZorBuffer &frame, int dataLength, TZorModbus_Options options,
@@ -403,9 +413,11 @@ private:
     QString m_strOpenError;
     // The answer that may still be on its way (see letTheLineSettle).
     std::optional<AttemptAnswer> m_unsettled;
-    // The request in hand's last attempt, when it got no sound answer within its response time
-    // and was not given up (RTU only), until the next attempt is sent; and whether the whole
-    // answer to one of its attempts came after that (TZorModbus_RequestSettings::LateAnswerSeen).
+    // The request in hand's last attempt, when it got no sound answer (nothing, or one that
+    // failed its checksum) and was not given up (RTU only), until the next attempt is sent or its
+    // whole answer has come; and whether that came after the attempt's response time
+    // (TZorModbus_RequestSettings::LateAnswerSeen, LateAnswerMs).
     std::optional<AttemptAnswer> m_overdue;
     bool m_lateAnswerSeen = false;
+    qint64 m_lateAnswerMs = 0;
 };
