@@ -856,6 +856,74 @@ TEST_P(ModbusLinkRtu, AnAnswerGivenUpBeforeItBeganIsNotTakenForTheNextReadsAnswe
     }
 }
 
+// An answer on its way when the serial link closes (a read given up, then the Communication
+// Setup's Accept or Test: close, open) is not taken after the link opens again on the same line:
+// the first request waits for it as after any read given up, with the event loop running, so that
+// a read of other registers of the same length gets its own answer. The drive keeps the given-up
+// answer until the next read is under way. Over TCP the new connection never gets the old
+// answer, and its first request goes out at once. A case whose given-up answer reached the
+// program only after its response time is not judged, and is made again.
+TEST_P(ModbusLinkRtu, AnAnswerOnItsWayWhenTheLinkClosesIsNotTakenAfterItOpensAgain)
+{
+    constexpr int kRuns = 20;
+    for (const bool inAPoll : {false, true}) {
+        SCOPED_TRACE(inAPoll ? "given up by its poll's end" : "given up by a cancel");
+        bool judged = false;
+        for (int run = 0; run < kRuns && !judged; ++run) {
+            restart();
+            const QElapsedTimer sinceSend = giveUpAReadWhoseAnswerIsKept(kResponseMs, inAPoll);
+            ASSERT_TRUE(link.Close());
+            ASSERT_TRUE(link.Open(settings(kResponseMs))) << link.OpenErrorText().toStdString();
+            const NextRead next = readAsTheGivenUpAnswerComes(sinceSend);
+            if (serial()) {
+                judged = judgedAfterTheGivenUpAnswer(next, kResponseMs);
+                continue;
+            }
+            judged = true;
+            EXPECT_EQ(next.read, std::optional<bool>(true)) << ZorModbusErrorText(next.result).toStdString();
+            EXPECT_EQ(next.value, kDefaultSoftware) << "the answers taken: " << next.taken.join(" / ").toStdString();
+            EXPECT_EQ(next.turnsBeforeSend, 0) << "the new connection waited";
+        }
+        EXPECT_TRUE(judged) << "the given-up answer never reached the program within its response time";
+        EXPECT_TRUE(errors.empty());
+    }
+}
+
+// A read given up on one serial line, the link closed and opened on another: that line has
+// nothing on its way, and its first request goes out at once. Opened again on the first line
+// within the given-up answer's response time, the link waits for that answer as before.
+TEST_P(ModbusLinkSerial, AnotherLineOpenedAfterAGivenUpReadHasNothingToWaitFor)
+{
+    DriveSim other;
+    DriveSimOptions options;
+    options.transport = Transport::RtuSerial;
+    options.nodes = {"1:1207:1870"};
+    ASSERT_TRUE(other.start(options)) << other.errorText().toStdString();
+    const QElapsedTimer sinceSend = giveUpAReadWhoseAnswerIsKept(kSettleLimitMs, false);
+
+    ASSERT_TRUE(link.Close());
+    TZorModbus_Settings s = settings(kSettleLimitMs);
+    s.SerialDevice = other.serialPort();
+    ASSERT_TRUE(link.Open(s)) << link.OpenErrorText().toStdString();
+    int turnsBeforeSend = 0;
+    QTimer turns;
+    QObject::connect(&turns, &QTimer::timeout, [&] { turnsBeforeSend += link.Busy() > 0 && sent == 1 ? 1 : 0; });
+    turns.start(1);
+    uint16_t model = 0;
+    TZorModbus_RequestSettings rs = ignoring(1);
+    EXPECT_TRUE(link.ReadHoldingRegister(1, kModelRegister, model, &rs)) << ZorModbusErrorText(rs.ResponseError).toStdString();
+    turns.stop();
+    EXPECT_EQ(model, 1207);
+    EXPECT_EQ(turnsBeforeSend, 0) << "the other line waited";
+    ASSERT_EQ(sent, 2);
+
+    ASSERT_TRUE(link.Close());
+    ASSERT_TRUE(link.Open(settings(kSettleLimitMs))) << link.OpenErrorText().toStdString();
+    EXPECT_TRUE(judgedAfterTheGivenUpAnswer(readAsTheGivenUpAnswerComes(sinceSend), kSettleLimitMs))
+        << "the given-up answer never reached the program within its response time";
+    EXPECT_TRUE(errors.empty());
+}
+
 // A byte of line noise in front of every other answer, the answers' bytes coming one at a time as
 // an adapter hands them over, every answer within the response time: the read whose answer fails
 // its checksum for the noise is tried again (the user's Retry) and returns its own values, and no

@@ -654,6 +654,12 @@ bool TZorModbus::Open(const TZorModbus_Settings &settings)
         serial->clearOutput();
         m_nrcSerial = std::move(serial);
         m_blnOpen = true;
+        // An answer still on its way on this line when it closed: the first request waits for it
+        // (its input was cleared as the port opened, what comes now is after that).
+        if (m_closedLine && m_closedLine->device == m_zmsSettings.GetSerialPort()) {
+            m_unsettled = std::move(m_closedLine->answer);
+            m_closedLine.reset();
+        }
         break;
     }
     case zmmModbusTcp:
@@ -686,7 +692,16 @@ bool TZorModbus::Close()
     }
     m_blnOpen = false;
     m_intBusy = 0;
-    m_unsettled.reset(); // the next transport starts with its input cleared
+    // An answer on its way is still on the serial line, for whatever opens it next; a TCP
+    // connection takes its own with it.
+    if (m_unsettled && m_nrcSerial) {
+        AttemptAnswer &answer = *m_unsettled;
+        answer.heard += m_nrcSerial->takeArrived();
+        int from = answer.echoLength;
+        if (!WholeRtuAnswerIn(answer.frame, answer.dataLength, answer.heard, answer.options, from))
+            m_closedLine = LineAnswer{m_zmsSettings.GetSerialPort(), std::move(answer)};
+    }
+    m_unsettled.reset();
     if (m_nrcSerial) {
         m_nrcSerial->clearOutput();
         m_nrcSerial->clearInput();

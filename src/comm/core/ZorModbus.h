@@ -413,6 +413,14 @@ private:
     QString m_strOpenError;
     // The answer that may still be on its way (see letTheLineSettle).
     std::optional<AttemptAnswer> m_unsettled;
+    // An answer still on its way when the serial link closed, and the device it is on: the same
+    // line opened again waits for it (letTheLineSettle); another line, or a TCP link, does not.
+    struct LineAnswer
+    {
+        QString device;
+        AttemptAnswer answer;
+    };
+    std::optional<LineAnswer> m_closedLine;
     // The request in hand's last attempt, when it got no sound answer (nothing, or one that
     // failed its checksum) and was not given up (RTU only), until the next attempt is sent or its
     // whole answer has come; and whether that came after the attempt's response time
