@@ -750,6 +750,37 @@ TEST_P(ModbusLink, AnAnswerAfterTheResponseTimeTellsALateDriveFromASilentOne)
     }
 }
 
+// A drive answers in turn: an answer that comes once the retry has timed out too is the first
+// attempt's, late, and how late it came is counted from that attempt's send, not the retry's. The
+// drive keeps the first attempt's answer until the retry has timed out, and answers nothing more.
+TEST_P(ModbusLinkRtu, HowLateAnAnswerCameCountsFromTheAttemptItBelongsTo)
+{
+    TZorModbus_Settings s = settings(kSilenceMs);
+    s.Delay.TransientError = 2 * kSilenceMs;
+    ASSERT_TRUE(link.Open(s)) << link.OpenErrorText().toStdString();
+    sim.clearRequestLog();
+    sent = 0;
+    fault("fault gate");
+    fault("fault silent-after 1");
+    int received = 0;
+    link.SetReceiveEvent([&](const TZorBuffer &) {
+        if (++received != 2)
+            return;
+        ASSERT_TRUE(sim.waitForRequests(2));
+        releaseKept(answerLength(1));
+    });
+    TZorModbus_RequestSettings rs;
+    rs.MaxAttempts = 2;
+    uint16_t value = 0;
+    EXPECT_FALSE(link.ReadHoldingRegister(1, kModelRegister, value, &rs));
+    link.SetReceiveEvent(nullptr);
+    EXPECT_EQ(sent, 2);
+    EXPECT_EQ(rs.UnansweredAttempts, 2);
+    EXPECT_TRUE(rs.LateAnswerSeen);
+    // Its attempt's response time, the wait after it, the retry's response time at least.
+    EXPECT_GE(rs.LateAnswerMs, 4u * kSilenceMs);
+}
+
 // An Abort made while the answer arrives in pieces returns at once, before the rest, and takes
 // nothing of it. An RTU answer names no request: the rest, which can come only afterwards, must
 // not be taken into the next answer, so the next attempt lets the line go quiet first, with the

@@ -838,18 +838,27 @@ void TZorModbus::lookForLateAnswer(const TZorBuffer &arrived)
         return;
     AttemptAnswer &attempt = *m_overdue;
     attempt.heard += arrived;
-    int from = attempt.echoLength;
     int length = 0;
-    if (!WholeRtuAnswerIn(attempt.frame, attempt.dataLength, attempt.heard, attempt.options, from, &length))
-        return;
-    // Late by when its last byte came, not by when or where the link found it: noise in front
-    // of an answer, or a question asked meanwhile, does not make it late.
-    const QDeadlineTimer came = stream->arrivalOf(attempt.heardFrom + from + length - 1);
-    if (attempt.due < came) {
-        m_lateAnswerSeen = true;
-        noteLateAnswer(MillisecondsBetween(attempt.sent, came));
+    while (WholeRtuAnswerIn(attempt.frame, attempt.dataLength, attempt.heard, attempt.options, attempt.lookedFrom,
+                            &length)) {
+        // Late by when its last byte came, not by when or where the link found it: noise in
+        // front of an answer, or a question asked meanwhile, does not make it late.
+        const QDeadlineTimer came = stream->arrivalOf(attempt.heardFrom + attempt.lookedFrom + length - 1);
+        attempt.lookedFrom += length;
+        // The first attempt still without its answer has it: an earlier one that got nothing, or
+        // this one.
+        const AttemptTime owner = m_silent.empty() ? AttemptTime{attempt.sent, attempt.due} : m_silent.front();
+        if (!m_silent.empty())
+            m_silent.pop_front();
+        if (owner.due < came) {
+            m_lateAnswerSeen = true;
+            noteLateAnswer(MillisecondsBetween(owner.sent, came));
+        }
+        if (owner.sent == attempt.sent) {
+            m_overdue.reset();
+            return;
+        }
     }
-    m_overdue.reset();
 }
 
 void TZorModbus::noteLateAnswer(qint64 ms)
@@ -869,7 +878,7 @@ TZorBuffer TZorModbus::receive(const TZorBuffer &frame, int dataLength, TZorModb
         return ZorModbusExpectedLength(medium, frame, dataLength, received, echoLength);
     };
     attempt = {QDeadlineTimer::current(Qt::PreciseTimer), QDeadlineTimer(m_zmsSettings.Timeout.Response),
-               frame, dataLength, echoLength, options, {}, stream->inputPosition()};
+               frame, dataLength, echoLength, options, {}, stream->inputPosition(), echoLength};
     TZorBuffer response = stream->collect(needed, m_zmsSettings.Timeout.Response, cancel);
     attempt.heard = response;
     if (m_nrcSerial && response.size() > kSerialResponseLimit)
@@ -970,6 +979,7 @@ TZorModbus_CheckResponseError TZorModbus::HandleRequest(uint8_t deviceAddress, u
     ++m_intBusy;
     m_busyTask = TBackgroundTask::Current();
     m_overdue.reset();
+    m_silent.clear();
     m_lateAnswerSeen = false;
     m_lateAnswerMs = 0;
 
@@ -986,8 +996,6 @@ TZorModbus_CheckResponseError TZorModbus::HandleRequest(uint8_t deviceAddress, u
     } else {
         int attempt = 0;
         bool paused = true; // before the first attempt, above
-        // The send of the last attempt that got nothing within its response time.
-        std::optional<QDeadlineTimer> unansweredSent;
         for (;;) {
             responseData.clear();
             const Transmission sent = transmit(frame, rs.Cancel, !std::exchange(paused, false));
@@ -1008,7 +1016,7 @@ TZorModbus_CheckResponseError TZorModbus::HandleRequest(uint8_t deviceAddress, u
                 AttemptAnswer attempt;
                 const TZorBuffer response = receive(frame, dataLength, options, rs.Cancel, attempt);
                 const bool givenUp = GivenUp(rs.Cancel);
-                const QDeadlineTimer sentAt = attempt.sent;
+                const AttemptTime times {attempt.sent, attempt.due};
                 ZorStreamPort *stream = port();
                 const QDeadlineTimer came = attempt.heard.isEmpty() || !stream
                                                 ? QDeadlineTimer::current(Qt::PreciseTimer)
@@ -1024,12 +1032,12 @@ TZorModbus_CheckResponseError TZorModbus::HandleRequest(uint8_t deviceAddress, u
                 }
                 if (response.isEmpty() && !givenUp) {
                     rs.UnansweredAttempts = uint8_t(qMin(rs.UnansweredAttempts + 1, int(UINT8_MAX)));
-                    unansweredSent = sentAt;
+                    m_silent.push_back(times);
                 }
                 result = ZorModbusCheckResponse(medium, frame, response, dataLength, options, responseData);
-                // Taken after an attempt that got nothing: it may be that one's answer.
-                if (result == zmeNone && unansweredSent)
-                    noteLateAnswer(MillisecondsBetween(*unansweredSent, came));
+                // Taken after an attempt that got nothing: the answer is that one's.
+                if (result == zmeNone && !m_silent.empty())
+                    noteLateAnswer(MillisecondsBetween(m_silent.front().sent, came));
             }
 
             // Decide whether to try again.

@@ -19,6 +19,7 @@
 #include <QString>
 #include <array>
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <initializer_list>
 #include <memory>
@@ -204,9 +205,10 @@ struct TZorModbus_RequestSettings
     // attempt or by the request's end: the drive answers late, it is not silent. When the bytes
     // came counts, not when the link looked: an answer on the wire in time is in time.
     bool LateAnswerSeen = false;
-    // out: how long after an attempt's send the slowest answer that came after its response time
+    // out: how long after its attempt's send the slowest answer that came after its response time
     // came, in ms: a late answer seen, or the answer an attempt took after one that got nothing
-    // within its response time (counted from that one's send: it may be its answer); 0: none.
+    // within its response time. A drive answers in turn: an answer is counted from the first
+    // attempt that got nothing and has no answer yet. 0: none.
     uint32_t LateAnswerMs = 0;
 
     void Clear() { *this = TZorModbus_RequestSettings(); }
@@ -331,6 +333,11 @@ private:
     enum class Transmission { Sent, NotSent, Cancelled, GaveWay };
     // An attempt's answer as the request cycle saw it: the response time counted from its send,
     // and the bytes that came (echo and all).
+    struct AttemptTime
+    {
+        QDeadlineTimer sent;
+        QDeadlineTimer due;
+    };
     struct AttemptAnswer
     {
         QDeadlineTimer sent;
@@ -341,6 +348,7 @@ private:
         TZorModbus_Options options;
         TZorBuffer heard;
         qint64 heardFrom = 0; // where heard begins in the port's input (ZorStreamPort::arrivalOf)
+        int lookedFrom = 0;   // where in heard the look for its answer goes on
     };
 
     ZorStreamPort *port() const;
@@ -379,8 +387,9 @@ private:
     int quietGapMs() const;
     bool answerMayStillCome(const TZorBuffer &response, bool givenUp, TZorModbus_Options options) const;
     // What came after an attempt of the request in hand that got no sound answer (see
-    // m_overdue), looked at for its whole answer, which is late when its last byte came after
-    // the attempt's response time; only bytes the link takes from the line anyway.
+    // m_overdue), looked at for whole answers, each late when its last byte came after the
+    // response time of the attempt it belongs to (see m_silent); only bytes the link takes from
+    // the line anyway.
     void lookForLateAnswer(const TZorBuffer &arrived);
     // An answer came this long after an attempt's send, past its response time (LateAnswerMs).
     void noteLateAnswer(qint64 ms);
@@ -426,6 +435,10 @@ private:
     // whole answer has come; and whether that came after the attempt's response time
     // (TZorModbus_RequestSettings::LateAnswerSeen, LateAnswerMs).
     std::optional<AttemptAnswer> m_overdue;
+    // The request in hand's attempts that got nothing within their response time and have no
+    // answer yet, in the order they were sent: a drive answers in turn, so an answer that comes
+    // is the first one's.
+    std::deque<AttemptTime> m_silent;
     bool m_lateAnswerSeen = false;
     qint64 m_lateAnswerMs = 0;
 };
