@@ -19,6 +19,8 @@ constexpr size_t kArrivalsKept = 4096;
 QByteArray ZorStreamPort::takeInput()
 {
     const QByteArray bytes = readInput();
+    if (bytes.isEmpty())
+        return bytes;
     // Read in just now, unless the port saw it come earlier.
     arrivedUpTo(m_position + bytes.size());
     m_position += bytes.size();
