@@ -5,6 +5,7 @@
 #include "BackgroundTask.h"
 #include "DriveSim.h"
 #include "TestSupport.h"
+#include "WaitEvents.h"
 #include "ZorModbus.h"
 
 #include <QElapsedTimer>
@@ -12,6 +13,7 @@
 #include <QTimer>
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <numeric>
 #include <optional>
 #include <utility>
@@ -145,29 +147,113 @@ protected:
         ASSERT_GE(sim.serialInputWaiting(), bytes) << "the bytes did not reach the program's end of the line";
     }
 
-    // A read of the model register given up once its request has reached the drive, before any
-    // answer: by a cancel (an Abort), or by the end of the poll it runs in.
-    void giveUpARead(bool inAPoll)
+    // A read of the model register given up as soon as it is sent, before anything of its answer
+    // can have been taken: by a cancel (an Abort), or by the end of the poll it runs in. Once the
+    // drive has the request, beforeItsClock readies the drive for what follows; all that before
+    // the link starts counting the read's response time. sinceSend starts after it: it counts no
+    // less than the link does.
+    void giveUpARead(bool inAPoll, const std::function<void()> &beforeItsClock = {},
+                     QElapsedTimer *sinceSend = nullptr)
     {
         uint16_t value = 0;
         TZorModbus_RequestSettings rs = ignoring(1);
-        const auto read = [&] { link.ReadHoldingRegister(1, kModelRegister, value, &rs); };
-        if (inAPoll) {
-            TPollTask poll;
-            poll.Start(read);
-            ASSERT_TRUE(WaitUntil([&] { return sent == 1 || !poll.Running(); }));
-            ASSERT_TRUE(sim.waitForRequests(1));
-            poll.End();
-            return;
-        }
         volatile bool abort = false;
-        const ActInsideWait click([this] { return link.Busy() > 0 && sent == 1; }, [&] {
-            EXPECT_TRUE(sim.waitForRequests(1));
-            abort = true;
-        });
         rs.Cancel = &abort;
-        read();
-        EXPECT_TRUE(click.acted());
+        TPollTask poll;
+        bool returned = false;
+        link.SetSendEvent([&](const TZorBuffer &) {
+            ++sent;
+            EXPECT_TRUE(sim.waitForRequests(1));
+            if (beforeItsClock)
+                beforeItsClock();
+            if (inAPoll)
+                poll.End();
+            else
+                abort = true;
+            if (sinceSend)
+                sinceSend->start();
+        });
+        const auto read = [&] {
+            link.ReadHoldingRegister(1, kModelRegister, value, &rs);
+            returned = true;
+        };
+        if (inAPoll)
+            poll.Start(read);
+        else
+            read();
+        EXPECT_TRUE(WaitUntil([&] { return returned; }));
+        link.SetSendEvent([this](const TZorBuffer &) { ++sent; });
+    }
+
+    // The link opened with this response time, and a read given up at its send (giveUpARead)
+    // whose answer the drive keeps; the next answer comes a little after the drive lets that go,
+    // so that the two come apart. The clock counts from the given-up read's send.
+    QElapsedTimer giveUpAReadWhoseAnswerIsKept(uint16_t responseMs, bool inAPoll)
+    {
+        open(responseMs);
+        fault("fault gate");
+        QElapsedTimer sinceSend;
+        giveUpARead(
+            inAPoll,
+            [this] {
+                fault("fault none"); // the given-up answer stays kept
+                fault("fault delay 30");
+            },
+            &sinceSend);
+        EXPECT_EQ(sent, 1);
+        return sinceSend;
+    }
+
+    struct NextRead
+    {
+        std::optional<bool> read;
+        uint16_t value = 0;
+        TZorModbus_CheckResponseError result = zmeNone;
+        int turnsBeforeSend = 0; // of the event loop inside the read, before it was sent
+        QString released;        // the simulator's answer to the release
+        qint64 reachedMs = -1;   // when the given-up answer had reached the program, on sinceSend's clock
+        QStringList taken;       // every answer the link took
+    };
+    // The next read, of the software version (the register after the given-up read's, of the same
+    // length), while the drive lets the given-up answer go once this read is under way: sent, or
+    // the event loop has turned twice inside it before that (a wait for the line).
+    NextRead readAsTheGivenUpAnswerComes(const QElapsedTimer &sinceSend)
+    {
+        NextRead next;
+        const int sentBefore = sent;
+        const int loggedBefore = int(sim.requestLog().size());
+        link.SetReceiveEvent([&](const TZorBuffer &answer) { next.taken << ToHex(answer); });
+        QTimer drive;
+        QObject::connect(&drive, &QTimer::timeout, [&] {
+            if (next.reachedMs >= 0 || link.Busy() == 0 || (sent == sentBefore && ++next.turnsBeforeSend < 2))
+                return;
+            // Sent: its answer waits behind the given-up one, and follows it after its delay.
+            if (sent > sentBefore) {
+                ASSERT_TRUE(sim.waitForRequests(loggedBefore + 1));
+            }
+            next.released = sim.command("release");
+            awaitAtTheProgramsEnd(answerLength(1));
+            next.reachedMs = sinceSend.elapsed();
+        });
+        drive.start(1);
+        TZorModbus_RequestSettings rs = ignoring(5);
+        next.read = link.ReadHoldingRegister(1, kModelRegister + 1, next.value, &rs);
+        next.result = rs.ResponseError;
+        drive.stop();
+        link.SetReceiveEvent(nullptr);
+        return next;
+    }
+    // Whether the given-up answer reached the program within its response time (on a starved
+    // machine it may come only later: a late answer, which RTU cannot tell from the next one);
+    // then the next read waited for it and had its own answer.
+    bool judgedAfterTheGivenUpAnswer(const NextRead &next, uint16_t responseMs)
+    {
+        if (next.reachedMs < 0 || next.reachedMs >= responseMs)
+            return false;
+        EXPECT_EQ(next.read, std::optional<bool>(true)) << ZorModbusErrorText(next.result).toStdString();
+        EXPECT_EQ(next.value, kDefaultSoftware) << "the answers taken: " << next.taken.join(" / ").toStdString();
+        EXPECT_GE(next.turnsBeforeSend, 2) << "the given-up answer came only once the next read was sent";
+        return true;
     }
 
     // A fresh simulator and link, for a case made again.
@@ -651,6 +737,8 @@ TEST_P(ModbusLink, AnAnswerAfterTheResponseTimeTellsALateDriveFromASilentOne)
         EXPECT_NE(rs.ResponseError, zmeNone);
         EXPECT_EQ(sent, c.sent);
         EXPECT_EQ(rs.LateAnswerSeen, c.late && !tcp());
+        // How late, from its attempt's send: past the response time.
+        EXPECT_EQ(rs.LateAnswerMs > kSilenceMs, c.late && !tcp()) << rs.LateAnswerMs;
         EXPECT_EQ(int(errors.size()), tcp() ? (c.userRetries ? 2 : 1) : c.questions);
 
         fault("fault none");
@@ -660,6 +748,37 @@ TEST_P(ModbusLink, AnAnswerAfterTheResponseTimeTellsALateDriveFromASilentOne)
         EXPECT_EQ(value, kDefaultSoftware);
         EXPECT_FALSE(next.LateAnswerSeen);
     }
+}
+
+// A drive answers in turn: an answer that comes once the retry has timed out too is the first
+// attempt's, late, and how late it came is counted from that attempt's send, not the retry's. The
+// drive keeps the first attempt's answer until the retry has timed out, and answers nothing more.
+TEST_P(ModbusLinkRtu, HowLateAnAnswerCameCountsFromTheAttemptItBelongsTo)
+{
+    TZorModbus_Settings s = settings(kSilenceMs);
+    s.Delay.TransientError = 2 * kSilenceMs;
+    ASSERT_TRUE(link.Open(s)) << link.OpenErrorText().toStdString();
+    sim.clearRequestLog();
+    sent = 0;
+    fault("fault gate");
+    fault("fault silent-after 1");
+    int received = 0;
+    link.SetReceiveEvent([&](const TZorBuffer &) {
+        if (++received != 2)
+            return;
+        ASSERT_TRUE(sim.waitForRequests(2));
+        releaseKept(answerLength(1));
+    });
+    TZorModbus_RequestSettings rs;
+    rs.MaxAttempts = 2;
+    uint16_t value = 0;
+    EXPECT_FALSE(link.ReadHoldingRegister(1, kModelRegister, value, &rs));
+    link.SetReceiveEvent(nullptr);
+    EXPECT_EQ(sent, 2);
+    EXPECT_EQ(rs.UnansweredAttempts, 2);
+    EXPECT_TRUE(rs.LateAnswerSeen);
+    // Its attempt's response time, the wait after it, the retry's response time at least.
+    EXPECT_GE(rs.LateAnswerMs, 4u * kSilenceMs);
 }
 
 // An Abort made while the answer arrives in pieces returns at once, before the rest, and takes
@@ -736,12 +855,10 @@ TEST_P(ModbusLinkRtu, AnAbortWhileTheAnswerArrivesInPiecesLeavesTheNextReadWhole
 // its poll ended) leaves that answer on its way, inside its response time: the next request goes
 // out only once it has come and the line is quiet (or its response time has passed with nothing
 // on the way), so that a read of other registers of the same length gets its own answer; at the
-// default response time too. The drive keeps the given-up answer until the next read is under
-// way: until it is sent, or until the event loop has turned twice inside it before that; it
-// answers the next read a little later, so that the given-up answer comes first and alone. A
-// case whose given-up answer reached the program only after its response time (a starved
-// machine: a late answer, which RTU cannot tell from the next one) is not judged, and is made
-// again.
+// default response time too. The drive keeps the given-up answer until the read has been given up
+// and the next one is under way. A case whose given-up answer reached the program only after its
+// response time (a starved machine: a late answer, which RTU cannot tell from the next one) is
+// not judged, and is made again.
 TEST_P(ModbusLinkRtu, AnAnswerGivenUpBeforeItBeganIsNotTakenForTheNextReadsAnswer)
 {
     const struct {
@@ -758,47 +875,130 @@ TEST_P(ModbusLinkRtu, AnAnswerGivenUpBeforeItBeganIsNotTakenForTheNextReadsAnswe
         for (int run = 0; run < kRuns && !judged; ++run) {
             if (run > 0)
                 restart();
-            open(c.responseMs);
-            fault("fault gate");
-            QStringList taken;
-            link.SetReceiveEvent([&](const TZorBuffer &answer) { taken << ToHex(answer); });
-            QElapsedTimer clock; // started before the given-up read's response time
-            clock.start();
-            giveUpARead(c.inAPoll);
-            ASSERT_EQ(sent, 1);
-            fault("fault none"); // the given-up answer stays kept
-            fault("fault delay 30");
-
-            int turnsBeforeSend = 0;
-            qint64 reachedMs = -1;
-            QTimer drive;
-            QObject::connect(&drive, &QTimer::timeout, [&] {
-                if (reachedMs >= 0 || link.Busy() == 0 || (sent == 1 && ++turnsBeforeSend < 2))
-                    return;
-                // Sent: its answer waits behind the given-up one, and follows it after its delay.
-                if (sent > 1) {
-                    ASSERT_TRUE(sim.waitForRequests(2));
-                }
-                const QString released = sim.command("release");
-                EXPECT_TRUE(released == "OK 1" || released == "OK 2") << released.toStdString();
-                awaitAtTheProgramsEnd(answerLength(1));
-                reachedMs = clock.elapsed();
-            });
-            drive.start(1);
-            TZorModbus_RequestSettings rs = ignoring(5);
-            uint16_t value = 0;
-            const bool read = link.ReadHoldingRegister(1, kModelRegister + 1, value, &rs);
-            drive.stop();
-            link.SetReceiveEvent(nullptr);
-            judged = reachedMs >= 0 && reachedMs < c.responseMs;
-            if (!judged)
-                continue;
-            EXPECT_TRUE(read) << ZorModbusErrorText(rs.ResponseError).toStdString();
-            EXPECT_EQ(value, kDefaultSoftware) << "the answers taken: " << taken.join(" / ").toStdString();
-            EXPECT_GE(turnsBeforeSend, 2) << "the given-up answer came only once the next read was sent";
+            const QElapsedTimer sinceSend = giveUpAReadWhoseAnswerIsKept(c.responseMs, c.inAPoll);
+            const NextRead next = readAsTheGivenUpAnswerComes(sinceSend);
+            judged = judgedAfterTheGivenUpAnswer(next, c.responseMs);
+            if (judged) {
+                EXPECT_TRUE(next.released == "OK 1" || next.released == "OK 2") << next.released.toStdString();
+            }
         }
         EXPECT_TRUE(judged) << "the given-up answer never reached the program within its response time";
         EXPECT_TRUE(errors.empty());
+    }
+}
+
+// An answer on its way when the serial link closes (a read given up, then the Communication
+// Setup's Accept or Test: close, open) is not taken after the link opens again on the same line:
+// the first request waits for it as after any read given up, with the event loop running, so that
+// a read of other registers of the same length gets its own answer. The drive keeps the given-up
+// answer until the next read is under way. Over TCP the new connection never gets the old
+// answer, and its first request goes out at once. A case whose given-up answer reached the
+// program only after its response time is not judged, and is made again.
+TEST_P(ModbusLinkRtu, AnAnswerOnItsWayWhenTheLinkClosesIsNotTakenAfterItOpensAgain)
+{
+    constexpr int kRuns = 20;
+    for (const bool inAPoll : {false, true}) {
+        SCOPED_TRACE(inAPoll ? "given up by its poll's end" : "given up by a cancel");
+        bool judged = false;
+        for (int run = 0; run < kRuns && !judged; ++run) {
+            restart();
+            const QElapsedTimer sinceSend = giveUpAReadWhoseAnswerIsKept(kResponseMs, inAPoll);
+            ASSERT_TRUE(link.Close());
+            ASSERT_TRUE(link.Open(settings(kResponseMs))) << link.OpenErrorText().toStdString();
+            const NextRead next = readAsTheGivenUpAnswerComes(sinceSend);
+            if (serial()) {
+                judged = judgedAfterTheGivenUpAnswer(next, kResponseMs);
+                continue;
+            }
+            judged = true;
+            EXPECT_EQ(next.read, std::optional<bool>(true)) << ZorModbusErrorText(next.result).toStdString();
+            EXPECT_EQ(next.value, kDefaultSoftware) << "the answers taken: " << next.taken.join(" / ").toStdString();
+            EXPECT_EQ(next.turnsBeforeSend, 0) << "the new connection waited";
+        }
+        EXPECT_TRUE(judged) << "the given-up answer never reached the program within its response time";
+        EXPECT_TRUE(errors.empty());
+    }
+}
+
+// A read given up on one serial line, the link closed and opened on another: that line has
+// nothing on its way, and its first request goes out at once. Opened again on the first line
+// within the given-up answer's response time, the link waits for that answer as before.
+TEST_P(ModbusLinkSerial, AnotherLineOpenedAfterAGivenUpReadHasNothingToWaitFor)
+{
+    DriveSim other;
+    DriveSimOptions options;
+    options.transport = Transport::RtuSerial;
+    options.nodes = {"1:1207:1870"};
+    ASSERT_TRUE(other.start(options)) << other.errorText().toStdString();
+    const QElapsedTimer sinceSend = giveUpAReadWhoseAnswerIsKept(kSettleLimitMs, false);
+
+    ASSERT_TRUE(link.Close());
+    TZorModbus_Settings s = settings(kSettleLimitMs);
+    s.SerialDevice = other.serialPort();
+    ASSERT_TRUE(link.Open(s)) << link.OpenErrorText().toStdString();
+    int turnsBeforeSend = 0;
+    QTimer turns;
+    QObject::connect(&turns, &QTimer::timeout, [&] { turnsBeforeSend += link.Busy() > 0 && sent == 1 ? 1 : 0; });
+    turns.start(1);
+    uint16_t model = 0;
+    TZorModbus_RequestSettings rs = ignoring(1);
+    EXPECT_TRUE(link.ReadHoldingRegister(1, kModelRegister, model, &rs)) << ZorModbusErrorText(rs.ResponseError).toStdString();
+    turns.stop();
+    EXPECT_EQ(model, 1207);
+    EXPECT_EQ(turnsBeforeSend, 0) << "the other line waited";
+    ASSERT_EQ(sent, 2);
+
+    ASSERT_TRUE(link.Close());
+    ASSERT_TRUE(link.Open(settings(kSettleLimitMs))) << link.OpenErrorText().toStdString();
+    EXPECT_TRUE(judgedAfterTheGivenUpAnswer(readAsTheGivenUpAnswerComes(sinceSend), kSettleLimitMs))
+        << "the given-up answer never reached the program within its response time";
+    EXPECT_TRUE(errors.empty());
+}
+
+// A byte of line noise in front of every other answer, the answers' bytes coming one at a time as
+// an adapter hands them over, every answer within the response time: the read whose answer fails
+// its checksum for the noise is tried again (the user's Retry) and returns its own values, and no
+// read counts as answered late, whether the question was answered at once or only after the
+// response time had passed with the event loop running (as "Error Detected" runs it) while the
+// rest of the noisy answer came.
+TEST_P(ModbusLinkRtu, AnAnswerInTimeBehindANoiseByteIsNeverCalledLate)
+{
+    const struct {
+        const char *name;
+        int reads;
+        int thinkMs; // the question open this long, the event loop running
+    } cases[] = {{"retried at once", 20, 0}, {"retried after the response time", 3, kResponseMs + 100}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        restart();
+        open(kResponseMs);
+        fault("fault paced");
+        fault("fault noise-before A5 2");
+        errors.clear();
+        onError = [&](TZorModbus_ErrorEventAction &action) {
+            WaitMilliseconds(c.thinkMs);
+            action = meaRetry;
+        };
+        int late = 0;
+        for (int n = 0; n < c.reads; ++n) {
+            const uint16_t first = n % 2 ? kModelRegister : kModelRegister + 1;
+            TZorModbus_RequestSettings rs;
+            rs.MaxAttempts = 2;
+            uint16_t value = 0;
+            EXPECT_TRUE(link.ReadHoldingRegister(1, first, value, &rs)) << ZorModbusErrorText(rs.ResponseError).toStdString();
+            EXPECT_EQ(value, n % 2 ? kDefaultModel : kDefaultSoftware) << "read " << n;
+            EXPECT_EQ(rs.UnansweredAttempts, 0) << "read " << n;
+            late += rs.LateAnswerSeen ? 1 : 0;
+        }
+        onError = nullptr;
+        EXPECT_EQ(late, 0) << "reads called answered late";
+        // Over TCP a noisy answer the link reads whole at once is taken from behind the noise.
+        if (serial())
+            EXPECT_EQ(int(errors.size()), c.reads);
+        else
+            EXPECT_LE(int(errors.size()), c.reads);
+        for (const ErrorCall &error : errors)
+            EXPECT_EQ(error.error, zmeRtu_Crc_Fatal);
     }
 }
 

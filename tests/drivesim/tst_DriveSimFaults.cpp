@@ -282,6 +282,69 @@ TEST_P(DriveSimFaults, NoiseComesBetweenTheFramesUntilCleared)
     EXPECT_TRUE(link.receiveSome(SilenceMs).isEmpty());
 }
 
+// A byte of line noise just before every Nth answer of the fault's drive, from the next one;
+// Modbus TCP carries none.
+TEST_P(DriveSimFaults, NoiseBeforeComesJustBeforeEveryNthAnswer)
+{
+    if (tcp()) {
+        EXPECT_EQ(sim.command(QStringLiteral("fault noise-before A5 2")),
+                  QStringLiteral("ERR fault noise-before: RTU lines only"));
+        return;
+    }
+    for (const char *bad : {"fault noise-before A5 0", "fault noise-before A5A5 2", "fault noise-before A5"})
+        EXPECT_EQ(sim.command(QString::fromLatin1(bad)),
+                  QStringLiteral("ERR fault noise-before: needs a hex byte and how often (1: every answer)"))
+            << bad;
+    command("fault noise-before A5 2 node 1");
+    const QByteArray noisy = HexBytes("A5") + answer();
+    for (const QByteArray &expected : {noisy, answer(), noisy, answer()})
+        EXPECT_EQ(Hex(exchange(request(), int(expected.size()))), Hex(expected));
+    EXPECT_EQ(Hex(exchange(request(2), int(answer(2).size()))), Hex(answer(2)));
+    command("fault none");
+    EXPECT_EQ(Hex(exchange(request(), int(answer().size()))), Hex(answer()));
+    EXPECT_TRUE(link.receiveSome(SilenceMs).isEmpty());
+}
+
+// A paced answer leaves a byte at a time, a character (11 bits at the line's baud rate) after the
+// one before it, also once let go by "release", noise in front included: its last byte comes no
+// earlier than that many characters after the answer was made (judged as a least time, from the
+// request's send or the release). At 1200 baud a character takes 9.2 ms.
+TEST_P(DriveSimFaults, PacedAnswersLeaveAByteACharacterApart)
+{
+    sim.stop();
+    DriveSimOptions options;
+    options.transport = GetParam();
+    options.baud = 1200;
+    ASSERT_TRUE(sim.start(options)) << sim.errorText().toStdString();
+    ASSERT_TRUE(connectLink());
+    const auto leastMs = [](const QByteArray &bytes) { return (bytes.size() - 1) * 11 * 1000 / 1200; };
+    command("fault paced");
+    QElapsedTimer timer;
+    timer.start();
+    EXPECT_EQ(Hex(exchange(request(), int(answer().size()))), Hex(answer()));
+    EXPECT_GE(timer.elapsed(), leastMs(answer()));
+
+    command("fault gate");
+    ASSERT_TRUE(link.send(request()));
+    ASSERT_TRUE(sim.waitForRequests(2));
+    timer.start();
+    EXPECT_EQ(sim.command(QStringLiteral("release")), QStringLiteral("OK 1"));
+    EXPECT_EQ(Hex(link.receive(int(answer().size()))), Hex(answer()));
+    EXPECT_GE(timer.elapsed(), leastMs(answer()));
+    command("fault none");
+
+    if (!tcp()) {
+        command("fault paced");
+        command("fault noise-before A5 1");
+        const QByteArray noisy = HexBytes("A5") + answer();
+        timer.start();
+        EXPECT_EQ(Hex(exchange(request(), int(noisy.size()))), Hex(noisy));
+        EXPECT_GE(timer.elapsed(), leastMs(noisy));
+        command("fault none");
+    }
+    EXPECT_EQ(Hex(exchange(request(), int(answer().size()))), Hex(answer()));
+}
+
 TEST_P(DriveSimFaults, CloseDropsTheConnection)
 {
     if (GetParam() == Transport::RtuSerial) {

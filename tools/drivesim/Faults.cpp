@@ -17,6 +17,13 @@ bool FaultSet::takeAnswer()
     return true;
 }
 
+bool FaultSet::takeNoiseBefore()
+{
+    if (noiseBefore < 0 || noiseBeforeEvery <= 0)
+        return false;
+    return answersSinceNoise++ % noiseBeforeEvery == 0;
+}
+
 bool FaultSet::silentFor(const std::vector<uint8_t> &pdu) const
 {
     if (silentRegister < 0 || pdu.size() < 5 || (pdu[0] != 3 && pdu[0] != 16))
@@ -46,6 +53,19 @@ bool ApplyFaultCommand(FaultSet &faults, const std::string &arguments, std::stri
             return false;
         }
         (kind == "pdu" ? faults.pdu : kind == "raw" ? faults.raw : faults.stale) = bytes;
+        return true;
+    }
+    if (kind == "noise-before") {
+        std::vector<uint8_t> byte;
+        long every = 0;
+        if (words.size() != 3 || !ParseHexBytes({words[1]}, 0, byte) || byte.size() != 1
+            || !ParseNumber(words[2], 1, 3600000, every)) {
+            error = "fault noise-before: needs a hex byte and how often (1: every answer)";
+            return false;
+        }
+        faults.noiseBefore = byte[0];
+        faults.noiseBeforeEvery = int(every);
+        faults.answersSinceNoise = 0;
         return true;
     }
     if (kind == "pdu-at") {
@@ -108,6 +128,8 @@ bool ApplyFaultCommand(FaultSet &faults, const std::string &arguments, std::stri
         faults.delayMs = int(value1);
     else if (kind == "gate")
         faults.gate = true;
+    else if (kind == "paced")
+        faults.paced = true;
     else if (kind == "split") {
         faults.splitBytes = int(value1);
         faults.splitMs = int(value2);

@@ -29,9 +29,15 @@ struct FaultSet {
     std::vector<uint8_t> raw;      // answer with exactly these bytes, no framing at all
     std::vector<uint8_t> stale;    // sent in the same write just before each answer (a late frame)
     int noiseMs = 0;               // noise: a byte of line noise every noiseMs (the line's, not a drive's)
+    bool paced = false;            // paced: the answer's bytes leave one at a time, a character apart
+    int noiseBefore = -1;          // noise-before: this byte just before ...
+    int noiseBeforeEvery = 0;      // ... every this many answers, from the next one
+    int answersSinceNoise = 0;     // answers counted for noise-before
 
     // Whether the next request addressed here is answered; counts silent-after down.
     bool takeAnswer();
+    // Whether the answer made now gets the noise-before byte in front; counts the answers.
+    bool takeNoiseBefore();
     // A read or write request (PDU, function code first) whose registers include the silent one.
     bool silentFor(const std::vector<uint8_t> &pdu) const;
     // A read or write request that starts at the pdu-at register.

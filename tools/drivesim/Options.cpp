@@ -164,6 +164,10 @@ Control channel: one command per line on standard input, one answer line ("OK ..
   fault stale HEX...       send these bytes just before each answer, in the same write
   fault noise MS           a byte of line noise (FF) every MS milliseconds, between the
                            frames, answers or not (RTU; the line's, not one drive's)
+  fault noise-before HEX N this byte of line noise just before every Nth answer, from the
+                           next one (1: every answer, 2: every other one; RTU)
+  fault paced              each answer's bytes leave one at a time, a character (11 bits
+                           at --baud) apart, as a serial adapter hands them over
   ... node N               (after any fault command) only the drive at address N;
                            without it the fault is set on every drive
   close                    drop the connected TCP clients ("OK N": how many)

@@ -335,6 +335,7 @@ void Simulator::answerRtuFrame(Stream &stream, const Bytes &frame)
     const FaultSet &faults = node->faults;
     if (!faults.raw.empty())
         return scheduleAnswer(stream, frame.size(), faults.raw, faults);
+    const Bytes lead = node->faults.takeNoiseBefore() ? Bytes{uint8_t(faults.noiseBefore)} : Bytes{};
     Bytes answer{faults.wrongAddress ? OtherAddress(address) : address};
     const Bytes response = answerPdu(*node, pdu);
     answer.insert(answer.end(), response.begin(), response.end());
@@ -343,7 +344,7 @@ void Simulator::answerRtuFrame(Stream &stream, const Bytes &frame)
         answer[answer.size() - 2] ^= 0xFF;
         answer[answer.size() - 1] ^= 0xFF;
     }
-    scheduleAnswer(stream, frame.size(), answer, faults);
+    scheduleAnswer(stream, frame.size(), answer, faults, lead);
 }
 
 void Simulator::answerMbapFrame(Stream &stream, const Bytes &frame)
@@ -369,39 +370,58 @@ void Simulator::answerMbapFrame(Stream &stream, const Bytes &frame)
     scheduleAnswer(stream, frame.size(), answer, faults);
 }
 
-void Simulator::scheduleAnswer(const Stream &stream, size_t requestLength, const Bytes &answerOnly, const FaultSet &faults)
+void Simulator::scheduleAnswer(const Stream &stream, size_t requestLength, const Bytes &answerOnly,
+                               const FaultSet &faults, const Bytes &lead)
 {
-    Bytes answer = faults.stale;
+    Bytes answer = lead;
+    answer.insert(answer.end(), faults.stale.begin(), faults.stale.end());
     answer.insert(answer.end(), answerOnly.begin(), answerOnly.end());
     Clock::time_point due = Clock::now() + std::chrono::milliseconds(faults.delayMs);
     if (options_.wireTime)
         due += std::chrono::microseconds((requestLength + answer.size()) * 11 * 1000000 / size_t(options_.baud));
     if (faults.gate)
         due = Clock::time_point::max();
+    const Bytes::iterator begin = answer.begin();
     const size_t held = size_t(faults.holdRestBytes);
     if (held > 0 && held < answer.size() && !faults.gate) {
-        schedule(stream.id, due, Bytes(answer.begin(), answer.begin() + long(held)));
-        schedule(stream.id, Clock::time_point::max(), Bytes(answer.begin() + long(held), answer.end()), true);
+        schedulePart(stream.id, due, Bytes(begin, begin + long(held)), false, faults.paced);
+        schedulePart(stream.id, Clock::time_point::max(), Bytes(begin + long(held), answer.end()), true, faults.paced);
         return;
     }
     const size_t split = size_t(faults.splitBytes);
     if (split > 0 && split < answer.size() && !faults.gate) {
-        schedule(stream.id, due, Bytes(answer.begin(), answer.begin() + long(split)));
-        schedule(stream.id, due + std::chrono::milliseconds(faults.splitMs), Bytes(answer.begin() + long(split), answer.end()));
+        schedulePart(stream.id, due, Bytes(begin, begin + long(split)), false, faults.paced);
+        schedulePart(stream.id, due + std::chrono::milliseconds(faults.splitMs), Bytes(begin + long(split), answer.end()),
+                     false, faults.paced);
     } else {
-        schedule(stream.id, due, answer);
+        schedulePart(stream.id, due, answer, false, faults.paced);
     }
 }
 
-void Simulator::schedule(uint64_t stream, Clock::time_point due, Bytes bytes, bool rest)
+void Simulator::schedulePart(uint64_t stream, Clock::time_point due, const Bytes &bytes, bool rest, bool paced)
 {
-    // Bytes of one stream leave in the order they were scheduled.
+    if (!paced || bytes.size() < 2)
+        return schedule(stream, due, bytes, rest);
+    // As a serial adapter hands a frame over: each byte once the line has carried it.
+    for (size_t i = 0; i < bytes.size(); ++i)
+        schedule(stream, due, Bytes{bytes[i]}, rest, i == 0 ? Clock::duration{} : characterTime());
+}
+
+Simulator::Clock::duration Simulator::characterTime() const
+{
+    return std::chrono::microseconds(11 * 1000000LL / options_.baud);
+}
+
+void Simulator::schedule(uint64_t stream, Clock::time_point due, Bytes bytes, bool rest, Clock::duration pace)
+{
+    // Bytes of one stream leave in the order they were scheduled, a paced byte a character after
+    // the one before it.
     const Clock::time_point own = due;
     for (const PendingWrite &write : pending_) {
         if (write.stream == stream)
-            due = std::max(due, write.due);
+            due = std::max(due, write.due == Clock::time_point::max() ? write.due : write.due + pace);
     }
-    pending_.push_back({stream, due, std::move(bytes), rest, own});
+    pending_.push_back({stream, due, std::move(bytes), rest, own, pace});
 }
 
 void Simulator::writeDue()
@@ -449,9 +469,12 @@ int Simulator::releaseKept()
             last = latest.insert(latest.end(), {write.stream, Clock::time_point::min()});
         if (write.due == Clock::time_point::max()) {
             const Clock::time_point own = write.own == Clock::time_point::max() ? now : std::max(now, write.own);
-            write.due = std::max(own, last->second);
+            const Clock::time_point after =
+                last->second == Clock::time_point::min() ? last->second : last->second + write.pace;
+            write.due = std::max(own, after);
             write.rest = false;
-            ++released;
+            // A paced answer's bytes after its first are not answers of their own.
+            released += write.pace == Clock::duration{} ? 1 : 0;
         }
         last->second = std::max(last->second, write.due);
     }
@@ -627,6 +650,8 @@ std::string Simulator::handleCommand(const std::string &line)
             return "ERR " + error;
         if (options_.transport == Transport::Tcp && (words[1] == "bad-crc" || words[1] == "swapped-crc"))
             return "ERR Modbus TCP carries no CRC";
+        if (words[1] == "noise-before" && options_.transport == Transport::Tcp)
+            return "ERR fault noise-before: RTU lines only";
         if (words[1] == "noise") {
             if (only)
                 return "ERR fault noise: on the line, not at one drive";

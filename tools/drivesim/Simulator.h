@@ -53,6 +53,7 @@ private:
         Bytes bytes;
         bool rest = false;             // the rest of an answer kept by "fault hold-rest"
         Clock::time_point own;         // its own due, before it queued behind a kept write
+        Clock::duration pace{};        // leaves at least this long after the write before it ("fault paced")
     };
 
     bool openTcp(std::string &error);
@@ -69,8 +70,15 @@ private:
     // Answers the requests kept while a rest was kept, once it has gone.
     void answerDeferred();
     Bytes answerPdu(DriveNode &node, const Bytes &pdu);
-    void scheduleAnswer(const Stream &stream, size_t requestLength, const Bytes &answer, const FaultSet &faults);
-    void schedule(uint64_t stream, Clock::time_point due, Bytes bytes, bool rest = false);
+    // lead: bytes of line noise just before the answer ("fault noise-before").
+    void scheduleAnswer(const Stream &stream, size_t requestLength, const Bytes &answer, const FaultSet &faults,
+                        const Bytes &lead = {});
+    void schedule(uint64_t stream, Clock::time_point due, Bytes bytes, bool rest = false,
+                  Clock::duration pace = {});
+    // A part of an answer: whole, or with "fault paced" a byte at a time, a character apart.
+    void schedulePart(uint64_t stream, Clock::time_point due, const Bytes &bytes, bool rest, bool paced);
+    // 11 bits at the line's baud rate.
+    Clock::duration characterTime() const;
     void writeDue();
     // A byte of line noise on every stream when one is due ("fault noise").
     void sendNoise();

@@ -141,10 +141,19 @@ bool TDriveLink::RequestRefused(bool &errorWasIgnored)
     errorWasIgnored = false;
     m_lastResult = zmeLinkBusy;
     m_lastAnsweredLate = false;
+    m_lastLateAnswerMs = 0;
     // The master's own line for a request it refuses: this one never reaches it.
     if (m_modbus.Settings().Debugging)
         DebugOutput(QStringLiteral("+++ Error: ") + ZorModbusErrorText(zmeLinkBusy));
     return true;
+}
+
+void TDriveLink::noteRequest(const TZorModbus_RequestSettings &settings, bool done, bool alsoEarlier)
+{
+    m_lastResult = settings.ResponseError;
+    const bool late = AnsweredLate(done, settings);
+    m_lastAnsweredLate = (alsoEarlier && m_lastAnsweredLate) || late;
+    m_lastLateAnswerMs = qMax(alsoEarlier ? m_lastLateAnswerMs : 0, late ? settings.LateAnswerMs : 0);
 }
 
 bool TDriveLink::SingleRequest(bool &errorWasIgnored, TZorModbus_Options options, const volatile bool *cancel,
@@ -155,8 +164,7 @@ bool TDriveLink::SingleRequest(bool &errorWasIgnored, TZorModbus_Options options
         return false;
     TZorModbus_RequestSettings settings = RequestSettings(options, cancel);
     const bool ok = request(&settings);
-    m_lastResult = settings.ResponseError;
-    m_lastAnsweredLate = AnsweredLate(ok, settings);
+    noteRequest(settings, ok);
     if (!ok)
         errorWasIgnored = settings.ErrorWasIgnored;
     return ok;
@@ -191,8 +199,7 @@ bool TDriveLink::BlockWithFallback(size_t count, bool &errorWasIgnored, TZorModb
     for (size_t i = 0; i < count; ++i) {
         TZorModbus_RequestSettings singleSettings = RequestSettings(FallbackOptions(options), cancel);
         const bool ok = single(i, &singleSettings);
-        m_lastResult = singleSettings.ResponseError;
-        m_lastAnsweredLate = m_lastAnsweredLate || AnsweredLate(ok, singleSettings);
+        noteRequest(singleSettings, ok, true);
         switch (ClassifySingle(ok, singleSettings)) {
         case SingleResult::Done:
             break;
@@ -289,8 +296,8 @@ TZorModbus_CheckResponseError TDriveLink::HandleRequest(uint8_t deviceAddress, u
     TZorModbus_RequestSettings settings = RequestSettings(options, cancel);
     const TZorModbus_CheckResponseError result =
         m_modbus.HandleRequest(deviceAddress, functionCode, request, dataLength, data, &settings);
+    noteRequest(settings, result == zmeNone && !data.isEmpty());
     m_lastResult = result;
-    m_lastAnsweredLate = AnsweredLate(result == zmeNone && !data.isEmpty(), settings);
     if (result != zmeNone)
         errorWasIgnored = settings.ErrorWasIgnored;
     return result;

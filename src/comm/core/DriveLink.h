@@ -75,6 +75,9 @@ public:
     // on RTU the whole answer to one of its attempts came after that attempt's response time
     // (TZorModbus_RequestSettings::LateAnswerSeen).
     bool LastRequestAnsweredLate() const { return m_lastAnsweredLate; }
+    // How long after its attempt's send the slowest answer past the response time came, as the
+    // link measured it (TZorModbus_RequestSettings::LateAnswerMs); 0 when none was measured.
+    uint32_t LastLateAnswerMs() const { return m_lastLateAnswerMs; }
 
     // --- Request methods ---
     // All make at most two attempts with the caller's options and cancel flag. ErrorWasIgnored
@@ -168,8 +171,12 @@ private:
     bool ReadSwapped(uint8_t address, uint16_t reg, uint16_t &value);
 
     TZorModbus m_modbus;
+    // What a request left of its settings: result, answered late and how late.
+    void noteRequest(const TZorModbus_RequestSettings &settings, bool done, bool alsoEarlier = false);
+
     TZorModbus_CheckResponseError m_lastResult = zmeNone;
     bool m_lastAnsweredLate = false;
+    uint32_t m_lastLateAnswerMs = 0;
 };
 
 // What the user is told when a request was refused because another one runs on the link.

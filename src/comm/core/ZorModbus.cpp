@@ -574,9 +574,10 @@ bool GivenUp(const volatile bool *cancel)
 
 // Whether the RTU answer to the request stands whole and sound in received (the request's
 // address, its function or the exception bit, a valid CRC), at from or after it; from moves on
-// past what cannot begin it, so that a later look goes on from there.
+// past what cannot begin it, so that a later look goes on from there, and stops where the
+// answer begins; length is the answer's.
 bool WholeRtuAnswerIn(const TZorBuffer &request, int dataLength, const TZorBuffer &received,
-                      TZorModbus_Options options, int &from)
+                      TZorModbus_Options options, int &from, int *answerLength = nullptr)
 {
     const RequestHeader header = HeaderOf(zmmModbusRtu, request);
     for (; from + 1 < received.size(); ++from) {
@@ -587,10 +588,18 @@ bool WholeRtuAnswerIn(const TZorBuffer &request, int dataLength, const TZorBuffe
         const int length = AnswerLengthAt(zmmModbusRtu, header, dataLength, received, from);
         if (from + length > received.size())
             return false; // it may be the answer: looked at again once more has come
-        if (checkCrc(received.mid(from, length), options) == zmeNone)
+        if (checkCrc(received.mid(from, length), options) == zmeNone) {
+            if (answerLength)
+                *answerLength = length;
             return true;
+        }
     }
     return false;
+}
+// Whole milliseconds from one moment to a later one, rounded up.
+qint64 MillisecondsBetween(const QDeadlineTimer &from, const QDeadlineTimer &to)
+{
+    return qMax<qint64>(0, (to.deadlineNSecs() - from.deadlineNSecs() + 999'999) / 1'000'000);
 }
 } // namespace
 
@@ -645,6 +654,12 @@ bool TZorModbus::Open(const TZorModbus_Settings &settings)
         serial->clearOutput();
         m_nrcSerial = std::move(serial);
         m_blnOpen = true;
+        // An answer still on its way on this line when it closed: the first request waits for it
+        // (its input was cleared as the port opened, what comes now is after that).
+        if (m_closedLine && m_closedLine->device == m_zmsSettings.GetSerialPort()) {
+            m_unsettled = std::move(m_closedLine->answer);
+            m_closedLine.reset();
+        }
         break;
     }
     case zmmModbusTcp:
@@ -677,7 +692,16 @@ bool TZorModbus::Close()
     }
     m_blnOpen = false;
     m_intBusy = 0;
-    m_unsettled.reset(); // the next transport starts with its input cleared
+    // An answer on its way is still on the serial line, for whatever opens it next; a TCP
+    // connection takes its own with it.
+    if (m_unsettled && m_nrcSerial) {
+        AttemptAnswer &answer = *m_unsettled;
+        answer.heard += m_nrcSerial->takeArrived();
+        int from = answer.echoLength;
+        if (!WholeRtuAnswerIn(answer.frame, answer.dataLength, answer.heard, answer.options, from))
+            m_closedLine = LineAnswer{m_zmsSettings.GetSerialPort(), std::move(answer)};
+    }
+    m_unsettled.reset();
     if (m_nrcSerial) {
         m_nrcSerial->clearOutput();
         m_nrcSerial->clearInput();
@@ -809,13 +833,37 @@ bool TZorModbus::answerMayStillCome(const TZorBuffer &response, bool givenUp, TZ
 
 void TZorModbus::lookForLateAnswer(const TZorBuffer &arrived)
 {
-    if (!m_overdue || arrived.isEmpty())
+    ZorStreamPort *stream = port();
+    if (!m_overdue || arrived.isEmpty() || !stream)
         return;
     AttemptAnswer &attempt = *m_overdue;
     attempt.heard += arrived;
-    int from = attempt.echoLength;
-    if (WholeRtuAnswerIn(attempt.frame, attempt.dataLength, attempt.heard, attempt.options, from))
-        m_lateAnswerSeen = true;
+    int length = 0;
+    while (WholeRtuAnswerIn(attempt.frame, attempt.dataLength, attempt.heard, attempt.options, attempt.lookedFrom,
+                            &length)) {
+        // Late by when its last byte came, not by when or where the link found it: noise in
+        // front of an answer, or a question asked meanwhile, does not make it late.
+        const QDeadlineTimer came = stream->arrivalOf(attempt.heardFrom + attempt.lookedFrom + length - 1);
+        attempt.lookedFrom += length;
+        // The first attempt still without its answer has it: an earlier one that got nothing, or
+        // this one.
+        const AttemptTime owner = m_silent.empty() ? AttemptTime{attempt.sent, attempt.due} : m_silent.front();
+        if (!m_silent.empty())
+            m_silent.pop_front();
+        if (owner.due < came) {
+            m_lateAnswerSeen = true;
+            noteLateAnswer(MillisecondsBetween(owner.sent, came));
+        }
+        if (owner.sent == attempt.sent) {
+            m_overdue.reset();
+            return;
+        }
+    }
+}
+
+void TZorModbus::noteLateAnswer(qint64 ms)
+{
+    m_lateAnswerMs = qMax(m_lateAnswerMs, ms);
 }
 
 TZorBuffer TZorModbus::receive(const TZorBuffer &frame, int dataLength, TZorModbus_Options options,
@@ -829,7 +877,8 @@ TZorBuffer TZorModbus::receive(const TZorBuffer &frame, int dataLength, TZorModb
     auto needed = [&](const TZorBuffer &received) {
         return ZorModbusExpectedLength(medium, frame, dataLength, received, echoLength);
     };
-    attempt = {QDeadlineTimer(m_zmsSettings.Timeout.Response), frame, dataLength, echoLength, options, {}};
+    attempt = {QDeadlineTimer::current(Qt::PreciseTimer), QDeadlineTimer(m_zmsSettings.Timeout.Response),
+               frame, dataLength, echoLength, options, {}, stream->inputPosition(), echoLength};
     TZorBuffer response = stream->collect(needed, m_zmsSettings.Timeout.Response, cancel);
     attempt.heard = response;
     if (m_nrcSerial && response.size() > kSerialResponseLimit)
@@ -930,7 +979,9 @@ TZorModbus_CheckResponseError TZorModbus::HandleRequest(uint8_t deviceAddress, u
     ++m_intBusy;
     m_busyTask = TBackgroundTask::Current();
     m_overdue.reset();
+    m_silent.clear();
     m_lateAnswerSeen = false;
+    m_lateAnswerMs = 0;
 
     if (rs.FunctionCode >= 1 && rs.FunctionCode <= 127)
         functionCode = rs.FunctionCode;
@@ -965,6 +1016,11 @@ TZorModbus_CheckResponseError TZorModbus::HandleRequest(uint8_t deviceAddress, u
                 AttemptAnswer attempt;
                 const TZorBuffer response = receive(frame, dataLength, options, rs.Cancel, attempt);
                 const bool givenUp = GivenUp(rs.Cancel);
+                const AttemptTime times {attempt.sent, attempt.due};
+                ZorStreamPort *stream = port();
+                const QDeadlineTimer came = attempt.heard.isEmpty() || !stream
+                                                ? QDeadlineTimer::current(Qt::PreciseTimer)
+                                                : stream->arrivalOf(attempt.heardFrom + attempt.heard.size() - 1);
                 if (answerMayStillCome(response, givenUp, options))
                     m_unsettled = attempt;
                 // Its answer may yet come, late: the drive is slow, not silent.
@@ -974,9 +1030,14 @@ TZorModbus_CheckResponseError TZorModbus::HandleRequest(uint8_t deviceAddress, u
                     result = rs.ResponseError = zmeNone;
                     break;
                 }
-                if (response.isEmpty() && !givenUp && rs.UnansweredAttempts < UINT8_MAX)
-                    ++rs.UnansweredAttempts;
+                if (response.isEmpty() && !givenUp) {
+                    rs.UnansweredAttempts = uint8_t(qMin(rs.UnansweredAttempts + 1, int(UINT8_MAX)));
+                    m_silent.push_back(times);
+                }
                 result = ZorModbusCheckResponse(medium, frame, response, dataLength, options, responseData);
+                // Taken after an attempt that got nothing: the answer is that one's.
+                if (result == zmeNone && !m_silent.empty())
+                    noteLateAnswer(MillisecondsBetween(m_silent.front().sent, came));
             }
 
             // Decide whether to try again.
@@ -1042,6 +1103,7 @@ TZorModbus_CheckResponseError TZorModbus::HandleRequest(uint8_t deviceAddress, u
         m_overdue.reset();
     }
     rs.LateAnswerSeen = rs.LateAnswerSeen || m_lateAnswerSeen;
+    rs.LateAnswerMs = uint32_t(qMax<qint64>(rs.LateAnswerMs, m_lateAnswerMs));
     if (medium == zmmModbusTcp)
         ++m_wrdTransactionIdentifier; // every attempt of one request carries the same identifier
     if (result != zmeNone && debugging)

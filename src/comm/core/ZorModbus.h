@@ -19,6 +19,7 @@
 #include <QString>
 #include <array>
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <initializer_list>
 #include <memory>
@@ -201,8 +202,14 @@ struct TZorModbus_RequestSettings
     TZorModbus_CheckResponseError ResponseError = zmeNone; // out: result of the last attempt
     uint8_t UnansweredAttempts = 0;        // out: attempts that got nothing within the response time
     // out: on RTU, the whole answer to an attempt came after its response time, before the next
-    // attempt or by the request's end: the drive answers late, it is not silent
+    // attempt or by the request's end: the drive answers late, it is not silent. When the bytes
+    // came counts, not when the link looked: an answer on the wire in time is in time.
     bool LateAnswerSeen = false;
+    // out: how long after its attempt's send the slowest answer that came after its response time
+    // came, in ms: a late answer seen, or the answer an attempt took after one that got nothing
+    // within its response time. A drive answers in turn: an answer is counted from the first
+    // attempt that got nothing and has no answer yet. 0: none.
+    uint32_t LateAnswerMs = 0;
 
     void Clear() { *this = TZorModbus_RequestSettings(); }
 };
@@ -326,14 +333,22 @@ private:
     enum class Transmission { Sent, NotSent, Cancelled, GaveWay };
     // An attempt's answer as the request cycle saw it: the response time counted from its send,
     // and the bytes that came (echo and all).
+    struct AttemptTime
+    {
+        QDeadlineTimer sent;
+        QDeadlineTimer due;
+    };
     struct AttemptAnswer
     {
+        QDeadlineTimer sent;
         QDeadlineTimer due;
         TZorBuffer frame;
         int dataLength = 0;
         int echoLength = 0;
         TZorModbus_Options options;
         TZorBuffer heard;
+        qint64 heardFrom = 0; // where heard begins in the port's input (ZorStreamPort::arrivalOf)
+        int lookedFrom = 0;   // where in heard the look for its answer goes on
     };
 
     ZorStreamPort *port() const;
@@ -371,9 +386,13 @@ private:
     Transmission letTheLineSettle(const volatile bool *cancel);
     int quietGapMs() const;
     bool answerMayStillCome(const TZorBuffer &response, bool givenUp, TZorModbus_Options options) const;
-    // What came after an attempt of the request in hand that got no sound answer in time (see
-    // m_overdue), looked at for its whole answer; only bytes the link takes from the line anyway.
+    // What came after an attempt of the request in hand that got no sound answer (see
+    // m_overdue), looked at for whole answers, each late when its last byte came after the
+    // response time of the attempt it belongs to (see m_silent); only bytes the link takes from
+    // the line anyway.
     void lookForLateAnswer(const TZorBuffer &arrived);
+    // An answer came this long after an attempt's send, past its response time (LateAnswerMs).
+    void noteLateAnswer(qint64 ms);
     // Sends one attempt, after the pause between commands when pause is set.
     Transmission transmit(const TZorBuffer &frame, const volatile bool *cancel, bool pause);
     TZorBuffer receive(const TZorBuffer &frame, int dataLength, TZorModbus_Options options,
@@ -403,9 +422,23 @@ private:
     QString m_strOpenError;
     // The answer that may still be on its way (see letTheLineSettle).
     std::optional<AttemptAnswer> m_unsettled;
-    // The request in hand's last attempt, when it got no sound answer within its response time
-    // and was not given up (RTU only), until the next attempt is sent; and whether the whole
-    // answer to one of its attempts came after that (TZorModbus_RequestSettings::LateAnswerSeen).
+    // An answer still on its way when the serial link closed, and the device it is on: the same
+    // line opened again waits for it (letTheLineSettle); another line, or a TCP link, does not.
+    struct LineAnswer
+    {
+        QString device;
+        AttemptAnswer answer;
+    };
+    std::optional<LineAnswer> m_closedLine;
+    // The request in hand's last attempt, when it got no sound answer (nothing, or one that
+    // failed its checksum) and was not given up (RTU only), until the next attempt is sent or its
+    // whole answer has come; and whether that came after the attempt's response time
+    // (TZorModbus_RequestSettings::LateAnswerSeen, LateAnswerMs).
     std::optional<AttemptAnswer> m_overdue;
+    // The request in hand's attempts that got nothing within their response time and have no
+    // answer yet, in the order they were sent: a drive answers in turn, so an answer that comes
+    // is the first one's.
+    std::deque<AttemptTime> m_silent;
     bool m_lateAnswerSeen = false;
+    qint64 m_lateAnswerMs = 0;
 };

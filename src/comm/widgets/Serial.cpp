@@ -26,13 +26,31 @@ TSerialSetup *SerialSetup = nullptr;
 using namespace CommSettings;
 
 namespace {
-// What the Test says of a drive that answers later than the response time: the setting to
-// raise, by its caption on both pages.
-QString LateAnswerText(int responseMs)
+// The Response Delay entry (units of 10 ms) to advise for a drive whose slowest answer came
+// slowestMs after its request: half as long again, and at least 30 ms more, for the spread of
+// the drive's answers; above the entry now, within the field's range.
+int AdvisedResponseEntry(uint32_t slowestMs, int entryNow, const TKeyValueSettings_Integer &field)
 {
-    return QStringLiteral("The K730 answers later than the response time of %1 ms. Raise the Response Delay and "
-                          "test again.")
-        .arg(responseMs);
+    const qint64 target = qMax<qint64>(qint64(slowestMs) * 3 / 2, qint64(slowestMs) + 30);
+    const qint64 entry = qMax<qint64>((target + 9) / 10, entryNow + 1);
+    return int(qBound(qint64(field.MinValue), entry, qint64(field.MaxValue)));
+}
+
+// What the Test says of a drive that answers later than the response time: the setting to raise,
+// by its caption on both pages, and, when the link measured how late the answers came, the
+// slowest and the entry that leaves room for it.
+QString LateAnswerText(int responseMs, uint32_t slowestMs, const TKeyValueSettings_Integer &field)
+{
+    const QString late = QStringLiteral("The K730 answers later than the response time of %1 ms.").arg(responseMs);
+    if (slowestMs == 0)
+        return late + QStringLiteral(" Raise the Response Delay and test again.");
+    const int entry = AdvisedResponseEntry(slowestMs, responseMs / 10, field);
+    return late
+           + QStringLiteral(" Its slowest answer came %1 ms after the request. Raise the Response Delay to %2 "
+                            "(units of 10 ms: %3 ms) and test again.")
+                 .arg(slowestMs)
+                 .arg(entry)
+                 .arg(entry * 10);
 }
 } // namespace
 
@@ -345,8 +363,10 @@ void TSerialSetup::TestComClick()
             // Read on a retry, or an answer came after the response time, where the link can take
             // it for another request's. The link is not sound with this setting.
             if (m_link.LastRequestAnsweredLate() && !m_blnCancelTest) {
-                ShowMessageDialog(LateAnswerText(m_link.Modbus().Settings().Timeout.Response), MessageKind::Warning,
-                                  MessageButton::Ok);
+                ShowMessageDialog(LateAnswerText(m_link.Modbus().Settings().Timeout.Response,
+                                                 m_link.LastLateAnswerMs(),
+                                                 Integers[IsModbusTcp() ? TcpResponseTimeout : ResponseDelay]),
+                                  MessageKind::Warning, MessageButton::Ok);
                 break;
             }
             if (!read)

@@ -69,6 +69,9 @@ bool ZorSerialPort::open(const ZorSerialPortSettings &settings)
     m_port->clear(QSerialPort::AllDirections);
     QObject::connect(m_port.get(), &QSerialPort::errorOccurred, m_port.get(),
                      [this](QSerialPort::SerialPortError error) { deviceError(int(error)); });
+    // When each piece of input came (the port reads it in as the event loop runs or a wait looks).
+    QObject::connect(m_port.get(), &QSerialPort::readyRead, m_port.get(),
+                     [this] { inputCame(m_port->bytesAvailable()); });
     return true;
 }
 
@@ -206,17 +209,19 @@ void ZorSerialPort::setDataArrivedEvent(std::function<void()> event)
         m_readyRead = QObject::connect(m_port.get(), &QSerialPort::readyRead, m_port.get(), std::move(event));
 }
 
-QByteArray ZorSerialPort::takeInput()
+QByteArray ZorSerialPort::readInput()
 {
     return isOpen() ? m_port->readAll() : QByteArray();
 }
 
-void ZorSerialPort::clearInput()
+qint64 ZorSerialPort::dropInput()
 {
     if (!isOpen())
-        return;
+        return 0;
+    qint64 dropped = m_port->bytesAvailable();
     m_port->clear(QSerialPort::Input);
-    m_port->readAll();
+    dropped += m_port->readAll().size();
+    return dropped;
 }
 
 void ZorSerialPort::clearOutput()

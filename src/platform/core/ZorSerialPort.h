@@ -55,9 +55,11 @@ public:
     // A write that fails leaves nothing queued: the frame is not sent later.
     bool write(const QByteArray &bytes) override;
     bool waitForData(int msecs) override;
-    QByteArray takeInput() override;
-    void clearInput() override;
     void setDataArrivedEvent(std::function<void()> event) override;
+
+protected:
+    QByteArray readInput() override;
+    qint64 dropInput() override;
 
 private:
     bool enableRs485();

@@ -6,12 +6,53 @@
 #include <QDeadlineTimer>
 #include <QElapsedTimer>
 
+#include <algorithm>
 #include <utility>
 
 namespace {
 // Longest stretch the socket or port wait may block the UI before events are pumped again.
 constexpr int kEventSliceMs = 20;
+// Arrivals kept: far more than a request's attempts see, even on a line that keeps sending.
+constexpr size_t kArrivalsKept = 4096;
 } // namespace
+
+QByteArray ZorStreamPort::takeInput()
+{
+    const QByteArray bytes = readInput();
+    if (bytes.isEmpty())
+        return bytes;
+    // Read in just now, unless the port saw it come earlier.
+    arrivedUpTo(m_position + bytes.size());
+    m_position += bytes.size();
+    return bytes;
+}
+
+void ZorStreamPort::clearInput()
+{
+    m_position += dropInput();
+}
+
+void ZorStreamPort::inputCame(qint64 held)
+{
+    arrivedUpTo(m_position + held);
+}
+
+void ZorStreamPort::arrivedUpTo(qint64 end)
+{
+    if (!m_arrivals.empty() && m_arrivals.back().end >= end)
+        return;
+    m_arrivals.push_back({end, QDeadlineTimer::current(Qt::PreciseTimer)});
+    if (m_arrivals.size() > kArrivalsKept)
+        m_arrivals.pop_front();
+}
+
+QDeadlineTimer ZorStreamPort::arrivalOf(qint64 position) const
+{
+    // An arrival let go leaves the next one's moment: later, never earlier.
+    const auto arrival = std::upper_bound(m_arrivals.begin(), m_arrivals.end(), position,
+                                          [](qint64 place, const Arrival &a) { return place < a.end; });
+    return arrival != m_arrivals.end() ? arrival->at : QDeadlineTimer::current(Qt::PreciseTimer);
+}
 
 QByteArray ZorStreamPort::collect(const std::function<int(const QByteArray &)> &needed,
                                   int timeoutMs, const volatile bool *cancel)

@@ -2,6 +2,8 @@
 
 #include "ZorNetworkModule.h"
 
+#include <utility>
+
 ZorTcpClient::ZorTcpClient() = default;
 
 ZorTcpClient::~ZorTcpClient()
@@ -34,13 +36,23 @@ bool ZorTcpClient::reconnect()
         return false;
     }
     m_socket->setLowDelay();
+    m_socket->onReadyRead([this] {
+        // Read in as it comes: when it came is known then.
+        m_received += m_socket->readAll();
+        inputCame(m_received.size());
+        if (m_dataArrived)
+            m_dataArrived();
+    });
     return true;
 }
 
 void ZorTcpClient::disconnectFromHost()
 {
+    // What the connection brought goes with it.
+    inputDropped(std::exchange(m_received, {}).size());
     if (!m_socket)
         return;
+    m_socket->onReadyRead(nullptr);
     m_socket->abort();
     m_socket.reset();
 }
@@ -65,21 +77,23 @@ bool ZorTcpClient::waitForData(int msecs)
 
 void ZorTcpClient::setDataArrivedEvent(std::function<void()> event)
 {
-    if (m_socket)
-        m_socket->onReadyRead(std::move(event));
+    m_dataArrived = std::move(event);
 }
 
-QByteArray ZorTcpClient::takeInput()
+QByteArray ZorTcpClient::readInput()
 {
-    return m_socket ? m_socket->readAll() : QByteArray();
+    QByteArray bytes = std::exchange(m_received, {});
+    if (m_socket)
+        bytes += m_socket->readAll();
+    return bytes;
 }
 
-void ZorTcpClient::clearInput()
+qint64 ZorTcpClient::dropInput()
 {
     if (!m_socket)
-        return;
+        return std::exchange(m_received, {}).size();
     // A zero wait reads what the kernel holds and notices a close by the peer.
-    while (isOpen() && m_socket->waitForReadyRead(0))
-        m_socket->readAll();
-    m_socket->readAll();
+    while (isOpen() && m_socket->waitForReadyRead(0)) {
+    }
+    return readInput().size();
 }

@@ -5,6 +5,7 @@
 #include "ZorStreamPort.h"
 
 #include <QString>
+#include <functional>
 #include <memory>
 
 class ZorTcpSocket;
@@ -28,13 +29,18 @@ public:
     bool isOpen() const override;
     bool write(const QByteArray &bytes) override;
     bool waitForData(int msecs) override;
-    QByteArray takeInput() override;
-    // Also notices a close by the peer that happened since the last wait.
-    void clearInput() override;
     void setDataArrivedEvent(std::function<void()> event) override;
+
+protected:
+    QByteArray readInput() override;
+    // Also notices a close by the peer that happened since the last wait.
+    qint64 dropInput() override;
 
 private:
     std::unique_ptr<ZorTcpSocket> m_socket;
+    // Read in as it came, when it came, not yet handed over.
+    QByteArray m_received;
+    std::function<void()> m_dataArrived;
     QString m_errorText;
     QString m_host;
     quint16 m_port = 0;

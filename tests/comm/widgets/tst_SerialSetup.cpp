@@ -11,6 +11,7 @@
 #include <QLabel>
 #include <QProgressBar>
 #include <QRadioButton>
+#include <QRegularExpression>
 #include <QThread>
 
 namespace {
@@ -400,6 +401,23 @@ protected:
             QThread::msleep(1);
         return released;
     }
+    // The Test at the default response time (100 ms), "Error Detected" answered with Abort; what
+    // it asked there. The messages it shows are in answers.
+    QStringList TestAtTheDefaultResponseTime()
+    {
+        answers.clear();
+        setup->show();
+        ChooseLink(ShortResponseEntry);
+        QStringList asked;
+        QObject questions; // no question of a later Test is answered here
+        AnswerModals<TErrForm>(&questions, [&asked](TErrForm *form) {
+            asked << form->ErrMes2->text();
+            form->AbortB->click();
+            return true;
+        });
+        setup->TestComClick();
+        return asked;
+    }
     // "Error Detected" is answered with Abort; asked gets what it said.
     void AbortErrorDetected(QStringList &asked)
     {
@@ -414,6 +432,23 @@ protected:
     {
         return messages.size() == 1 && messages.first().contains("later than the response time of 100 ms")
                && messages.first().contains("Response Delay");
+    }
+    // The warning's measure of the slowest answer, and the entry it names; -1 when it has none.
+    static int SlowestAnswerMs(const QString &warning)
+    {
+        const QRegularExpressionMatch match =
+            QRegularExpression(QStringLiteral("Its slowest answer came (\\d+) ms after the request\\.")).match(warning);
+        return match.hasMatch() ? match.captured(1).toInt() : -1;
+    }
+    static int AdvisedResponseEntry(const QString &warning)
+    {
+        const QRegularExpressionMatch match =
+            QRegularExpression(QStringLiteral("Raise the Response Delay to (\\d+) \\(units of 10 ms: (\\d+) ms\\) and "
+                                              "test again\\.$"))
+                .match(warning);
+        if (!match.hasMatch() || match.captured(1).toInt() * 10 != match.captured(2).toInt())
+            return -1;
+        return match.captured(1).toInt();
     }
 };
 
@@ -556,6 +591,99 @@ TEST_P(SerialSetupRtuLink, ATestTellsADriveAnsweringAfterTheResponseTimeFromASil
             EXPECT_TRUE(answers.texts().isEmpty()) << answers.texts().join('|').toStdString();
         setup->CancelClick();
     }
+}
+
+// A noisy line whose drive answers in time: a byte of noise in front of every other answer, the
+// bytes coming one at a time as an adapter hands them over. Each read's first answer fails its
+// checksum, "Error Detected" asks, and the user's Retry reads it: every read counts, the bar
+// fills and the Test names nothing to raise. (The response time is the fixture's usual 300 ms:
+// each retry waits twice that first.)
+TEST_P(SerialSetupRtuLink, ATestOnANoisyLineWhoseDriveAnswersInTimeFillsItsBar)
+{
+    StartDrive(GetParam());
+    Command("fault paced");
+    Command("fault noise-before A5 2");
+    setup->show();
+    ChooseLink(30);
+    QStringList asked;
+    AnswerModals<TErrForm>(timerOwner.get(), [&asked](TErrForm *form) {
+        asked << form->ErrMes2->text();
+        form->RetryB->click();
+        return true;
+    });
+    setup->TestComClick();
+    EXPECT_EQ(setup->PBar1->value(), 100);
+    EXPECT_EQ(setup->Perc->text(), "100 %");
+    EXPECT_TRUE(answers.texts().isEmpty()) << answers.texts().join('|').toStdString();
+    // Over TCP a noisy answer the link reads whole at once is taken from behind the noise.
+    if (GetParam() == Transport::RtuSerial)
+        EXPECT_EQ(asked, QStringList(10, ZorModbusErrorText(zmeRtu_Crc_Fatal)));
+    else
+        EXPECT_LE(asked.size(), 10) << asked.join('|').toStdString();
+    EXPECT_EQ(asked.count(ZorModbusErrorText(zmeRtu_Crc_Fatal)), asked.size()) << asked.join('|').toStdString();
+    setup->CancelClick();
+}
+
+// A drive later than the default response time (100 ms) on that noisy line still stops the Test
+// at its first read, its bar empty: it names the Response Delay to enter, more than the drive's
+// delay, or, where an answer came in another attempt's time and failed there, "Error Detected"
+// asks (answered with Abort).
+TEST_P(SerialSetupRtuLink, ATestOfADriveLaterThanTheResponseTimeOnANoisyLineStops)
+{
+    for (const int lateMs : {150, 250, 380, 650}) {
+        SCOPED_TRACE(lateMs);
+        sim.stop(); // nothing of the case before still on its way
+        StartDrive(GetParam());
+        Command("fault paced");
+        Command("fault noise-before A5 2");
+        Command(QStringLiteral("fault delay %1").arg(lateMs));
+        const QStringList asked = TestAtTheDefaultResponseTime();
+        EXPECT_EQ(setup->PBar1->value(), 0);
+        EXPECT_EQ(setup->Perc->text(), "0 %");
+        EXPECT_TRUE(!asked.isEmpty() || NameTheResponseDelay(answers.texts()))
+            << asked.join('|').toStdString() << " / " << answers.texts().join('|').toStdString();
+        EXPECT_LE(answers.texts().size(), 1) << answers.texts().join('|').toStdString();
+        if (!answers.texts().isEmpty()) {
+            EXPECT_GT(AdvisedResponseEntry(answers.texts().first()) * 10, lateMs)
+                << answers.texts().first().toStdString();
+        }
+        setup->CancelClick();
+    }
+}
+
+// The drive answers about 130 ms after each request, the Response Delay at its default (10, in
+// units of 10 ms): the Test says how late the slowest answer came and the entry to make, and with
+// that entry the Test passes. A Test whose drive the machine held up beyond even that (the link
+// measured an answer later than the entry allows) is made again.
+TEST_P(SerialSetupRtuLink, TheResponseDelayTheTestNamesPassesTheTest)
+{
+    constexpr int kLateMs = 130;
+    constexpr int kRuns = 5;
+    StartDrive(GetParam());
+    Command(QStringLiteral("fault delay %1").arg(kLateMs));
+    bool judged = false;
+    for (int run = 0; run < kRuns && !judged; ++run) {
+        const QStringList asked = TestAtTheDefaultResponseTime();
+        EXPECT_TRUE(asked.isEmpty()) << asked.join('|').toStdString();
+        ASSERT_TRUE(NameTheResponseDelay(answers.texts())) << answers.texts().join('|').toStdString();
+        const QString advice = answers.texts().first();
+        const int slowestMs = SlowestAnswerMs(advice);
+        EXPECT_GE(slowestMs, kLateMs) << advice.toStdString();
+        const int entry = AdvisedResponseEntry(advice);
+        EXPECT_GT(entry * 10, slowestMs) << advice.toStdString();
+
+        answers.clear();
+        (GetParam() == Transport::RtuSerial ? setup->Response : setup->Response_Delay_Ip)->setText(QString::number(entry));
+        setup->TestComClick();
+        // Held up past the entry's response time: the link is right to say so again.
+        judged = answers.texts().isEmpty() || SlowestAnswerMs(answers.texts().first()) <= entry * 10;
+        if (judged) {
+            EXPECT_EQ(setup->PBar1->value(), 100) << advice.toStdString();
+            EXPECT_TRUE(answers.texts().isEmpty()) << answers.texts().join('|').toStdString();
+        }
+        setup->CancelClick();
+    }
+    EXPECT_TRUE(judged) << "the drive was held up past the advised response time in every run";
 }
 
 INSTANTIATE_TEST_SUITE_P(Transports, SerialSetupRtuLink, ::testing::Values(Transport::RtuOverTcp, Transport::RtuSerial),
