@@ -13,6 +13,7 @@
 #include <QDialog>
 #include <QGuiApplication>
 #include <QMessageBox>
+#include <QMouseEvent>
 #include <QPointer>
 #include <QScreen>
 
@@ -163,20 +164,23 @@ public:
 };
 
 // While this lives, per press of a mouse button: the widget it reached first, named by its window,
-// its class and its parent's class.
+// its class and its parent's class; and the point of the screen it was made at.
 class PressesReached : public QObject {
 public:
     PressesReached() { qApp->installEventFilter(this); }
     ~PressesReached() override { qApp->removeEventFilter(this); }
 
     QStringList pressed;
+    QList<QPoint> at;
 
     bool eventFilter(QObject *watched, QEvent *event) override
     {
         if (event->type() != QEvent::MouseButtonPress)
             return false;
-        if (watched->isWindowType())
+        if (watched->isWindowType()) {
             m_newPress = true;
+            at.append(static_cast<QMouseEvent *>(event)->globalPosition().toPoint());
+        }
         else if (m_newPress && watched->isWidgetType()) {
             m_newPress = false;
             const auto *widget = static_cast<QWidget *>(watched);
@@ -191,6 +195,17 @@ public:
 private:
     bool m_newPress = false;
 };
+
+// The first of the clicks, made at these points in order, of which no press reached the program
+// at its point (a point clicked twice wants two presses there); none when every one reached it.
+inline std::optional<QPoint> ClickNotReached(const QList<QPoint> &clicks, const QList<QPoint> &pressedAt)
+{
+    for (qsizetype i = 0; i < clicks.size(); ++i) {
+        if (clicks.first(i + 1).count(clicks[i]) > pressedAt.count(clicks[i]))
+            return clicks[i];
+    }
+    return std::nullopt;
+}
 
 // While this lives, each modal window, once the input is all in and the X server shows it on
 // top, is recorded with the window the server shows on top then, and closed without acting. A

@@ -476,6 +476,7 @@ QString WindowManagerStanding()
 struct XInput::Private {
     Display *display = nullptr;
     bool keyboardGrabbed = false;
+    QList<QPoint> clicks;
 };
 
 XInput::XInput() : d(std::make_unique<Private>())
@@ -504,11 +505,14 @@ void XInput::moveTo(QPoint global)
 void XInput::click(QPoint global, int button)
 {
     moveTo(global);
+    d->clicks.append(global);
     XTestFakeButtonEvent(d->display, unsigned(button), True, CurrentTime);
     XTestFakeButtonEvent(d->display, unsigned(button), False, CurrentTime);
     XFlush(d->display);
     waitForRelease(button);
 }
+
+QList<QPoint> XInput::clicksMade() const { return d->clicks; }
 
 void XInput::doubleClick(QPoint global)
 {

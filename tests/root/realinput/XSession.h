@@ -4,6 +4,7 @@
 // XTest extension, as a mouse and keyboard would. No QTest events: those skip the platform's
 // input queue.
 
+#include <QList>
 #include <QPoint>
 #include <QRect>
 #include <QSize>
@@ -72,6 +73,8 @@ public:
     void click(const QWidget *widget);
     void click(const QWidget *widget, QPoint local);
     void doubleClick(const QWidget *widget, QPoint local);
+    // Where each click so far was made, in order (a double-click's two among them).
+    QList<QPoint> clicksMade() const;
     // A key by its X name ("F5", "k", "Escape"), with modifiers held ("Alt_L", "Control_L"):
     // pressed and released once, never repeated by the server however late it gets to the release.
     void key(const char *name, const char *modifier = nullptr);

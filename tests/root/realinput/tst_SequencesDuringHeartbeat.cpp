@@ -88,21 +88,34 @@ protected:
         const int logStart = SimRequestCount(sim);
         sim.clearRequestLog();
         WindowsShown windows;
+        PressesReached presses;
         ModalsClosedOnTop modals(x, ScreenshotFile(s, duringPoll));
         std::optional<RealInputDuringPoll> during;
+        // On the idle link, a click the X side kept (InputMadeAgain) is made again once; one
+        // that reached the program and came to nothing is its fault.
+        QList<QPoint> clicks;
+        InputMadeAgain clickAgain;
         if (duringPoll) {
             during.emplace(sim, x, s.input, GetParam());
             EXPECT_TRUE(HeartbeatTickDuring(*during));
             EXPECT_TRUE(during->taken()) << "the input came while the poll waited" << during->untaken();
         } else {
+            const qsizetype before = x.clicksMade().size();
             s.input();
             x.sync();
+            clicks = x.clicksMade().mid(before);
+            clickAgain.made();
         }
-        const bool finished = WaitUntil([&] {
-            return HeartbeatAtRest() && !QApplication::activeModalWidget() && s.done(modals);
-        });
+        const bool finished = WaitUntil(
+            [&] {
+                if (const std::optional<QPoint> kept = ClickNotReached(clicks, presses.at))
+                    clickAgain(x, false, *kept, [&] { x.click(*kept); });
+                return HeartbeatAtRest() && !QApplication::activeModalWidget() && s.done(modals);
+            },
+            InputMadeAgain::InputTakenWithinMs + LoadedMachineWaitMs);
         EXPECT_TRUE(finished) << (duringPoll ? "during the poll" : "idle") << "; shown: " << Joined(windows.shown)
-                              << "; asked: " << Joined(answers.texts()) << "; requests: " << Joined(sim.requestLog());
+                              << "; asked: " << Joined(answers.texts()) << "; presses reached: " << Joined(presses.pressed)
+                              << "; " << InputStanding(x).text() << "; requests: " << Joined(sim.requestLog());
         Outcome outcome;
         if (during && during->delivered()) {
             const QStringList fromThePoll = FromThePollOn(sim, *during, GetParam(), logStart);
