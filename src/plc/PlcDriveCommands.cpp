@@ -504,6 +504,8 @@ void TPlcDriveCommands::Live_IO_StatusClick()
     if (m_form.Live_IO_Status->isChecked())
         return;
     TVarPlc &model = m_form.grid().model();
+    // No pass reads the states now: the cleared ones were not read.
+    model.PlcLiveStateRead = false;
     for (int n = 1; n <= 8; ++n) {
         model.PlcLiveState.set(LiveKind::I, n, false);
         model.PlcShownContactState.set(LiveKind::I, n, true);

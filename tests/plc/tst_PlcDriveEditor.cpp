@@ -19,6 +19,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QCheckBox>
 #include <QDir>
 #include <QFile>
 #include <QLabel>
@@ -149,6 +150,33 @@ TEST_F(PlcDriveEditor, WhileTheDriveIsSilentTheLadderShowsNoStateAndTheLiveValue
     });
     editor->PLCGRIDDblClick();
     EXPECT_EQ(dialogShown, (QStringList{"43", "43 greyed", "44"}));
+}
+
+// With the I/O status switched off no pass reads the coils: an output coil's box keeps its last
+// text, greyed, rather than showing the coil open as if read.
+TEST_F(PlcDriveEditor, AnOutputCoilsBoxIsGreyedOnceTheIOStatusIsSwitchedOff)
+{
+    show();
+    program();
+    editor->grid().setCurrent(1, OutputCell);
+    editor->refreshGrid();
+    runningPlc();
+    const auto box = [this] {
+        return editor->R1_Label->text() + QLatin1Char(' ') + editor->REALTIME_LABEL1->text()
+               + (editor->REALTIME_LABEL1->isEnabled() ? QString() : QStringLiteral(" greyed"));
+    };
+    // A pass fills the box from the status the pass before read.
+    pass();
+    pass();
+    EXPECT_EQ(box(), QStringLiteral("Coil Status: Closed"));
+    ASSERT_TRUE(editor->Live_IO_Status->isChecked());
+    editor->Live_IO_Status->click();
+    pass();
+    EXPECT_EQ(box(), QStringLiteral("Coil Status: Closed greyed"));
+    editor->Live_IO_Status->click();
+    pass();
+    pass();
+    EXPECT_EQ(box(), QStringLiteral("Coil Status: Closed"));
 }
 
 TEST_F(PlcDriveEditor, TheLiveValueBoxCentresOneLineAndShowsTwoFromTheTop)
