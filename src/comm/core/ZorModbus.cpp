@@ -801,13 +801,13 @@ TZorModbus::Transmission TZorModbus::letTheLineSettle(const volatile bool *cance
         if (stopped())
             return true;
         const TZorBuffer heard = answer.heard + input;
-        const bool answered = cameWhole || answer.due.hasExpired()
+        const bool answered = cameWhole || answer.time.due.hasExpired()
                               || WholeRtuAnswerIn(answer.frame, answer.dataLength, heard, answer.options, searched);
         // Nothing came within its response time: nothing is on the way.
         return answered && (heard.isEmpty() || quietMs >= gap);
     };
     // Past that, what still comes is a late answer, which RTU cannot tell from the next one.
-    const qint64 limit = (answer.due + gap).remainingTime();
+    const qint64 limit = (answer.time.due + gap).remainingTime();
     ZorStreamPort *stream = port();
     if (stream && stream->isOpen() && limit > 0)
         lookForLateAnswer(stream->collectUntil(settled, int(limit), cancel));
@@ -847,14 +847,14 @@ void TZorModbus::lookForLateAnswer(const TZorBuffer &arrived)
         attempt.lookedFrom += length;
         // The first attempt still without its answer has it: an earlier one that got nothing, or
         // this one.
-        const AttemptTime owner = m_silent.empty() ? AttemptTime{attempt.sent, attempt.due} : m_silent.front();
+        const AttemptTime owner = m_silent.empty() ? attempt.time : m_silent.front();
         if (!m_silent.empty())
             m_silent.pop_front();
         if (owner.due < came) {
             m_lateAnswerSeen = true;
             noteLateAnswer(MillisecondsBetween(owner.sent, came));
         }
-        if (owner.sent == attempt.sent) {
+        if (owner.sent == attempt.time.sent) {
             m_overdue.reset();
             return;
         }
@@ -877,7 +877,7 @@ TZorBuffer TZorModbus::receive(const TZorBuffer &frame, int dataLength, TZorModb
     auto needed = [&](const TZorBuffer &received) {
         return ZorModbusExpectedLength(medium, frame, dataLength, received, echoLength);
     };
-    attempt = {QDeadlineTimer::current(Qt::PreciseTimer), QDeadlineTimer(m_zmsSettings.Timeout.Response),
+    attempt = {{QDeadlineTimer::current(Qt::PreciseTimer), QDeadlineTimer(m_zmsSettings.Timeout.Response)},
                frame, dataLength, echoLength, options, {}, stream->inputPosition(), echoLength};
     TZorBuffer response = stream->collect(needed, m_zmsSettings.Timeout.Response, cancel);
     attempt.heard = response;
@@ -1016,9 +1016,11 @@ TZorModbus_CheckResponseError TZorModbus::HandleRequest(uint8_t deviceAddress, u
                 AttemptAnswer attempt;
                 const TZorBuffer response = receive(frame, dataLength, options, rs.Cancel, attempt);
                 const bool givenUp = GivenUp(rs.Cancel);
-                const AttemptTime times {attempt.sent, attempt.due};
+                const AttemptTime time = attempt.time; // the attempt itself may be kept as overdue
+                // When the answer's last byte came: wanted only for an answer after an attempt
+                // that got nothing.
                 ZorStreamPort *stream = port();
-                const QDeadlineTimer came = attempt.heard.isEmpty() || !stream
+                const QDeadlineTimer came = m_silent.empty() || attempt.heard.isEmpty() || !stream
                                                 ? QDeadlineTimer::current(Qt::PreciseTimer)
                                                 : stream->arrivalOf(attempt.heardFrom + attempt.heard.size() - 1);
                 if (answerMayStillCome(response, givenUp, options))
@@ -1032,7 +1034,7 @@ TZorModbus_CheckResponseError TZorModbus::HandleRequest(uint8_t deviceAddress, u
                 }
                 if (response.isEmpty() && !givenUp) {
                     rs.UnansweredAttempts = uint8_t(qMin(rs.UnansweredAttempts + 1, int(UINT8_MAX)));
-                    m_silent.push_back(times);
+                    m_silent.push_back(time);
                 }
                 result = ZorModbusCheckResponse(medium, frame, response, dataLength, options, responseData);
                 // Taken after an attempt that got nothing: the answer is that one's.

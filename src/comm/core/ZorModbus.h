@@ -340,8 +340,7 @@ private:
     };
     struct AttemptAnswer
     {
-        QDeadlineTimer sent;
-        QDeadlineTimer due;
+        AttemptTime time;
         TZorBuffer frame;
         int dataLength = 0;
         int echoLength = 0;

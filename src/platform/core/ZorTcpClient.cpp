@@ -90,8 +90,6 @@ QByteArray ZorTcpClient::readInput()
 
 qint64 ZorTcpClient::dropInput()
 {
-    if (!m_socket)
-        return std::exchange(m_received, {}).size();
     // A zero wait reads what the kernel holds and notices a close by the peer.
     while (isOpen() && m_socket->waitForReadyRead(0)) {
     }
