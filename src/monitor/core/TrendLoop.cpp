@@ -179,13 +179,12 @@ TrendAcquisition::Exit TrendAcquisition::step()
     return Exit::Running;
 }
 
-bool TrendAcquisition::stopWhenLinkLost()
+void TrendAcquisition::stopWhenLinkLost()
 {
     if (m_host.linkOnline())
-        return false;
+        return;
     m_host.showInformation(CommunicationLostMessage);
     Trend.StopRequested = true;
-    return true;
 }
 
 TrendAcquisition::Exit TrendAcquisition::run()

@@ -89,7 +89,7 @@ private:
     void addChartPoint(double now);
     void finishPoint(int fromChannel);
     // After a failed read: with the link gone, "Communication has been lost." and a stop.
-    bool stopWhenLinkLost();
+    void stopWhenLinkLost();
     void setReadFailed(int n, bool failed);
     // No selected channel's value is stale: a row may be kept.
     bool valuesRead() const;

@@ -36,7 +36,8 @@ inline constexpr int PanelHeight = 30;
 // smaller one a part may scroll, as the PLC editor's ribbon does.
 inline constexpr bool ControlsScroll = K730_SCREEN_WIDTH < 1366;
 
-inline std::string Joined(const QStringList &list)
+// One entry a line, for a failure's message.
+inline std::string Listed(const QStringList &list)
 {
     return list.isEmpty() ? std::string() : list.join(QStringLiteral("\n  ")).prepend(QStringLiteral("\n  ")).toStdString();
 }
@@ -58,8 +59,12 @@ protected:
     }
     void TearDown() override
     {
-        while (QWidget *modal = QApplication::activeModalWidget())
-            modal->close();
+        // A window may keep itself open until its close has been handled: the loop runs.
+        EXPECT_TRUE(WaitUntil([] {
+            if (QWidget *modal = QApplication::activeModalWidget())
+                modal->close();
+            return !QApplication::activeModalWidget();
+        })) << "a modal window stayed open";
         main.reset(); // the screens go with it
         installed.reset();
         ApplicationStarted = false;
@@ -120,9 +125,9 @@ protected:
                                     QLatin1String(when), page)
                                .replace(QLatin1Char('/'), QLatin1Char('-')));
             const QStringList overlapping = OverlappingControls(&window);
-            EXPECT_TRUE(overlapping.isEmpty()) << where << ": controls over others:" << Joined(overlapping);
+            EXPECT_TRUE(overlapping.isEmpty()) << where << ": controls over others:" << Listed(overlapping);
             const QStringList cut = ControlsNotWhole(&window, reach);
-            EXPECT_TRUE(cut.isEmpty()) << where << ": controls not whole:" << Joined(cut);
+            EXPECT_TRUE(cut.isEmpty()) << where << ": controls not whole:" << Listed(cut);
         });
     }
 
