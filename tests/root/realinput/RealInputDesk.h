@@ -150,8 +150,24 @@ inline bool ShowForInput(XInput &x, QWidget &window, bool keys = false)
         std::cout << name(&window) << (shown ? " not active" : " not exposed") << " at the end of the wait ("
                   << standing() << "; the window manager: " << WindowManagerStanding().toStdString() << ")"
                   << std::endl;
+        return false;
     }
-    return ended;
+    // Qt has the window where the X server has it: a point aimed at from its geometry lands there.
+    // A loaded session tells Qt late where the manager put a window just shown (seen: 20 px off,
+    // a click aimed at one ribbon button taken by the one below it).
+    const auto placed = [&] {
+        const std::optional<XInput::Framed> framed = x.framed(&window);
+        return !framed || framed->client == QRect(window.mapToGlobal(QPoint()), window.size());
+    };
+    if (!WaitUntil(placed)) {
+        const std::optional<XInput::Framed> framed = x.framed(&window);
+        const QRect qt(window.mapToGlobal(QPoint()), window.size());
+        std::cout << name(&window) << " placed by Qt at " << qt.x() << "," << qt.y() << " " << qt.width() << "x"
+                  << qt.height() << ", by the X server at " << framed->client.x() << "," << framed->client.y() << " "
+                  << framed->client.width() << "x" << framed->client.height() << std::endl;
+        return false;
+    }
+    return true;
 }
 
 // As ShowForInput, and Qt has it active where the X server has the keyboard: keys sent now
